@@ -1,0 +1,36 @@
+// Locale-independent number forms for every text the program writes (FBX,
+// parameter list JSON, print listings). All of them go through std::to_chars,
+// so the process locale never changes a byte.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace numfmt {
+
+// Exactly what printf("%.*g", precision, v) writes in the "C" locale
+// ("inf", "-inf", "nan", "-nan" for the special values).
+// `buffer` must hold at least kMaxGLength characters; returns the end.
+constexpr int kMaxGLength = 40;
+char *formatG(char *buffer, double v, int precision);
+void appendG(std::string &out, double v, int precision);
+std::string toG(double v, int precision);
+QString toQStringG(double v, int precision);
+
+// printf "%1.15g", falling back to "%1.17g" when 15 digits do not read back
+// as the same double.
+void appendRoundTrip(std::string &out, double v);
+
+// Decimal integers.
+char *formatInt(char *buffer, std::int64_t v);
+char *formatUInt(char *buffer, std::uint64_t v);
+void appendInt(std::string &out, std::int64_t v);
+void appendUInt(std::string &out, std::uint64_t v);
+
+// "0x%X" of the 32-bit value.
+void appendHex(std::string &out, std::uint32_t v);
+std::string toHex(std::uint32_t v);
+
+}  // namespace numfmt

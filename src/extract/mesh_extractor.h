@@ -1,0 +1,161 @@
+// CMeshExtractor: the decoding engine.
+//
+// Contract. The readers trust their parameters: they run only on a list that
+// has just passed checkParams (which also fills the statistics they size their
+// arrays with). Mistakes of the caller (a mesh index out of range, an absent
+// attribute) give std::nullopt and touch nothing. A source file that cannot be
+// opened when a reader runs also gives std::nullopt, never an array of
+// undefined contents.
+//
+// The operations live in focused source files:
+//   mesh_extractor.cpp           construction, state, strided reads
+//   mesh_extractor_read.cpp      vertex attribute readers
+//   mesh_extractor_polygons.cpp  polygon decoding, material groups
+//   mesh_extractor_check.cpp     statistics and checks
+//   mesh_extractor_export.cpp    FBX export
+#pragma once
+
+#include "extract/element_types.h"
+#include "model/parameter_list.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class SourceFile;
+
+struct SkinInfluence {
+    std::int32_t VertexIndex = 0;
+    std::int32_t BoneIndex = 0;
+    double Weight = 0.0;
+};
+
+// Where the last failed check stopped; -1 where it does not apply.
+struct ErrorLocation {
+    int Mesh = -1;
+    int Set = -1;
+    int UV = -1;
+    int Material = -1;
+    int Channel = -1;  // 0 diffuse, 1 normal
+    int Bone = -1;
+};
+
+// The two UV set labels a material's maps were found to use in one check run.
+struct MaterialUVLabel {
+    QString Diffuse;
+    QString Normal;
+};
+
+class CMeshExtractor {
+public:
+    CMeshExtractor();
+    CMeshExtractor(const CMeshExtractor &) = delete;
+    CMeshExtractor &operator=(const CMeshExtractor &) = delete;
+
+    // ---- unit divisor and strided reads --------------------------------------
+    // Accepts 1 to 65536 inclusive; otherwise keeps the old value and returns false.
+    bool setUnitDivisor(double divisor);
+    double unitDivisor() const { return m_unitDivisor; }
+    const Vec3 &scalingDivisor() const { return m_scalingDivisor; }
+
+    // Reads vertexCount runs of elementWidth * componentsPerVertex bytes, moving
+    // forward by stride - run bytes before every run but the first. The stream
+    // must stand at the first vertex. False (nothing read) when the capacity is
+    // less than run * vertexCount or the stride is shorter than the run.
+    bool readStridedElements(void *buffer, std::size_t capacity, int vertexCount, int stride, int elementWidth,
+                             int componentsPerVertex, SourceFile &stream, bool bigEndian);
+
+    // ---- vertex attribute readers ---------------------------------------------
+    std::optional<std::vector<double>> readPositions(const ParameterList &list, int mesh);
+    // which: 0 normal, 1 tangent, 2 binormal.
+    std::optional<std::vector<double>> readTbnVectors(const ParameterList &list, int mesh, int which);
+    std::optional<std::vector<double>> readNormals(const ParameterList &list, int mesh)
+    {
+        return readTbnVectors(list, mesh, 0);
+    }
+    std::optional<std::vector<double>> readTangents(const ParameterList &list, int mesh)
+    {
+        return readTbnVectors(list, mesh, 1);
+    }
+    std::optional<std::vector<double>> readBinormals(const ParameterList &list, int mesh)
+    {
+        return readTbnVectors(list, mesh, 2);
+    }
+    std::optional<std::vector<double>> readTexcoords(const ParameterList &list, int mesh, int uvSet);
+    // Always 4 components per vertex (r, g, b, a).
+    std::optional<std::vector<double>> readColors(const ParameterList &list, int mesh);
+    std::optional<std::vector<double>> readBlendWeights(const ParameterList &list, int mesh, int *count = nullptr);
+    std::optional<std::vector<std::int32_t>> readBlendIndices(const ParameterList &list, int mesh,
+                                                              int *count = nullptr);
+    std::optional<std::vector<SkinInfluence>> readSkinInfluences(const ParameterList &list, int mesh,
+                                                                 int *boneCount = nullptr);
+
+    // Lowest start and highest end byte offset the last reader touched; -1 when
+    // nothing was read.
+    void addressRange(qint64 &start, qint64 &end) const
+    {
+        start = m_startAddress;
+        end = m_endAddress;
+    }
+
+    // ---- polygons ----------------------------------------------------------------
+    // Polygon vertex indices in FBX form (the last index of a polygon stored
+    // as its complement). Writes the decoded counts back into the list.
+    std::optional<std::vector<std::int32_t>> decodePolygons(ParameterList &list, int mesh, int *indexCount = nullptr,
+                                                            int *polygonCount = nullptr);
+    // Triangle indices over n consecutive vertices, appended to `target`.
+    // Returns the number of indices written.
+    static int generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target);
+
+    // One material slot per polygon; see the material groups notes in the
+    // implementation. usedMaterials receives the ascending distinct ids.
+    std::optional<std::vector<std::int32_t>> resolveMaterialGroups(const ParameterList &list, int mesh,
+                                                                   bool *allSame = nullptr,
+                                                                   std::vector<int> *usedMaterials = nullptr);
+
+    // ---- checks and statistics --------------------------------------------------
+    void reset();
+    bool buildStatistics(ParameterList &list);
+    std::uint32_t measureSources(const ParameterList &list);
+    std::uint32_t checkMesh(ParameterList &list, int mesh, bool allowFewVertices, bool allowMissingRecords,
+                            bool allowPartialTriangles);
+    std::uint32_t checkBones(const ParameterList &list);
+    std::uint32_t checkParams(ParameterList &list, bool allowFewVertices, bool allowMissingRecords,
+                              bool allowPartialTriangles);
+
+    bool hasSkeleton() const { return m_hasSkeleton; }
+    bool exportSkin() const { return m_exportSkin; }
+    bool hasTextures() const { return m_hasTextures; }
+    bool needsDefaultMaterial() const { return m_needsDefaultMaterial; }
+    bool sourceAvailable(SourceSlot slot) const { return m_sourceAvailable[slotIndex(slot)]; }
+    qint64 sourceSize(SourceSlot slot) const { return m_sourceSize[slotIndex(slot)]; }
+    const std::vector<int> &influenceCounts() const { return m_influenceCount; }
+    int influenceCount(int mesh) const;
+    const std::vector<MaterialUVLabel> &materialUVLabels() const { return m_materialUVLabels; }
+    std::vector<MaterialUVLabel> &materialUVLabels() { return m_materialUVLabels; }
+    const ErrorLocation &errorLocation() const { return m_errorLocation; }
+
+    // ---- export ------------------------------------------------------------------
+    // Writes the checked list as one FBX file. False when the file cannot be written.
+    bool exportFbx(const ParameterList &list, const QString &path, bool uvLayout, bool withSkin);
+
+private:
+    double m_unitDivisor = 4096.0;
+    Vec3 m_scalingDivisor{0, 0, 0};
+    qint64 m_startAddress = -1;
+    qint64 m_endAddress = -1;
+    bool m_hasSkeleton = false;
+    bool m_exportSkin = false;
+    bool m_hasTextures = false;
+    bool m_needsDefaultMaterial = false;
+    std::array<bool, kSourceCount> m_sourceAvailable{};
+    std::array<qint64, kSourceCount> m_sourceSize{};
+    std::vector<int> m_influenceCount;
+    std::vector<MaterialUVLabel> m_materialUVLabels;
+    ErrorLocation m_errorLocation;
+
+    void widenAddressRange(qint64 start, qint64 end);
+};
