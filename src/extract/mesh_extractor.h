@@ -142,6 +142,18 @@ public:
     // Writes the checked list as one FBX file. False when the file cannot be written.
     bool exportFbx(const ParameterList &list, const QString &path, bool uvLayout, bool withSkin);
 
+    // ---- skeleton tools (mesh_extractor_bones.cpp) ------------------------------
+    // A flat skeleton, one bone per bone index the skinned meshes name, each at
+    // the centre of the vertices it weights positively ("Bone-<i>"; a bone no
+    // vertex weights sits at the origin as "Bone-<i>-Unused"). Runs the checks
+    // of every skinned mesh first. Nothing when no mesh has skinning info, when
+    // a skinned mesh fails its check (`failedCheck` receives the code, and
+    // errorLocation() says where) or when the influences name more than
+    // kMaxGeneratedBones bones.
+    static constexpr int kMaxGeneratedBones = 65536;
+    std::optional<std::vector<std::optional<BoneNode>>> generateBones(const ParameterList &list,
+                                                                      std::uint32_t *failedCheck = nullptr);
+
 private:
     double m_unitDivisor = 4096.0;
     Vec3 m_scalingDivisor{0, 0, 0};

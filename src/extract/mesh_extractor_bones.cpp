@@ -1,0 +1,177 @@
+// Bone generation of CMeshExtractor: a flat skeleton placed from the skinning
+// data of the meshes.
+//
+// Every bone index the skinned meshes name becomes one bone at the centre of
+// the bounding box of the vertices that index weights positively, in the
+// place the exported mesh shows them (the mesh's own transform applied).
+//
+// The work runs on a copy of the list that holds only the skinned meshes,
+// reduced to what is read here (positions and the blend data, no polygons,
+// no other attributes), and that copy is checked against its files before any
+// reader runs: the caller's list is never touched, and a bad record of an
+// attribute the generation does not read cannot stop it.
+#include "extract/mesh_extractor.h"
+
+#include "fbx/fbx_matrix.h"
+#include "fbx/skin_info_extractor.h"
+
+namespace {
+
+bool isIdentityTransform(const MeshParamSet &mesh)
+{
+    for (int a = 0; a < 3; ++a)
+        if (mesh.Translation[a] != 0.0 || mesh.Rotation[a] != 0.0 || mesh.Scaling[a] != 1.0)
+            return false;
+    return true;
+}
+
+struct Box {
+    bool valid = false;
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+
+    void include(const double *p)
+    {
+        for (int a = 0; a < 3; ++a) {
+            if (!valid || p[a] < min[a])
+                min[a] = p[a];
+            if (!valid || p[a] > max[a])
+                max[a] = p[a];
+        }
+        valid = true;
+    }
+};
+
+// A skinned mesh reduced to its positions and blend data.
+MeshParamSet skinOnlyMesh(const MeshParamSet &from)
+{
+    MeshParamSet mesh = from;
+    mesh.IsImplicit = true;
+    mesh.ImplicitStorageMethod = ImplicitStorageMethod::Triangle;
+    mesh.PolygonParamSets.clear();
+    mesh.HasMaterialGroups = false;
+    mesh.HasNormal = mesh.HasTangent = mesh.HasBinormal = mesh.HasTexcoord = mesh.HasColor = false;
+    mesh.UVSetCount = 0;
+    mesh.UVSetLabels.clear();
+    for (VertexParamSet &set : mesh.VertexParamSets) {
+        set.NormalRec.reset();
+        set.TangentRec.reset();
+        set.BinormalRec.reset();
+        set.TexcoordRecs.clear();
+        set.UVFactors.clear();
+        set.ColorRec.reset();
+    }
+    computeDerivedCounts(mesh);
+    return mesh;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::optional<BoneNode>>> CMeshExtractor::generateBones(const ParameterList &list,
+                                                                                  std::uint32_t *failedCheck)
+{
+    if (failedCheck)
+        *failedCheck = 0;
+
+    ParameterList work;
+    work.IsBigEndian = list.IsBigEndian;
+    work.IsMultiSource = list.IsMultiSource;
+    work.SharedSource = list.SharedSource;
+    for (SourceSlot slot : {SourceSlot::Position, SourceSlot::BlendWeight, SourceSlot::BlendIndex})
+        work.SourceFiles[slotIndex(slot)] = list.SourceFiles[slotIndex(slot)];
+    std::vector<int> origin;  // index in `list` of each mesh of `work`
+    for (std::size_t f = 0; f < list.MeshParamSets.size(); ++f) {
+        if (!list.MeshParamSets[f].HasSkinningInfo)
+            continue;
+        work.MeshParamSets.push_back(skinOnlyMesh(list.MeshParamSets[f]));
+        origin.push_back(static_cast<int>(f));
+    }
+
+    reset();
+    if (work.MeshParamSets.empty())
+        return std::nullopt;
+    buildStatistics(work);
+    auto fail = [&](std::uint32_t code) {
+        if (failedCheck)
+            *failedCheck = code;
+        return std::nullopt;
+    };
+    if (const std::uint32_t code = measureSources(work))
+        return fail(code);
+    for (std::size_t f = 0; f < work.MeshParamSets.size(); ++f) {
+        m_errorLocation = ErrorLocation{};
+        m_errorLocation.Mesh = origin[f];
+        const std::uint32_t code = checkMesh(work, static_cast<int>(f), true, false, true);
+        if (code) {
+            m_errorLocation.Mesh = origin[f];
+            return fail(code);
+        }
+    }
+
+    int maxBones = 0;
+    std::vector<Box> boxes;
+    for (std::size_t f = 0; f < work.MeshParamSets.size(); ++f) {
+        const int mesh = static_cast<int>(f);
+        const MeshParamSet &params = work.MeshParamSets[f];
+        int boneCount = 0;
+        const std::optional<std::vector<SkinInfluence>> influences = readSkinInfluences(work, mesh, &boneCount);
+        std::optional<std::vector<double>> positions = readPositions(work, mesh);
+        if (!influences || !positions)
+            return std::nullopt;
+        if (boneCount > kMaxGeneratedBones)
+            return std::nullopt;
+        if (boneCount > maxBones) {
+            maxBones = boneCount;
+            boxes.resize(static_cast<std::size_t>(boneCount));
+        }
+        if (boneCount <= 0)
+            continue;
+
+        // The vertices of each bone (positive weights and bones below the
+        // count only).
+        CompactFbxBuilder::CompactSkinInfoExtractor<int, int, double, SkinInfluence> extractor(
+            boneCount, influences->data(), static_cast<int>(influences->size()), 1.0);
+        const std::vector<CompactFbxBuilder::BoneInfluences> lists = extractor.Extract();
+
+        // Where the exported mesh shows its vertices.
+        std::vector<double> &xyz = *positions;
+        if (!isIdentityTransform(params)) {
+            const CompactFbxBuilder::Matrix4 m =
+                CompactFbxBuilder::composeNodeMatrix(params.Translation, params.Rotation, params.Scaling);
+            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
+                const CompactFbxBuilder::Vector4 p =
+                    CompactFbxBuilder::transformPoint({xyz[i], xyz[i + 1], xyz[i + 2], 1.0}, m);
+                xyz[i] = p[0];
+                xyz[i + 1] = p[1];
+                xyz[i + 2] = p[2];
+            }
+        }
+        const std::size_t vertexCount = xyz.size() / 3;
+        for (std::size_t k = 0; k < lists.size() && k < boxes.size(); ++k) {
+            for (const int v : lists[k].VertexIndices) {
+                if (v >= 0 && static_cast<std::size_t>(v) < vertexCount)
+                    boxes[k].include(xyz.data() + 3 * static_cast<std::size_t>(v));
+            }
+        }
+    }
+    if (maxBones == 0)
+        return std::nullopt;
+
+    std::vector<std::optional<BoneNode>> bones;
+    bones.reserve(static_cast<std::size_t>(maxBones));
+    for (int i = 0; i < maxBones; ++i) {
+        const Box &box = boxes[static_cast<std::size_t>(i)];
+        BoneNode bone;
+        bone.NodeName = QStringLiteral("Bone-") + QString::number(i);
+        bone.NodeIndex = i;
+        bone.ParentIndex = -1;
+        if (box.valid) {
+            for (int a = 0; a < 3; ++a)
+                bone.Translation[a] = (box.min[a] + box.max[a]) * 0.5;
+        } else {
+            bone.NodeName += QStringLiteral("-Unused");
+        }
+        bones.push_back(std::move(bone));
+    }
+    return bones;
+}

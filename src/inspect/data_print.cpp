@@ -1,0 +1,455 @@
+#include "inspect/data_print.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <utility>
+
+namespace {
+
+QString mw(const char *text) { return QCoreApplication::translate("MainWindow", text); }
+
+QString attributeDisabledText() { return mw(QT_TRANSLATE_NOOP("MainWindow", "Attribute is disabled!")); }
+QString channelUnavailableText() { return mw(QT_TRANSLATE_NOOP("MainWindow", "Selected channel is not available!")); }
+QString corruptDataText() { return mw(QT_TRANSLATE_NOOP("MainWindow", "Corrupt data cannot be decoded!")); }
+QString readFailedText() { return mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to read the source data!")); }
+
+bool isVertexPrint(PrintAttribute attribute) { return attribute != PrintAttribute::PolygonIndices; }
+
+AddressSpan lastRange(const CMeshExtractor &engine)
+{
+    AddressSpan range;
+    engine.addressRange(range.start, range.end);
+    return range;
+}
+
+PrintResult refused(QString message)
+{
+    PrintResult result;
+    result.message = std::move(message);
+    return result;
+}
+
+PrintResult printed(Listing listing)
+{
+    PrintResult result;
+    result.ok = true;
+    result.listing = std::move(listing.text);
+    result.digest = std::move(listing.digest);
+    result.listingTruncated = listing.truncated;
+    return result;
+}
+
+// Does the mesh of the context carry what the print reads?
+QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute, const PrintOptions &options)
+{
+    switch (attribute) {
+    case PrintAttribute::Positions:
+    case PrintAttribute::PolygonIndices:
+        return QString();
+    case PrintAttribute::Normals:
+        return mesh.HasNormal ? QString() : attributeDisabledText();
+    case PrintAttribute::Tangents:
+        return mesh.HasTangent ? QString() : attributeDisabledText();
+    case PrintAttribute::Binormals:
+        return mesh.HasBinormal ? QString() : attributeDisabledText();
+    case PrintAttribute::Texcoords:
+        if (!mesh.HasTexcoord)
+            return attributeDisabledText();
+        return options.uvSet >= 0 && options.uvSet < mesh.UVSetCount ? QString() : channelUnavailableText();
+    case PrintAttribute::Colors:
+        return mesh.HasColor ? QString() : attributeDisabledText();
+    case PrintAttribute::BlendWeights:
+    case PrintAttribute::BlendIndices:
+        return mesh.HasSkinningInfo ? QString() : attributeDisabledText();
+    }
+    return QString();
+}
+
+PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context)
+{
+    int indexCount = 0;
+    int polygonCount = 0;
+    const std::optional<std::vector<std::int32_t>> indices =
+        engine.decodePolygons(context, 0, &indexCount, &polygonCount);
+    if (!indices)
+        return refused(corruptDataText());
+    const MeshParamSet &mesh = context.MeshParamSets.front();
+    PolygonListing listing =
+        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine));
+    PrintResult result = printed(listing);
+    result.theoreticalVertexCount = listing.theoreticalVertexCount;
+    return result;
+}
+
+bool hasImplicitWeightsOnly(const VertexParamSet &set)
+{
+    return set.HasImplicitWeight && set.PerVertexBoneCount <= 1;
+}
+
+}  // namespace
+
+CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &options)
+{
+    CheckOptions check;
+    check.hideMesh = check.hideVertexSet = check.hideSet = check.hideUV = true;
+    switch (attribute) {
+    case PrintAttribute::Positions:
+        check.allowPartialTriangles = true;
+        break;
+    case PrintAttribute::Texcoords:
+        check.allowMissingRecords = true;
+        check.allowPartialTriangles = true;
+        check.hideUV = !options.showUVPart;
+        break;
+    case PrintAttribute::PolygonIndices:
+        check.allowFewVertices = true;
+        check.allowMissingRecords = true;
+        break;
+    default:
+        check.allowMissingRecords = true;
+        check.allowPartialTriangles = true;
+        break;
+    }
+    return check;
+}
+
+bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                       const PrintOptions &options, QString &message)
+{
+    return checkParamList(engine, context, message, printCheckOptions(attribute, options));
+}
+
+PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                     const PrintOptions &options)
+{
+    if (context.MeshParamSets.empty())
+        return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
+    {
+        const QString missing = attributePrecondition(context.MeshParamSets.front(), attribute, options);
+        if (!missing.isEmpty())
+            return refused(missing);
+    }
+    QString message;
+    if (!checkPrintContext(engine, context, attribute, options, message))
+        return refused(message);
+    if (attribute == PrintAttribute::PolygonIndices)
+        return printPolygons(engine, context);
+
+    const MeshParamSet &mesh = context.MeshParamSets.front();
+    const int vertexCount = mesh.VertexCount;
+    switch (attribute) {
+    case PrintAttribute::Positions: {
+        const auto xyz = engine.readPositions(context, 0);
+        if (!xyz)
+            return refused(readFailedText());
+        const Vec3 divisor = engine.scalingDivisor();
+        return printed(formatPositionListing(*xyz, vertexCount, lastRange(engine),
+                                             options.showScalingDivisor ? &divisor : nullptr));
+    }
+    case PrintAttribute::Normals:
+    case PrintAttribute::Tangents:
+    case PrintAttribute::Binormals: {
+        const int which = attribute == PrintAttribute::Normals ? 0 : attribute == PrintAttribute::Tangents ? 1 : 2;
+        const auto xyz = engine.readTbnVectors(context, 0, which);
+        if (!xyz)
+            return refused(readFailedText());
+        const VectorKind kind = which == 0 ? VectorKind::Normal : which == 1 ? VectorKind::Tangent : VectorKind::Binormal;
+        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine)));
+    }
+    case PrintAttribute::Texcoords: {
+        const auto uv = engine.readTexcoords(context, 0, options.uvSet);
+        if (!uv)
+            return refused(readFailedText());
+        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine)));
+    }
+    case PrintAttribute::Colors: {
+        const auto rgba = engine.readColors(context, 0);
+        if (!rgba)
+            return refused(readFailedText());
+        return printed(formatColorListing(*rgba, vertexCount, lastRange(engine),
+                                          options.hasAlpha.value_or(mesh.HasAlphaChannel)));
+    }
+    case PrintAttribute::BlendWeights: {
+        const auto weights = engine.readBlendWeights(context, 0);
+        if (!weights)
+            return refused(readFailedText());
+        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine)));
+    }
+    case PrintAttribute::BlendIndices: {
+        std::optional<std::vector<double>> weights;
+        if (options.hideWeightlessIndices) {
+            weights = engine.readBlendWeights(context, 0);
+            if (!weights)
+                return refused(readFailedText());
+        }
+        // Read last, so that the digest shows the address range of the indices.
+        const auto indices = engine.readBlendIndices(context, 0);
+        if (!indices)
+            return refused(readFailedText());
+        const std::vector<InfluenceRun> weightLayout = blendWeightLayout(mesh);
+        return printed(formatBlendIndexListing(*indices, blendIndexLayout(mesh), vertexCount, lastRange(engine),
+                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr));
+    }
+    case PrintAttribute::PolygonIndices:
+        break;
+    }
+    return refused(readFailedText());
+}
+
+QString storedVertexSetPrecondition(const VertexParamSet &firstSet, PrintAttribute attribute,
+                                    const PrintOptions &options)
+{
+    auto noRecord = [](const char *what) {
+        return mw(QT_TRANSLATE_NOOP("MainWindow", "No %1 record in vertex param sets!")).arg(mw(what));
+    };
+    switch (attribute) {
+    case PrintAttribute::Positions:
+    case PrintAttribute::PolygonIndices:
+        return QString();
+    case PrintAttribute::Normals:
+        return firstSet.NormalRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "normal"));
+    case PrintAttribute::Tangents:
+        return firstSet.TangentRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "tangent"));
+    case PrintAttribute::Binormals:
+        return firstSet.BinormalRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "binormal"));
+    case PrintAttribute::Texcoords:
+        if (firstSet.TexcoordRecs.empty())
+            return noRecord(QT_TRANSLATE_NOOP("MainWindow", "texcoord"));
+        if (options.uvSet < 0 || static_cast<std::size_t>(options.uvSet) >= firstSet.TexcoordRecs.size())
+            return channelUnavailableText();
+        return QString();
+    case PrintAttribute::Colors:
+        return firstSet.ColorRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "color"));
+    case PrintAttribute::BlendWeights:
+        if (!firstSet.BlendWeightRec && !hasImplicitWeightsOnly(firstSet))
+            return noRecord(QT_TRANSLATE_NOOP("MainWindow", "blend weight"));
+        return QString();
+    case PrintAttribute::BlendIndices:
+        if (!firstSet.BlendIndexRec)
+            return noRecord(QT_TRANSLATE_NOOP("MainWindow", "blend index"));
+        if (options.hideWeightlessIndices && !firstSet.BlendWeightRec && !hasImplicitWeightsOnly(firstSet))
+            return noRecord(QT_TRANSLATE_NOOP("MainWindow", "blend weight"));
+        return QString();
+    }
+    return QString();
+}
+
+namespace {
+
+// A vertex set holding only what one vertex print reads; a record of an
+// attribute the mesh does not have is left behind.
+VertexParamSet restrictVertexSet(const MeshParamSet &mesh, const VertexParamSet &from, PrintAttribute attribute,
+                                 bool withWeights)
+{
+    VertexParamSet set;
+    set.VertexCount = from.VertexCount;
+    set.IsRelative = from.IsRelative;
+    set.RelativeAddress = from.RelativeAddress;
+    set.IsSameStride = from.IsSameStride;
+    set.Stride = from.Stride;
+    set.IsSameType = from.IsSameType;
+    set.DataType = from.DataType;
+    set.IsBlendInfoAddressRelative = from.IsBlendInfoAddressRelative;
+    const bool normals = mesh.HasNormal && attribute == PrintAttribute::Normals;
+    const bool tangents = mesh.HasTangent && attribute == PrintAttribute::Tangents;
+    const bool binormals = mesh.HasBinormal && attribute == PrintAttribute::Binormals;
+    const bool texcoords = mesh.HasTexcoord && attribute == PrintAttribute::Texcoords;
+    const bool colors = mesh.HasColor && attribute == PrintAttribute::Colors;
+    const bool skin = mesh.HasSkinningInfo;
+    switch (attribute) {
+    case PrintAttribute::Positions:
+        set.PositionRec = from.PositionRec;
+        set.BoundingConstraint = from.BoundingConstraint;
+        set.BoundingBoxAddress = from.BoundingBoxAddress;
+        break;
+    case PrintAttribute::Normals:
+        if (normals)
+            set.NormalRec = from.NormalRec;
+        break;
+    case PrintAttribute::Tangents:
+        if (tangents)
+            set.TangentRec = from.TangentRec;
+        break;
+    case PrintAttribute::Binormals:
+        if (binormals)
+            set.BinormalRec = from.BinormalRec;
+        break;
+    case PrintAttribute::Texcoords:
+        if (texcoords) {
+            set.TexcoordRecs = from.TexcoordRecs;
+            set.UVFactors = from.UVFactors;
+        }
+        break;
+    case PrintAttribute::Colors:
+        if (colors)
+            set.ColorRec = from.ColorRec;
+        break;
+    case PrintAttribute::BlendWeights:
+    case PrintAttribute::BlendIndices:
+        if (!skin)
+            break;
+        set.PerVertexBoneCount = from.PerVertexBoneCount;
+        if (attribute == PrintAttribute::BlendWeights || withWeights) {
+            set.HasImplicitWeight = from.HasImplicitWeight;
+            set.BlendWeightRec = from.BlendWeightRec;
+        }
+        if (attribute == PrintAttribute::BlendIndices) {
+            set.BlendIndexRec = from.BlendIndexRec;
+            set.HasBoneIndexMapping = from.HasBoneIndexMapping;
+            set.UseUserDefinedIndices = from.UseUserDefinedIndices;
+            set.MappingBoneIndexRec = from.MappingBoneIndexRec;
+            set.MappingBoneIndices = from.MappingBoneIndices;
+        }
+        break;
+    case PrintAttribute::PolygonIndices:
+        break;
+    }
+    return set;
+}
+
+void copySource(ParameterList &to, const ParameterList &from, SourceSlot slot)
+{
+    to.SourceFiles[slotIndex(slot)] = from.SourceFiles[slotIndex(slot)];
+}
+
+}  // namespace
+
+std::optional<ParameterList> printContextFromStoredMesh(const ParameterList &list, int mesh, PrintAttribute attribute,
+                                                        const PrintOptions &options)
+{
+    if (mesh < 0 || static_cast<std::size_t>(mesh) >= list.MeshParamSets.size())
+        return std::nullopt;
+    const MeshParamSet &stored = list.MeshParamSets[static_cast<std::size_t>(mesh)];
+
+    ParameterList context;
+    context.IsBigEndian = list.IsBigEndian;
+    context.IsMultiSource = list.IsMultiSource;
+    if (!list.IsMultiSource) {
+        context.SharedSource = list.SharedSource;
+    } else {
+        switch (attribute) {
+        case PrintAttribute::Positions: copySource(context, list, SourceSlot::Position); break;
+        case PrintAttribute::Normals: copySource(context, list, SourceSlot::Normal); break;
+        case PrintAttribute::Tangents: copySource(context, list, SourceSlot::Tangent); break;
+        case PrintAttribute::Binormals: copySource(context, list, SourceSlot::Binormal); break;
+        case PrintAttribute::Texcoords: copySource(context, list, SourceSlot::Texcoord); break;
+        case PrintAttribute::Colors: copySource(context, list, SourceSlot::Color); break;
+        case PrintAttribute::BlendWeights:
+        case PrintAttribute::BlendIndices:
+            // The check of a skinned mesh measures both blend sources, so
+            // both names are needed even when only one of them is read.
+            copySource(context, list, SourceSlot::BlendWeight);
+            copySource(context, list, SourceSlot::BlendIndex);
+            break;
+        case PrintAttribute::PolygonIndices: copySource(context, list, SourceSlot::PolygonVertexIndex); break;
+        }
+    }
+
+    MeshParamSet m;
+    m.MeshName = stored.MeshName;
+    if (!isVertexPrint(attribute)) {
+        // The polygon part alone, without material groups.
+        m.IsImplicit = stored.IsImplicit;
+        m.ImplicitStorageMethod = stored.ImplicitStorageMethod;
+        if (stored.IsImplicit)
+            m.VertexCount = stored.VertexCount;
+        else
+            m.PolygonParamSets = stored.PolygonParamSets;
+        for (PolygonParamSet &set : m.PolygonParamSets) {
+            set.MaterialGroupInfoType = MaterialGroupInfoType::None;
+            set.PolygonRange.clear();
+            set.MaterialIDs.clear();
+            set.PolygonMaterialIndex.reset();
+        }
+        computeDerivedCounts(m);
+        context.MeshParamSets.push_back(std::move(m));
+        return context;
+    }
+
+    // A vertex print: consecutive vertices, no polygon data.
+    m.IsImplicit = true;
+    m.ImplicitStorageMethod = ImplicitStorageMethod::Triangle;
+    const bool withWeights = attribute == PrintAttribute::BlendIndices && options.hideWeightlessIndices;
+    for (const VertexParamSet &set : stored.VertexParamSets)
+        m.VertexParamSets.push_back(restrictVertexSet(stored, set, attribute, withWeights));
+    if (!m.VertexParamSets.empty()) {
+        const VertexParamSet &first = m.VertexParamSets.front();
+        m.HasNormal = first.NormalRec.has_value();
+        m.HasTangent = first.TangentRec.has_value();
+        m.HasBinormal = first.BinormalRec.has_value();
+        m.HasColor = first.ColorRec.has_value();
+        m.HasTexcoord = !first.TexcoordRecs.empty();
+        m.HasSkinningInfo = first.BlendWeightRec.has_value() || first.HasImplicitWeight || first.BlendIndexRec.has_value();
+    }
+    if (m.HasNormal || m.HasTangent || m.HasBinormal)
+        m.InverseTBNStorage = stored.InverseTBNStorage;
+    if (m.HasColor) {
+        m.HasAlphaChannel = stored.HasAlphaChannel;
+        m.InverseColorStorage = stored.InverseColorStorage;
+    }
+    if (m.HasTexcoord) {
+        m.FlipUV = stored.FlipUV;
+        m.UVSetCount = static_cast<int>(m.VertexParamSets.front().TexcoordRecs.size());
+        m.UVSetLabels = stored.UVSetLabels.mid(0, m.UVSetCount);
+    }
+    m.InvertAxis = stored.InvertAxis;
+    m.Translation = stored.Translation;
+    m.Rotation = stored.Rotation;
+    m.Scaling = stored.Scaling;
+    computeDerivedCounts(m);
+    context.MeshParamSets.push_back(std::move(m));
+    return context;
+}
+
+namespace {
+
+// Writes the first `count` decoded indices (end marks undone) as 32-bit
+// little-endian integers, one block at a time.
+bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, int count)
+{
+    const std::size_t n = std::min(indices.size(), count > 0 ? static_cast<std::size_t>(count) : std::size_t(0));
+    constexpr std::size_t kBlock = 16384;
+    std::vector<char> block(kBlock * 4);
+    char *buffer = block.data();
+    for (std::size_t first = 0; first < n; first += kBlock) {
+        const std::size_t m = std::min(kBlock, n - first);
+        for (std::size_t i = 0; i < m; ++i) {
+            const std::int32_t e = indices[first + i];
+            qToLittleEndian<std::int32_t>(e < 0 ? ~e : e, buffer + 4 * i);
+        }
+        const qint64 bytes = static_cast<qint64>(m * 4);
+        if (file.write(buffer, bytes) != bytes)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
+                               QString &message)
+{
+    const PrintOptions options;
+    if (context.MeshParamSets.empty()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
+        return DumpOutcome::CheckFailed;
+    }
+    if (!checkPrintContext(engine, context, PrintAttribute::PolygonIndices, options, message))
+        return DumpOutcome::CheckFailed;
+    int indexCount = 0;
+    const std::optional<std::vector<std::int32_t>> indices = engine.decodePolygons(context, 0, &indexCount);
+    if (!indices) {
+        message = corruptDataText();
+        return DumpOutcome::Corrupt;
+    }
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !writeIndexDump(file, *indices, indexCount) ||
+        !file.commit()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!"));
+        return DumpOutcome::WriteFailed;
+    }
+    message = mw(QT_TRANSLATE_NOOP("MainWindow", "Dump saved."));
+    return DumpOutcome::Saved;
+}

@@ -1,0 +1,103 @@
+// The data prints: check a one-mesh print context, decode one attribute of
+// its mesh, and build the listing and the digest the window shows. Also the
+// polygon vertex index dump and the print context of a stored mesh.
+//
+// Every print runs the parameter check first, with the relaxations and the
+// hidden location parts of that print, and reads nothing when it fails. The
+// window composes its context from the panel; the command-line tool takes one
+// from a stored mesh (printContextFromStoredMesh). Messages go through
+// QCoreApplication::translate with the "MainWindow" context.
+#pragma once
+
+#include "extract/check_param_list.h"
+#include "extract/mesh_extractor.h"
+#include "inspect/print_listing.h"
+#include "model/parameter_list.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+enum class PrintAttribute {
+    Positions,
+    Normals,
+    Tangents,
+    Binormals,
+    Texcoords,
+    Colors,
+    BlendWeights,
+    BlendIndices,
+    PolygonIndices,
+};
+
+struct PrintOptions {
+    int uvSet = 0;                       // texcoords: the UV set printed
+    bool showUVPart = false;             // texcoords: the check message names the UV set (stored sets)
+    bool hideWeightlessIndices = false;  // blend indices: leave out indices whose weight is 0
+    bool showScalingDivisor = false;     // positions: add the scaling divisor part to the digest
+    // Colours: list the alpha component; unset takes the mesh's HasAlphaChannel.
+    std::optional<bool> hasAlpha;
+};
+
+struct PrintResult {
+    bool ok = false;
+    QString message;  // why nothing was printed (the check's message, or one of the print's own)
+    QString listing;
+    QString digest;
+    bool listingTruncated = false;  // the listing was cut off at kMaxListingBytes
+    // Polygon print: highest decoded index + 1; -1 for the other prints.
+    std::int64_t theoreticalVertexCount = -1;
+};
+
+// The relaxations and hidden location parts of a print's check.
+CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &options);
+
+// Runs the print's check on its context (the dump asks for its file name only
+// after this passed). False with the composed message on failure.
+bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                       const PrintOptions &options, QString &message);
+
+// Checks the context, reads the attribute of its mesh 0 and builds the texts.
+// Refused (ok false, message set, nothing else filled) when the context holds
+// no mesh, when its mesh lacks the attribute ("Attribute is disabled!") or the
+// UV set ("Selected channel is not available!"), when the check fails, when
+// the polygons do not decode ("Corrupt data cannot be decoded!") or when a
+// reader fails after the check passed.
+PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                     const PrintOptions &options = PrintOptions());
+
+// The precondition a print has when it works from the stored vertex sets:
+// the first stored set must hold the attribute's record (and the UV set).
+// Empty when it holds; otherwise "No %1 record in vertex param sets!" or
+// "Selected channel is not available!". Positions and polygon indices have
+// no such precondition.
+QString storedVertexSetPrecondition(const VertexParamSet &firstSet, PrintAttribute attribute,
+                                    const PrintOptions &options);
+
+// The print context of stored mesh `mesh` of `list`: the list's byte order and
+// source mode, the sources the print reads, and a copy of the mesh holding
+// only what the print needs (vertex prints: the attribute's records, no
+// polygons; polygon print: the polygon sets without material groups, no
+// vertex data). Nothing when `mesh` is out of range.
+std::optional<ParameterList> printContextFromStoredMesh(const ParameterList &list, int mesh,
+                                                        PrintAttribute attribute,
+                                                        const PrintOptions &options = PrintOptions());
+
+// ---- polygon vertex index dump ---------------------------------------------
+
+enum class DumpOutcome {
+    Saved,        // message "Dump saved."
+    CheckFailed,  // message: the check's message
+    Corrupt,      // message "Corrupt data cannot be decoded!"
+    WriteFailed,  // message "Failed to save dump!"
+};
+
+// Checks the context as the polygon print does, decodes the polygons of its
+// mesh 0 and writes the dump to `path`: the decoded indices (end marks undone)
+// as 32-bit little-endian integers, nothing else. Written through QSaveFile
+// (an old file stays untouched when writing fails). `message` receives the
+// text of the outcome.
+DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
+                               QString &message);

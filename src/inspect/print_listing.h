@@ -1,0 +1,105 @@
+// The listings and digests of the data prints, built from decoded arrays.
+//
+// These functions only format: they take what a reader returned (plus the
+// address range it touched) and give the two texts the window shows, one line
+// per vertex or polygon in the listing and a short summary in the digest.
+// Every number goes through std::to_chars (listing_format.h): the process
+// locale never changes a byte. Line templates and digest texts are
+// translatable in the "MainWindow" context; see listing_template.h for how a
+// translated line template is used.
+//
+// Arrays shorter than the counts they come with are listed as far as they
+// go; nothing is read past their end.
+#pragma once
+
+#include "model/parameter_list.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Lowest start and highest end byte offset a reader touched; -1 when nothing
+// was read.
+struct AddressSpan {
+    qint64 start = -1;
+    qint64 end = -1;
+};
+
+struct Listing {
+    QString text;    // the listing, one line per vertex or polygon
+    QString digest;  // the summary
+    // The listing stopped early because it grew past kMaxListingBytes; the
+    // digest still covers every value.
+    bool truncated = false;
+};
+
+// Bytes of listing text built at most (the rest is cut off with a note).
+constexpr std::size_t kMaxListingBytes = std::size_t(1) << 28;
+
+enum class VectorKind { Normal, Tangent, Binormal };
+
+// One vertex set's share of a blend array: vertexCount vertices with
+// valuesPerVertex values each, in vertex set order.
+struct InfluenceRun {
+    int vertexCount = 0;
+    int valuesPerVertex = 0;
+};
+// Weights: PerVertexBoneCount per vertex, one for a set with HasImplicitWeight.
+std::vector<InfluenceRun> blendWeightLayout(const MeshParamSet &mesh);
+// Indices: PerVertexBoneCount per vertex.
+std::vector<InfluenceRun> blendIndexLayout(const MeshParamSet &mesh);
+
+// Polygon vertex index counts of the digest: stored indices of the
+// non-implicit sets; generated ones of an implicit mesh (its VertexCount) or
+// of the implicit sets.
+struct PolygonIndexCounts {
+    qint64 read = 0;
+    qint64 generated = 0;
+};
+PolygonIndexCounts polygonIndexCounts(const MeshParamSet &mesh);
+
+// `vertexCount` is the mesh's vertex count: the "%1" of the digest, the
+// number of lines and the source of the index column width.
+
+// x, y, z per vertex. `scalingDivisor` adds the scaling divisor part (the
+// window passes it when its bounding box option is on).
+Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, AddressSpan range,
+                              const Vec3 *scalingDivisor);
+// x, y, z per vertex, with the squared length.
+Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range);
+// u, v per vertex.
+Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range);
+// r, g, b, a per vertex (the reader's form); alpha is listed only `withAlpha`.
+Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha);
+// Weights per vertex as `layout` describes them, with their sum.
+Listing formatBlendWeightListing(const std::vector<double> &weights, const std::vector<InfluenceRun> &layout,
+                                 int vertexCount, AddressSpan range);
+
+struct BlendIndexListing : Listing {
+    std::int64_t minValue = 100000;   // smallest listed index (100000 when none)
+    std::int64_t maxValue = -100000;  // largest listed index (-100000 when none)
+    std::vector<std::int32_t> boneIds;  // each listed index once, ascending
+};
+// Indices per vertex as `layout` describes them. With `weights` (and their
+// layout), an index whose weight is exactly 0 is left out of its line, of the
+// bounds and of the bone ID list.
+BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indices,
+                                          const std::vector<InfluenceRun> &layout, int vertexCount,
+                                          AddressSpan range, const std::vector<double> *weights = nullptr,
+                                          const std::vector<InfluenceRun> *weightLayout = nullptr);
+// The bone ID list: entries separated by a blank, a line break instead of the
+// blank after every tenth entry, a line break after the last (empty for none).
+QString formatBoneIdList(const std::vector<std::int32_t> &ascendingIds);
+
+struct PolygonListing : Listing {
+    std::int64_t minValue = 0;
+    std::int64_t maxValue = -1;
+    // Highest decoded index + 1 (0 when there is no index).
+    std::int64_t theoreticalVertexCount = 0;
+};
+// Polygon vertex indices in end-marked form (the last index of a polygon
+// stored as its complement); the first `indexCount` entries are used. A
+// polygon that names one vertex twice gets "  -> error" at the end of its line.
+PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, int indexCount, int polygonCount,
+                                    const PolygonIndexCounts &counts, AddressSpan range);
