@@ -1,0 +1,422 @@
+// quarrion-cli: the engine from the command line, for batch work and tests.
+//
+// Every command reads a parameter list, runs the same check the window runs
+// for that action and then one core operation. Exit codes:
+//   0 done, 1 the list or its data was refused, 2 wrong usage,
+//   3 a file could not be opened, read or written.
+#include "extract/check_param_list.h"
+#include "extract/mesh_extractor.h"
+#include "inspect/data_print.h"
+#include "model/list_views.h"
+#include "model/preferences.h"
+#include "plc/plc_messages.h"
+#include "plc/plc_reader.h"
+#include "plc/plc_writer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+enum Exit : int { kDone = 0, kRefused = 1, kUsage = 2, kFileError = 3 };
+
+void out(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
+void err(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+void outLine(const QString &text) { out(text + QLatin1Char('\n')); }
+void errLine(const QString &text) { err(text + QLatin1Char('\n')); }
+
+QString tr(const char *text) { return QCoreApplication::translate("quarrion-cli", text); }
+
+struct Options {
+    QCommandLineOption mesh{QStringLiteral("mesh"), tr("Mesh index N (counting from 0)."), QStringLiteral("N")};
+    QCommandLineOption attribute{QStringLiteral("attribute"),
+                                 tr("Attribute to print: positions, normals, tangents, binormals, texcoords, "
+                                    "colors, blend-weights, blend-indices, polygon-indices."),
+                                 QStringLiteral("A")};
+    QCommandLineOption uv{QStringLiteral("uv"), tr("UV set K of the texcoords print (default 0)."), QStringLiteral("K")};
+    QCommandLineOption hideWeightless{QStringLiteral("hide-weightless"),
+                                      tr("Blend indices print: leave out indices whose weight is 0.")};
+    QCommandLineOption noSkin{QStringLiteral("no-skin"), tr("Export without skin deformers and bind pose.")};
+    QCommandLineOption uvLayout{QStringLiteral("uv-layout"),
+                                tr("Export each mesh as its flat texture layout (UV set 0).")};
+    QCommandLineOption stripPaths{QStringLiteral("strip-source-paths"),
+                                  tr("Write source names without their folders.")};
+    QCommandLineOption sortMeshes{QStringLiteral("sort-meshes"), tr("Write meshes ordered by name.")};
+    QCommandLineOption minimal{QStringLiteral("minimal"), tr("Leave out keys at their default value.")};
+    QCommandLineOption unitDivisor{QStringLiteral("unit-divisor"),
+                                   tr("Position unit divisor D, 1 to 65536 (default: QRN.cfg beside the "
+                                      "executable, else 4096)."),
+                                   QStringLiteral("D")};
+    QCommandLineOption source{QStringLiteral("source"),
+                              tr("Use FILE as the shared source in place of the list's sources."),
+                              QStringLiteral("FILE")};
+};
+
+class Tool {
+public:
+    Tool(QCommandLineParser &parser, Options &options) : m_parser(parser), m_options(options) {}
+
+    int run(const QString &command, const QStringList &args);
+
+private:
+    int check(const QStringList &args);
+    int print(const QStringList &args);
+    int exportFbx(const QStringList &args);
+    int dump(const QStringList &args);
+    int bones(const QStringList &args);
+    int convert(const QStringList &args);
+
+    int usage(const QString &message)
+    {
+        errLine(message);
+        errLine(tr("Try '%1 --help'.").arg(QCoreApplication::applicationName()));
+        return kUsage;
+    }
+    bool setUp();
+    int readList(const QString &path, ParameterList &list);
+    std::optional<int> meshIndex(const ParameterList &list, bool required, int &exitCode);
+    int writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options);
+
+    QCommandLineParser &m_parser;
+    Options &m_options;
+    CMeshExtractor m_engine;
+};
+
+bool Tool::setUp()
+{
+    double divisor = 4096.0;
+    Preferences preferences;
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    if (readPreferencesFile(preferencesReadPath(folder), preferences))
+        divisor = preferences.UnitDivisor;
+    if (m_parser.isSet(m_options.unitDivisor)) {
+        bool ok = false;
+        divisor = m_parser.value(m_options.unitDivisor).toDouble(&ok);
+        if (!ok || !m_engine.setUnitDivisor(divisor)) {
+            usage(tr("The unit divisor must be a number from 1 to 65536."));
+            return false;
+        }
+        return true;
+    }
+    if (!m_engine.setUnitDivisor(divisor))
+        m_engine.setUnitDivisor(4096.0);
+    return true;
+}
+
+int Tool::readList(const QString &path, ParameterList &list)
+{
+    QString detail;
+    const int result = plc::readParameterList(path, list, &detail);
+    if (result == plc::ReadOk) {
+        if (m_parser.isSet(m_options.source))
+            useSharedSource(list, QFileInfo(m_parser.value(m_options.source)).absoluteFilePath());
+        return kDone;
+    }
+    QString message = plc::readResultMessage(result);
+    if (!detail.isEmpty())
+        message += QStringLiteral("\n") + detail;
+    errLine(QStringLiteral("%1: %2").arg(path, message));
+    return result == plc::ReadCannotOpen ? kFileError : kRefused;
+}
+
+std::optional<int> Tool::meshIndex(const ParameterList &list, bool required, int &exitCode)
+{
+    if (!m_parser.isSet(m_options.mesh)) {
+        if (required)
+            exitCode = usage(tr("This command needs --mesh N."));
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int index = m_parser.value(m_options.mesh).toInt(&ok);
+    if (!ok || index < 0) {
+        exitCode = usage(tr("--mesh takes a mesh index from 0."));
+        return std::nullopt;
+    }
+    if (index >= static_cast<int>(list.MeshParamSets.size())) {
+        errLine(tr("The list has no mesh %1 (it holds %2).").arg(index).arg(list.MeshParamSets.size()));
+        exitCode = kRefused;
+        return std::nullopt;
+    }
+    return index;
+}
+
+int Tool::writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options)
+{
+    QString error;
+    if (plc::writeParameterList(path, list, options, &error))
+        return kDone;
+    errLine(QCoreApplication::translate("MainWindow", "Failed to save file!") +
+            (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
+    return kFileError;
+}
+
+int Tool::check(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(tr("usage: check LIST.plc [--mesh N]"));
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+    int exitCode = kDone;
+    const std::optional<int> mesh = meshIndex(list, false, exitCode);
+    if (exitCode != kDone)
+        return exitCode;
+    // The check of "Export from List", or of exporting one mesh alone.
+    CheckOptions options;
+    ParameterList target = mesh ? *singleMeshList(list, *mesh) : list;
+    options.hideMesh = mesh.has_value();
+    QString message;
+    if (!checkParamList(m_engine, target, message, options) || !checkPolygonIndexRange(m_engine, target, message)) {
+        errLine(message);
+        return kRefused;
+    }
+    outLine(QStringLiteral("OK"));
+    return kDone;
+}
+
+int Tool::print(const QStringList &args)
+{
+    static const std::map<QString, PrintAttribute> attributes = {
+        {QStringLiteral("positions"), PrintAttribute::Positions},
+        {QStringLiteral("normals"), PrintAttribute::Normals},
+        {QStringLiteral("tangents"), PrintAttribute::Tangents},
+        {QStringLiteral("binormals"), PrintAttribute::Binormals},
+        {QStringLiteral("texcoords"), PrintAttribute::Texcoords},
+        {QStringLiteral("colors"), PrintAttribute::Colors},
+        {QStringLiteral("blend-weights"), PrintAttribute::BlendWeights},
+        {QStringLiteral("blend-indices"), PrintAttribute::BlendIndices},
+        {QStringLiteral("polygon-indices"), PrintAttribute::PolygonIndices},
+    };
+    if (args.size() != 1 || !m_parser.isSet(m_options.attribute))
+        return usage(tr("usage: print LIST.plc --mesh N --attribute A [--uv K] [--hide-weightless]"));
+    const auto found = attributes.find(m_parser.value(m_options.attribute));
+    if (found == attributes.end())
+        return usage(tr("Unknown attribute '%1'.").arg(m_parser.value(m_options.attribute)));
+    PrintOptions options;
+    if (m_parser.isSet(m_options.uv)) {
+        bool ok = false;
+        options.uvSet = m_parser.value(m_options.uv).toInt(&ok);
+        if (!ok || options.uvSet < 0)
+            return usage(tr("--uv takes a UV set index from 0."));
+    }
+    options.hideWeightlessIndices = m_parser.isSet(m_options.hideWeightless);
+
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+    int exitCode = kDone;
+    const std::optional<int> mesh = meshIndex(list, true, exitCode);
+    if (!mesh)
+        return exitCode;
+    const MeshParamSet &stored = list.MeshParamSets[static_cast<std::size_t>(*mesh)];
+    if (found->second != PrintAttribute::Positions && found->second != PrintAttribute::PolygonIndices) {
+        if (stored.VertexParamSets.empty()) {
+            errLine(QCoreApplication::translate("MainWindow", "Attribute is disabled!"));
+            return kRefused;
+        }
+        const QString precondition =
+            storedVertexSetPrecondition(stored.VertexParamSets.front(), found->second, options);
+        if (!precondition.isEmpty()) {
+            errLine(precondition);
+            return kRefused;
+        }
+    }
+    // The stored sets name the UV set in the check message, as the window does.
+    options.showUVPart = true;
+    options.showScalingDivisor =
+        !stored.VertexParamSets.empty() && stored.VertexParamSets.front().BoundingConstraint;
+    std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, found->second, options);
+    if (!context)
+        return kRefused;
+    const PrintResult result = runPrint(m_engine, *context, found->second, options);
+    if (!result.ok) {
+        errLine(result.message);
+        return kRefused;
+    }
+    out(result.listing);
+    err(result.digest);
+    return kDone;
+}
+
+int Tool::exportFbx(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(tr("usage: export LIST.plc OUT.fbx [--mesh N] [--no-skin] [--uv-layout]"));
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+    int exitCode = kDone;
+    const std::optional<int> mesh = meshIndex(list, false, exitCode);
+    if (exitCode != kDone)
+        return exitCode;
+    ParameterList target = mesh ? *singleMeshList(list, *mesh) : list;
+    CheckOptions options;
+    options.hideMesh = mesh.has_value();
+    QString message;
+    if (!checkParamList(m_engine, target, message, options) || !checkPolygonIndexRange(m_engine, target, message)) {
+        errLine(message);
+        return kRefused;
+    }
+    if (!m_engine.exportFbx(target, args[1], m_parser.isSet(m_options.uvLayout), !m_parser.isSet(m_options.noSkin))) {
+        errLine(QCoreApplication::translate("MainWindow", "Export failed."));
+        return kFileError;
+    }
+    outLine(QCoreApplication::translate("MainWindow", "Export done."));
+    return kDone;
+}
+
+int Tool::dump(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(tr("usage: dump LIST.plc OUT.bin --mesh N"));
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+    int exitCode = kDone;
+    const std::optional<int> mesh = meshIndex(list, true, exitCode);
+    if (!mesh)
+        return exitCode;
+    std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, PrintAttribute::PolygonIndices);
+    if (!context)
+        return kRefused;
+    QString message;
+    switch (dumpPolygonIndices(m_engine, *context, args[1], message)) {
+    case DumpOutcome::Saved:
+        outLine(message);
+        return kDone;
+    case DumpOutcome::WriteFailed:
+        errLine(message);
+        return kFileError;
+    case DumpOutcome::CheckFailed:
+    case DumpOutcome::Corrupt:
+        break;
+    }
+    errLine(message);
+    return kRefused;
+}
+
+int Tool::bones(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(tr("usage: bones LIST.plc OUT.plc"));
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+    m_engine.reset();
+    m_engine.buildStatistics(list);
+    std::uint32_t failed = 0;
+    std::optional<std::vector<std::optional<BoneNode>>> generated = m_engine.generateBones(list, &failed);
+    if (!generated) {
+        QString message = QCoreApplication::translate("MainWindow", "Failed to generate bone list!");
+        if (failed != 0)
+            message += QStringLiteral("\n") + composeCheckMessage(failed, m_engine.errorLocation(), list, {});
+        errLine(message);
+        return kRefused;
+    }
+    list.BoneNodeList = std::move(*generated);
+    Preferences preferences;
+    readPreferencesFile(preferencesReadPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')), preferences);
+    if (const int r = writeList(args[1], list, plc::writeOptionsFrom(preferences)); r != kDone)
+        return r;
+    outLine(QCoreApplication::translate("MainWindow", "Auto generated %1 bones.").arg(list.BoneNodeList.size()));
+    return kDone;
+}
+
+int Tool::convert(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(tr("usage: convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]"));
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+    plc::PlcWriteOptions options;
+    options.StripSourcePaths = m_parser.isSet(m_options.stripPaths);
+    options.SortMeshesByNames = m_parser.isSet(m_options.sortMeshes);
+    options.MinimumStorage = !m_parser.isSet(m_options.minimal);
+    if (const int r = writeList(args[1], list, options); r != kDone)
+        return r;
+    outLine(QCoreApplication::translate("MainWindow", "Parameter list saved."));
+    return kDone;
+}
+
+int Tool::run(const QString &command, const QStringList &args)
+{
+    static const std::map<QString, int (Tool::*)(const QStringList &)> commands = {
+        {QStringLiteral("check"), &Tool::check},   {QStringLiteral("print"), &Tool::print},
+        {QStringLiteral("export"), &Tool::exportFbx}, {QStringLiteral("dump"), &Tool::dump},
+        {QStringLiteral("bones"), &Tool::bones},   {QStringLiteral("convert"), &Tool::convert},
+    };
+    const auto found = commands.find(command);
+    if (found == commands.end())
+        return usage(tr("Unknown command '%1'.").arg(command));
+    if (!setUp())
+        return kUsage;
+    return (this->*(found->second))(args);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quarrion-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARRION_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(tr(
+        "Checks, prints, exports and converts Quarrion parameter lists.\n\n"
+        "Commands:\n"
+        "  check LIST.plc [--mesh N]                  run the export check; prints OK or the message\n"
+        "  print LIST.plc --mesh N --attribute A      print one attribute of a stored mesh\n"
+        "        [--uv K] [--hide-weightless]         (listing on stdout, digest on stderr)\n"
+        "  export LIST.plc OUT.fbx [--mesh N]         export the list (or one mesh) as FBX\n"
+        "        [--no-skin] [--uv-layout]\n"
+        "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
+        "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
+        "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n\n"
+        "Exit codes: 0 done, 1 refused, 2 wrong usage, 3 file error."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), tr("check, print, export, dump, bones or convert."));
+    parser.addPositionalArgument(QStringLiteral("files"), tr("The command's files."), QStringLiteral("[files...]"));
+    Options options;
+    parser.addOptions({options.mesh, options.attribute, options.uv, options.hideWeightless, options.noSkin,
+                       options.uvLayout, options.stripPaths, options.sortMeshes, options.minimal,
+                       options.unitDivisor, options.source});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        errLine(parser.errorText());
+        return kUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out(parser.helpText());
+        return kDone;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        outLine(QStringLiteral("quarrion-cli ") + QCoreApplication::applicationVersion());
+        return kDone;
+    }
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        errLine(tr("No command given. Try '%1 --help'.").arg(QCoreApplication::applicationName()));
+        return kUsage;
+    }
+    const QString command = positional.takeFirst();
+    Tool tool(parser, options);
+    return tool.run(command, positional);
+}

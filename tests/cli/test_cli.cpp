@@ -1,0 +1,233 @@
+// quarrion-cli as a user runs it: every command on the bundled sample, and
+// the exit codes and messages on broken input.
+#include "model/parameter_list.h"
+#include "plc/plc_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUARRION_CLI), args);
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString sample(const QString &name) { return QStringLiteral(QUARRION_SAMPLE_DIR "/") + name; }
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void commands_data();
+    void commands();
+    void exportWritesFbx();
+    void dumpWritesDecodedIndices();
+    void bonesWritesSkeleton();
+    void convertRoundTrips();
+    void refusesBrokenInput_data();
+    void refusesBrokenInput();
+
+private:
+    QTemporaryDir m_dir;
+    QString temp(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(QFile::exists(sample(QStringLiteral("demo.plc"))));
+    QVERIFY(m_dir.isValid());
+}
+
+void TestCli::commands_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outContains");
+    QTest::addColumn<QString>("errContains");
+    const QString plc = sample(QStringLiteral("demo.plc"));
+    QTest::newRow("check whole list") << QStringList{"check", plc} << 0 << "OK" << "";
+    QTest::newRow("check one mesh") << QStringList{"check", plc, "--mesh", "1"} << 0 << "OK" << "";
+    QTest::newRow("print positions") << QStringList{"print", plc, "--mesh", "0", "--attribute", "positions"} << 0
+                                     << " 0:  " << "45 vertices read.";
+    QTest::newRow("print texcoords of UV set 1")
+        << QStringList{"print", plc, "--mesh", "1", "--attribute", "texcoords", "--uv", "1"} << 0 << "0:  "
+        << "24 texcoords read.";
+    QTest::newRow("print blend indices hiding weightless")
+        << QStringList{"print", plc, "--mesh", "1", "--attribute", "blend-indices", "--hide-weightless"} << 0
+        << "0:  2\n" << "blend indices read.";
+    QTest::newRow("print polygon indices")
+        << QStringList{"print", plc, "--mesh", "0", "--attribute", "polygon-indices"} << 0 << "" << "";
+    QTest::newRow("print colours of a mesh without them")
+        << QStringList{"print", plc, "--mesh", "2", "--attribute", "colors"} << 1 << "" << "No color record";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Exit codes" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "quarrion-cli 1.1.1" << "";
+    QTest::newRow("no command") << QStringList{} << 2 << "" << "No command";
+    QTest::newRow("unknown command") << QStringList{"explode", plc} << 2 << "" << "Unknown command";
+    QTest::newRow("unknown attribute") << QStringList{"print", plc, "--mesh", "0", "--attribute", "mass"} << 2
+                                       << "" << "Unknown attribute";
+    QTest::newRow("print without mesh") << QStringList{"print", plc, "--attribute", "positions"} << 2 << ""
+                                        << "--mesh";
+    QTest::newRow("mesh out of range") << QStringList{"check", plc, "--mesh", "3"} << 1 << "" << "no mesh 3";
+    QTest::newRow("unit divisor out of range") << QStringList{"check", plc, "--unit-divisor", "0.5"} << 2 << ""
+                                               << "unit divisor";
+    QTest::newRow("unit divisor changes positions")
+        << QStringList{"print", plc, "--mesh", "0", "--attribute", "positions", "--unit-divisor", "2"} << 0
+        << "0:  " << "vertices read.";
+}
+
+void TestCli::commands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outContains);
+    QFETCH(QString, errContains);
+    const Run run = cli(args);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1, stderr: %2").arg(run.exitCode).arg(run.err)));
+    QVERIFY2(run.out.contains(outContains), qPrintable(run.out.left(400)));
+    QVERIFY2(run.err.contains(errContains), qPrintable(run.err.left(400)));
+}
+
+void TestCli::exportWritesFbx()
+{
+    const QString fbx = temp(QStringLiteral("demo.fbx"));
+    Run run = cli({"export", sample(QStringLiteral("demo.plc")), fbx});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Export done.\n"));
+    QFile file(fbx);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("; FBX 7.1.0 project file\r\n"));
+    QVERIFY(text.contains("Model::Body"));
+    QVERIFY(text.contains("Deformer::"));
+
+    // Without skin: no deformers, and one mesh alone carries only its own model.
+    run = cli({"export", sample(QStringLiteral("demo.plc")), fbx, "--no-skin", "--mesh", "2"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(file.open(QIODevice::ReadOnly) || file.reset());
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray plate = file.readAll();
+    QVERIFY(plate.contains("Model::Plate"));
+    QVERIFY(!plate.contains("Model::Body"));
+    QVERIFY(!plate.contains("Deformer::"));
+
+    run = cli({"export", sample(QStringLiteral("demo.plc")), QStringLiteral("/nonexistent-folder/x.fbx")});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(run.err.contains(QStringLiteral("Export failed.")));
+}
+
+void TestCli::dumpWritesDecodedIndices()
+{
+    const QString out = temp(QStringLiteral("indices.bin"));
+    const Run run = cli({"dump", sample(QStringLiteral("demo.plc")), out, "--mesh", "1"});
+    QCOMPARE(run.exitCode, 0);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // The head is a cube: 12 triangles of 3 indices, 4 bytes each, the first
+    // triangle (0, 1, 2) with its end mark undone.
+    QCOMPARE(bytes.size(), 12 * 3 * 4);
+    QCOMPARE(bytes.left(12), QByteArray::fromHex("000000000100000002000000"));
+}
+
+void TestCli::bonesWritesSkeleton()
+{
+    const QString out = temp(QStringLiteral("bones.plc"));
+    const Run run = cli({"bones", sample(QStringLiteral("demo.plc")), out});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Auto generated 3 bones.\n"));
+    ParameterList list;
+    QCOMPARE(plc::readParameterList(out, list), 0);
+    QCOMPARE(list.BoneNodeList.size(), std::size_t(3));
+    QCOMPARE(list.BoneNodeList[0]->NodeName, QStringLiteral("Bone-0"));
+    QCOMPARE(list.BoneNodeList[2]->ParentIndex, -1);
+}
+
+void TestCli::convertRoundTrips()
+{
+    ParameterList original;
+    QCOMPARE(plc::readParameterList(sample(QStringLiteral("demo.plc")), original), 0);
+    const QString minimal = temp(QStringLiteral("minimal.plc"));
+    Run run = cli({"convert", sample(QStringLiteral("demo.plc")), minimal, "--minimal", "--sort-meshes"});
+    QCOMPARE(run.exitCode, 0);
+    ParameterList converted;
+    QCOMPARE(plc::readParameterList(minimal, converted), 0);
+    QCOMPARE(converted.MeshParamSets.size(), original.MeshParamSets.size());
+    // Sorted by name: Body, Head, Plate is already the list order.
+    QVERIFY(converted == original);
+}
+
+void TestCli::refusesBrokenInput_data()
+{
+    QTest::addColumn<QByteArray>("plcText");
+    QTest::addColumn<QString>("sourceOverride");  // "" keeps the list's source
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errContains");
+    QTest::newRow("not json") << QByteArray("garbage\x01\xff") << "" << 1 << "This is NOT a PLC file!";
+    QTest::newRow("json but not a container") << QByteArray("{\"a\": 1}") << "" << 1 << "This is NOT a PLC file!";
+    QTest::newRow("truncated") << QByteArray("{\"Document\": \"Quarrion Parameter List Container\", \"Endi")
+                               << "" << 1 << "NOT a PLC file";
+    QTest::newRow("invalid parameter")
+        << QByteArray("{\"Document\": \"Quarrion Parameter List Container\", \"Version\": 101}") << "" << 1
+        << "File contains invalid parameter!";
+    QTest::newRow("source too small for the list")
+        << QByteArray() << QStringLiteral("tiny.bin") << 1 << "Error occured while checking params";
+    QTest::newRow("source missing") << QByteArray() << QStringLiteral("missing.bin") << 1
+                                    << "Source data file is not found!";
+}
+
+void TestCli::refusesBrokenInput()
+{
+    QFETCH(QByteArray, plcText);
+    QFETCH(QString, sourceOverride);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errContains);
+    QString plc = sample(QStringLiteral("demo.plc"));
+    if (!plcText.isEmpty()) {
+        plc = temp(QStringLiteral("broken.plc"));
+        QFile file(plc);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(plcText);
+    }
+    QStringList args{"check", plc};
+    if (!sourceOverride.isEmpty()) {
+        const QString source = temp(sourceOverride);
+        if (sourceOverride == QLatin1String("tiny.bin")) {
+            QFile tiny(source);
+            QVERIFY(tiny.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            tiny.write(QByteArray(100, '\0'));
+        }
+        args << "--source" << source;
+    }
+    const Run run = cli(args);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+    QVERIFY2(run.err.contains(errContains), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+
+    const Run missing = cli({"check", temp(QStringLiteral("no-such-list.plc"))});
+    QCOMPARE(missing.exitCode, 3);
+    QVERIFY(missing.err.contains(QStringLiteral("Cannot open file!")));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
