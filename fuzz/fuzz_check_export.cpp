@@ -1,0 +1,63 @@
+// A parameter list and a source file from one input: check, then decode and
+// export whatever passes. Layout of the input: 2 bytes little-endian length L,
+// L bytes of list text, the rest is the source file.
+#include "extract/check_param_list.h"
+#include "extract/mesh_extractor.h"
+#include "inspect/data_print.h"
+#include "model/list_views.h"
+#include "plc/plc_reader.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace {
+
+QString workFolder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::size_t listLength = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
+    const QByteArray text(reinterpret_cast<const char *>(data + 2), static_cast<int>(listLength));
+    const QString source = workFolder() + QStringLiteral("/source.bin");
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data + 2 + listLength),
+                   static_cast<qint64>(size - 2 - listLength));
+    }
+    ParameterList list;
+    if (plc::parseParameterList(text, workFolder() + QLatin1Char('/'), list) != 0)
+        return 0;
+    useSharedSource(list, source);
+
+    CMeshExtractor engine;
+    QString message;
+    ParameterList checked = list;
+    if (checkParamList(engine, checked, message) && checkPolygonIndexRange(engine, checked, message))
+        engine.exportFbx(checked, workFolder() + QStringLiteral("/out.fbx"), false, true);
+
+    // Every print of every mesh runs its own check first.
+    for (int mesh = 0; mesh < static_cast<int>(list.MeshParamSets.size()) && mesh < 4; ++mesh) {
+        for (int a = 0; a <= static_cast<int>(PrintAttribute::PolygonIndices); ++a) {
+            const auto attribute = static_cast<PrintAttribute>(a);
+            std::optional<ParameterList> context = printContextFromStoredMesh(list, mesh, attribute);
+            if (context)
+                runPrint(engine, *context, attribute);
+        }
+    }
+    return 0;
+}
