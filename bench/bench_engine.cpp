@@ -37,18 +37,23 @@ double bestSeconds(int repeat, const std::function<void()> &work)
     return best;
 }
 
-// The floor: open the file, read `length` bytes at `offset` in one call into a
-// buffer, close it.
+// The floor: open the file and read `length` bytes at `offset` front to back
+// in blocks of 1 MiB into one buffer, as a plain sequential reader would.
 double sequentialRead(const QString &path, qint64 offset, qint64 length, int repeat)
 {
-    std::vector<char> buffer(static_cast<std::size_t>(length));
+    constexpr qint64 kBlock = qint64(1) << 20;
+    static std::vector<char> buffer(static_cast<std::size_t>(kBlock), 1);
     return bestSeconds(repeat, [&] {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             std::abort();
         f.seek(offset);
-        if (f.read(buffer.data(), length) != length)
-            std::abort();
+        for (qint64 done = 0; done < length;) {
+            const qint64 n = std::min(kBlock, length - done);
+            if (f.read(buffer.data(), n) != n)
+                std::abort();
+            done += n;
+        }
     });
 }
 
@@ -122,7 +127,7 @@ int main(int argc, char **argv)
     mesh.MeshName = QStringLiteral("Bench");
     mesh.HasTexcoord = true;
     mesh.UVSetCount = 1;
-    mesh.UVSetLabels = {QStringLiteral("UVChannel_1")};
+    mesh.UVSetLabels = QStringList{QStringLiteral("UVChannel_1")};
     VertexParamSet set;
     set.VertexCount = vertices;
     set.PositionRec = AttributeRecord{0, stride, 1};  // Float
@@ -140,6 +145,9 @@ int main(int argc, char **argv)
 
     CMeshExtractor engine;
     std::size_t sink = 0;
+
+    // Warm the page cache and the read path once before any figure is taken.
+    sequentialRead(path, 0, vertexBytes + indexBytes, 2);
 
     std::printf("Quarrion engine benchmark: %d vertices, stride %d, strip of %d UINT16 indices, best of %d\n",
                 vertices, stride, stripIndices, repeat);

@@ -1,0 +1,32 @@
+// Names shared by the parameter list container reader and writer.
+#pragma once
+
+#include "model/parameter_list.h"
+
+#include <QtGlobal>
+
+namespace plc {
+
+// Value of the top-level "Document" member that marks a container file.
+constexpr const char *kDocumentMagic = "Quarrion Parameter List Container";
+constexpr int kVersion = 101;
+// Larger files are not taken for container files (result 2).
+constexpr qint64 kMaxFileSize = qint64(64) * 1024 * 1024;
+// Each excess byte count of a polygon set lies in 0 to this.
+constexpr int kMaxExcessBytes = 65536;
+
+// Keys of the "MultiSource" object, indexed by SourceKind.
+constexpr const char *kSourceKindKeys[kSourceCount] = {
+    "PolygonVertexIndex", "VertexPosition", "VertexNormal",      "VertexTexcoord",  "VertexTangent",
+    "VertexBinormal",     "VertexColor",    "VertexBlendWeight", "VertexBlendIndex",
+};
+
+// Reader result codes.
+enum ReadResult : int {
+    ReadOk = 0,
+    ReadCannotOpen = 1,
+    ReadNotPlc = 2,
+    ReadInvalidParameter = 5,
+};
+
+}  // namespace plc

@@ -1,0 +1,514 @@
+#include "plc/plc_writer.h"
+
+#include "plc/json.h"
+#include "plc/plc_format.h"
+#include "plc/plc_reader.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace plc {
+
+PlcWriteOptions writeOptionsFrom(const Preferences &preferences)
+{
+    PlcWriteOptions options;
+    options.StripSourcePaths = preferences.StripSourcePaths;
+    options.SortMeshesByNames = preferences.SortMeshesByNames;
+    options.MinimumStorage = preferences.MinimumStorage;
+    return options;
+}
+
+QString writtenSourceName(const QString &name, bool strip)
+{
+    QString written = name;
+    written.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (strip && isAbsoluteSourceName(written))
+        written = written.mid(written.lastIndexOf(QLatin1Char('/')) + 1);
+    return written;
+}
+
+namespace {
+
+using json::Value;
+
+QString tr(const char *text) { return QCoreApplication::translate("PlcWriter", text); }
+
+class PlcWriter {
+public:
+    explicit PlcWriter(const PlcWriteOptions &options) : m_options(options), m_full(options.MinimumStorage) {}
+
+    std::optional<Value> build(const ParameterList &list);
+    const QString &error() const { return m_error; }
+
+private:
+    // The name of `index` in `names`; records an error when there is none.
+    std::optional<Value> name(const QStringList &names, int index, const QString &what)
+    {
+        if (index < 0 || index >= names.size()) {
+            if (m_error.isEmpty())
+                m_error = tr("%1: the value %2 has no name").arg(what).arg(index);
+            return std::nullopt;
+        }
+        return Value::string(names.at(index));
+    }
+    void flag(Value &o, const char *key, bool on)
+    {
+        if (m_full || on)
+            o.insert(key, Value::boolean(on));
+    }
+    static Value vec3(const Vec3 &v)
+    {
+        Value a = Value::array();
+        for (const double d : v)
+            a.append(Value::number(d));
+        return a;
+    }
+    static bool isZero(const Vec3 &v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
+    static bool isOne(const Vec3 &v) { return v[0] == 1 && v[1] == 1 && v[2] == 1; }
+    static Value integer(int v) { return Value::number(v); }
+    static Value address(int v) { return Value::hex(static_cast<std::uint32_t>(v)); }
+
+    Value source(const QString &name) const { return Value::string(writtenSourceName(name, m_options.StripSourcePaths)); }
+    Value material(const MaterialInfo &m) const;
+    std::optional<Value> mesh(const MeshParamSet &mesh, const QString &where);
+    std::optional<Value> vertexSet(const VertexParamSet &set, const MeshParamSet &mesh, const QString &where);
+    std::optional<Value> attribute(const AttributeRecord &rec, const VertexParamSet &set, const QStringList &names,
+                                   const QString &where);
+    std::optional<Value> blend(const AttributeRecord &rec, const QStringList &names, const QString &where);
+    std::optional<Value> polygonSet(const PolygonParamSet &set, const MeshParamSet &mesh, const QString &where);
+    Value bone(const BoneNode &node) const;
+
+    PlcWriteOptions m_options;
+    bool m_full;
+    QString m_error;
+};
+
+std::optional<Value> PlcWriter::build(const ParameterList &list)
+{
+    Value root = Value::object();
+    root.insert("Document", Value::string(std::string(kDocumentMagic)));
+    root.insert("Version", integer(kVersion));
+    root.insert("Endianness", Value::string(std::string(list.IsBigEndian ? "Big" : "Little")));
+    if (list.IsMultiSource) {
+        Value sources = Value::object();
+        for (int k = 0; k < kSourceCount; ++k) {
+            const QString &name = list.sourceFile(static_cast<SourceKind>(k));
+            if (!name.isEmpty())
+                sources.insert(kSourceKindKeys[k], source(name));
+        }
+        root.insert("MultiSource", std::move(sources));
+    } else {
+        root.insert("SharedSource", source(list.SharedSource));
+    }
+
+    if (!list.Materials.empty()) {
+        Value materials = Value::array();
+        for (const MaterialInfo &m : list.Materials)
+            materials.append(material(m));
+        root.insert("MaterialCount", integer(static_cast<int>(list.Materials.size())));
+        root.insert("Materials", std::move(materials));
+    }
+
+    if (!list.MeshParamSets.empty()) {
+        std::vector<const MeshParamSet *> order;
+        order.reserve(list.MeshParamSets.size());
+        for (const MeshParamSet &m : list.MeshParamSets)
+            order.push_back(&m);
+        if (m_options.SortMeshesByNames)
+            std::stable_sort(order.begin(), order.end(), [](const MeshParamSet *a, const MeshParamSet *b) {
+                return a->MeshName < b->MeshName;
+            });
+        Value meshes = Value::array();
+        for (const MeshParamSet *m : order) {
+            std::optional<Value> v = mesh(*m, QStringLiteral("\"%1\"").arg(m->MeshName));
+            if (!v)
+                return std::nullopt;
+            meshes.append(std::move(*v));
+        }
+        root.insert("MeshCount", integer(static_cast<int>(list.MeshParamSets.size())));
+        root.insert("MeshParamSets", std::move(meshes));
+    }
+
+    if (!list.BoneNodeList.empty()) {
+        // An empty slot is written as null, so the slots keep their places.
+        Value bones = Value::array();
+        for (const std::optional<BoneNode> &node : list.BoneNodeList)
+            bones.append(node ? bone(*node) : Value());
+        root.insert("BoneCount", integer(static_cast<int>(list.BoneNodeList.size())));
+        root.insert("BoneNodeList", std::move(bones));
+    }
+    return root;
+}
+
+Value PlcWriter::material(const MaterialInfo &m) const
+{
+    Value o = Value::object();
+    o.insert("MaterialName", Value::string(m.MaterialName));
+    Value color = Value::array();
+    for (const int c : m.Color)
+        color.append(integer(c));
+    o.insert("Color", std::move(color));
+    auto texture = [](const TextureMapInfo &t) {
+        Value v = Value::object();
+        v.insert("FileName", Value::string(t.FileName));
+        if (t.UVSet >= 0)
+            v.insert("UVSet", integer(t.UVSet));
+        return v;
+    };
+    if (m.DiffuseMap)
+        o.insert("DiffuseMap", texture(*m.DiffuseMap));
+    if (m.NormalMap)
+        o.insert("NormalMap", texture(*m.NormalMap));
+    return o;
+}
+
+std::optional<Value> PlcWriter::mesh(const MeshParamSet &mesh, const QString &where)
+{
+    Value o = Value::object();
+    o.insert("MeshName", Value::string(mesh.MeshName));
+    o.insert("VertexCount", integer(mesh.VertexCount));
+    o.insert("PolygonCount", integer(mesh.PolygonCount));
+    // The reader's default is three indices per polygon.
+    const qint64 defaultDecoded = qBound<qint64>(INT32_MIN, qint64(3) * mesh.PolygonCount, INT32_MAX);
+    if (m_full || mesh.DecodedIndexCount != defaultDecoded)
+        o.insert("DecodedIndexCount", integer(mesh.DecodedIndexCount));
+    flag(o, "IsImplicit", mesh.IsImplicit);
+    if (mesh.IsImplicit) {
+        std::optional<Value> method = name(implicitStorageNames(), static_cast<int>(mesh.ImplicitStorageMethod),
+                                           where + QLatin1String(" ImplicitStorageMethod"));
+        if (!method)
+            return std::nullopt;
+        o.insert("ImplicitStorageMethod", std::move(*method));
+    }
+    flag(o, "HasMaterialGroups", mesh.HasMaterialGroups);
+    flag(o, "HasNormal", mesh.HasNormal);
+    flag(o, "HasTexcoord", mesh.HasTexcoord);
+    flag(o, "HasTangent", mesh.HasTangent);
+    flag(o, "HasBinormal", mesh.HasBinormal);
+    flag(o, "HasColor", mesh.HasColor);
+    if ((m_full && mesh.HasColor) || mesh.HasAlphaChannel)
+        o.insert("HasAlphaChannel", Value::boolean(mesh.HasAlphaChannel));
+    if ((m_full && mesh.HasColor) || mesh.InverseColorStorage)
+        o.insert("InverseColorStorage", Value::boolean(mesh.InverseColorStorage));
+    flag(o, "HasSkinningInfo", mesh.HasSkinningInfo);
+    if ((m_full && mesh.HasNormal) || mesh.InverseTBNStorage)
+        o.insert("InverseTBNStorage", Value::boolean(mesh.InverseTBNStorage));
+    if ((m_full && mesh.HasTexcoord) || mesh.FlipUV)
+        o.insert("FlipUV", Value::boolean(mesh.FlipUV));
+    if (mesh.HasTexcoord) {
+        o.insert("UVSetCount", integer(mesh.UVSetCount));
+        Value labels = Value::array();
+        for (const QString &label : mesh.UVSetLabels)
+            labels.append(Value::string(label));
+        o.insert("UVSetLabels", std::move(labels));
+    }
+    if (m_full || mesh.InvertAxis != InvertAxis::None) {
+        std::optional<Value> axis =
+            name(invertAxisNames(), static_cast<int>(mesh.InvertAxis), where + QLatin1String(" InvertAxis"));
+        if (!axis)
+            return std::nullopt;
+        o.insert("InvertAxis", std::move(*axis));
+    }
+    if (m_full || !isZero(mesh.Translation))
+        o.insert("Translation", vec3(mesh.Translation));
+    if (m_full || !isZero(mesh.Rotation))
+        o.insert("Rotation", vec3(mesh.Rotation));
+    if (m_full || !isOne(mesh.Scaling))
+        o.insert("Scaling", vec3(mesh.Scaling));
+    if (!mesh.VertexParamSets.empty())
+        o.insert("VertexParamSetCount", integer(static_cast<int>(mesh.VertexParamSets.size())));
+    if (!mesh.PolygonParamSets.empty())
+        o.insert("PolygonParamSetCount", integer(static_cast<int>(mesh.PolygonParamSets.size())));
+    if (!mesh.VertexParamSets.empty()) {
+        Value sets = Value::array();
+        for (std::size_t i = 0; i < mesh.VertexParamSets.size(); ++i) {
+            std::optional<Value> v =
+                vertexSet(mesh.VertexParamSets[i], mesh, where + QStringLiteral(" vertex set %1").arg(i));
+            if (!v)
+                return std::nullopt;
+            sets.append(std::move(*v));
+        }
+        o.insert("VertexParamSets", std::move(sets));
+    }
+    if (!mesh.PolygonParamSets.empty()) {
+        Value sets = Value::array();
+        for (std::size_t i = 0; i < mesh.PolygonParamSets.size(); ++i) {
+            std::optional<Value> v =
+                polygonSet(mesh.PolygonParamSets[i], mesh, where + QStringLiteral(" polygon set %1").arg(i));
+            if (!v)
+                return std::nullopt;
+            sets.append(std::move(*v));
+        }
+        o.insert("PolygonParamSets", std::move(sets));
+    }
+    return o;
+}
+
+std::optional<Value> PlcWriter::vertexSet(const VertexParamSet &set, const MeshParamSet &mesh, const QString &where)
+{
+    const bool skin = mesh.HasSkinningInfo;
+    Value o = Value::object();
+    o.insert("VertexCount", integer(set.VertexCount));
+    if (skin) {
+        o.insert("PerVertexBoneCount", integer(set.PerVertexBoneCount));
+        flag(o, "HasImplicitWeight", set.HasImplicitWeight);
+        flag(o, "HasBoneIndexMapping", set.HasBoneIndexMapping);
+        if (set.HasBoneIndexMapping)
+            flag(o, "UseUserDefinedIndices", set.UseUserDefinedIndices);
+    }
+    flag(o, "IsRelative", set.IsRelative);
+    flag(o, "IsSameStride", set.IsSameStride);
+    flag(o, "IsSameType", set.IsSameType);
+    if (set.IsRelative) {
+        flag(o, "IsBlendInfoAddressRelative", set.IsBlendInfoAddressRelative);
+        o.insert("RelativeAddress", address(set.RelativeAddress));
+    }
+    if (set.IsSameStride)
+        o.insert("Stride", integer(set.Stride));
+    if (set.IsSameType) {
+        std::optional<Value> type = name(texcoordTypeNames(), set.DataType, where + QLatin1String(" DataType"));
+        if (!type)
+            return std::nullopt;
+        o.insert("DataType", std::move(*type));
+    }
+    flag(o, "BoundingConstraint", set.BoundingConstraint);
+    if (set.BoundingConstraint)
+        o.insert("BoundingBoxAddress", address(set.BoundingBoxAddress));
+    if (!set.UVFactors.empty()) {
+        Value factors = Value::array();
+        for (const UVFactor f : set.UVFactors) {
+            std::optional<Value> v = name(uvFactorNames(), static_cast<int>(f), where + QLatin1String(" UVFactors"));
+            if (!v)
+                return std::nullopt;
+            factors.append(std::move(*v));
+        }
+        o.insert("UVFactors", std::move(factors));
+    }
+
+    auto put = [&](const char *key, const std::optional<AttributeRecord> &rec, const QStringList &names) {
+        if (!rec)
+            return true;  // the reader names what is missing
+        std::optional<Value> v = attribute(*rec, set, names, where + QLatin1Char(' ') + QLatin1String(key));
+        if (!v)
+            return false;
+        o.insert(key, std::move(*v));
+        return true;
+    };
+    if (!put("PositionRec", set.PositionRec, positionTypeNames()))
+        return std::nullopt;
+    if (mesh.HasNormal && !put("NormalRec", set.NormalRec, tbnTypeNames()))
+        return std::nullopt;
+    if (mesh.HasTexcoord) {
+        Value recs = Value::array();
+        for (const AttributeRecord &rec : set.TexcoordRecs) {
+            std::optional<Value> v = attribute(rec, set, texcoordTypeNames(), where + QLatin1String(" TexcoordRecs"));
+            if (!v)
+                return std::nullopt;
+            recs.append(std::move(*v));
+        }
+        o.insert("TexcoordRecs", std::move(recs));
+    }
+    if (mesh.HasTangent && !put("TangentRec", set.TangentRec, tbnTypeNames()))
+        return std::nullopt;
+    if (mesh.HasBinormal && !put("BinormalRec", set.BinormalRec, tbnTypeNames()))
+        return std::nullopt;
+    if (mesh.HasColor && !put("ColorRec", set.ColorRec, colorTypeNames()))
+        return std::nullopt;
+    if (!skin)
+        return o;
+    if (!set.HasImplicitWeight && set.BlendWeightRec) {
+        std::optional<Value> v = blend(*set.BlendWeightRec, colorTypeNames(), where + QLatin1String(" BlendWeightRec"));
+        if (!v)
+            return std::nullopt;
+        o.insert("BlendWeightRec", std::move(*v));
+    }
+    if (set.BlendIndexRec) {
+        std::optional<Value> v = blend(*set.BlendIndexRec, indexTypeNames(), where + QLatin1String(" BlendIndexRec"));
+        if (!v)
+            return std::nullopt;
+        o.insert("BlendIndexRec", std::move(*v));
+    }
+    if (set.HasBoneIndexMapping && set.UseUserDefinedIndices) {
+        Value m = Value::object();
+        m.insert("Count", integer(static_cast<int>(set.MappingBoneIndices.size())));
+        Value indices = Value::array();
+        for (const int i : set.MappingBoneIndices)
+            indices.append(integer(i));
+        m.insert("UserDefinedIndices", std::move(indices));
+        o.insert("MappingBoneIndices", std::move(m));
+    } else if (set.HasBoneIndexMapping && set.MappingBoneIndexRec) {
+        const IndexStreamRecord &r = *set.MappingBoneIndexRec;
+        std::optional<Value> type =
+            name(indexTypeNames(), static_cast<int>(r.DataType), where + QLatin1String(" MappingBoneIndexRec"));
+        if (!type)
+            return std::nullopt;
+        Value m = Value::object();
+        m.insert("Count", integer(r.Count));
+        m.insert("Address", address(r.Address));
+        m.insert("DataType", std::move(*type));
+        o.insert("MappingBoneIndexRec", std::move(m));
+    }
+    return o;
+}
+
+std::optional<Value> PlcWriter::attribute(const AttributeRecord &rec, const VertexParamSet &set,
+                                          const QStringList &names, const QString &where)
+{
+    Value o = Value::object();
+    o.insert("Address", address(rec.Address));
+    if (!set.IsSameStride)
+        o.insert("Stride", integer(rec.Stride));
+    if (!set.IsSameType) {
+        std::optional<Value> type = name(names, rec.DataType, where);
+        if (!type)
+            return std::nullopt;
+        o.insert("DataType", std::move(*type));
+    }
+    return o;
+}
+
+std::optional<Value> PlcWriter::blend(const AttributeRecord &rec, const QStringList &names, const QString &where)
+{
+    std::optional<Value> type = name(names, rec.DataType, where);
+    if (!type)
+        return std::nullopt;
+    Value o = Value::object();
+    o.insert("Address", address(rec.Address));
+    o.insert("Stride", integer(rec.Stride));
+    o.insert("DataType", std::move(*type));
+    return o;
+}
+
+std::optional<Value> PlcWriter::polygonSet(const PolygonParamSet &set, const MeshParamSet &mesh, const QString &where)
+{
+    Value o = Value::object();
+    flag(o, "IsImplicit", set.IsImplicit);
+    o.insert("DecodedPolygonCount", integer(set.DecodedPolygonCount));
+    o.insert("PolygonVertexIndexCount", integer(set.PolygonVertexIndexCount));
+    if (!set.IsImplicit) {
+        o.insert("Address", address(set.Address));
+        flag(o, "HasExcessBytes", set.HasExcessBytes);
+        if (set.HasExcessBytes) {
+            Value excess = Value::array();
+            for (const int b : set.ExcessBytes)
+                excess.append(integer(b));
+            o.insert("ExcessBytes", std::move(excess));
+        }
+        std::optional<Value> type =
+            name(indexTypeNames(), static_cast<int>(set.DataType), where + QLatin1String(" DataType"));
+        if (!type)
+            return std::nullopt;
+        o.insert("DataType", std::move(*type));
+    }
+    std::optional<Value> encoding =
+        name(polygonEncodingNames(), static_cast<int>(set.Encoding), where + QLatin1String(" Encoding"));
+    if (!encoding)
+        return std::nullopt;
+    o.insert("Encoding", std::move(*encoding));
+    if (!set.IsImplicit && set.Encoding == PolygonEncoding::TriangleStrip)
+        o.insert("HasRestartFlag", Value::boolean(set.HasRestartFlag));
+    if (!set.IsImplicit)
+        flag(o, "EnableZeroCalibration", set.EnableZeroCalibration);
+    flag(o, "EnableZeroAccumulation", set.EnableZeroAccumulation);
+
+    // A set without a group type is written without any group key; the
+    // reader takes that as "no group description".
+    if (!mesh.HasMaterialGroups || set.MaterialGroupInfoType == MaterialGroupInfoType::None)
+        return o;
+    std::optional<Value> type = name(materialGroupTypeNames(), static_cast<int>(set.MaterialGroupInfoType),
+                                     where + QLatin1String(" MaterialGroupInfoType"));
+    if (!type)
+        return std::nullopt;
+    o.insert("MaterialGroupInfoType", std::move(*type));
+    if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
+        o.insert("MaterialGroupCount", integer(static_cast<int>(set.PolygonRange.size())));
+        Value range = Value::array();
+        range.append(integer(0));
+        for (const int end : set.PolygonRange)
+            range.append(integer(end));
+        o.insert("PolygonRange", std::move(range));
+        Value ids = Value::array();
+        for (const int id : set.MaterialIDs)
+            ids.append(integer(id));
+        o.insert("MaterialIDs", std::move(ids));
+    } else if (set.PolygonMaterialIndex) {
+        const IndexStreamRecord &r = *set.PolygonMaterialIndex;
+        std::optional<Value> indexType =
+            name(indexTypeNames(), static_cast<int>(r.DataType), where + QLatin1String(" PolygonMaterialIndex"));
+        if (!indexType)
+            return std::nullopt;
+        Value m = Value::object();
+        m.insert("Count", integer(r.Count));
+        m.insert("Address", address(r.Address));
+        m.insert("DataType", std::move(*indexType));
+        o.insert("PolygonMaterialIndex", std::move(m));
+    }
+    return o;
+}
+
+Value PlcWriter::bone(const BoneNode &node) const
+{
+    Value o = Value::object();
+    o.insert("NodeName", Value::string(node.NodeName));
+    o.insert("NodeIndex", integer(node.NodeIndex));
+    o.insert("ParentIndex", integer(node.ParentIndex));
+    if (m_full || !isZero(node.Translation))
+        o.insert("Translation", vec3(node.Translation));
+    if (m_full || !isZero(node.Rotation))
+        o.insert("Rotation", vec3(node.Rotation));
+    if (m_full || !isOne(node.Scaling))
+        o.insert("Scaling", vec3(node.Scaling));
+    return o;
+}
+
+}  // namespace
+
+std::optional<QByteArray> serializeParameterList(const ParameterList &list, const PlcWriteOptions &options,
+                                                 QString *error)
+{
+    auto failed = [error](const QString &reason) -> std::optional<QByteArray> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    PlcWriter writer(options);
+    const std::optional<Value> root = writer.build(list);
+    if (!root)
+        return failed(writer.error());
+
+    std::string text;
+    const qint64 estimate = (qint64(list.BoneNodeList.size()) + 16 * qint64(list.MeshParamSets.size()) +
+                             4 * qint64(list.Materials.size())) *
+                            256;
+    text.reserve(static_cast<std::size_t>(qBound<qint64>(256, estimate, kMaxFileSize)));
+    json::print(*root, text);
+    QByteArray bytes(text.data(), static_cast<int>(text.size()));
+
+    // Only a text that reads back is written.
+    ParameterList check;
+    QString detail;
+    if (parseParameterList(bytes, QString(), check, &detail) != ReadOk)
+        return failed(tr("The parameter list would not load again: %1").arg(detail));
+    if (error)
+        error->clear();
+    return bytes;
+}
+
+bool writeParameterList(const QString &path, const ParameterList &list, const PlcWriteOptions &options,
+                        QString *error)
+{
+    const std::optional<QByteArray> bytes = serializeParameterList(list, options, error);
+    if (!bytes)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        if (error)
+            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plc
