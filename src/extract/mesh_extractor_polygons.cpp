@@ -1,0 +1,672 @@
+// Polygon vertex index decoding and material group resolution of CMeshExtractor.
+//
+// decodePolygons turns a mesh's polygon sets (or, for an implicit mesh, its
+// vertex order) into one array of polygon vertex indices in FBX form: the last
+// index of every polygon stored as its complement (~i == -i - 1).
+//
+// Contract with untrusted parameters. Before anything is read or written back
+// the whole plan is tested: every count non-negative, every index type and
+// encoding known, every address non-negative, no set's index data larger than
+// its whole file, and the output (computed here from the sets, 3(n - 2) for a
+// strip and n otherwise, never taken from the stored DecodedIndexCount) within
+// the 32-bit counts of the model. A plan that fails gives std::nullopt and
+// touches nothing. Read buffers are zeroed, so index bytes that lie past the
+// end of the file read as 0. Data faults found while decoding (a set without
+// a polygon, a negative vertex index in triangle or strip data, an index
+// pushed past the 32-bit range by accumulation) also give std::nullopt; the
+// sets decoded before keep their updated DecodedPolygonCount.
+//
+// resolveMaterialGroups gives every polygon of a mesh a material slot: the
+// position of its material among the used materials in ascending id order.
+// Each polygon set owns the part of the slot array that its DecodedPolygonCount
+// says; a per-polygon material index stream or a range end that disagrees with
+// that count is clamped to the set's part, and polygons no group covers keep
+// slot 0.
+#include "extract/mesh_extractor.h"
+
+#include "extract/source_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr qint64 kMaxCount = std::numeric_limits<std::int32_t>::max();
+
+const MeshParamSet *meshAt(const ParameterList &list, int mesh)
+{
+    if (mesh < 0 || static_cast<std::size_t>(mesh) >= list.MeshParamSets.size())
+        return nullptr;
+    return &list.MeshParamSets[static_cast<std::size_t>(mesh)];
+}
+
+// Indices generateImplicitIndices writes for n consecutive vertices.
+qint64 implicitIndexCount(qint64 n, bool strip)
+{
+    if (n < 3)
+        return 0;
+    return strip ? 3 * n - 6 : 3 * ((n + 2) / 3);
+}
+
+bool validEncoding(PolygonEncoding e)
+{
+    return e == PolygonEncoding::Triangle || e == PolygonEncoding::TriangleStrip || e == PolygonEncoding::FbxNgon;
+}
+
+// Excess bytes count only when at least one of them is greater than 0.
+bool excessInForce(const PolygonParamSet &set)
+{
+    return set.HasExcessBytes &&
+           std::any_of(set.ExcessBytes.begin(), set.ExcessBytes.end(), [](int e) { return e > 0; });
+}
+
+// Most indices one set can yield; -1 when the set cannot be decoded at all.
+qint64 setCapacity(const PolygonParamSet &set)
+{
+    const qint64 n = set.PolygonVertexIndexCount;
+    if (n < 0)
+        return -1;
+    if (set.IsImplicit)
+        return implicitIndexCount(n, set.Encoding == PolygonEncoding::TriangleStrip);
+    if (!validEncoding(set.Encoding) || indexTypeWidth(set.DataType) == 0 || set.Address < 0)
+        return -1;
+    if (excessInForce(set) && std::any_of(set.ExcessBytes.begin(), set.ExcessBytes.end(), [](int e) { return e < 0; }))
+        return -1;
+    if (set.Encoding == PolygonEncoding::TriangleStrip)
+        return n >= 3 ? 3 * (n - 2) : 0;
+    return n;
+}
+
+// A large output is written once, front to back, into fresh memory, and the
+// page faults of that memory cost more than the decoding itself. On Linux ask
+// for transparent huge pages over it (one fault per 2 MiB instead of 4 KiB).
+// Only a hint: the contents do not change, and a refusal changes nothing.
+void adviseHugePages(const void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (bytes >= 2 * kHuge && last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+inline std::int32_t decodedIndex(std::int32_t e) { return e >= 0 ? e : ~e; }
+
+// Complements positions 2, 5, 8, ... of a run.
+void markEveryThird(std::int32_t *run, std::size_t count)
+{
+    for (std::size_t i = 2; i < count; i += 3)
+        run[i] = ~run[i];
+}
+
+// Makes the lowest decoded index of the run 0.
+void calibrateRun(std::int32_t *run, std::size_t count)
+{
+    std::int32_t low = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t i = 0; i < count; ++i)
+        low = std::min(low, decodedIndex(run[i]));
+    if (count == 0 || low <= 0)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        run[i] = run[i] >= 0 ? run[i] - low : run[i] + low;
+}
+
+// Highest decoded index of the run; -1 for an empty run.
+qint64 highestIndex(const std::int32_t *run, std::size_t count)
+{
+    std::int32_t high = -1;
+    for (std::size_t i = 0; i < count; ++i)
+        high = std::max(high, decodedIndex(run[i]));
+    return high;
+}
+
+// Adds base to every decoded index; false (run partly shifted) when an index
+// would leave the 32-bit range.
+bool shiftRun(std::int32_t *run, std::size_t count, qint64 base)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const qint64 shifted = static_cast<qint64>(decodedIndex(run[i])) + base;
+        if (shifted > kMaxCount)
+            return false;
+        const auto value = static_cast<std::int32_t>(shifted);
+        run[i] = run[i] >= 0 ? value : ~value;
+    }
+    return true;
+}
+
+// ---- element loads ---------------------------------------------------------
+
+template <IndexType Type, bool Swap>
+struct IndexLoad;
+
+template <bool Swap>
+struct IndexLoad<IndexType::UINT8, Swap> {
+    static std::int32_t at(const unsigned char *p, qint64 i) { return p[i]; }
+};
+
+template <bool Swap>
+struct IndexLoad<IndexType::UINT16, Swap> {
+    static std::int32_t at(const unsigned char *p, qint64 i)
+    {
+        std::uint16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        if (Swap)
+            v = __builtin_bswap16(v);
+        return v;
+    }
+};
+
+template <bool Swap>
+struct IndexLoad<IndexType::INT32, Swap> {
+    static std::int32_t at(const unsigned char *p, qint64 i)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, p + 4 * i, 4);
+        if (Swap)
+            v = __builtin_bswap32(v);
+        return static_cast<std::int32_t>(v);
+    }
+};
+
+// ---- forming polygons --------------------------------------------------------
+
+// Appends to the output through a small block on the stack, so the output is
+// written once, in order, without value-initialising its reserved capacity.
+// flush() hands over what the block still holds.
+class RunWriter {
+public:
+    explicit RunWriter(std::vector<std::int32_t> &out) : m_out(out) {}
+    RunWriter(const RunWriter &) = delete;
+    RunWriter &operator=(const RunWriter &) = delete;
+
+    // Room for three more entries.
+    std::int32_t *triangle()
+    {
+        if (m_fill > kBlock - 3)
+            flush();
+        std::int32_t *t = m_block + m_fill;
+        m_fill += 3;
+        return t;
+    }
+    void put(std::int32_t v)
+    {
+        if (m_fill == kBlock)
+            flush();
+        m_block[m_fill++] = v;
+    }
+    void flush()
+    {
+        m_out.insert(m_out.end(), m_block, m_block + m_fill);
+        m_fill = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 3 * 1024;
+    std::vector<std::int32_t> &m_out;
+    std::size_t m_fill = 0;
+    std::int32_t m_block[kBlock];
+};
+
+enum class FormResult { Ok, Corrupt };
+
+// "Triangle": the values as they are, every third complemented. A vertex
+// index cannot be negative, so INT32 data holding one is corrupt.
+template <IndexType Type, bool Swap>
+FormResult formTriangles(const unsigned char *raw, qint64 n, std::vector<std::int32_t> &target, qint64 &polygons)
+{
+    RunWriter out(target);
+    using L = IndexLoad<Type, Swap>;
+    constexpr bool kSigned = Type == IndexType::INT32;
+    const qint64 whole = n / 3 * 3;
+    for (qint64 i = 0; i < whole; i += 3) {
+        const std::int32_t a = L::at(raw, i), b = L::at(raw, i + 1), c = L::at(raw, i + 2);
+        if (kSigned && (a | b | c) < 0)
+            return FormResult::Corrupt;
+        std::int32_t *t = out.triangle();
+        t[0] = a;
+        t[1] = b;
+        t[2] = ~c;
+    }
+    for (qint64 i = whole; i < n; ++i) {
+        const std::int32_t v = L::at(raw, i);
+        if (kSigned && v < 0)
+            return FormResult::Corrupt;
+        out.put(v);
+    }
+    out.flush();
+    polygons = n / 3;
+    return FormResult::Ok;
+}
+
+// "FBX N-gon": copied as stored; every negative value closes a polygon.
+template <IndexType Type, bool Swap>
+FormResult formNgons(const unsigned char *raw, qint64 n, std::vector<std::int32_t> &target, qint64 &polygons)
+{
+    RunWriter out(target);
+    using L = IndexLoad<Type, Swap>;
+    qint64 closed = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const std::int32_t v = L::at(raw, i);
+        closed += v < 0;
+        out.put(v);
+    }
+    out.flush();
+    polygons = closed;
+    return FormResult::Ok;
+}
+
+// "Triangle Strip": one triangle per window of three, winding alternating;
+// degenerate windows are dropped but still alternate; with the restart flag a
+// restart value right after a window starts a new strip after it. The first
+// index of a strip is never taken as a restart.
+//
+// The hot loop of large meshes: its state lives in locals (the block is
+// handed to the output only when full) and the function is kept out of line,
+// so that the state stays in registers.
+template <IndexType Type, bool Swap, bool Restart>
+Q_NEVER_INLINE FormResult formStripRun(const unsigned char *raw, qint64 n, std::vector<std::int32_t> &out,
+                                       qint64 &polygons)
+{
+    using L = IndexLoad<Type, Swap>;
+    constexpr bool kSigned = Type == IndexType::INT32;
+    // restartValue(Type), as a constant of the loop.
+    constexpr std::int32_t kRestart = Type == IndexType::UINT8 ? 255 : Type == IndexType::UINT16 ? 65535 : -1;
+    constexpr std::size_t kBlock = 3 * 1024;
+    std::int32_t block[kBlock];
+    std::size_t fill = 0;
+    qint64 emitted = 0;
+    bool negative = false;
+    if (n >= 3) {
+        bool flip = true;
+        qint64 k = 0;
+        std::int32_t a = L::at(raw, 0);
+        std::int32_t b = L::at(raw, 1);
+        while (k + 2 < n) {
+            const std::int32_t c = L::at(raw, k + 2);
+            // Written whether kept or not; only a kept triangle advances the block.
+            const bool keep = (a != b) & (b != c) & (a != c);
+            const std::int32_t first = flip ? a : b;
+            block[fill] = first;
+            block[fill + 1] = a ^ b ^ first;
+            block[fill + 2] = ~c;
+            fill += keep ? 3 : 0;
+            emitted += keep;
+            if (kSigned)
+                negative |= keep & ((a | b | c) < 0);
+            if (fill > kBlock - 3) {
+                out.insert(out.end(), block, block + fill);
+                fill = 0;
+            }
+            if (Restart && k + 3 < n && L::at(raw, k + 3) == kRestart) {
+                k += 4;
+                flip = true;
+                if (k + 2 < n) {
+                    a = L::at(raw, k);
+                    b = L::at(raw, k + 1);
+                }
+            } else {
+                ++k;
+                flip = !flip;
+                a = b;
+                b = c;
+            }
+        }
+    }
+    if (negative)
+        return FormResult::Corrupt;
+    out.insert(out.end(), block, block + fill);
+    polygons = emitted;
+    return FormResult::Ok;
+}
+
+template <IndexType Type, bool Swap>
+FormResult formRun(const PolygonParamSet &set, const unsigned char *raw, qint64 n, std::vector<std::int32_t> &out,
+                   qint64 &polygons)
+{
+    switch (set.Encoding) {
+    case PolygonEncoding::Triangle:
+        return formTriangles<Type, Swap>(raw, n, out, polygons);
+    case PolygonEncoding::TriangleStrip:
+        return set.HasRestartFlag ? formStripRun<Type, Swap, true>(raw, n, out, polygons)
+                                  : formStripRun<Type, Swap, false>(raw, n, out, polygons);
+    case PolygonEncoding::FbxNgon:
+        return formNgons<Type, Swap>(raw, n, out, polygons);
+    }
+    return FormResult::Corrupt;
+}
+
+template <bool Swap>
+FormResult formRunOfType(const PolygonParamSet &set, const unsigned char *raw, qint64 n,
+                         std::vector<std::int32_t> &out, qint64 &polygons)
+{
+    switch (set.DataType) {
+    case IndexType::UINT8:
+        return formRun<IndexType::UINT8, Swap>(set, raw, n, out, polygons);
+    case IndexType::UINT16:
+        return formRun<IndexType::UINT16, Swap>(set, raw, n, out, polygons);
+    case IndexType::INT32:
+        return formRun<IndexType::INT32, Swap>(set, raw, n, out, polygons);
+    }
+    return FormResult::Corrupt;
+}
+
+// ---- reading a set's indices ---------------------------------------------------
+
+// The raw index bytes of a set in file byte order, and the file position after
+// its last index. Without excess bytes a run that lies wholly inside a mapped
+// file is used in place; otherwise the bytes are copied into `buffer`, zeroed
+// first so that bytes past the end of the file read as 0.
+const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set, std::vector<unsigned char> &buffer,
+                                   qint64 &endPosition)
+{
+    const qint64 n = set.PolygonVertexIndexCount;
+    const qint64 width = indexTypeWidth(set.DataType);
+    const qint64 bytes = n * width;
+    const qint64 address = set.Address;
+    if (!excessInForce(set)) {
+        endPosition = address + bytes;
+        const uchar *map = file.mappedData();
+        if (map && address + bytes <= file.size())
+            return map + address;
+        buffer.assign(static_cast<std::size_t>(bytes), 0);
+        file.seek(address);
+        file.read(buffer.data(), bytes);
+        return buffer.data();
+    }
+    // One read and one skip per index. "Triangle" data skips ExcessBytes[o mod 3]
+    // after index o, the other encodings ExcessBytes[0]; nothing after the last.
+    const bool perCorner = set.Encoding == PolygonEncoding::Triangle;
+    const std::array<qint64, 3> skip = {set.ExcessBytes[0], perCorner ? set.ExcessBytes[1] : set.ExcessBytes[0],
+                                        perCorner ? set.ExcessBytes[2] : set.ExcessBytes[0]};
+    buffer.assign(static_cast<std::size_t>(bytes), 0);
+    file.seek(address);
+    unsigned char *dst = buffer.data();
+    int corner = 0;
+    for (qint64 o = 0; o < n; ++o, dst += width) {
+        file.read(dst, width);
+        if (o + 1 < n) {
+            file.skip(skip[static_cast<std::size_t>(corner)]);
+            corner = corner == 2 ? 0 : corner + 1;
+        }
+    }
+    endPosition = file.pos();
+    return buffer.data();
+}
+
+}  // namespace
+
+int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target)
+{
+    const qint64 count = implicitIndexCount(n, strip);
+    if (count == 0 || count > kMaxCount)
+        return 0;
+    if (target.capacity() - target.size() < static_cast<std::size_t>(count))
+        target.reserve(std::max(target.size() + static_cast<std::size_t>(count), 2 * target.size()));
+    if (strip) {
+        for (std::int32_t k = 0; k + 2 < n; ++k) {
+            const bool odd = (k & 1) != 0;
+            target.push_back(odd ? k + 1 : k);
+            target.push_back(odd ? k : k + 1);
+            target.push_back(k + 2);
+        }
+    } else {
+        const std::int32_t whole = n / 3 * 3;
+        for (std::int32_t v = 0; v < whole; ++v)
+            target.push_back(v);
+        if (whole != n) {
+            target.push_back(n - 1);
+            target.push_back(n - 2);
+            target.push_back(n - 3);
+        }
+    }
+    return static_cast<int>(count);
+}
+
+std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(ParameterList &list, int meshIndex,
+                                                                        int *indexCount, int *polygonCount)
+{
+    if (!meshAt(list, meshIndex))
+        return std::nullopt;
+    MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
+
+    if (mesh.IsImplicit) {
+        const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
+        const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
+        if (count > kMaxCount)
+            return std::nullopt;
+        if (count == 0) {
+            mesh.DecodedIndexCount = 0;
+            mesh.PolygonCount = 0;
+            return std::nullopt;
+        }
+        std::vector<std::int32_t> out;
+        generateImplicitIndices(mesh.VertexCount, strip, out);
+        markEveryThird(out.data(), out.size());
+        mesh.DecodedIndexCount = static_cast<int>(out.size());
+        mesh.PolygonCount = mesh.DecodedIndexCount / 3;
+        if (indexCount)
+            *indexCount = mesh.DecodedIndexCount;
+        if (polygonCount)
+            *polygonCount = mesh.PolygonCount;
+        return out;
+    }
+
+    // Plan: the output size from the sets themselves.
+    qint64 capacity = 0;
+    bool needsFile = false;
+    bool anyAccumulation = false;
+    for (const PolygonParamSet &set : mesh.PolygonParamSets) {
+        const qint64 most = setCapacity(set);
+        if (most < 0)
+            return std::nullopt;
+        capacity += most;
+        if (capacity > kMaxCount)
+            return std::nullopt;
+        needsFile = needsFile || !set.IsImplicit;
+        anyAccumulation = anyAccumulation || set.EnableZeroAccumulation;
+    }
+
+    m_startAddress = -1;
+    m_endAddress = -1;
+    SourceFile file;
+    if (needsFile) {
+        if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
+            return std::nullopt;
+        // Index data larger than the whole file cannot be there, whatever its address.
+        for (const PolygonParamSet &set : mesh.PolygonParamSets)
+            if (!set.IsImplicit &&
+                static_cast<qint64>(set.PolygonVertexIndexCount) * indexTypeWidth(set.DataType) > file.size())
+                return std::nullopt;
+    }
+
+    std::vector<std::int32_t> out;
+    out.reserve(static_cast<std::size_t>(capacity));
+    adviseHugePages(out.data(), out.capacity() * sizeof(std::int32_t));
+    std::vector<unsigned char> buffer;
+    qint64 totalPolygons = 0;
+    qint64 accumulatedBase = 0;
+    qint64 earlierExtent = 0;  // greatest extent of the sets before, before any shift
+
+    for (PolygonParamSet &set : mesh.PolygonParamSets) {
+        const std::size_t runStart = out.size();
+        qint64 polygons = 0;
+        if (set.IsImplicit) {
+            const int written = generateImplicitIndices(set.PolygonVertexIndexCount,
+                                                        set.Encoding == PolygonEncoding::TriangleStrip, out);
+            polygons = written / 3;
+            markEveryThird(out.data() + runStart, out.size() - runStart);
+        } else {
+            qint64 endPosition = 0;
+            const unsigned char *raw = setIndexBytes(file, set, buffer, endPosition);
+            widenAddressRange(set.Address, endPosition);
+            const FormResult result =
+                list.IsBigEndian ? formRunOfType<true>(set, raw, set.PolygonVertexIndexCount, out, polygons)
+                                 : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
+            if (result != FormResult::Ok || polygons == 0)
+                return std::nullopt;
+            if (set.EnableZeroCalibration)
+                calibrateRun(out.data() + runStart, out.size() - runStart);
+        }
+
+        std::int32_t *run = out.data() + runStart;
+        const std::size_t runCount = out.size() - runStart;
+        if (anyAccumulation) {
+            const qint64 extent = highestIndex(run, runCount) + 1;
+            if (set.EnableZeroAccumulation) {
+                const qint64 base = std::max(accumulatedBase, earlierExtent);
+                if (base > 0 && !shiftRun(run, runCount, base))
+                    return std::nullopt;
+                accumulatedBase = base + extent;
+            }
+            earlierExtent = std::max(earlierExtent, extent);
+        }
+
+        set.DecodedPolygonCount = static_cast<int>(polygons);
+        totalPolygons += polygons;
+    }
+
+    mesh.DecodedIndexCount = static_cast<int>(out.size());
+    mesh.PolygonCount = static_cast<int>(totalPolygons);
+    if (indexCount)
+        *indexCount = mesh.DecodedIndexCount;
+    if (polygonCount)
+        *polygonCount = mesh.PolygonCount;
+    return out;
+}
+
+std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(const ParameterList &list,
+                                                                               int meshIndex, bool *allSame,
+                                                                               std::vector<int> *usedMaterials)
+{
+    const MeshParamSet *mesh = meshAt(list, meshIndex);
+    if (!mesh || !mesh->HasMaterialGroups)
+        return std::nullopt;
+    const std::vector<PolygonParamSet> &sets = mesh->PolygonParamSets;
+
+    // One set, one range, one material: every polygon uses it.
+    if (sets.size() == 1 && sets[0].MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange &&
+        sets[0].MaterialIDs.size() == 1) {
+        if (allSame)
+            *allSame = true;
+        if (usedMaterials)
+            *usedMaterials = {sets[0].MaterialIDs[0]};
+        return std::vector<std::int32_t>{0};
+    }
+
+    // Plan: each set's part of the slot array, and the streams to read.
+    qint64 total = 0;
+    bool needsFile = false;
+    for (const PolygonParamSet &set : sets) {
+        if (set.DecodedPolygonCount < 0)
+            return std::nullopt;
+        total += set.DecodedPolygonCount;
+        if (total > kMaxCount)
+            return std::nullopt;
+        if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
+            if (set.MaterialIDs.size() > 1 && set.PolygonRange.size() < set.MaterialIDs.size())
+                return std::nullopt;
+        } else if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonMaterialIndex) {
+            if (!set.PolygonMaterialIndex)
+                return std::nullopt;
+            const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
+            if (stream.Count < 0 || stream.Address < 0 || indexTypeWidth(stream.DataType) == 0)
+                return std::nullopt;
+            needsFile = needsFile || std::min(stream.Count, set.DecodedPolygonCount) > 0;
+        }
+    }
+
+    SourceFile file;
+    if (needsFile) {
+        if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
+            return std::nullopt;
+        for (const PolygonParamSet &set : sets) {
+            if (set.MaterialGroupInfoType != MaterialGroupInfoType::ByPolygonMaterialIndex)
+                continue;
+            const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
+            const qint64 read = std::min(stream.Count, set.DecodedPolygonCount);
+            if (read * indexTypeWidth(stream.DataType) > file.size())
+                return std::nullopt;
+        }
+    }
+
+    // First pass: the material ids, stream values in place.
+    std::vector<std::int32_t> slotArray(static_cast<std::size_t>(total), 0);
+    std::vector<int> used;
+    std::vector<unsigned char> raw;
+    std::size_t offset = 0;
+    for (const PolygonParamSet &set : sets) {
+        const auto part = static_cast<std::size_t>(set.DecodedPolygonCount);
+        if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
+            used.insert(used.end(), set.MaterialIDs.begin(), set.MaterialIDs.end());
+        } else if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonMaterialIndex) {
+            const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
+            const auto count = std::min(static_cast<std::size_t>(stream.Count), part);
+            const auto width = static_cast<std::size_t>(indexTypeWidth(stream.DataType));
+            if (count > 0) {
+                raw.assign(count * width, 0);  // bytes past the end of the file read as 0
+                file.seek(stream.Address);
+                if (!readElements(raw.data(), raw.size(), static_cast<int>(width), count, file, list.IsBigEndian))
+                    return std::nullopt;
+                std::int32_t *values = slotArray.data() + offset;
+                widenIndices(values, raw.data(), count, stream.DataType);
+                for (std::size_t i = 0; i < count; ++i)
+                    if (i == 0 || values[i] != values[i - 1])
+                        used.push_back(values[i]);
+            }
+        }
+        offset += part;
+    }
+    file.close();
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    const auto slotOf = [&used](int id) {
+        return static_cast<std::int32_t>(std::lower_bound(used.begin(), used.end(), id) - used.begin());
+    };
+
+    // Second pass: ids to slots.
+    offset = 0;
+    for (const PolygonParamSet &set : sets) {
+        const qint64 part = set.DecodedPolygonCount;
+        std::int32_t *own = slotArray.data() + offset;
+        if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
+            const std::size_t groups = set.MaterialIDs.size();
+            qint64 previous = 0;
+            for (std::size_t g = 0; g < groups; ++g) {
+                const qint64 end = groups > 1 ? std::clamp<qint64>(set.PolygonRange[g], 0, part) : part;
+                if (end > previous)
+                    std::fill(own + previous, own + end, slotOf(set.MaterialIDs[g]));
+                previous = end;
+            }
+        } else if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonMaterialIndex) {
+            const qint64 count = std::min<qint64>(set.PolygonMaterialIndex->Count, part);
+            std::int32_t lastId = 0;
+            std::int32_t lastSlot = slotOf(0);
+            for (qint64 i = 0; i < count; ++i) {
+                if (own[i] != lastId) {
+                    lastId = own[i];
+                    lastSlot = slotOf(lastId);
+                }
+                own[i] = lastSlot;
+            }
+        }
+        offset += static_cast<std::size_t>(part);
+    }
+
+    if (allSame)
+        *allSame = false;
+    if (usedMaterials)
+        *usedMaterials = std::move(used);
+    return slotArray;
+}

@@ -1,0 +1,480 @@
+// Polygon vertex index decoding: implicit meshes and sets, triangle lists,
+// strips and restarts, n-gons, excess bytes, zero calibration and
+// accumulation, byte order, the counts written back, the address range, and
+// the refusals of malformed parameters.
+#include "extract/mesh_extractor.h"
+#include "fixtures/byte_fixture.h"
+
+#include <QtTest>
+
+#include <climits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// One polygon set and the index values the fixture stores for it.
+struct SetSpec {
+    PolygonParamSet params;
+    std::vector<qint64> values;
+    std::optional<int> countOverride;  // PolygonVertexIndexCount other than values.size()
+    bool negativeAddress = false;
+};
+using SetSpecs = std::vector<SetSpec>;
+
+SetSpec spec(PolygonEncoding encoding, IndexType type, std::vector<qint64> values)
+{
+    SetSpec s;
+    s.params.Encoding = encoding;
+    s.params.DataType = type;
+    s.params.DecodedPolygonCount = 77;  // stale value that decoding must replace
+    s.values = std::move(values);
+    return s;
+}
+SetSpec tri(IndexType type, std::vector<qint64> values) { return spec(PolygonEncoding::Triangle, type, values); }
+SetSpec strip(IndexType type, std::vector<qint64> values)
+{
+    return spec(PolygonEncoding::TriangleStrip, type, values);
+}
+SetSpec ngon(IndexType type, std::vector<qint64> values) { return spec(PolygonEncoding::FbxNgon, type, values); }
+SetSpec implicitSet(PolygonEncoding encoding, int n)
+{
+    SetSpec s = spec(encoding, IndexType::UINT16, {});
+    s.params.IsImplicit = true;
+    s.countOverride = n;
+    return s;
+}
+SetSpec restart(SetSpec s)
+{
+    s.params.HasRestartFlag = true;
+    return s;
+}
+SetSpec excess(SetSpec s, int a, int b, int c, bool flag = true)
+{
+    s.params.HasExcessBytes = flag;
+    s.params.ExcessBytes = {a, b, c};
+    return s;
+}
+SetSpec calibrated(SetSpec s)
+{
+    s.params.EnableZeroCalibration = true;
+    return s;
+}
+SetSpec accumulating(SetSpec s)
+{
+    s.params.EnableZeroAccumulation = true;
+    return s;
+}
+SetSpec count(SetSpec s, int n)
+{
+    s.countOverride = n;
+    return s;
+}
+
+bool skipsInForce(const PolygonParamSet &p)
+{
+    return p.HasExcessBytes && (p.ExcessBytes[0] > 0 || p.ExcessBytes[1] > 0 || p.ExcessBytes[2] > 0);
+}
+
+// Writes every set's values (skipped excess bytes filled with 0xAB, so that a
+// decoder that reads them gets wrong indices) and builds a one-mesh list.
+ParameterList buildList(ByteFixture &f, const SetSpecs &sets, bool bigEndian)
+{
+    f.bigEndian(bigEndian);
+    ParameterList list;
+    list.IsBigEndian = bigEndian;
+    MeshParamSet mesh;
+    mesh.MeshName = QStringLiteral("Mesh");
+    mesh.VertexCount = 1000;
+    mesh.DecodedIndexCount = 3;  // stale estimate: the decoder must not size its output from it
+    mesh.PolygonCount = 1;
+    qint64 pos = 0x10;
+    for (const SetSpec &s : sets) {
+        PolygonParamSet p = s.params;
+        p.PolygonVertexIndexCount = s.countOverride.value_or(static_cast<int>(s.values.size()));
+        if (!p.IsImplicit) {
+            p.Address = s.negativeAddress ? -4 : static_cast<int>(pos);
+            f.at(pos);
+            for (std::size_t o = 0; o < s.values.size(); ++o) {
+                f.index(p.DataType, s.values[o]);
+                if (o + 1 < s.values.size() && skipsInForce(p)) {
+                    const int skip = p.Encoding == PolygonEncoding::Triangle ? p.ExcessBytes[o % 3] : p.ExcessBytes[0];
+                    for (int b = 0; b < skip; ++b)
+                        f.u8({0xAB});
+                }
+            }
+            pos = f.pos() + 3;  // odd gaps: reads need not be aligned
+        }
+        mesh.PolygonParamSets.push_back(p);
+    }
+    if (f.size() == 0)
+        f.at(0).u8({0});
+    list.SharedSource = f.path();
+    list.MeshParamSets.push_back(mesh);
+    return list;
+}
+
+QList<int> toList(const std::vector<std::int32_t> &v) { return QList<int>(v.begin(), v.end()); }
+
+QList<int> setCounts(const MeshParamSet &mesh)
+{
+    QList<int> counts;
+    for (const PolygonParamSet &p : mesh.PolygonParamSets)
+        counts.append(p.DecodedPolygonCount);
+    return counts;
+}
+
+enum class ListTweak { None, MissingSource, MeshBeforeFirst, MeshPastEnd };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(SetSpecs)
+Q_DECLARE_METATYPE(ListTweak)
+
+class TestPolygons : public QObject {
+    Q_OBJECT
+private slots:
+    void implicitMesh_data();
+    void implicitMesh();
+    void generateImplicitAppends();
+    void decode_data();
+    void decode();
+    void refused_data();
+    void refused();
+    void addressRange();
+};
+
+void TestPolygons::implicitMesh_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<int>("vertexCount");
+    QTest::addColumn<QList<int>>("expected");  // empty: null result
+    QTest::newRow("strip of 5 alternates winding") << 1 << 5 << QList<int>{0, 1, ~2, 2, 1, ~3, 2, 3, ~4};
+    QTest::newRow("triangles of 5 close with a reversed triangle") << 0 << 5 << QList<int>{0, 1, ~2, 4, 3, ~2};
+    QTest::newRow("triangles of 6") << 0 << 6 << QList<int>{0, 1, ~2, 3, 4, ~5};
+    QTest::newRow("strip of 3 is one triangle") << 1 << 3 << QList<int>{0, 1, ~2};
+    QTest::newRow("strip of 2 vertices is null") << 1 << 2 << QList<int>{};
+    QTest::newRow("triangles of 0 vertices is null") << 0 << 0 << QList<int>{};
+    QTest::newRow("negative vertex count is null") << 0 << -5 << QList<int>{};
+}
+
+void TestPolygons::implicitMesh()
+{
+    QFETCH(int, method);
+    QFETCH(int, vertexCount);
+    QFETCH(QList<int>, expected);
+    ParameterList list;
+    list.SharedSource = QStringLiteral("/nonexistent/never-opened.bin");
+    MeshParamSet mesh;
+    mesh.IsImplicit = true;
+    mesh.ImplicitStorageMethod = static_cast<ImplicitStorageMethod>(method);
+    mesh.VertexCount = vertexCount;
+    mesh.DecodedIndexCount = 99;
+    mesh.PolygonCount = 33;
+    list.MeshParamSets.push_back(mesh);
+
+    CMeshExtractor engine;
+    int indexCount = -1;
+    int polygonCount = -1;
+    const auto result = engine.decodePolygons(list, 0, &indexCount, &polygonCount);
+    const MeshParamSet &after = list.MeshParamSets[0];
+    if (expected.isEmpty()) {
+        QVERIFY(!result);
+        QCOMPARE(after.DecodedIndexCount, 0);
+        QCOMPARE(after.PolygonCount, 0);
+        return;
+    }
+    QVERIFY(result);  // the source file is never opened
+    QCOMPARE(toList(*result), expected);
+    QCOMPARE(indexCount, expected.size());
+    QCOMPARE(polygonCount, expected.size() / 3);
+    QCOMPARE(after.DecodedIndexCount, expected.size());
+    QCOMPARE(after.PolygonCount, expected.size() / 3);
+    qint64 start = 0;
+    qint64 end = 0;
+    engine.addressRange(start, end);
+    QCOMPARE(start, qint64(-1));
+    QCOMPARE(end, qint64(-1));
+}
+
+void TestPolygons::generateImplicitAppends()
+{
+    std::vector<std::int32_t> target{7};
+    QCOMPARE(CMeshExtractor::generateImplicitIndices(4, true, target), 6);
+    QCOMPARE(toList(target), (QList<int>{7, 0, 1, 2, 2, 1, 3}));
+    QCOMPARE(CMeshExtractor::generateImplicitIndices(4, false, target), 6);
+    QCOMPARE(toList(target), (QList<int>{7, 0, 1, 2, 2, 1, 3, 0, 1, 2, 3, 2, 1}));
+    QCOMPARE(CMeshExtractor::generateImplicitIndices(2, true, target), 0);
+    QCOMPARE(CMeshExtractor::generateImplicitIndices(-1, false, target), 0);
+    // 3n - 6 would leave the 32-bit range: nothing is written.
+    QCOMPARE(CMeshExtractor::generateImplicitIndices(INT_MAX, true, target), 0);
+    QCOMPARE(target.size(), std::size_t(13));
+}
+
+void TestPolygons::decode_data()
+{
+    using T = IndexType;
+    QTest::addColumn<SetSpecs>("sets");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QList<int>>("polygonsPerSet");
+
+    QTest::newRow("triangle list UINT16") << SetSpecs{tri(T::UINT16, {0, 1, 2, 2, 1, 3})} << false
+                                          << QList<int>{0, 1, ~2, 2, 1, ~3} << QList<int>{2};
+    QTest::newRow("strip 0,1,2,3 swaps the second triangle")
+        << SetSpecs{strip(T::UINT16, {0, 1, 2, 3})} << false << QList<int>{0, 1, ~2, 2, 1, ~3} << QList<int>{2};
+    QTest::newRow("strip drops degenerate windows but they still alternate")
+        << SetSpecs{strip(T::UINT16, {0, 1, 1, 2, 3})} << false << QList<int>{1, 2, ~3} << QList<int>{1};
+    QTest::newRow("strip window whose first and last index agree is degenerate")
+        << SetSpecs{strip(T::UINT16, {0, 1, 0, 2})} << false << QList<int>{0, 1, ~2} << QList<int>{1};
+    QTest::newRow("UINT16 restart with the flag starts a new strip")
+        << SetSpecs{restart(strip(T::UINT16, {0, 1, 2, 65535, 3, 4, 5}))} << false
+        << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{2};
+    QTest::newRow("UINT16 restart value without the flag is an index")
+        << SetSpecs{strip(T::UINT16, {0, 1, 2, 65535, 3, 4, 5})} << false
+        << QList<int>{0, 1, ~2, 2, 1, ~65535, 2, 65535, ~3, 3, 65535, ~4, 3, 4, ~5} << QList<int>{5};
+    QTest::newRow("UINT8 restart 255") << SetSpecs{restart(strip(T::UINT8, {0, 1, 2, 255, 3, 4, 5, 6}))} << false
+                                       << QList<int>{0, 1, ~2, 3, 4, ~5, 5, 4, ~6} << QList<int>{3};
+    QTest::newRow("INT32 restart -1") << SetSpecs{restart(strip(T::INT32, {0, 1, 2, -1, 3, 4, 5}))} << false
+                                      << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{2};
+    QTest::newRow("a first index equal to the restart value is an index")
+        << SetSpecs{restart(strip(T::UINT8, {255, 0, 1, 2}))} << false << QList<int>{255, 0, ~1, 1, 0, ~2}
+        << QList<int>{2};
+    QTest::newRow("restart value inside the only window is an index")
+        << SetSpecs{restart(strip(T::UINT16, {0, 1, 65535}))} << false << QList<int>{0, 1, ~65535}
+        << QList<int>{1};
+    QTest::newRow("restart after the last window ends the strip")
+        << SetSpecs{restart(strip(T::UINT16, {0, 1, 2, 3, 65535}))} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
+        << QList<int>{2};
+    QTest::newRow("restart resets the winding after a swapped triangle")
+        << SetSpecs{restart(strip(T::UINT16, {0, 1, 2, 3, 65535, 4, 5, 6, 7}))} << false
+        << QList<int>{0, 1, ~2, 2, 1, ~3, 4, 5, ~6, 6, 5, ~7} << QList<int>{4};
+    QTest::newRow("excess bytes 2,0,4 after triangle corners, none after the last")
+        << SetSpecs{excess(tri(T::UINT16, {0, 1, 2, 3, 4, 5}), 2, 0, 4)} << false
+        << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{2};
+    QTest::newRow("excess bytes of a strip: the first count after every index")
+        << SetSpecs{excess(strip(T::UINT8, {0, 1, 2, 3}), 3, 9, 9)} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
+        << QList<int>{2};
+    QTest::newRow("excess bytes of an n-gon, big-endian INT32")
+        << SetSpecs{excess(ngon(T::INT32, {0, 1, 2, -4}), 1, 0, 0)} << true << QList<int>{0, 1, 2, ~3}
+        << QList<int>{1};
+    QTest::newRow("excess flag with zero counts reads contiguously")
+        << SetSpecs{excess(tri(T::UINT16, {4, 5, 6}), 0, 0, 0)} << false << QList<int>{4, 5, ~6} << QList<int>{1};
+    QTest::newRow("excess counts without the flag are ignored")
+        << SetSpecs{excess(tri(T::UINT16, {4, 5, 6}), 2, 0, 4, false)} << false << QList<int>{4, 5, ~6}
+        << QList<int>{1};
+    QTest::newRow("n-gon INT32 keeps its end marks")
+        << SetSpecs{ngon(T::INT32, {0, 1, 2, -4, 4, 5, -7})} << false << QList<int>{0, 1, 2, ~3, 4, 5, ~6}
+        << QList<int>{2};
+    QTest::newRow("n-gon trailing open run is copied as stored")
+        << SetSpecs{ngon(T::INT32, {0, 1, -3, 4, 5})} << false << QList<int>{0, 1, ~2, 4, 5} << QList<int>{1};
+    QTest::newRow("zero calibration of 10,11,12") << SetSpecs{calibrated(tri(T::UINT16, {10, 11, 12}))} << false
+                                                  << QList<int>{0, 1, ~2} << QList<int>{1};
+    QTest::newRow("zero calibration of an n-gon shifts end marks too")
+        << SetSpecs{calibrated(ngon(T::INT32, {~7, 5, 6, ~9}))} << false << QList<int>{~2, 0, 1, ~4}
+        << QList<int>{2};
+    QTest::newRow("zero calibration of a strip")
+        << SetSpecs{calibrated(strip(T::UINT16, {20, 21, 22, 23}))} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
+        << QList<int>{2};
+    QTest::newRow("big-endian UINT16 strip with restart")
+        << SetSpecs{restart(strip(T::UINT16, {258, 259, 260, 65535, 513, 514, 515}))} << true
+        << QList<int>{258, 259, ~260, 513, 514, ~515} << QList<int>{2};
+    QTest::newRow("big-endian INT32 triangles")
+        << SetSpecs{tri(T::INT32, {16777216, 1, 70000})} << true << QList<int>{16777216, 1, ~70000}
+        << QList<int>{1};
+    QTest::newRow("big-endian UINT8 reads as little-endian")
+        << SetSpecs{tri(T::UINT8, {200, 1, 2})} << true << QList<int>{200, 1, ~2} << QList<int>{1};
+
+    // Several sets: runs follow each other, counts per set.
+    QTest::newRow("sets of every encoding, counts per set")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2, 3, 4, 5}), strip(T::UINT8, {6, 7, 8, 9, 10}),
+                    ngon(T::INT32, {11, 12, 13, ~14})}
+        << false << QList<int>{0, 1, ~2, 3, 4, ~5, 6, 7, ~8, 8, 7, ~9, 8, 9, ~10, 11, 12, 13, ~14}
+        << QList<int>{2, 3, 1};
+    QTest::newRow("implicit set between data sets")
+        << SetSpecs{tri(T::UINT16, {5, 6, 7}), implicitSet(PolygonEncoding::TriangleStrip, 4),
+                    tri(T::UINT16, {1, 2, 3})}
+        << false << QList<int>{5, 6, ~7, 0, 1, ~2, 2, 1, ~3, 1, 2, ~3} << QList<int>{1, 2, 1};
+    QTest::newRow("implicit triangle set of 4 closes with a reversed triangle")
+        << SetSpecs{implicitSet(PolygonEncoding::Triangle, 4)} << false << QList<int>{0, 1, ~2, 3, 2, ~1}
+        << QList<int>{2};
+    QTest::newRow("implicit set of 2 yields nothing and is no failure")
+        << SetSpecs{implicitSet(PolygonEncoding::Triangle, 2), tri(T::UINT16, {0, 1, 2})} << false
+        << QList<int>{0, 1, ~2} << QList<int>{0, 1};
+
+    // Zero accumulation.
+    QTest::newRow("accumulation places the second set after the first")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(tri(T::UINT16, {0, 1, 2}))} << false
+        << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{1, 1};
+    QTest::newRow("accumulating sets chain")
+        << SetSpecs{accumulating(tri(T::UINT16, {0, 1, 2})), accumulating(tri(T::UINT16, {0, 2, 1})),
+                    accumulating(tri(T::UINT16, {1, 0, 2}))}
+        << false << QList<int>{0, 1, ~2, 3, 5, ~4, 7, 6, ~8} << QList<int>{1, 1, 1};
+    QTest::newRow("accumulation base is the widest earlier extent before shifting")
+        << SetSpecs{accumulating(tri(T::UINT16, {0, 1, 2})), tri(T::UINT16, {0, 1, 4}),
+                    accumulating(tri(T::UINT16, {0, 1, 2}))}
+        << false << QList<int>{0, 1, ~2, 0, 1, ~4, 5, 6, ~7} << QList<int>{1, 1, 1};
+    QTest::newRow("calibration runs before accumulation")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(calibrated(tri(T::UINT16, {10, 11, 12})))} << false
+        << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{1, 1};
+    QTest::newRow("implicit set accumulates")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(implicitSet(PolygonEncoding::Triangle, 3))} << false
+        << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{1, 1};
+    QTest::newRow("accumulated n-gon keeps its end marks")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(ngon(T::INT32, {0, 1, 2, ~3}))} << false
+        << QList<int>{0, 1, ~2, 3, 4, 5, ~6} << QList<int>{1, 1};
+}
+
+void TestPolygons::decode()
+{
+    QFETCH(SetSpecs, sets);
+    QFETCH(bool, bigEndian);
+    QFETCH(QList<int>, expected);
+    QFETCH(QList<int>, polygonsPerSet);
+    ByteFixture f;
+    ParameterList list = buildList(f, sets, bigEndian);
+    CMeshExtractor engine;
+    int indexCount = -1;
+    int polygonCount = -1;
+    const auto result = engine.decodePolygons(list, 0, &indexCount, &polygonCount);
+    QVERIFY(result);
+    QCOMPARE(toList(*result), expected);
+    int polygons = 0;
+    for (int p : polygonsPerSet)
+        polygons += p;
+    QCOMPARE(indexCount, expected.size());
+    QCOMPARE(polygonCount, polygons);
+    const MeshParamSet &mesh = list.MeshParamSets[0];
+    QCOMPARE(mesh.DecodedIndexCount, expected.size());
+    QCOMPARE(mesh.PolygonCount, polygons);
+    QCOMPARE(setCounts(mesh), polygonsPerSet);
+}
+
+void TestPolygons::refused_data()
+{
+    using T = IndexType;
+    QTest::addColumn<SetSpecs>("sets");
+    QTest::addColumn<ListTweak>("tweak");
+    QTest::addColumn<QList<int>>("countsAfter");  // each set's DecodedPolygonCount afterwards
+
+    QTest::newRow("mesh index -1") << SetSpecs{tri(T::UINT16, {0, 1, 2})} << ListTweak::MeshBeforeFirst
+                                   << QList<int>{77};
+    QTest::newRow("mesh index past the end") << SetSpecs{tri(T::UINT16, {0, 1, 2})} << ListTweak::MeshPastEnd
+                                             << QList<int>{77};
+    QTest::newRow("source cannot be opened") << SetSpecs{tri(T::UINT16, {0, 1, 2})} << ListTweak::MissingSource
+                                             << QList<int>{77};
+    QTest::newRow("UINT16 n-gon has no end mark, earlier sets keep their counts")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), ngon(T::UINT16, {0, 1, 2, 3})} << ListTweak::None
+        << QList<int>{1, 77};
+    QTest::newRow("strip of degenerate triangles only")
+        << SetSpecs{strip(T::UINT16, {0, 0, 1, 1, 2, 2})} << ListTweak::None << QList<int>{77};
+    QTest::newRow("triangle set of 2 indices") << SetSpecs{tri(T::UINT16, {0, 1})} << ListTweak::None
+                                               << QList<int>{77};
+    QTest::newRow("negative vertex index in INT32 triangles")
+        << SetSpecs{tri(T::INT32, {0, 1, -3})} << ListTweak::None << QList<int>{77};
+    QTest::newRow("negative vertex index in an INT32 strip")
+        << SetSpecs{strip(T::INT32, {0, -5, 1, 2})} << ListTweak::None << QList<int>{77};
+    QTest::newRow("accumulation pushes an index past 32 bits")
+        << SetSpecs{ngon(T::INT32, {0, 1, ~0x7FFFFFFF}), accumulating(tri(T::UINT16, {0, 1, 2}))}
+        << ListTweak::None << QList<int>{1, 77};
+    QTest::newRow("negative index count") << SetSpecs{count(tri(T::UINT16, {0, 1, 2}), -3)} << ListTweak::None
+                                          << QList<int>{77};
+    QTest::newRow("negative implicit set count, nothing decoded")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), implicitSet(PolygonEncoding::Triangle, -1)} << ListTweak::None
+        << QList<int>{77, 77};
+    QTest::newRow("strip output past 32 bits, nothing decoded")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), count(strip(T::UINT8, {0, 1, 2}), INT_MAX)} << ListTweak::None
+        << QList<int>{77, 77};
+    QTest::newRow("sets together past 32 bits")
+        << SetSpecs{count(tri(T::UINT8, {0, 1, 2}), INT_MAX), implicitSet(PolygonEncoding::Triangle, 3)}
+        << ListTweak::None << QList<int>{77, 77};
+    QTest::newRow("index data larger than the whole file")
+        << SetSpecs{tri(T::UINT16, {0, 1, 2}), count(tri(T::INT32, {0, 1, 2}), 3000)} << ListTweak::None
+        << QList<int>{77, 77};
+    QTest::newRow("negative address") << SetSpecs{[] {
+        SetSpec s = tri(T::UINT16, {0, 1, 2});
+        s.negativeAddress = true;
+        return s;
+    }()} << ListTweak::None << QList<int>{77};
+    QTest::newRow("unknown index type") << SetSpecs{[] {
+        SetSpec s = tri(T::UINT8, {0, 1, 2});
+        s.params.DataType = static_cast<IndexType>(7);
+        return s;
+    }()} << ListTweak::None << QList<int>{77};
+    QTest::newRow("unknown encoding") << SetSpecs{spec(static_cast<PolygonEncoding>(5), T::UINT8, {0, 1, 2})}
+                                      << ListTweak::None << QList<int>{77};
+    QTest::newRow("negative excess bytes") << SetSpecs{excess(tri(T::UINT8, {0, 1, 2}), 1, -2, 0)}
+                                           << ListTweak::None << QList<int>{77};
+}
+
+void TestPolygons::refused()
+{
+    QFETCH(SetSpecs, sets);
+    QFETCH(ListTweak, tweak);
+    QFETCH(QList<int>, countsAfter);
+    ByteFixture f;
+    ParameterList list = buildList(f, sets, false);
+    int meshIndex = 0;
+    if (tweak == ListTweak::MissingSource)
+        list.SharedSource = f.folder() + QStringLiteral("/missing.bin");
+    else if (tweak == ListTweak::MeshBeforeFirst)
+        meshIndex = -1;
+    else if (tweak == ListTweak::MeshPastEnd)
+        meshIndex = 1;
+    CMeshExtractor engine;
+    int indexCount = -1;
+    int polygonCount = -1;
+    QVERIFY(!engine.decodePolygons(list, meshIndex, &indexCount, &polygonCount));
+    QCOMPARE(indexCount, -1);
+    QCOMPARE(polygonCount, -1);
+    const MeshParamSet &mesh = list.MeshParamSets[0];
+    QCOMPARE(mesh.DecodedIndexCount, 3);
+    QCOMPARE(mesh.PolygonCount, 1);
+    QCOMPARE(setCounts(mesh), countsAfter);
+}
+
+void TestPolygons::addressRange()
+{
+    // Excess bytes 2,0,4 after UINT16 indices at 0x10: 6 indices, 5 skips.
+    ByteFixture f;
+    ParameterList list =
+        buildList(f, {tri(IndexType::UINT16, {0, 1, 2}), excess(tri(IndexType::UINT16, {0, 1, 2, 3, 4, 5}), 2, 0, 4)},
+                  false);
+    CMeshExtractor engine;
+    QVERIFY(engine.decodePolygons(list, 0));
+    qint64 start = 0;
+    qint64 end = 0;
+    engine.addressRange(start, end);
+    const qint64 second = list.MeshParamSets[0].PolygonParamSets[1].Address;
+    QCOMPARE(start, qint64(0x10));
+    QCOMPARE(end, second + 6 * 2 + 2 + 0 + 4 + 2 + 0);
+    QCOMPARE(end, f.size());  // the file ends right after the last index
+
+    // A later decode resets the range to its own data.
+    list.MeshParamSets[0].PolygonParamSets.erase(list.MeshParamSets[0].PolygonParamSets.begin());
+    QVERIFY(engine.decodePolygons(list, 0));
+    engine.addressRange(start, end);
+    QCOMPARE(start, second);
+    QCOMPARE(end, f.size());
+
+    // Index bytes past the end of the file read as 0 (the last two indices here).
+    ByteFixture g;
+    g.at(0).u16({9, 9, 1, 2, 3, 4, 5});
+    ParameterList tail;
+    tail.SharedSource = g.path();
+    MeshParamSet mesh;
+    PolygonParamSet set;
+    set.PolygonVertexIndexCount = 6;
+    set.Address = 4;
+    mesh.PolygonParamSets.push_back(set);
+    tail.MeshParamSets.push_back(mesh);
+    const auto result = engine.decodePolygons(tail, 0);
+    QVERIFY(result);
+    QCOMPARE(toList(*result), (QList<int>{1, 2, ~3, 4, 5, ~0}));
+    engine.addressRange(start, end);
+    QCOMPARE(start, qint64(4));
+    QCOMPARE(end, qint64(16));
+}
+
+QTEST_GUILESS_MAIN(TestPolygons)
+#include "test_polygons.moc"
