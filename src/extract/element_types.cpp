@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -177,7 +178,10 @@ QString elementTypeName(ElementType type)
 {
     static const char *const names[] = {"Double", "Float", "Half-float", "Short", "Word", "Char",
                                         "Byte",   "Int21", "UInt21",     "Int10", "UInt10"};
-    return QString::fromLatin1(names[static_cast<int>(type)]);
+    const int i = static_cast<int>(type);
+    if (i < 0 || i >= static_cast<int>(std::size(names)))
+        return QString();
+    return QString::fromLatin1(names[i]);
 }
 
 qint64 bytesPerVertex(AttributeKind kind, int dataType, int components)
@@ -266,8 +270,8 @@ bool readElements(void *buffer, std::size_t capacity, int width, std::size_t cou
 {
     if (width <= 0)
         return false;
-    const std::size_t bytes = static_cast<std::size_t>(width) * count;
-    if (capacity < bytes || count > capacity)
+    std::size_t bytes = 0;
+    if (__builtin_mul_overflow(static_cast<std::size_t>(width), count, &bytes) || capacity < bytes)
         return false;
     stream.read(buffer, static_cast<qint64>(bytes));
     if (bigEndian)
@@ -292,6 +296,61 @@ void reverseComponents(void *buffer, std::size_t vertexCount, int components, in
         }
     }
 }
+
+namespace {
+
+// Per sign-and-exponent field of a half-float (its top six bits): the high
+// bits of the double (sign, rebased exponent; all ones for infinity and NaN),
+// and a mask that keeps the mantissa bits only where the exponent field is 0.
+struct HalfTable {
+    std::uint64_t high[64] = {};
+    std::uint16_t subnormalMask[64] = {};
+};
+
+constexpr HalfTable makeHalfTable()
+{
+    HalfTable t;
+    for (int i = 0; i < 64; ++i) {
+        const int exponent = i & 0x1F;
+        const std::uint64_t sign = static_cast<std::uint64_t>(i >> 5) << 63;
+        if (exponent == 0) {
+            t.high[i] = sign;
+            t.subnormalMask[i] = 0x3FF;
+        } else if (exponent == 0x1F) {
+            t.high[i] = sign | (std::uint64_t{0x7FF} << 52);
+        } else {
+            t.high[i] = sign | (static_cast<std::uint64_t>(exponent - 15 + 1023) << 52);
+        }
+    }
+    return t;
+}
+
+constexpr HalfTable kHalfTable = makeHalfTable();
+
+// Converts `count` half-floats (possibly unaligned). One table look-up per
+// element gives normal values, zeros, infinities and NaNs (payload moved to
+// the top of the mantissa) exactly; subnormals, which need normalising, are
+// redone afterwards, only when the first pass met one.
+void convertHalves(double *output, const unsigned char *raw, std::size_t count)
+{
+    unsigned subnormal = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto h = load<std::uint16_t>(raw + 2 * i);
+        const unsigned top = h >> 10;
+        const std::uint64_t bits = kHalfTable.high[top] | (static_cast<std::uint64_t>(h & 0x3FFu) << 42);
+        std::memcpy(output + i, &bits, sizeof bits);
+        subnormal |= h & kHalfTable.subnormalMask[top];
+    }
+    if (!subnormal)
+        return;
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto h = load<std::uint16_t>(raw + 2 * j);
+        if ((h & 0x7C00u) == 0 && (h & 0x3FFu) != 0)
+            output[j] = halfToDouble(h);
+    }
+}
+
+}  // namespace
 
 double halfToDouble(std::uint16_t h)
 {
@@ -325,8 +384,7 @@ double halfToDouble(std::uint16_t h)
 
 void halfToDouble(double *output, const std::uint16_t *input, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        output[i] = halfToDouble(input[i]);
+    convertHalves(output, reinterpret_cast<const unsigned char *>(input), count);
 }
 
 void unpackInt21(std::int32_t *output, const std::uint64_t *input, std::size_t count)
@@ -373,7 +431,7 @@ void unpackUInt10(std::int32_t *output, const std::uint32_t *input, std::size_t 
 bool convertElements(double *output, const void *rawData, std::size_t vertexCount, int componentsPerVertex,
                      ElementType type, AttributeKind kind, double divisor)
 {
-    if (!kindAccepts(kind, type))
+    if (!kindAccepts(kind, type) || componentsPerVertex < 0)
         return false;
     const auto *raw = static_cast<const unsigned char *>(rawData);
     const std::size_t count = vertexCount * static_cast<std::size_t>(componentsPerVertex);
@@ -386,8 +444,7 @@ bool convertElements(double *output, const void *rawData, std::size_t vertexCoun
             output[i] = static_cast<double>(load<float>(raw + 4 * i));
         return true;
     case ElementType::HalfFloat:
-        for (std::size_t i = 0; i < count; ++i)
-            output[i] = halfToDouble(load<std::uint16_t>(raw + 2 * i));
+        convertHalves(output, raw, count);
         return true;
     default:
         break;

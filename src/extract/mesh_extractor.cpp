@@ -2,7 +2,41 @@
 
 #include "extract/source_file.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+template <std::size_t N>
+void copyFixedRuns(unsigned char *out, const uchar *src, std::size_t count, std::size_t stride)
+{
+    for (std::size_t i = 0; i < count; ++i, out += N, src += stride)
+        std::memcpy(out, src, N);
+}
+
+// Copies `count` runs of `run` bytes, `stride` bytes apart, to consecutive
+// places of `out`. The usual run lengths get a copy of fixed size.
+void copyRuns(unsigned char *out, const uchar *src, std::size_t count, std::size_t run, std::size_t stride)
+{
+    switch (run) {
+    case 1: copyFixedRuns<1>(out, src, count, stride); return;
+    case 2: copyFixedRuns<2>(out, src, count, stride); return;
+    case 3: copyFixedRuns<3>(out, src, count, stride); return;
+    case 4: copyFixedRuns<4>(out, src, count, stride); return;
+    case 6: copyFixedRuns<6>(out, src, count, stride); return;
+    case 8: copyFixedRuns<8>(out, src, count, stride); return;
+    case 12: copyFixedRuns<12>(out, src, count, stride); return;
+    case 16: copyFixedRuns<16>(out, src, count, stride); return;
+    case 24: copyFixedRuns<24>(out, src, count, stride); return;
+    case 32: copyFixedRuns<32>(out, src, count, stride); return;
+    default:
+        for (std::size_t i = 0; i < count; ++i, out += run, src += stride)
+            std::memcpy(out, src, run);
+        return;
+    }
+}
+
+}  // namespace
 
 CMeshExtractor::CMeshExtractor() { reset(); }
 
@@ -48,9 +82,11 @@ bool CMeshExtractor::readStridedElements(void *buffer, std::size_t capacity, int
 {
     if (vertexCount < 0 || elementWidth <= 0 || componentsPerVertex <= 0)
         return false;
-    const std::size_t run = static_cast<std::size_t>(elementWidth) * static_cast<std::size_t>(componentsPerVertex);
-    const std::size_t total = run * static_cast<std::size_t>(vertexCount);
-    if (capacity < total)
+    std::size_t run = 0;
+    std::size_t total = 0;
+    if (__builtin_mul_overflow(static_cast<std::size_t>(elementWidth), static_cast<std::size_t>(componentsPerVertex),
+                               &run) ||
+        __builtin_mul_overflow(run, static_cast<std::size_t>(vertexCount), &total) || capacity < total)
         return false;
     const std::size_t elementsPerRun = static_cast<std::size_t>(componentsPerVertex);
     if (static_cast<std::size_t>(stride) == run || vertexCount <= 1)
@@ -62,21 +98,23 @@ bool CMeshExtractor::readStridedElements(void *buffer, std::size_t capacity, int
     auto *out = static_cast<unsigned char *>(buffer);
     const uchar *map = stream.mappedData();
     if (map) {
-        // Mapped file: copy each run directly; the bytes past the end of the
-        // file are left as they were.
+        // Mapped file: copy the runs that lie wholly inside the file in one
+        // tight loop, then the rest (the bytes past the end of the file are
+        // left as they were).
         const qint64 size = stream.size();
-        qint64 pos = stream.pos();
-        for (int v = 0; v < vertexCount; ++v, out += run) {
-            if (v > 0)
-                pos += gap;
-            if (pos + static_cast<qint64>(run) <= size) {
-                std::memcpy(out, map + pos, run);
-            } else if (pos < size) {
-                std::memcpy(out, map + pos, static_cast<std::size_t>(size - pos));
-            }
-            pos += static_cast<qint64>(run);
+        const qint64 first = stream.pos();
+        const auto runBytes = static_cast<qint64>(run);
+        qint64 inside = 0;
+        if (first + runBytes <= size)
+            inside = std::min<qint64>(vertexCount, (size - first - runBytes) / stride + 1);
+        copyRuns(out, map + first, static_cast<std::size_t>(inside), run, static_cast<std::size_t>(stride));
+        out += static_cast<std::size_t>(inside) * run;
+        qint64 pos = first + inside * stride;
+        for (qint64 v = inside; v < vertexCount; ++v, out += run, pos += stride) {
+            if (pos < size)
+                std::memcpy(out, map + pos, static_cast<std::size_t>(std::min(runBytes, size - pos)));
         }
-        stream.seek(pos);
+        stream.seek(first + (static_cast<qint64>(vertexCount) - 1) * stride + runBytes);
     } else {
         for (int v = 0; v < vertexCount; ++v, out += run) {
             if (v > 0)

@@ -1,0 +1,684 @@
+// Vertex attribute readers of CMeshExtractor.
+//
+// Every reader follows the same road: test its arguments (mesh index, the
+// mesh's attribute flags, every vertex set's record and type), reset the
+// address range, open the attribute's source, plan each vertex set's run
+// against the file, allocate the whole output once, then read, convert and
+// transform set by set.
+//
+// Output sizes come from the list itself (the sum over the vertex sets of
+// VertexCount x components, in 64-bit arithmetic), never from the engine's
+// statistics. A plan is refused when a count or an address is negative, a
+// stride is shorter than the data of one vertex, the data of a set would be
+// larger than its whole file (it cannot be there, whatever the address) or the
+// output would exceed the 32-bit counts of the model. Buffers are zeroed, so
+// the bytes of a run that lie past the end of its file read as 0.
+#include "extract/mesh_extractor.h"
+
+#include "extract/source_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kMaxCount = std::numeric_limits<std::int32_t>::max();
+
+const MeshParamSet *meshAt(const ParameterList &list, int mesh)
+{
+    if (mesh < 0 || static_cast<std::size_t>(mesh) >= list.MeshParamSets.size())
+        return nullptr;
+    return &list.MeshParamSets[static_cast<std::size_t>(mesh)];
+}
+
+// Start of a record that is relative to the set's base when the set is.
+qint64 attributeAddress(const VertexParamSet &set, const AttributeRecord &rec)
+{
+    return static_cast<qint64>(set.RelativeAddress) + rec.Address;
+}
+
+// Blend weights and indices follow the base only when asked to.
+qint64 blendAddress(const VertexParamSet &set, const AttributeRecord &rec)
+{
+    const qint64 base = set.IsRelative && set.IsBlendInfoAddressRelative ? set.RelativeAddress : 0;
+    return base + rec.Address;
+}
+
+// The stride the checks measure a vertex attribute with.
+int attributeStride(const VertexParamSet &set, const AttributeRecord &rec)
+{
+    return set.IsSameStride ? set.Stride : rec.Stride;
+}
+
+// One vertex set's run of one attribute in its source.
+struct SetRun {
+    qint64 start = 0;
+    int vertexCount = 0;
+    int stride = 0;
+    int width = 0;       // bytes of one element (the storage word of a packed type)
+    int components = 0;  // elements per vertex in the source
+    std::size_t bytes = 0;  // vertexCount x width x components
+
+    bool empty() const { return bytes == 0; }
+};
+
+// Shapes a run and tests it against a file of `fileSize` bytes.
+std::optional<SetRun> planRun(qint64 start, int vertexCount, int stride, int width, int components, qint64 fileSize)
+{
+    if (start < 0 || vertexCount < 0 || width <= 0 || components < 0)
+        return std::nullopt;
+    qint64 runBytes = 0;
+    qint64 payload = 0;
+    if (__builtin_mul_overflow(static_cast<qint64>(width), static_cast<qint64>(components), &runBytes) ||
+        __builtin_mul_overflow(runBytes, static_cast<qint64>(vertexCount), &payload))
+        return std::nullopt;
+    if (payload > fileSize)
+        return std::nullopt;
+    if (vertexCount > 1 && payload > 0 && stride < runBytes)
+        return std::nullopt;
+    SetRun run;
+    run.start = start;
+    run.vertexCount = vertexCount;
+    run.stride = stride;
+    run.width = width;
+    run.components = components;
+    run.bytes = static_cast<std::size_t>(payload);
+    return run;
+}
+
+// Reads a set's run through a buffer of about kBlockBytes, handing each block
+// to consume(raw, vertexCount), so the raw bytes of a large set are never held
+// at once and each block is converted while it is still in the cache. The
+// stream ends where one read of the whole run would have left it. False when
+// a read is refused.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+template <typename Consume>
+bool readRunBlocks(CMeshExtractor &engine, SourceFile &file, const SetRun &run, bool bigEndian,
+                   std::vector<unsigned char> &raw, Consume &&consume)
+{
+    if (run.empty())
+        return true;
+    const std::size_t runBytes = static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.components);
+    const auto vertices = static_cast<std::size_t>(run.vertexCount);
+    const std::size_t perBlock = std::min(vertices, std::max<std::size_t>(1, kBlockBytes / runBytes));
+    raw.resize(perBlock * runBytes);
+    for (std::size_t first = 0; first < vertices; first += perBlock) {
+        const std::size_t count = std::min(perBlock, vertices - first);
+        const qint64 start = run.start + static_cast<qint64>(first) * run.stride;
+        const qint64 end = start + static_cast<qint64>(count - 1) * run.stride + static_cast<qint64>(runBytes);
+        if (end > file.size())
+            std::memset(raw.data(), 0, count * runBytes);  // bytes past the end of the file read as 0
+        file.seek(start);
+        if (!engine.readStridedElements(raw.data(), count * runBytes, static_cast<int>(count), run.stride, run.width,
+                                        run.components, file, bigEndian))
+            return false;
+        consume(raw.data(), count);
+    }
+    return true;
+}
+
+// Reads one set's run and appends it, converted, to `out` (whose capacity the
+// caller reserved for the whole mesh), `outComponents` values per vertex.
+template <typename T, typename Convert>
+bool appendRun(CMeshExtractor &engine, SourceFile &file, const SetRun &run, bool bigEndian, std::size_t outComponents,
+               std::vector<T> &out, std::vector<unsigned char> &raw, Convert &&convert)
+{
+    return readRunBlocks(engine, file, run, bigEndian, raw, [&](unsigned char *data, std::size_t count) {
+        const std::size_t at = out.size();
+        out.resize(at + count * outComponents);
+        convert(out.data() + at, data, count);
+    });
+}
+
+bool appendConverted(CMeshExtractor &engine, SourceFile &file, const SetRun &run, bool bigEndian, ElementType type,
+                     AttributeKind kind, double divisor, int outComponents, std::vector<double> &out,
+                     std::vector<unsigned char> &raw)
+{
+    return appendRun(engine, file, run, bigEndian, static_cast<std::size_t>(outComponents), out, raw,
+                     [&](double *dst, const unsigned char *data, std::size_t count) {
+                         convertElements(dst, data, count, outComponents, type, kind, divisor);
+                     });
+}
+
+// Adds count x components to a running total; false once the total leaves
+// the 32-bit range.
+bool addValues(qint64 &total, int count, int components)
+{
+    if (count < 0 || components < 0)
+        return false;
+    total += static_cast<qint64>(count) * components;
+    return total <= kMaxCount;
+}
+
+// Mesh-wide vertex indices are 32-bit: the vertex total must fit.
+bool vertexTotalFits(const MeshParamSet &mesh)
+{
+    qint64 total = 0;
+    for (const VertexParamSet &set : mesh.VertexParamSets)
+        if (!addValues(total, set.VertexCount, 1))
+            return false;
+    return true;
+}
+
+void invertAxis(std::vector<double> &xyz, InvertAxis axis)
+{
+    const int a = static_cast<int>(axis) - 1;
+    if (a < 0 || a > 2)
+        return;
+    for (std::size_t i = static_cast<std::size_t>(a); i < xyz.size(); i += 3)
+        xyz[i] = -xyz[i];
+}
+
+// Maps each axis of `count` decoded vertices onto the box A..B (lower end of
+// the values onto the lower corner) and stores the per-axis divisors. An axis
+// whose values are all equal has no scale: it goes to the lower corner with
+// divisor 1.
+void applyBoundingBox(double *xyz, std::size_t count, const float box[6], Vec3 &divisor)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -std::numeric_limits<double>::infinity();
+        for (std::size_t v = 0; v < count; ++v) {
+            const double x = xyz[3 * v + static_cast<std::size_t>(axis)];
+            if (x < lo)
+                lo = x;
+            if (x > hi)
+                hi = x;
+        }
+        const double a = box[axis];
+        const double b = box[axis + 3];
+        const auto at = static_cast<std::size_t>(axis);
+        if (hi == lo) {
+            const double corner = std::min(a, b);
+            for (std::size_t v = 0; v < count; ++v)
+                xyz[3 * v + at] = corner;
+            divisor[at] = 1.0;
+            continue;
+        }
+        double scale = (b - a) / (hi - lo);
+        double base = a;
+        if (scale < 0) {
+            scale = -scale;
+            base = b;
+        }
+        const double offset = base - scale * lo;
+        divisor[at] = 1.0 / scale;
+        for (std::size_t v = 0; v < count; ++v) {
+            double &x = xyz[3 * v + at];
+            x = x * scale + offset;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- positions -------------------------------------------------------------------
+
+std::optional<std::vector<double>> CMeshExtractor::readPositions(const ParameterList &list, int mesh)
+{
+    const MeshParamSet *m = meshAt(list, mesh);
+    if (!m)
+        return std::nullopt;
+    for (const VertexParamSet &set : m->VertexParamSets)
+        if (!set.PositionRec || !elementTypeOf(AttributeKind::Position, set.PositionRec->DataType))
+            return std::nullopt;
+
+    m_startAddress = m_endAddress = -1;
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(SourceSlot::Position)))
+        return std::nullopt;
+
+    struct Plan {
+        SetRun run;
+        ElementType type;
+    };
+    std::vector<Plan> plans;
+    plans.reserve(m->VertexParamSets.size());
+    qint64 total = 0;
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        const AttributeRecord &rec = *set.PositionRec;
+        const ElementType type = *elementTypeOf(AttributeKind::Position, rec.DataType);
+        const int components = isPackedType(type) ? 1 : 3;
+        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
+                                                  attributeStride(set, rec), elementWidth(type), components,
+                                                  file.size());
+        if (!run || !addValues(total, set.VertexCount, 3) || (set.BoundingConstraint && set.BoundingBoxAddress < 0))
+            return std::nullopt;
+        plans.push_back(Plan{*run, type});
+    }
+
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(total));
+    std::vector<unsigned char> raw;
+    for (std::size_t s = 0; s < plans.size(); ++s) {
+        const VertexParamSet &set = m->VertexParamSets[s];
+        const Plan &plan = plans[s];
+        double divisor = 1.0;
+        const bool integer = plan.type != ElementType::Double && plan.type != ElementType::Float &&
+                             plan.type != ElementType::HalfFloat;
+        if (integer) {
+            divisor = set.BoundingConstraint ? 1.0 : m_unitDivisor;
+            m_scalingDivisor = {divisor, divisor, divisor};
+        }
+        // A set without vertices has nothing to read and no box to fit.
+        if (plan.run.empty())
+            continue;
+        const auto count = static_cast<std::size_t>(plan.run.vertexCount);
+        const std::size_t base = out.size();
+        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Position, divisor, 3,
+                             out, raw))
+            return std::nullopt;
+        widenAddressRange(plan.run.start, file.pos());
+
+        if (set.BoundingConstraint) {
+            float box[6] = {};
+            file.seek(set.BoundingBoxAddress);
+            readElements(box, sizeof box, 4, 6, file, list.IsBigEndian);
+            applyBoundingBox(out.data() + base, count, box, m_scalingDivisor);
+        }
+    }
+    invertAxis(out, m->InvertAxis);
+    return out;
+}
+
+// ---- normals, tangents, binormals ------------------------------------------------
+
+std::optional<std::vector<double>> CMeshExtractor::readTbnVectors(const ParameterList &list, int mesh, int which)
+{
+    const MeshParamSet *m = meshAt(list, mesh);
+    if (!m || which < 0 || which > 2)
+        return std::nullopt;
+    const bool present[3] = {m->HasNormal, m->HasTangent, m->HasBinormal};
+    if (!present[which])
+        return std::nullopt;
+    static constexpr std::optional<AttributeRecord> VertexParamSet::*kRecords[3] = {
+        &VertexParamSet::NormalRec, &VertexParamSet::TangentRec, &VertexParamSet::BinormalRec};
+    static constexpr SourceSlot kSlots[3] = {SourceSlot::Normal, SourceSlot::Tangent, SourceSlot::Binormal};
+    const auto member = kRecords[which];
+    for (const VertexParamSet &set : m->VertexParamSets)
+        if (!(set.*member) || !elementTypeOf(AttributeKind::Tbn, (set.*member)->DataType))
+            return std::nullopt;
+
+    m_startAddress = m_endAddress = -1;
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(kSlots[which])))
+        return std::nullopt;
+
+    struct Plan {
+        SetRun run;
+        ElementType type;
+    };
+    std::vector<Plan> plans;
+    plans.reserve(m->VertexParamSets.size());
+    qint64 total = 0;
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        const AttributeRecord &rec = *(set.*member);
+        const ElementType type = *elementTypeOf(AttributeKind::Tbn, rec.DataType);
+        const int components = isPackedType(type) ? 1 : 3;
+        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
+                                                  attributeStride(set, rec), elementWidth(type), components,
+                                                  file.size());
+        if (!run || !addValues(total, set.VertexCount, 3))
+            return std::nullopt;
+        plans.push_back(Plan{*run, type});
+    }
+
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(total));
+    std::vector<unsigned char> raw;
+    for (const Plan &plan : plans) {
+        if (plan.run.empty())
+            continue;
+        const auto count = static_cast<std::size_t>(plan.run.vertexCount);
+        const std::size_t base = out.size();
+        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Tbn, 1.0, 3, out, raw))
+            return std::nullopt;
+        widenAddressRange(plan.run.start, file.pos());
+        // Stored z, y, x becomes x, y, z.
+        if (m->InverseTBNStorage) {
+            double *xyz = out.data() + base;
+            for (std::size_t v = 0; v < count; ++v)
+                std::swap(xyz[3 * v], xyz[3 * v + 2]);
+        }
+    }
+    invertAxis(out, m->InvertAxis);
+    return out;
+}
+
+// ---- texture coordinates ---------------------------------------------------------
+
+std::optional<std::vector<double>> CMeshExtractor::readTexcoords(const ParameterList &list, int mesh, int uvSet)
+{
+    const MeshParamSet *m = meshAt(list, mesh);
+    if (!m || !m->HasTexcoord || uvSet < 0 || uvSet >= m->UVSetCount)
+        return std::nullopt;
+    const auto uv = static_cast<std::size_t>(uvSet);
+    for (const VertexParamSet &set : m->VertexParamSets)
+        if (uv >= set.TexcoordRecs.size() || !elementTypeOf(AttributeKind::Texcoord, set.TexcoordRecs[uv].DataType))
+            return std::nullopt;
+
+    m_startAddress = m_endAddress = -1;
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(SourceSlot::Texcoord)))
+        return std::nullopt;
+
+    struct Plan {
+        SetRun run;
+        ElementType type;
+        double divisor;
+    };
+    std::vector<Plan> plans;
+    plans.reserve(m->VertexParamSets.size());
+    qint64 total = 0;
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        const AttributeRecord &rec = set.TexcoordRecs[uv];
+        const ElementType type = *elementTypeOf(AttributeKind::Texcoord, rec.DataType);
+        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
+                                                  attributeStride(set, rec), elementWidth(type), 2, file.size());
+        if (!run || !addValues(total, set.VertexCount, 2))
+            return std::nullopt;
+        plans.push_back(Plan{*run, type, uvFactorDivisor(uvFactorOf(set, uvSet), type)});
+    }
+
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(total));
+    std::vector<unsigned char> raw;
+    for (const Plan &plan : plans) {
+        if (plan.run.empty())
+            continue;
+        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Texcoord,
+                             plan.divisor, 2, out, raw))
+            return std::nullopt;
+        widenAddressRange(plan.run.start, file.pos());
+    }
+    if (m->FlipUV)
+        for (std::size_t i = 1; i < out.size(); i += 2)
+            out[i] = 1.0 - out[i];
+    return out;
+}
+
+// ---- colours -----------------------------------------------------------------------
+
+std::optional<std::vector<double>> CMeshExtractor::readColors(const ParameterList &list, int mesh)
+{
+    const MeshParamSet *m = meshAt(list, mesh);
+    if (!m || !m->HasColor)
+        return std::nullopt;
+    for (const VertexParamSet &set : m->VertexParamSets)
+        if (!set.ColorRec || !elementTypeOf(AttributeKind::Color, set.ColorRec->DataType))
+            return std::nullopt;
+
+    m_startAddress = m_endAddress = -1;
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(SourceSlot::Color)))
+        return std::nullopt;
+
+    const int stored = m->HasAlphaChannel ? 4 : 3;
+    struct Plan {
+        SetRun run;
+        ElementType type;
+    };
+    std::vector<Plan> plans;
+    plans.reserve(m->VertexParamSets.size());
+    qint64 total = 0;
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        const AttributeRecord &rec = *set.ColorRec;
+        const ElementType type = *elementTypeOf(AttributeKind::Color, rec.DataType);
+        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
+                                                  attributeStride(set, rec), elementWidth(type), stored, file.size());
+        if (!run || !addValues(total, set.VertexCount, 4))
+            return std::nullopt;
+        plans.push_back(Plan{*run, type});
+    }
+
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(total));
+    std::vector<unsigned char> raw;
+    std::vector<double> rgb;
+    for (const Plan &plan : plans) {
+        if (plan.run.empty())
+            continue;
+        const bool ok = appendRun(
+            *this, file, plan.run, list.IsBigEndian, 4, out, raw,
+            [&](double *dst, unsigned char *data, std::size_t count) {
+                // Stored A, B, G, R (or B, G, R) becomes R, G, B, A (R, G, B).
+                if (m->InverseColorStorage)
+                    reverseComponents(data, count, stored, plan.run.width);
+                if (stored == 4) {
+                    convertElements(dst, data, count, 4, plan.type, AttributeKind::Color, 1.0);
+                } else {
+                    rgb.resize(count * 3);
+                    convertElements(rgb.data(), data, count, 3, plan.type, AttributeKind::Color, 1.0);
+                    for (std::size_t v = 0; v < count; ++v) {
+                        dst[4 * v] = rgb[3 * v];
+                        dst[4 * v + 1] = rgb[3 * v + 1];
+                        dst[4 * v + 2] = rgb[3 * v + 2];
+                        dst[4 * v + 3] = 1.0;
+                    }
+                }
+                for (std::size_t i = 0; i < count * 4; ++i)
+                    dst[i] = std::fabs(dst[i]);
+            });
+        if (!ok)
+            return std::nullopt;
+        widenAddressRange(plan.run.start, file.pos());
+    }
+    return out;
+}
+
+// ---- skinning ----------------------------------------------------------------------
+
+// A set with implicit weights reads nothing: each of its vertices has one
+// influence of weight 1.0, followed by PerVertexBoneCount - 1 zero weights so
+// that the weights always pair one to one with the set's blend indices.
+std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const ParameterList &list, int mesh, int *count)
+{
+    if (count)
+        *count = 0;
+    const MeshParamSet *m = meshAt(list, mesh);
+    if (!m || !m->HasSkinningInfo)
+        return std::nullopt;
+    for (const VertexParamSet &set : m->VertexParamSets)
+        if (!set.HasImplicitWeight &&
+            (!set.BlendWeightRec || !elementTypeOf(AttributeKind::BlendWeight, set.BlendWeightRec->DataType)))
+            return std::nullopt;
+
+    m_startAddress = m_endAddress = -1;
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(SourceSlot::BlendWeight)))
+        return std::nullopt;
+
+    struct Plan {
+        SetRun run;
+        ElementType type = ElementType::Float;
+    };
+    std::vector<Plan> plans;
+    plans.reserve(m->VertexParamSets.size());
+    qint64 total = 0;
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        if (!addValues(total, set.VertexCount, set.PerVertexBoneCount))
+            return std::nullopt;
+        Plan plan;
+        if (!set.HasImplicitWeight) {
+            const AttributeRecord &rec = *set.BlendWeightRec;
+            plan.type = *elementTypeOf(AttributeKind::BlendWeight, rec.DataType);
+            const std::optional<SetRun> run = planRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
+                                                      elementWidth(plan.type), set.PerVertexBoneCount, file.size());
+            if (!run)
+                return std::nullopt;
+            plan.run = *run;
+        }
+        plans.push_back(plan);
+    }
+
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(total));
+    std::vector<unsigned char> raw;
+    for (std::size_t s = 0; s < plans.size(); ++s) {
+        const VertexParamSet &set = m->VertexParamSets[s];
+        const Plan &plan = plans[s];
+        const auto vertices = static_cast<std::size_t>(set.VertexCount);
+        const auto perVertex = static_cast<std::size_t>(set.PerVertexBoneCount);
+        if (set.HasImplicitWeight) {
+            const std::size_t base = out.size();
+            out.resize(base + vertices * perVertex);
+            if (perVertex > 0)
+                for (std::size_t v = 0; v < vertices; ++v)
+                    out[base + v * perVertex] = 1.0;
+        } else if (!plan.run.empty()) {
+            if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::BlendWeight, 1.0,
+                                 set.PerVertexBoneCount, out, raw))
+                return std::nullopt;
+            widenAddressRange(plan.run.start, file.pos());
+        }
+    }
+    if (count)
+        *count = static_cast<int>(out.size());
+    return out;
+}
+
+std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const ParameterList &list, int mesh,
+                                                                          int *count)
+{
+    if (count)
+        *count = 0;
+    const MeshParamSet *m = meshAt(list, mesh);
+    if (!m || !m->HasSkinningInfo)
+        return std::nullopt;
+    const auto validIndexType = [](int t) { return t >= 0 && t <= 2; };
+    const auto readsTable = [](const VertexParamSet &set) {
+        return set.HasBoneIndexMapping && !set.UseUserDefinedIndices && set.MappingBoneIndexRec;
+    };
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        if (!set.BlendIndexRec || !validIndexType(set.BlendIndexRec->DataType))
+            return std::nullopt;
+        if (readsTable(set) && !validIndexType(static_cast<int>(set.MappingBoneIndexRec->DataType)))
+            return std::nullopt;
+    }
+
+    m_startAddress = m_endAddress = -1;
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(SourceSlot::BlendIndex)))
+        return std::nullopt;
+
+    struct Plan {
+        SetRun run;
+        IndexType type;
+        std::optional<SetRun> table;  // mapping table read from the source
+    };
+    std::vector<Plan> plans;
+    plans.reserve(m->VertexParamSets.size());
+    qint64 total = 0;
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        const AttributeRecord &rec = *set.BlendIndexRec;
+        const auto type = static_cast<IndexType>(rec.DataType);
+        const std::optional<SetRun> run = planRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
+                                                  indexTypeWidth(type), set.PerVertexBoneCount, file.size());
+        if (!run || !addValues(total, set.VertexCount, set.PerVertexBoneCount))
+            return std::nullopt;
+        Plan plan{*run, type, std::nullopt};
+        if (readsTable(set)) {
+            // One contiguous stream of Count elements at an absolute address.
+            const IndexStreamRecord &table = *set.MappingBoneIndexRec;
+            plan.table = planRun(table.Address, 1, 0, indexTypeWidth(table.DataType), table.Count, file.size());
+            if (!plan.table)
+                return std::nullopt;
+        }
+        plans.push_back(plan);
+    }
+
+    std::vector<std::int32_t> out;
+    out.reserve(static_cast<std::size_t>(total));
+    std::vector<unsigned char> raw;
+    std::vector<std::int32_t> mapping;
+    for (std::size_t s = 0; s < plans.size(); ++s) {
+        const VertexParamSet &set = m->VertexParamSets[s];
+        const Plan &plan = plans[s];
+        if (plan.run.empty())
+            continue;
+        const std::size_t base = out.size();
+        const auto perVertex = static_cast<std::size_t>(plan.run.components);
+        const bool ok = appendRun(*this, file, plan.run, list.IsBigEndian, perVertex, out, raw,
+                                  [&](std::int32_t *dst, const unsigned char *data, std::size_t vertices) {
+                                      widenIndices(dst, data, vertices * perVertex, plan.type);
+                                  });
+        if (!ok)
+            return std::nullopt;
+        widenAddressRange(plan.run.start, file.pos());
+        std::int32_t *indices = out.data() + base;
+        const std::size_t values = out.size() - base;
+
+        if (set.HasBoneIndexMapping) {
+            const std::int32_t *table = nullptr;
+            std::size_t tableSize = 0;
+            if (set.UseUserDefinedIndices) {
+                table = set.MappingBoneIndices.data();
+                tableSize = set.MappingBoneIndices.size();
+            } else if (plan.table) {
+                const SetRun &t = *plan.table;
+                const auto entries = static_cast<std::size_t>(t.components);
+                raw.assign(t.bytes, 0);
+                file.seek(t.start);
+                readElements(raw.data(), raw.size(), t.width, entries, file, list.IsBigEndian);
+                mapping.assign(entries, 0);
+                widenIndices(mapping.data(), raw.data(), entries, set.MappingBoneIndexRec->DataType);
+                table = mapping.data();
+                tableSize = mapping.size();
+            }
+            for (std::size_t i = 0; i < values; ++i) {
+                const std::int32_t index = indices[i];
+                if (index >= 0 && static_cast<std::size_t>(index) < tableSize)
+                    indices[i] = table[index];
+            }
+        }
+    }
+    if (count)
+        *count = static_cast<int>(out.size());
+    return out;
+}
+
+std::optional<std::vector<SkinInfluence>> CMeshExtractor::readSkinInfluences(const ParameterList &list, int mesh,
+                                                                             int *boneCount)
+{
+    if (boneCount)
+        *boneCount = 0;
+    const MeshParamSet *m = meshAt(list, mesh);
+    if (!m || !m->HasSkinningInfo)
+        return std::nullopt;
+    // Mesh-wide vertex indices are 32-bit.
+    if (!vertexTotalFits(*m)) {
+        m_startAddress = m_endAddress = -1;
+        return std::nullopt;
+    }
+    const std::optional<std::vector<double>> weights = readBlendWeights(list, mesh);
+    if (!weights)
+        return std::nullopt;
+    const std::optional<std::vector<std::int32_t>> indices = readBlendIndices(list, mesh);
+    if (!indices || indices->size() != weights->size())
+        return std::nullopt;
+
+    std::vector<SkinInfluence> out;
+    out.reserve(weights->size());
+    std::int32_t vertexBase = 0;
+    std::size_t next = 0;
+    std::int64_t highest = -1;  // negative indices never raise the bone count
+    for (const VertexParamSet &set : m->VertexParamSets) {
+        const int perVertex = std::max(set.PerVertexBoneCount, 0);
+        for (int v = 0; v < set.VertexCount && perVertex > 0; ++v) {
+            for (int k = 0; k < perVertex; ++k, ++next) {
+                const double weight = (*weights)[next];
+                const std::int32_t bone = (*indices)[next];
+                out.push_back(SkinInfluence{vertexBase + v, bone, weight});
+                if (weight != 0.0 && bone > highest)
+                    highest = bone;
+            }
+        }
+        vertexBase += std::max(set.VertexCount, 0);
+    }
+    if (boneCount)
+        *boneCount = static_cast<int>(std::min<std::int64_t>(highest + 1, kMaxCount));
+    return out;
+}
