@@ -130,10 +130,12 @@ std::int64_t walkRuns(const std::vector<InfluenceRun> &layout, std::size_t array
 
 std::vector<InfluenceRun> blendWeightLayout(const MeshParamSet &mesh)
 {
+    // An implicit-weight set reads as 1.0 followed by zeros, one weight per
+    // influence, so weights and indices always pair up.
     std::vector<InfluenceRun> layout;
     layout.reserve(mesh.VertexParamSets.size());
     for (const VertexParamSet &set : mesh.VertexParamSets)
-        layout.push_back({set.VertexCount, set.HasImplicitWeight ? 1 : set.PerVertexBoneCount});
+        layout.push_back({set.VertexCount, set.PerVertexBoneCount});
     return layout;
 }
 
