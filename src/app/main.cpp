@@ -1,0 +1,29 @@
+// Quarrion - Vantor Edition: program entry.
+#include "app/app_start.h"
+#include "app/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    // Screen scaling stays off; the built-in :/qt/etc/qt.conf tells the
+    // Windows platform layer to ignore the screen's DPI as well.
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    Q_INIT_RESOURCE(app);
+    QApplication application(argc, argv);
+
+    QTranslator translator;
+    const QString translation = findTranslationFile(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    if (!translation.isEmpty() && translator.load(translation))
+        application.installTranslator(&translator);
+
+    MainWindow window;
+    // Arguments arrive decoded from the local 8-bit code page.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        window.takeStartArgument(arguments.at(1));
+    window.show();
+    return application.exec();
+}

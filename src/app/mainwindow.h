@@ -1,0 +1,245 @@
+// The main window: the parameter panel, the lists of meshes, parameter sets,
+// UV channels and materials, the parameter list file actions and the shell
+// actions (shared source, preferences, about, exit).
+//
+// The window composes parameter lists from its widgets (panel_compose.h) and
+// hands them to the engine; it never decodes bytes itself. Every message box
+// and file dialog goes through prompter().
+//
+// Source files:
+//   mainwindow.cpp        construction, preferences, shell actions, closing
+//   mainwindow_panel.cpp  enabling rules, stride minimums, reading the panel,
+//                         loading records into it, resets
+//   mainwindow_lists.cpp  the list operations (add, load, update, edit, delete)
+//   mainwindow_files.cpp  opening and saving parameter list files
+#pragma once
+
+#include "app/panel_compose.h"
+#include "extract/mesh_extractor.h"
+#include "model/parameter_list.h"
+#include "model/preferences.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class MainWindow;
+}
+
+class DlgAbout;
+class DlgBoneNodes;
+class DlgDataReorganizer;
+class DlgMaterialGroups;
+class QComboBox;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `applicationFolder` is where QRN.cfg is looked for (with or without a
+    // final "/"); empty means the executable's folder.
+    explicit MainWindow(const QString &applicationFolder = QString(), QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // ---- shell ----------------------------------------------------------------
+    // Shared-source mode with `path` as the one source file.
+    void setSharedSource(const QString &path);
+    // Multi-source mode with one file per kind (indexed by SourceKind; an
+    // empty name: that kind has no file); the shared source is emptied.
+    void setMultiSources(const std::array<QString, kSourceCount> &files);
+    // A start argument: a name ending in ".plc" opens that parameter list,
+    // any other name becomes the shared source.
+    void takeStartArgument(const QString &argument);
+    // Reads a parameter list file into a new list and takes it only when the
+    // read succeeds; a failure is reported and changes nothing. True on success.
+    bool openParameterList(const QString &path);
+    // The Save action (its file dialog included). True when the list was written.
+    bool saveParameterList();
+
+    // ---- state ----------------------------------------------------------------
+    const ParameterList &parameterList() const { return m_list; }
+    const Preferences &preferences() const { return m_preferences; }
+    bool isListSaved() const { return m_isListSaved; }
+    const QString &applicationFolder() const { return m_appFolder; }
+    CMeshExtractor &engine() { return m_engine; }
+    const PanelSets &panelSets() const { return m_panelSets; }
+
+    // The panel as values, and the compositions built from it. A failed
+    // polygon part ("Invalid Material Group Parameters!") is reported here.
+    PanelWidgetState panelState() const;
+    VertexParamSet composeVertexSetFromPanel(const ComposeOptions &options = {}) const;
+    std::optional<PolygonParamSet> composePolygonSetFromPanel(const ComposeOptions &options = {});
+    std::optional<MeshParamSet> composeMeshFromPanel(const ComposeOptions &options = {});
+    OneMeshList composeOneMeshListFromPanel(const ComposeOptions &options = {});
+
+    // Loading records into the panel.
+    void loadMeshIntoPanel(int mesh);
+    void loadVertexSetIntoPanel(const VertexParamSet &set);
+    void loadPolygonSetIntoPanel(const PolygonParamSet &set);
+
+    // Highest decoded polygon vertex index + 1 of the last polygon print;
+    // "Calculated" copies it into the vertex count.
+    int theoreticalVertexCount() const { return m_theoreticalVertexCount; }
+    void setTheoreticalVertexCount(int count) { m_theoreticalVertexCount = count; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    // shell
+    void on_actionOpen_triggered();
+    void on_actionPreferences_triggered();
+    void on_actionAbout_triggered();
+    void on_actionDataReorganizer_triggered();
+
+    // parameter list
+    void on_pushButtonParamOpen_clicked();
+    void on_pushButtonParamSave_clicked();
+    void on_pushButtonParamAdd_clicked();
+    void on_pushButtonParamLoad_clicked();
+    void on_pushButtonParamEdit_clicked();
+    void on_pushButtonParamDelete_clicked();
+    void on_pushButtonParamDelete_rightClicked();
+
+    // panel set lists and UV channels
+    void on_pushButtonVertexParamSetAdd_clicked();
+    void on_pushButtonVertexParamSetLoad_clicked();
+    void on_pushButtonVertexParamSetUpdate_clicked();
+    void on_pushButtonVertexParamSetDelete_clicked();
+    void on_pushButtonVertexParamSetDelete_rightClicked();
+    void on_pushButtonPolygonParamSetAdd_clicked();
+    void on_pushButtonPolygonParamSetLoad_clicked();
+    void on_pushButtonPolygonParamSetUpdate_clicked();
+    void on_pushButtonPolygonParamSetDelete_clicked();
+    void on_pushButtonPolygonParamSetDelete_rightClicked();
+    void on_pushButtonUVSetAdd_clicked();
+    void on_pushButtonUVSetLoad_clicked();
+    void on_pushButtonUVSetEdit_clicked();
+    void on_pushButtonUVSetDelete_clicked();
+    void on_pushButtonUVSetDelete_rightClicked();
+
+    // materials
+    void on_pushButtonMaterialDelete_clicked();
+    void on_pushButtonMaterialDelete_rightClicked();
+
+    // resets
+    void on_pushButtonPanelResetAll_clicked();
+    void on_pushButtonPanelResetPolygon_clicked();
+    void on_pushButtonPanelResetVertex_clicked();
+    void on_pushButtonCalculatedVertexCount_clicked();
+
+    // enabling rules and stride minimums
+    void on_checkBoxNormals_toggled(bool checked);
+    void on_checkBoxTexcoords_toggled(bool checked);
+    void on_checkBoxTangents_toggled(bool checked);
+    void on_checkBoxBinormals_toggled(bool checked);
+    void on_checkBoxColors_toggled(bool checked);
+    void on_checkBoxColorAlpha_toggled(bool checked);
+    void on_checkBoxSameStride_toggled(bool checked);
+    void on_checkBoxSameType_toggled(bool checked);
+    void on_comboBoxSameType_currentIndexChanged(int index);
+    void on_comboBoxPositionType_currentIndexChanged(int index);
+    void on_comboBoxNormalType_currentIndexChanged(int index);
+    void on_comboBoxTexcoordType_currentIndexChanged(int index);
+    void on_comboBoxTangentType_currentIndexChanged(int index);
+    void on_comboBoxBinormalType_currentIndexChanged(int index);
+    void on_comboBoxColorType_currentIndexChanged(int index);
+    void on_comboBoxBlendWeightType_currentIndexChanged(int index);
+    void on_comboBoxBlendIndexType_currentIndexChanged(int index);
+    void on_radioButtonRelativeAddress_toggled(bool checked);
+    void on_groupBoxSkinningInfo_toggled(bool checked);
+    void on_spinBoxPerVertexBoneCount_valueChanged(int value);
+    void on_checkBoxImplicitWeight_toggled(bool checked);
+    void on_checkBoxUseUserDefinedIndices_toggled(bool checked);
+    void on_lineEditMappingBoneIndices_editingFinished();
+    void on_checkBoxImplicitStorage_toggled(bool checked);
+    void on_comboBoxVertexIndexEncoding_currentIndexChanged(int index);
+    void on_groupBoxExcessBytes_toggled(bool checked);
+
+private:
+    // Which optional attributes the panel's sets carry (fixed by the first
+    // stored set or by a loaded mesh).
+    struct PanelFlags {
+        VertexSetAttributes attributes;
+        bool materialGroups = false;
+    };
+
+    // mainwindow.cpp
+    void readPreferences();
+    void applyStartupAttributeStates();
+    // The save question for unsaved changes; false when saving was wanted
+    // and did not happen.
+    bool askToSaveChanges();
+    std::optional<QString> askText(const QString &title, const QString &label, const QString &text);
+
+    // mainwindow_panel.cpp
+    void refreshVertexRules();
+    void refreshPolygonRules();
+    void refreshStrideMinimums();
+    void resetVertexWidgets();
+    void resetPolygonWidgets();
+    void resetMeshOptions();
+    void clearMaterialGroups();
+    void discardMaterialGroupsDialog();
+    void setTexcoordRow(const AttributeRecord &record);
+    AttributeRecord texcoordRowRecord() const;
+    void syncUVChannelLabels();
+    void setEndianness(bool bigEndian);
+
+    // mainwindow_lists.cpp
+    struct DeleteTexts {
+        QString empty;     // the list is empty
+        QString title;     // question before deleting one entry
+        QString titleAll;  // question before deleting all entries
+        QString done;      // one entry deleted, %1 its index
+        QString doneAll;   // all entries deleted
+    };
+    int deleteEntries(QComboBox *combo, size_t count, bool all, const DeleteTexts &texts,
+                      const std::function<void(int)> &removeRecord);
+    void deleteMeshes(bool all);
+    void deleteVertexSets(bool all);
+    void deletePolygonSets(bool all);
+    void deleteUVChannels(bool all);
+    void deleteMaterials(bool all);
+    bool vertexSetStorable(const VertexParamSet &set, int replacing);
+    bool polygonSetStorable(int replacing, std::optional<PolygonParamSet> &set);
+    bool texcoordsEnabled();
+    void storeMesh(MeshParamSet mesh, int replacing);
+    void refineMeshCounts(int mesh);
+    bool listNotEmpty(int count, const QString &emptyText);
+    bool confirm(const QString &title);
+    void fillSetCombo(QComboBox *combo, int count);
+
+    // mainwindow_files.cpp
+    void refillListWidgets();
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    QString m_appFolder;
+    ParameterList m_list;
+    CMeshExtractor m_engine;
+    Preferences m_preferences;
+    bool m_isListSaved = true;
+
+    PanelSets m_panelSets;
+    PanelFlags m_panelFlags;
+    QStringList m_materialNames;  // kept equal to the items of comboBoxMaterialList
+    int m_theoreticalVertexCount = 0;
+    bool m_refreshing = false;
+    bool m_checkingMappingText = false;
+
+    // remembered folders of the file dialogs
+    QString m_sourceOpenPath;
+    QString m_plcOpenFolder;
+    QString m_plcSaveFolder;
+
+    std::unique_ptr<DlgDataReorganizer> m_reorganizer;
+    std::unique_ptr<DlgAbout> m_aboutDialog;
+    std::unique_ptr<DlgBoneNodes> m_boneNodesDialog;
+    std::unique_ptr<DlgMaterialGroups> m_materialGroupsDialog;
+};

@@ -1,0 +1,737 @@
+// The parameter panel: enabling rules, stride minimums, reading the widgets,
+// loading records into them, and the panel resets.
+#include "app/mainwindow.h"
+
+#include "app/prompter.h"
+#include "dialogs/dlg_material_groups.h"
+#include "ui_mainwindow.h"
+
+#include <QScopedValueRollback>
+#include <QStandardItemModel>
+
+namespace {
+
+struct RowWidgets {
+    QCheckBox *check;
+    QSpinBox *address;
+    QSpinBox *stride;
+    QComboBox *type;
+};
+
+void setItemEnabled(QComboBox *combo, const QString &text, bool enabled)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    const int row = combo->findText(text);
+    if (!model || row < 0)
+        return;
+    if (QStandardItem *item = model->item(row))
+        item->setEnabled(enabled);
+}
+
+// Selects the type named by `dataType` in the row's kind list; an unknown
+// number leaves the combo as it is.
+void selectType(QComboBox *combo, const QStringList &names, int dataType)
+{
+    if (dataType >= 0 && dataType < names.size())
+        combo->setCurrentText(names.at(dataType));
+}
+
+void setBoxMinimum(QSpinBox *box, int minimum)
+{
+    if (box->isEnabled())
+        box->setMinimum(minimum);
+}
+
+// A stride field keeps the minimum of its last enabled state while disabled;
+// a value given to it then must not be clamped by that old minimum.
+void setStride(QSpinBox *box, int value)
+{
+    if (!box->isEnabled() && value < box->minimum())
+        box->setMinimum(qMax(value, 0));
+    box->setValue(value);
+}
+
+PanelRow readRow(const RowWidgets &row)
+{
+    return PanelRow{row.check->isChecked(), row.check->isEnabled(), row.address->value(), row.stride->value(),
+                    row.type->currentText()};
+}
+
+}  // namespace
+
+// ---- reading the panel ---------------------------------------------------------
+
+PanelWidgetState MainWindow::panelState() const
+{
+    PanelWidgetState s;
+    s.vertexCount = ui->spinBoxVertexCount->value();
+    s.isRelative = ui->radioButtonRelativeAddress->isChecked();
+    s.relativeAddress = ui->spinBoxRelativeAddress->value();
+    s.sameStride = ui->checkBoxSameStride->isChecked();
+    s.sameStrideValue = ui->spinBoxSameStride->value();
+    s.sameType = ui->checkBoxSameType->isChecked();
+    s.sameTypeText = ui->comboBoxSameType->currentText();
+    s.boundingBox = ui->groupBoxBoundingBox->isChecked();
+    s.boundingBoxAddress = ui->spinBoxBoundingBox->value();
+    s.position = readRow({ui->checkBoxPositions, ui->spinBoxPositionAddress, ui->spinBoxPositionStride,
+                          ui->comboBoxPositionType});
+    s.position.checked = true;  // positions are always in use
+    s.position.enabled = true;
+    s.normal = readRow({ui->checkBoxNormals, ui->spinBoxNormalAddress, ui->spinBoxNormalStride, ui->comboBoxNormalType});
+    s.texcoord = readRow({ui->checkBoxTexcoords, ui->spinBoxTexcoordAddress, ui->spinBoxTexcoordStride,
+                          ui->comboBoxTexcoordType});
+    s.tangent = readRow({ui->checkBoxTangents, ui->spinBoxTangentAddress, ui->spinBoxTangentStride,
+                         ui->comboBoxTangentType});
+    s.binormal = readRow({ui->checkBoxBinormals, ui->spinBoxBinormalAddress, ui->spinBoxBinormalStride,
+                          ui->comboBoxBinormalType});
+    s.color = readRow({ui->checkBoxColors, ui->spinBoxColorAddress, ui->spinBoxColorStride, ui->comboBoxColorType});
+    s.unitFactor = qMax(ui->comboBoxUnitFactor->currentIndex(), 0);
+
+    s.skinning = ui->groupBoxSkinningInfo->isChecked();
+    s.perVertexBoneCount = ui->spinBoxPerVertexBoneCount->value();
+    s.implicitWeight = ui->checkBoxImplicitWeight->isChecked();
+    s.blendRelativeEnabled = ui->checkBoxIsBlendInfoAddressRelative->isEnabled();
+    s.blendRelative = ui->checkBoxIsBlendInfoAddressRelative->isChecked();
+    s.blendWeight = PanelRow{true, true, ui->spinBoxBlendWeightAddress->value(), ui->spinBoxBlendWeightStride->value(),
+                             ui->comboBoxBlendWeightType->currentText()};
+    s.blendIndex = PanelRow{true, true, ui->spinBoxBlendIndexAddress->value(), ui->spinBoxBlendIndexStride->value(),
+                            ui->comboBoxBlendIndexType->currentText()};
+    s.boneIndexMapping = ui->groupBoxMappingBoneIndices->isChecked();
+    s.userDefinedIndices = ui->checkBoxUseUserDefinedIndices->isChecked();
+    s.mappingText = ui->lineEditMappingBoneIndices->text();
+    s.mappingCount = ui->spinBoxMappingBoneIndexCount->value();
+    s.mappingAddress = ui->spinBoxMappingBoneIndexAddress->value();
+    s.mappingType = ui->comboBoxMappingBoneIndexType->currentText();
+
+    s.inverseTBN = ui->checkBoxInverseTBN->isChecked();
+    s.colorAlpha = ui->checkBoxColorAlpha->isChecked();
+    s.inverseColorStorage = ui->checkBoxInverseColorStorage->isChecked();
+    s.flipUV = ui->checkBoxFlipUV->isChecked();
+    s.invertAxis = ui->radioButtonInvertX->isChecked()   ? InvertAxis::X
+                   : ui->radioButtonInvertY->isChecked() ? InvertAxis::Y
+                   : ui->radioButtonInvertZ->isChecked() ? InvertAxis::Z
+                                                         : InvertAxis::None;
+    s.translation = {ui->doubleSpinBoxTranslationX->value(), ui->doubleSpinBoxTranslationY->value(),
+                     ui->doubleSpinBoxTranslationZ->value()};
+    s.rotation = {ui->doubleSpinBoxRotationX->value(), ui->doubleSpinBoxRotationY->value(),
+                  ui->doubleSpinBoxRotationZ->value()};
+    s.scaling = {ui->doubleSpinBoxScalingX->value(), ui->doubleSpinBoxScalingY->value(),
+                 ui->doubleSpinBoxScalingZ->value()};
+    s.bigEndian = ui->radioButtonEndianBig->isChecked();
+
+    s.vertexIndexCount = ui->spinBoxVertexIndexCount->value();
+    s.vertexIndexAddress = ui->spinBoxVertexIndexAddress->value();
+    s.implicitStorageEnabled = ui->checkBoxImplicitStorage->isEnabled();
+    s.implicitStorage = ui->checkBoxImplicitStorage->isChecked();
+    s.excessBytesEnabled = ui->groupBoxExcessBytes->isEnabled();
+    s.excessBytes = ui->groupBoxExcessBytes->isChecked();
+    s.excess = {ui->spinBoxExcessBytes1->value(), ui->spinBoxExcessBytes2->value(), ui->spinBoxExcessBytes3->value()};
+    s.indexType = ui->comboBoxVertexIndexDataType->currentText();
+    s.encoding = ui->comboBoxVertexIndexEncoding->currentText();
+    s.restartFlag = ui->checkBoxRestartFlag->isChecked();
+    s.zeroCalibration = ui->checkBoxZeroCalibration->isChecked();
+    s.zeroAccumulation = ui->checkBoxZeroAccumulation->isChecked();
+    s.materialGroups = ui->groupBoxMaterialGroups->isChecked();
+    s.materialGroupTypeEnabled = ui->comboBoxMaterialGroupInfoType->isEnabled();
+    s.materialGroupTypeCount = ui->comboBoxMaterialGroupInfoType->count();
+    s.materialGroupTypeCurrent = ui->comboBoxMaterialGroupInfoType->currentIndex();
+    if (m_materialGroupsDialog) {
+        MaterialGroupDescription &d = s.materialGroupDescription;
+        d.kind = m_materialGroupsDialog->materialGroupKind();
+        if (d.kind == DlgMaterialGroups::kByRanges)
+            m_materialGroupsDialog->rangeGroups(d.rangeEnds, d.materialIds);
+        else if (d.kind == DlgMaterialGroups::kByIndex)
+            d.indexRecord = m_materialGroupsDialog->indexGroup().value_or(IndexStreamRecord{0, 0, IndexType::INT32});
+    }
+
+    s.currentUVChannel = ui->comboBoxUVSets->currentIndex();
+    return s;
+}
+
+VertexParamSet MainWindow::composeVertexSetFromPanel(const ComposeOptions &options) const
+{
+    return composeVertexSet(panelState(), m_panelSets, options);
+}
+
+std::optional<PolygonParamSet> MainWindow::composePolygonSetFromPanel(const ComposeOptions &options)
+{
+    std::optional<PolygonParamSet> set = composePolygonSet(panelState(), options);
+    if (!set)
+        prompter().warning(this, tr("Error"), tr("Invalid Material Group Parameters!"));
+    return set;
+}
+
+std::optional<MeshParamSet> MainWindow::composeMeshFromPanel(const ComposeOptions &options)
+{
+    std::optional<MeshParamSet> mesh = composeMesh(panelState(), m_panelSets, options);
+    if (!mesh)
+        prompter().warning(this, tr("Error"), tr("Invalid Material Group Parameters!"));
+    return mesh;
+}
+
+OneMeshList MainWindow::composeOneMeshListFromPanel(const ComposeOptions &options)
+{
+    OneMeshList result = composeOneMeshList(panelState(), m_panelSets, m_list, options);
+    if (!result.meshComposed)
+        prompter().warning(this, tr("Error"), tr("Invalid Material Group Parameters!"));
+    return result;
+}
+
+// ---- enabling rules and stride minimums -------------------------------------------
+
+void MainWindow::refreshVertexRules()
+{
+    if (m_refreshing)
+        return;
+    const QScopedValueRollback<bool> guard(m_refreshing, true);
+
+    const bool sameStride = ui->checkBoxSameStride->isChecked();
+    const bool sameType = ui->checkBoxSameType->isChecked();
+    ui->spinBoxSameStride->setEnabled(sameStride);
+    ui->comboBoxSameType->setEnabled(sameType);
+
+    ui->spinBoxPositionAddress->setEnabled(true);
+    ui->spinBoxPositionStride->setEnabled(!sameStride);
+    ui->comboBoxPositionType->setEnabled(!sameType);
+
+    const bool tangentsAllowed = ui->checkBoxNormals->isChecked() && ui->checkBoxTexcoords->isChecked();
+    ui->checkBoxTangents->setEnabled(tangentsAllowed);
+    ui->checkBoxBinormals->setEnabled(tangentsAllowed && ui->checkBoxTangents->isChecked());
+
+    const RowWidgets rows[] = {
+        {ui->checkBoxNormals, ui->spinBoxNormalAddress, ui->spinBoxNormalStride, ui->comboBoxNormalType},
+        {ui->checkBoxTexcoords, ui->spinBoxTexcoordAddress, ui->spinBoxTexcoordStride, ui->comboBoxTexcoordType},
+        {ui->checkBoxTangents, ui->spinBoxTangentAddress, ui->spinBoxTangentStride, ui->comboBoxTangentType},
+        {ui->checkBoxBinormals, ui->spinBoxBinormalAddress, ui->spinBoxBinormalStride, ui->comboBoxBinormalType},
+        {ui->checkBoxColors, ui->spinBoxColorAddress, ui->spinBoxColorStride, ui->comboBoxColorType},
+    };
+    for (const RowWidgets &row : rows) {
+        const bool inUse = row.check->isEnabled() && row.check->isChecked();
+        row.address->setEnabled(inUse);
+        row.stride->setEnabled(inUse && !sameStride);
+        row.type->setEnabled(inUse && !sameType);
+    }
+    ui->groupBoxTBNStorage->setEnabled(ui->checkBoxNormals->isChecked());
+    ui->groupBoxColorOptions->setEnabled(ui->checkBoxColors->isChecked());
+
+    const bool relative = ui->radioButtonRelativeAddress->isChecked();
+    ui->spinBoxRelativeAddress->setEnabled(relative);
+
+    ui->groupBoxSkinningInfoOptions->setEnabled(ui->groupBoxSkinningInfo->isChecked());
+    ui->checkBoxIsBlendInfoAddressRelative->setEnabled(relative);
+    const bool oneBone = ui->spinBoxPerVertexBoneCount->value() == 1;
+    ui->checkBoxImplicitWeight->setEnabled(oneBone);
+    const bool weights = !(oneBone && ui->checkBoxImplicitWeight->isChecked());
+    ui->labelBlendWeight->setEnabled(weights);
+    ui->spinBoxBlendWeightAddress->setEnabled(weights);
+    ui->spinBoxBlendWeightStride->setEnabled(weights);
+    ui->comboBoxBlendWeightType->setEnabled(weights);
+    ui->stackedWidgetDataSource->setCurrentIndex(ui->checkBoxUseUserDefinedIndices->isChecked() ? 1 : 0);
+
+    refreshStrideMinimums();
+}
+
+void MainWindow::refreshStrideMinimums()
+{
+    const StrideMinimums m = computeStrideMinimums(panelState());
+    setBoxMinimum(ui->spinBoxPositionStride, m.position);
+    setBoxMinimum(ui->spinBoxNormalStride, m.normal);
+    setBoxMinimum(ui->spinBoxTexcoordStride, m.texcoord);
+    setBoxMinimum(ui->spinBoxTangentStride, m.tangent);
+    setBoxMinimum(ui->spinBoxBinormalStride, m.binormal);
+    setBoxMinimum(ui->spinBoxColorStride, m.color);
+    setBoxMinimum(ui->spinBoxBlendWeightStride, m.blendWeight);
+    setBoxMinimum(ui->spinBoxBlendIndexStride, m.blendIndex);
+    setBoxMinimum(ui->spinBoxSameStride, m.same);
+}
+
+void MainWindow::refreshPolygonRules()
+{
+    if (m_refreshing)
+        return;
+    const QScopedValueRollback<bool> guard(m_refreshing, true);
+
+    const QString ngon = polygonEncodingNames().at(int(PolygonEncoding::FbxNgon));
+    const QString triangle = polygonEncodingNames().at(int(PolygonEncoding::Triangle));
+    const QString strip = polygonEncodingNames().at(int(PolygonEncoding::TriangleStrip));
+
+    const bool implicit = ui->checkBoxImplicitStorage->isChecked();
+    setItemEnabled(ui->comboBoxVertexIndexEncoding, ngon, !implicit);
+    if (implicit && ui->comboBoxVertexIndexEncoding->currentText() == ngon)
+        ui->comboBoxVertexIndexEncoding->setCurrentText(triangle);
+    const QString encoding = ui->comboBoxVertexIndexEncoding->currentText();
+
+    ui->spinBoxVertexIndexAddress->setEnabled(!implicit);
+    ui->groupBoxIndexType->setEnabled(!implicit);
+    ui->checkBoxZeroCalibration->setEnabled(!implicit);
+    ui->groupBoxExcessBytes->setEnabled(!implicit && encoding != ngon);
+    ui->checkBoxRestartFlag->setEnabled(!implicit && encoding == strip);
+
+    const bool narrowIndices = encoding != ngon;
+    setItemEnabled(ui->comboBoxVertexIndexDataType, indexTypeNames().at(int(IndexType::UINT8)), narrowIndices);
+    setItemEnabled(ui->comboBoxVertexIndexDataType, indexTypeNames().at(int(IndexType::UINT16)), narrowIndices);
+    if (!implicit && encoding == ngon)
+        ui->comboBoxVertexIndexDataType->setCurrentText(indexTypeNames().at(int(IndexType::INT32)));
+
+    // Children of an unchecked group box stay disabled by the group box itself.
+    const bool excess = ui->groupBoxExcessBytes->isChecked();
+    ui->spinBoxExcessBytes1->setEnabled(excess);
+    ui->spinBoxExcessBytes2->setEnabled(excess && encoding == triangle);
+    ui->spinBoxExcessBytes3->setEnabled(excess && encoding == triangle);
+}
+
+void MainWindow::on_checkBoxNormals_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxTexcoords_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxTangents_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxBinormals_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxColors_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxColorAlpha_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxSameStride_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxSameType_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_comboBoxSameType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxPositionType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxNormalType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxTexcoordType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxTangentType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxBinormalType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxColorType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxBlendWeightType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_comboBoxBlendIndexType_currentIndexChanged(int) { refreshVertexRules(); }
+void MainWindow::on_radioButtonRelativeAddress_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_groupBoxSkinningInfo_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_spinBoxPerVertexBoneCount_valueChanged(int) { refreshVertexRules(); }
+void MainWindow::on_checkBoxImplicitWeight_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxUseUserDefinedIndices_toggled(bool) { refreshVertexRules(); }
+void MainWindow::on_checkBoxImplicitStorage_toggled(bool) { refreshPolygonRules(); }
+void MainWindow::on_comboBoxVertexIndexEncoding_currentIndexChanged(int) { refreshPolygonRules(); }
+void MainWindow::on_groupBoxExcessBytes_toggled(bool) { refreshPolygonRules(); }
+
+void MainWindow::on_lineEditMappingBoneIndices_editingFinished()
+{
+    // The input dialog takes the focus from the line edit, which finishes
+    // editing once more; that second round is not another check.
+    if (m_checkingMappingText)
+        return;
+    const QScopedValueRollback<bool> guard(m_checkingMappingText, true);
+    QString text = ui->lineEditMappingBoneIndices->text();
+    while (!parseMappingBoneIndices(text)) {
+        text = askText(tr("Invalid Mapping Bone Index List"),
+                       tr("The values must be non-negative integers and separated by commas:"), text)
+                   .value_or(QString());
+        ui->lineEditMappingBoneIndices->setText(text);
+    }
+}
+
+// ---- resets ------------------------------------------------------------------------
+
+void MainWindow::resetMeshOptions()
+{
+    ui->checkBoxInverseTBN->setChecked(false);
+    ui->checkBoxColorAlpha->setChecked(true);
+    ui->checkBoxInverseColorStorage->setChecked(false);
+    ui->checkBoxFlipUV->setChecked(false);
+    ui->comboBoxUnitFactor->setCurrentIndex(int(UVFactor::Auto));
+    ui->radioButtonInvertNone->setChecked(true);
+    for (CRightClickableDoubleSpinBox *box :
+         {ui->doubleSpinBoxTranslationX, ui->doubleSpinBoxTranslationY, ui->doubleSpinBoxTranslationZ,
+          ui->doubleSpinBoxRotationX, ui->doubleSpinBoxRotationY, ui->doubleSpinBoxRotationZ})
+        box->setValue(0.0);
+    for (CRightClickableDoubleSpinBox *box :
+         {ui->doubleSpinBoxScalingX, ui->doubleSpinBoxScalingY, ui->doubleSpinBoxScalingZ})
+        box->setValue(1.0);
+}
+
+void MainWindow::resetVertexWidgets()
+{
+    // Switches and types first, so the stride fields have their minimums
+    // before they take their values.
+    ui->radioButtonAbsoluteAddress->setChecked(true);
+    ui->checkBoxSameStride->setChecked(false);
+    ui->checkBoxSameType->setChecked(false);
+    ui->groupBoxBoundingBox->setChecked(false);
+    for (QCheckBox *box : std::initializer_list<QCheckBox *>{ui->checkBoxNormals, ui->checkBoxTexcoords, ui->checkBoxTangents, ui->checkBoxBinormals,
+                           ui->checkBoxColors})
+        box->setChecked(true);
+    ui->groupBoxSkinningInfo->setChecked(true);
+    ui->checkBoxImplicitWeight->setChecked(false);
+    ui->checkBoxIsBlendInfoAddressRelative->setChecked(false);
+    ui->groupBoxMappingBoneIndices->setChecked(true);
+    ui->checkBoxUseUserDefinedIndices->setChecked(false);
+    const QString floatName = QStringLiteral("Float");
+    for (QComboBox *combo : std::initializer_list<QComboBox *>{ui->comboBoxSameType, ui->comboBoxPositionType, ui->comboBoxNormalType,
+                             ui->comboBoxTexcoordType, ui->comboBoxTangentType, ui->comboBoxBinormalType,
+                             ui->comboBoxColorType, ui->comboBoxBlendWeightType})
+        combo->setCurrentText(floatName);
+    const QString int32Name = indexTypeNames().at(int(IndexType::INT32));
+    ui->comboBoxBlendIndexType->setCurrentText(int32Name);
+    ui->comboBoxMappingBoneIndexType->setCurrentText(int32Name);
+    ui->spinBoxPerVertexBoneCount->setValue(4);
+    refreshVertexRules();
+
+    ui->spinBoxVertexCount->setValue(0);
+    ui->spinBoxRelativeAddress->setValue(0);
+    setStride(ui->spinBoxSameStride, 16);
+    ui->spinBoxBoundingBox->setValue(0);
+    for (QSpinBox *box : std::initializer_list<QSpinBox *>{ui->spinBoxPositionAddress, ui->spinBoxNormalAddress, ui->spinBoxTexcoordAddress,
+                          ui->spinBoxTangentAddress, ui->spinBoxBinormalAddress, ui->spinBoxColorAddress,
+                          ui->spinBoxBlendWeightAddress, ui->spinBoxBlendIndexAddress,
+                          ui->spinBoxMappingBoneIndexAddress, ui->spinBoxMappingBoneIndexCount})
+        box->setValue(0);
+    setStride(ui->spinBoxPositionStride, 12);
+    setStride(ui->spinBoxNormalStride, 12);
+    setStride(ui->spinBoxTexcoordStride, 8);
+    setStride(ui->spinBoxTangentStride, 12);
+    setStride(ui->spinBoxBinormalStride, 12);
+    setStride(ui->spinBoxColorStride, 16);
+    setStride(ui->spinBoxBlendWeightStride, 16);
+    setStride(ui->spinBoxBlendIndexStride, 16);
+    ui->lineEditMappingBoneIndices->clear();
+}
+
+void MainWindow::resetPolygonWidgets()
+{
+    ui->comboBoxVertexIndexEncoding->setCurrentText(polygonEncodingNames().at(int(PolygonEncoding::Triangle)));
+    ui->checkBoxImplicitStorage->setChecked(false);
+    ui->groupBoxExcessBytes->setChecked(false);
+    ui->comboBoxVertexIndexDataType->setCurrentText(indexTypeNames().at(int(IndexType::UINT16)));
+    ui->checkBoxRestartFlag->setChecked(false);
+    ui->checkBoxZeroCalibration->setChecked(false);
+    ui->checkBoxZeroAccumulation->setChecked(false);
+    ui->groupBoxMaterialGroups->setChecked(false);
+    ui->comboBoxMaterialGroupInfoType->clear();
+    refreshPolygonRules();
+
+    ui->spinBoxVertexIndexCount->setValue(0);
+    ui->spinBoxVertexIndexAddress->setValue(0);
+    ui->spinBoxExcessBytes1->setValue(0);
+    ui->spinBoxExcessBytes2->setValue(0);
+    ui->spinBoxExcessBytes3->setValue(0);
+}
+
+void MainWindow::discardMaterialGroupsDialog() { m_materialGroupsDialog.reset(); }
+
+void MainWindow::clearMaterialGroups()
+{
+    discardMaterialGroupsDialog();
+    ui->comboBoxMaterialGroupInfoType->clear();
+}
+
+void MainWindow::setEndianness(bool bigEndian)
+{
+    if (bigEndian)
+        ui->radioButtonEndianBig->setChecked(true);
+    else
+        ui->radioButtonEndian->setChecked(true);
+}
+
+void MainWindow::on_pushButtonPanelResetPolygon_clicked()
+{
+    resetPolygonWidgets();
+    clearMaterialGroups();
+    m_theoreticalVertexCount = 0;
+    if (ui->checkBoxPanelResetParamSet->isChecked()) {
+        m_panelSets.polygonSets.clear();
+        ui->comboBoxPolygonParamSets->clear();
+    }
+}
+
+void MainWindow::on_pushButtonPanelResetVertex_clicked()
+{
+    resetMeshOptions();
+    resetVertexWidgets();
+    if (ui->checkBoxPanelResetParamSet->isChecked()) {
+        m_panelSets.vertexSets.clear();
+        ui->comboBoxVertexParamSets->clear();
+        m_panelSets.uvRecords.clear();
+        m_panelSets.uvFactors.clear();
+        m_panelSets.uvLabels.clear();
+        ui->comboBoxUVSets->clear();
+    }
+    applyStartupAttributeStates();
+    refreshVertexRules();
+}
+
+void MainWindow::on_pushButtonPanelResetAll_clicked()
+{
+    on_pushButtonPanelResetPolygon_clicked();
+    on_pushButtonPanelResetVertex_clicked();
+    setEndianness(false);
+    ui->plainTextEditDataInterpretation->clear();
+    ui->plainTextEditDigest->clear();
+    ui->checkBoxReferenceFromList->setChecked(false);
+}
+
+void MainWindow::on_pushButtonCalculatedVertexCount_clicked()
+{
+    ui->spinBoxVertexCount->setValue(qMax(m_theoreticalVertexCount, 0));
+}
+
+// ---- UV channel rows -----------------------------------------------------------------
+
+void MainWindow::setTexcoordRow(const AttributeRecord &record)
+{
+    selectType(ui->comboBoxTexcoordType, texcoordTypeNames(), record.DataType);
+    ui->spinBoxTexcoordAddress->setValue(record.Address);
+    setStride(ui->spinBoxTexcoordStride, record.Stride);
+}
+
+AttributeRecord MainWindow::texcoordRowRecord() const
+{
+    const int type = typeIndexOfName(ui->comboBoxTexcoordType->currentText());
+    return AttributeRecord{ui->spinBoxTexcoordAddress->value(), ui->spinBoxTexcoordStride->value(),
+                           type < 0 ? 1 : type};
+}
+
+void MainWindow::syncUVChannelLabels()
+{
+    // One factor and one label per channel record, whatever the loaded set held.
+    const size_t channels = m_panelSets.uvRecords.size();
+    m_panelSets.uvFactors.resize(channels, UVFactor::Auto);
+    while (m_panelSets.uvLabels.size() > int(channels)) {
+        m_panelSets.uvLabels.removeLast();
+        ui->comboBoxUVSets->removeItem(ui->comboBoxUVSets->count() - 1);
+    }
+    while (m_panelSets.uvLabels.size() < int(channels)) {
+        const QString label = QStringLiteral("UVChannel_%1").arg(m_panelSets.uvLabels.size());
+        m_panelSets.uvLabels.append(label);
+        ui->comboBoxUVSets->addItem(label);
+    }
+}
+
+// ---- loading records into the panel ---------------------------------------------------
+
+void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
+{
+    resetVertexWidgets();
+    const VertexSetAttributes &flags = m_panelFlags.attributes;
+
+    // Switches and types.
+    ui->radioButtonRelativeAddress->setChecked(set.IsRelative);
+    ui->radioButtonAbsoluteAddress->setChecked(!set.IsRelative);
+    ui->checkBoxSameType->setChecked(set.IsSameType);
+    if (set.IsSameType)
+        selectType(ui->comboBoxSameType, texcoordTypeNames(), set.DataType);
+    ui->checkBoxSameStride->setChecked(set.IsSameStride);
+    ui->groupBoxBoundingBox->setChecked(set.BoundingConstraint);
+    ui->checkBoxNormals->setChecked(flags.normals);
+    ui->checkBoxTexcoords->setChecked(flags.texcoords);
+    ui->checkBoxTangents->setChecked(flags.tangents);
+    ui->checkBoxBinormals->setChecked(flags.binormals);
+    ui->checkBoxColors->setChecked(flags.colors);
+    ui->groupBoxSkinningInfo->setChecked(flags.skinning);
+
+    struct Row {
+        const std::optional<AttributeRecord> &record;
+        bool on;
+        QComboBox *type;
+        const QStringList &names;
+        QSpinBox *address;
+        QSpinBox *stride;
+    };
+    const std::optional<AttributeRecord> firstTexcoord =
+        set.TexcoordRecs.empty() ? std::nullopt : std::optional<AttributeRecord>(set.TexcoordRecs.front());
+    const Row rows[] = {
+        {set.PositionRec, true, ui->comboBoxPositionType, positionTypeNames(), ui->spinBoxPositionAddress,
+         ui->spinBoxPositionStride},
+        {set.NormalRec, flags.normals, ui->comboBoxNormalType, tbnTypeNames(), ui->spinBoxNormalAddress,
+         ui->spinBoxNormalStride},
+        {firstTexcoord, flags.texcoords, ui->comboBoxTexcoordType, texcoordTypeNames(), ui->spinBoxTexcoordAddress,
+         ui->spinBoxTexcoordStride},
+        {set.TangentRec, flags.tangents, ui->comboBoxTangentType, tbnTypeNames(), ui->spinBoxTangentAddress,
+         ui->spinBoxTangentStride},
+        {set.BinormalRec, flags.binormals, ui->comboBoxBinormalType, tbnTypeNames(), ui->spinBoxBinormalAddress,
+         ui->spinBoxBinormalStride},
+        {set.ColorRec, flags.colors, ui->comboBoxColorType, colorTypeNames(), ui->spinBoxColorAddress,
+         ui->spinBoxColorStride},
+    };
+    for (const Row &row : rows)
+        if (row.on && row.record && !set.IsSameType)
+            selectType(row.type, row.names, row.record->DataType);
+
+    if (flags.skinning) {
+        ui->spinBoxPerVertexBoneCount->setValue(set.PerVertexBoneCount);
+        ui->checkBoxImplicitWeight->setChecked(set.HasImplicitWeight);
+        ui->checkBoxIsBlendInfoAddressRelative->setChecked(set.IsBlendInfoAddressRelative);
+        if (!set.HasImplicitWeight && set.BlendWeightRec)
+            selectType(ui->comboBoxBlendWeightType, colorTypeNames(), set.BlendWeightRec->DataType);
+        if (set.BlendIndexRec)
+            selectType(ui->comboBoxBlendIndexType, indexTypeNames(), set.BlendIndexRec->DataType);
+        ui->groupBoxMappingBoneIndices->setChecked(set.HasBoneIndexMapping);
+        if (set.HasBoneIndexMapping) {
+            ui->checkBoxUseUserDefinedIndices->setChecked(set.UseUserDefinedIndices);
+            if (!set.UseUserDefinedIndices && set.MappingBoneIndexRec)
+                selectType(ui->comboBoxMappingBoneIndexType, indexTypeNames(),
+                           int(set.MappingBoneIndexRec->DataType));
+        }
+    }
+    refreshVertexRules();
+
+    // Values.
+    ui->spinBoxVertexCount->setValue(set.VertexCount);
+    if (set.IsRelative)
+        ui->spinBoxRelativeAddress->setValue(set.RelativeAddress);
+    if (set.IsSameStride)
+        setStride(ui->spinBoxSameStride, set.Stride);
+    for (const Row &row : rows) {
+        if (!row.on || !row.record)
+            continue;
+        row.address->setValue(row.record->Address);
+        if (!set.IsSameStride)
+            setStride(row.stride, row.record->Stride);
+    }
+    ui->spinBoxBoundingBox->setValue(set.BoundingBoxAddress);
+
+    m_panelSets.uvFactors.clear();
+    m_panelSets.uvRecords.clear();
+    if (flags.texcoords) {
+        m_panelSets.uvFactors = set.UVFactors;
+        m_panelSets.uvRecords = set.TexcoordRecs;
+        ui->comboBoxUnitFactor->setCurrentIndex(set.UVFactors.empty() ? 0 : qBound(0, int(set.UVFactors.front()), 7));
+    }
+    syncUVChannelLabels();
+
+    if (flags.skinning) {
+        if (!set.HasImplicitWeight && set.BlendWeightRec) {
+            ui->spinBoxBlendWeightAddress->setValue(set.BlendWeightRec->Address);
+            setStride(ui->spinBoxBlendWeightStride, set.BlendWeightRec->Stride);
+        }
+        if (set.BlendIndexRec) {
+            ui->spinBoxBlendIndexAddress->setValue(set.BlendIndexRec->Address);
+            setStride(ui->spinBoxBlendIndexStride, set.BlendIndexRec->Stride);
+        }
+        if (set.HasBoneIndexMapping) {
+            if (set.UseUserDefinedIndices) {
+                ui->lineEditMappingBoneIndices->setText(joinMappingBoneIndices(set.MappingBoneIndices));
+            } else if (set.MappingBoneIndexRec) {
+                ui->spinBoxMappingBoneIndexCount->setValue(set.MappingBoneIndexRec->Count);
+                ui->spinBoxMappingBoneIndexAddress->setValue(set.MappingBoneIndexRec->Address);
+            }
+        }
+    }
+}
+
+void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &set)
+{
+    resetPolygonWidgets();
+    const QStringList &encodings = polygonEncodingNames();
+    const int encoding = int(set.Encoding);
+    if (encoding >= 0 && encoding < encodings.size())
+        ui->comboBoxVertexIndexEncoding->setCurrentText(encodings.at(encoding));
+    if (set.IsImplicit) {
+        ui->checkBoxImplicitStorage->setChecked(true);
+    } else {
+        ui->groupBoxExcessBytes->setChecked(set.HasExcessBytes);
+        selectType(ui->comboBoxVertexIndexDataType, indexTypeNames(), int(set.DataType));
+    }
+    refreshPolygonRules();
+
+    ui->spinBoxVertexIndexCount->setValue(set.PolygonVertexIndexCount);
+    if (!set.IsImplicit) {
+        ui->spinBoxVertexIndexAddress->setValue(set.Address);
+        if (set.HasExcessBytes) {
+            ui->spinBoxExcessBytes1->setValue(set.ExcessBytes[0]);
+            ui->spinBoxExcessBytes2->setValue(set.ExcessBytes[1]);
+            ui->spinBoxExcessBytes3->setValue(set.ExcessBytes[2]);
+        }
+        if (ui->checkBoxRestartFlag->isEnabled())
+            ui->checkBoxRestartFlag->setChecked(set.HasRestartFlag);
+        ui->checkBoxZeroCalibration->setChecked(set.EnableZeroCalibration);
+    }
+    ui->checkBoxZeroAccumulation->setChecked(set.EnableZeroAccumulation);
+
+    if (m_panelFlags.materialGroups) {
+        ui->groupBoxMaterialGroups->setChecked(true);
+        m_materialGroupsDialog = std::make_unique<DlgMaterialGroups>(this);
+        m_materialGroupsDialog->setMaterialNames(m_materialNames);
+        if (m_materialGroupsDialog->loadFrom(set)) {
+            ui->comboBoxMaterialGroupInfoType->addItem(
+                set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange ? QStringLiteral("ByRange")
+                                                                                   : QStringLiteral("ByIndex"));
+            ui->comboBoxMaterialGroupInfoType->setCurrentIndex(0);
+        }
+    }
+}
+
+void MainWindow::loadMeshIntoPanel(int meshIndex)
+{
+    if (meshIndex < 0 || meshIndex >= int(m_list.MeshParamSets.size()))
+        return;
+    // A copy: loading touches nothing in the list, but keeps the record stable
+    // while the widgets' signals run.
+    const MeshParamSet mesh = m_list.MeshParamSets[size_t(meshIndex)];
+    const bool keepSets = mesh.VertexParamSets.size() > 1 || mesh.PolygonParamSets.size() > 1;
+
+    setEndianness(m_list.IsBigEndian);
+
+    // polygon part
+    m_panelSets.polygonSets.clear();
+    ui->comboBoxPolygonParamSets->clear();
+    m_panelFlags.materialGroups = mesh.HasMaterialGroups;
+    if (mesh.IsImplicit) {
+        resetPolygonWidgets();
+        ui->checkBoxImplicitStorage->setChecked(true);
+        ui->spinBoxVertexIndexCount->setValue(mesh.VertexCount);
+        const QStringList &methods = implicitStorageNames();
+        const int method = int(mesh.ImplicitStorageMethod);
+        if (method >= 0 && method < methods.size())
+            ui->comboBoxVertexIndexEncoding->setCurrentText(methods.at(method));
+    } else {
+        if (keepSets) {
+            m_panelSets.polygonSets = mesh.PolygonParamSets;
+            fillSetCombo(ui->comboBoxPolygonParamSets, int(mesh.PolygonParamSets.size()));
+        }
+        if (!mesh.PolygonParamSets.empty())
+            loadPolygonSetIntoPanel(mesh.PolygonParamSets.front());
+        else
+            resetPolygonWidgets();
+    }
+
+    // vertex part
+    m_panelSets.vertexSets.clear();
+    ui->comboBoxVertexParamSets->clear();
+    m_panelSets.uvRecords.clear();
+    m_panelSets.uvFactors.clear();
+    m_panelSets.uvLabels.clear();
+    ui->comboBoxUVSets->clear();
+    if (keepSets) {
+        m_panelSets.vertexSets = mesh.VertexParamSets;
+        fillSetCombo(ui->comboBoxVertexParamSets, int(mesh.VertexParamSets.size()));
+    }
+    m_panelFlags.attributes = VertexSetAttributes{mesh.HasNormal, mesh.HasTexcoord, mesh.HasTangent,
+                                                  mesh.HasBinormal, mesh.HasColor,  mesh.HasSkinningInfo};
+
+    resetMeshOptions();
+    if (mesh.HasNormal)
+        ui->checkBoxInverseTBN->setChecked(mesh.InverseTBNStorage);
+    if (mesh.HasTexcoord) {
+        ui->checkBoxFlipUV->setChecked(mesh.FlipUV);
+        m_panelSets.uvLabels = mesh.UVSetLabels;
+        ui->comboBoxUVSets->addItems(mesh.UVSetLabels);
+    }
+    if (mesh.HasColor) {
+        ui->checkBoxColorAlpha->setChecked(mesh.HasAlphaChannel);
+        ui->checkBoxInverseColorStorage->setChecked(mesh.InverseColorStorage);
+    }
+    switch (mesh.InvertAxis) {
+    case InvertAxis::X: ui->radioButtonInvertX->setChecked(true); break;
+    case InvertAxis::Y: ui->radioButtonInvertY->setChecked(true); break;
+    case InvertAxis::Z: ui->radioButtonInvertZ->setChecked(true); break;
+    default: ui->radioButtonInvertNone->setChecked(true); break;
+    }
+    ui->doubleSpinBoxTranslationX->setValue(mesh.Translation[0]);
+    ui->doubleSpinBoxTranslationY->setValue(mesh.Translation[1]);
+    ui->doubleSpinBoxTranslationZ->setValue(mesh.Translation[2]);
+    ui->doubleSpinBoxRotationX->setValue(mesh.Rotation[0]);
+    ui->doubleSpinBoxRotationY->setValue(mesh.Rotation[1]);
+    ui->doubleSpinBoxRotationZ->setValue(mesh.Rotation[2]);
+    ui->doubleSpinBoxScalingX->setValue(mesh.Scaling[0]);
+    ui->doubleSpinBoxScalingY->setValue(mesh.Scaling[1]);
+    ui->doubleSpinBoxScalingZ->setValue(mesh.Scaling[2]);
+
+    if (!mesh.VertexParamSets.empty()) {
+        loadVertexSetIntoPanel(mesh.VertexParamSets.front());
+    } else {
+        resetVertexWidgets();
+        syncUVChannelLabels();
+    }
+}
