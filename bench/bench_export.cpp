@@ -1,0 +1,426 @@
+// Export benchmark: one mesh of 1,000,000 vertices with normals, one UV set
+// and colours, and 2,000,000 triangles, written as an FBX text file.
+//
+//   bench_export [--repeat R] [--keep DIR]   (R defaults to 3; best of R is shown)
+//   bench_export --export SOURCE OUT     (the child: check and export once)
+//
+// The parent builds the source file (and the same mesh as a binary PLY), then
+// reports in one table:
+//   (a) the whole export process (this program in --export mode) against the
+//       whole `assimp export <mesh>.ply <out>.fbx -f fbxa` process;
+//   (b) the text writer alone, fed the decoded arrays, against the floor of
+//       formatting the same numbers with std::to_chars into a buffer and
+//       writing it;
+//   (c) the export process' peak memory (ru_maxrss) against the size of the
+//       decoded arrays.
+#include "extract/check_param_list.h"
+#include "extract/mesh_extractor.h"
+#include "fbx/ascii_fbx_builder.h"
+#include "model/parameter_list.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSide = 1000;
+constexpr int kVertices = kSide * kSide;
+constexpr int kTriangles = 2000000;
+
+// Source layout.
+constexpr qint64 kPositions = 0;
+constexpr qint64 kNormals = kPositions + qint64(kVertices) * 12;
+constexpr qint64 kTexcoords = kNormals + qint64(kVertices) * 12;
+constexpr qint64 kColors = kTexcoords + qint64(kVertices) * 8;
+constexpr qint64 kIndices = kColors + qint64(kVertices) * 4;
+constexpr qint64 kSourceSize = kIndices + qint64(kTriangles) * 3 * 4;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// ---- the mesh ----------------------------------------------------------------------------
+
+struct Mesh {
+    std::vector<float> positions, normals, texcoords;
+    std::vector<std::uint8_t> colors;
+    std::vector<std::int32_t> indices;
+};
+
+Mesh makeMesh()
+{
+    Mesh m;
+    m.positions.resize(std::size_t(kVertices) * 3);
+    m.normals.resize(std::size_t(kVertices) * 3);
+    m.texcoords.resize(std::size_t(kVertices) * 2);
+    m.colors.resize(std::size_t(kVertices) * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const auto v = std::size_t(y) * kSide + std::size_t(x);
+            const float h = 3.0f * std::sin(x * 0.013f) * std::cos(y * 0.021f);
+            m.positions[3 * v] = x * 0.1f - 50.0f;
+            m.positions[3 * v + 1] = h;
+            m.positions[3 * v + 2] = y * 0.1f - 50.0f;
+            const float nx = -0.039f * std::cos(x * 0.013f) * std::cos(y * 0.021f);
+            const float nz = 0.063f * std::sin(x * 0.013f) * std::sin(y * 0.021f);
+            const float len = std::sqrt(nx * nx + 1.0f + nz * nz);
+            m.normals[3 * v] = nx / len;
+            m.normals[3 * v + 1] = 1.0f / len;
+            m.normals[3 * v + 2] = nz / len;
+            m.texcoords[2 * v] = x / float(kSide - 1);
+            m.texcoords[2 * v + 1] = y / float(kSide - 1);
+            m.colors[4 * v] = std::uint8_t(x & 0xFF);
+            m.colors[4 * v + 1] = std::uint8_t(y & 0xFF);
+            m.colors[4 * v + 2] = std::uint8_t((x + y) & 0xFF);
+            m.colors[4 * v + 3] = 255;
+        }
+    // Two triangles per grid cell; the 2,000,000 triangles wrap round the
+    // 998,001 cells a second time for the last few thousand.
+    m.indices.resize(std::size_t(kTriangles) * 3);
+    constexpr int kCells = (kSide - 1) * (kSide - 1);
+    for (int t = 0; t < kTriangles; ++t) {
+        const int cell = (t / 2) % kCells;
+        const int x = cell % (kSide - 1), y = cell / (kSide - 1);
+        const int a = y * kSide + x, b = a + 1, c = a + kSide, d = c + 1;
+        std::int32_t *tri = &m.indices[std::size_t(t) * 3];
+        if (t % 2 == 0) {
+            tri[0] = a; tri[1] = c; tri[2] = d;
+        } else {
+            tri[0] = a; tri[1] = d; tri[2] = b;
+        }
+    }
+    return m;
+}
+
+bool writeSource(const Mesh &m, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const auto put = [&f](const void *data, std::size_t bytes) {
+        return f.write(static_cast<const char *>(data), qint64(bytes)) == qint64(bytes);
+    };
+    return put(m.positions.data(), m.positions.size() * 4) && put(m.normals.data(), m.normals.size() * 4) &&
+           put(m.texcoords.data(), m.texcoords.size() * 4) && put(m.colors.data(), m.colors.size()) &&
+           put(m.indices.data(), m.indices.size() * 4) && f.size() == kSourceSize;
+}
+
+// The same mesh as a binary little-endian PLY, for the reference exporter.
+bool writePly(const Mesh &m, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const std::string header = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(kVertices) +
+                               "\nproperty float x\nproperty float y\nproperty float z\n"
+                               "property float nx\nproperty float ny\nproperty float nz\n"
+                               "property float s\nproperty float t\n"
+                               "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
+                               "element face " + std::to_string(kTriangles) +
+                               "\nproperty list uchar int vertex_indices\nend_header\n";
+    std::vector<char> block;
+    block.reserve(std::size_t(kVertices) * 36 + header.size());
+    block.insert(block.end(), header.begin(), header.end());
+    for (std::size_t v = 0; v < std::size_t(kVertices); ++v) {
+        const char *p = reinterpret_cast<const char *>(&m.positions[3 * v]);
+        block.insert(block.end(), p, p + 12);
+        const char *n = reinterpret_cast<const char *>(&m.normals[3 * v]);
+        block.insert(block.end(), n, n + 12);
+        const char *t = reinterpret_cast<const char *>(&m.texcoords[2 * v]);
+        block.insert(block.end(), t, t + 8);
+        const char *c = reinterpret_cast<const char *>(&m.colors[4 * v]);
+        block.insert(block.end(), c, c + 4);
+    }
+    if (f.write(block.data(), qint64(block.size())) != qint64(block.size()))
+        return false;
+    block.clear();
+    for (int t = 0; t < kTriangles; ++t) {
+        block.push_back(3);
+        const char *i = reinterpret_cast<const char *>(&m.indices[std::size_t(t) * 3]);
+        block.insert(block.end(), i, i + 12);
+    }
+    return f.write(block.data(), qint64(block.size())) == qint64(block.size());
+}
+
+// The parameter list that describes the source file.
+ParameterList makeList(const QString &source)
+{
+    ParameterList list;
+    list.SharedSource = source;
+    MeshParamSet mesh;
+    mesh.MeshName = QStringLiteral("Terrain");
+    mesh.HasNormal = true;
+    mesh.HasTexcoord = true;
+    mesh.UVSetCount = 1;
+    mesh.UVSetLabels = QStringList{QStringLiteral("UVMap")};
+    mesh.HasColor = true;
+    mesh.HasAlphaChannel = true;
+    VertexParamSet set;
+    set.VertexCount = kVertices;
+    set.PositionRec = AttributeRecord{int(kPositions), 12, 1};
+    set.NormalRec = AttributeRecord{int(kNormals), 12, 1};
+    set.TexcoordRecs = {AttributeRecord{int(kTexcoords), 8, 1}};
+    set.ColorRec = AttributeRecord{int(kColors), 4, 6};
+    mesh.VertexParamSets = {set};
+    PolygonParamSet polygons;
+    polygons.PolygonVertexIndexCount = kTriangles * 3;
+    polygons.Encoding = PolygonEncoding::Triangle;
+    polygons.DataType = IndexType::INT32;
+    polygons.Address = int(kIndices);
+    mesh.PolygonParamSets = {polygons};
+    computeDerivedCounts(mesh);
+    list.MeshParamSets = {mesh};
+    return list;
+}
+
+// ---- child processes ---------------------------------------------------------------------------
+
+struct ProcessResult {
+    bool ok = false;
+    double seconds = 0;
+    long maxRssKiB = 0;
+};
+
+ProcessResult runProcess(const std::vector<std::string> &args, bool quiet)
+{
+    ProcessResult result;
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = 0;
+    const auto t0 = Clock::now();
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return result;
+    result.seconds = seconds(t0, Clock::now());
+    result.maxRssKiB = usage.ru_maxrss;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+int childExport(const QString &source, const QString &out)
+{
+    ParameterList list = makeList(source);
+    CMeshExtractor engine;
+    QString message;
+    if (!checkParamList(engine, list, message) || !checkPolygonIndexRange(engine, list, message)) {
+        std::fprintf(stderr, "check failed: %s\n", qPrintable(message));
+        return 2;
+    }
+    return engine.exportFbx(list, out, false, false) ? 0 : 3;
+}
+
+// ---- the floor ---------------------------------------------------------------------------------
+
+// Formats every number of the geometry with std::to_chars (doubles in the
+// six-digit general form, indices in decimal), comma separated, into a 4 MiB
+// buffer and writes it out. No frame, no line structure: only the numbers.
+bool formatFloor(const QString &path, const std::vector<const std::vector<double> *> &doubles,
+                 const std::vector<std::int32_t> &ints)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    constexpr std::size_t kBuffer = std::size_t(4) << 20;
+    std::vector<char> buffer(kBuffer + 64);
+    char *p = buffer.data();
+    char *const limit = buffer.data() + kBuffer;
+    bool ok = true;
+    const auto flush = [&] {
+        const auto n = std::size_t(p - buffer.data());
+        ok = ok && ::write(fd, buffer.data(), n) == ssize_t(n);
+        p = buffer.data();
+    };
+    for (const std::vector<double> *array : doubles) {
+        for (const double v : *array) {
+            if (p >= limit)
+                flush();
+            p = std::to_chars(p, p + 40, v, std::chars_format::general, 6).ptr;
+            *p++ = ',';
+        }
+    }
+    for (const std::int32_t v : ints) {
+        if (p >= limit)
+            flush();
+        p = std::to_chars(p, p + 16, v).ptr;
+        *p++ = ',';
+    }
+    flush();
+    return ::close(fd) == 0 && ok;
+}
+
+double fileMiB(const QString &path) { return QFileInfo(path).size() / 1048576.0; }
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--export"))
+        return childExport(args[2], args[3]);
+
+    int repeat = 3;
+    QString keep;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--repeat") && i + 1 < args.size())
+            repeat = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args[++i];
+    }
+    QTemporaryDir temporary;
+    const QString dir = keep.isEmpty() ? temporary.path() : keep;
+    QDir().mkpath(dir);
+    const QString source = dir + QStringLiteral("/terrain.bin");
+    const QString ply = dir + QStringLiteral("/terrain.ply");
+    const QString ours = dir + QStringLiteral("/terrain.fbx");
+    const QString theirs = dir + QStringLiteral("/terrain_assimp.fbx");
+    const QString floorFile = dir + QStringLiteral("/floor.txt");
+    const QString writerFile = dir + QStringLiteral("/writer.fbx");
+
+    std::printf("Building the mesh: %d vertices, %d triangles...\n", kVertices, kTriangles);
+    {
+        const Mesh mesh = makeMesh();
+        if (!writeSource(mesh, source) || !writePly(mesh, ply)) {
+            std::fprintf(stderr, "cannot write the source files in %s\n", qPrintable(dir));
+            return 1;
+        }
+    }
+
+    // (a) whole processes.
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    ProcessResult export_;
+    for (int r = 0; r < repeat; ++r) {
+        const ProcessResult run = runProcess({self, "--export", source.toStdString(), ours.toStdString()}, false);
+        if (!run.ok) {
+            std::fprintf(stderr, "the export process failed\n");
+            return 1;
+        }
+        if (r == 0 || run.seconds < export_.seconds)
+            export_.seconds = run.seconds;
+        export_.maxRssKiB = std::max(export_.maxRssKiB, run.maxRssKiB);
+        export_.ok = true;
+    }
+    const bool haveAssimp = !QStandardPaths::findExecutable(QStringLiteral("assimp")).isEmpty();
+    ProcessResult assimp;
+    if (haveAssimp) {
+        for (int r = 0; r < repeat; ++r) {
+            const ProcessResult run =
+                runProcess({"assimp", "export", ply.toStdString(), theirs.toStdString(), "-f", "fbxa"}, true);
+            if (!run.ok || !QFileInfo::exists(theirs)) {
+                std::fprintf(stderr, "assimp export failed\n");
+                assimp.ok = false;
+                break;
+            }
+            if (r == 0 || run.seconds < assimp.seconds)
+                assimp.seconds = run.seconds;
+            assimp.maxRssKiB = std::max(assimp.maxRssKiB, run.maxRssKiB);
+            assimp.ok = true;
+        }
+    }
+
+    // (b) the writer alone against the to_chars floor, on decoded arrays.
+    ParameterList list = makeList(source);
+    CMeshExtractor engine;
+    QString message;
+    if (!checkParamList(engine, list, message)) {
+        std::fprintf(stderr, "check failed: %s\n", qPrintable(message));
+        return 1;
+    }
+    CompactFbxBuilder::SceneGeometry geometry;
+    geometry.Vertices = engine.readPositions(list, 0).value_or(std::vector<double>());
+    geometry.Normals = engine.readNormals(list, 0).value_or(std::vector<double>());
+    geometry.SetUVSet(engine.readTexcoords(list, 0, 0).value_or(std::vector<double>()), 0, "UVMap");
+    geometry.Colors = engine.readColors(list, 0).value_or(std::vector<double>());
+    geometry.PolygonVertexIndex = engine.decodePolygons(list, 0).value_or(std::vector<std::int32_t>());
+    geometry.MaterialIndices = {0};
+    const double decodedMiB =
+        double(geometry.Vertices.size() + geometry.Normals.size() + geometry.UVSets[0].Values.size() +
+               geometry.Colors.size()) * 8 / 1048576.0 +
+        double(geometry.PolygonVertexIndex.size()) * 4 / 1048576.0;
+
+    double writerSeconds = 1e30, floorSeconds = 1e30;
+    for (int r = 0; r < repeat; ++r) {
+        auto t0 = Clock::now();
+        {
+            CompactFbxBuilder::CAsciiFbxBuilder builder(writerFile, 4, 1, false, false, false);
+            if (!builder.BeginDocument())
+                return 1;
+            CompactFbxBuilder::SceneNode node;
+            node.Name = "Terrain";
+            builder.AddMesh(node, geometry);
+            CompactFbxBuilder::SceneMaterial material;
+            material.Name = "DefaultMaterial";
+            builder.LinkMaterial(material, node);
+            builder.AddMaterial(material);
+            if (!builder.EndDocument())
+                return 1;
+        }
+        writerSeconds = std::min(writerSeconds, seconds(t0, Clock::now()));
+        t0 = Clock::now();
+        if (!formatFloor(floorFile,
+                         {&geometry.Vertices, &geometry.Normals, &geometry.UVSets[0].Values, &geometry.Colors},
+                         geometry.PolygonVertexIndex))
+            return 1;
+        floorSeconds = std::min(floorSeconds, seconds(t0, Clock::now()));
+    }
+
+    // The report.
+    const double peakMiB = export_.maxRssKiB / 1024.0;
+    std::printf("\nExport of %d vertices (normals, 1 UV set, colours) and %d triangles, best of %d\n\n", kVertices,
+                kTriangles, repeat);
+    std::printf("%-52s %10s %10s %10s\n", "measure", "ours", "reference", "ratio");
+    std::printf("%-52s %10s %10s %10s\n", "----------------------------------------------------", "----------",
+                "----------", "----------");
+    if (haveAssimp && assimp.ok)
+        std::printf("%-52s %9.2fs %9.2fs %9.1fx   goal >= 3x faster\n",
+                    "(a) whole process vs assimp export ply -> fbxa", export_.seconds, assimp.seconds,
+                    assimp.seconds / export_.seconds);
+    else
+        std::printf("%-52s %9.2fs %10s %10s\n", "(a) whole process (assimp not available)", export_.seconds, "n/a",
+                    "n/a");
+    std::printf("%-52s %9.2fs %9.2fs %9.2fx   goal <= 1.5x\n", "(b) text writer vs to_chars floor", writerSeconds,
+                floorSeconds, writerSeconds / floorSeconds);
+    std::printf("%-52s %8.1fMiB %8.1fMiB %8.1fMiB   goal <= +64 MiB\n",
+                "(c) peak RSS vs decoded arrays (difference)", peakMiB, decodedMiB, peakMiB - decodedMiB);
+    std::printf("\nfiles: ours %.1f MiB, assimp %.1f MiB, floor %.1f MiB (numbers only)\n", fileMiB(ours),
+                haveAssimp ? fileMiB(theirs) : 0.0, fileMiB(floorFile));
+    if (haveAssimp && assimp.ok)
+        std::printf("assimp export peak RSS: %.1f MiB\n", assimp.maxRssKiB / 1024.0);
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "fbx/fbx_builder_base.h"
+
+#include <QDateTime>
+
+#include <ctime>
+#include <limits>
+#include <utility>
+
+namespace CompactFbxBuilder {
+
+TimeStamp timeStampOf(std::int64_t secondsSinceEpoch)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::LocalTime);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    TimeStamp stamp;
+    stamp.Year = static_cast<std::uint16_t>(date.year());
+    stamp.Month = static_cast<std::uint16_t>(date.month());
+    stamp.Day = static_cast<std::uint16_t>(date.day());
+    stamp.Hour = static_cast<std::uint16_t>(time.hour());
+    stamp.Minute = static_cast<std::uint16_t>(time.minute());
+    stamp.Second = static_cast<std::uint16_t>(time.second());
+    stamp.Millisecond = static_cast<std::uint16_t>((secondsSinceEpoch & 1000) % 1000);
+    return stamp;
+}
+
+CFbxBuilderBase::CFbxBuilderBase(const QString &outputPath, int axisSystem, int unitCode, bool writeSkeleton,
+                                 bool writeDeformers, bool writeTextures)
+    : m_outputPath(outputPath),
+      m_axisSystem(axisSystem),
+      m_unitCode(unitCode),
+      m_writeSkeleton(writeSkeleton),
+      m_writeDeformers(writeDeformers),
+      m_writeTextures(writeTextures)
+{
+}
+
+// The stream drops an uncommitted file on destruction.
+CFbxBuilderBase::~CFbxBuilderBase() = default;
+
+std::uint64_t CFbxBuilderBase::ObjectId(ObjectKind kind, int index) const
+{
+    return m_idBase + (static_cast<std::uint64_t>(kind) << 24) +
+           static_cast<std::uint64_t>(static_cast<std::int64_t>(index)) + 1u;
+}
+
+std::uint64_t CFbxBuilderBase::ParentId(int parentIndex) const
+{
+    return parentIndex == -1 ? kRootId : ObjectId(ObjectKind::BoneModel, parentIndex);
+}
+
+TimeStamp CFbxBuilderBase::GetTimeStamp() const
+{
+    if (m_timeStampOverride)
+        return *m_timeStampOverride;
+    return timeStampOf(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+void CFbxBuilderBase::SetDefaultCamera(int viewCode)
+{
+    static const char *const kCameras[] = {"Producer Perspective", "Producer Top",  "Producer Front",
+                                           "Producer Back",        "Producer Right", "Producer Left",
+                                           "Producer Bottom"};
+    if (viewCode >= 0 && viewCode < static_cast<int>(sizeof kCameras / sizeof kCameras[0]))
+        m_defaultCamera = kCameras[viewCode];
+}
+
+void CFbxBuilderBase::Link(std::vector<ConnectionRecord> &list, std::uint64_t child, std::uint64_t parent,
+                           const char *type, const std::string &property)
+{
+    // Growth by half the capacity, like the rest of the builder's lists.
+    if (list.size() == list.capacity())
+        list.reserve(list.capacity() + list.capacity() / 2 + 8);
+    ConnectionRecord record;
+    record.Child = child;
+    record.Parent = parent;
+    record.Type = type;
+    record.Property = property;
+    list.push_back(std::move(record));
+}
+
+void CFbxBuilderBase::AddBone(const SceneNode &node)
+{
+    WriteLimbNodeAttribute(node);
+    WriteModel(node, true);
+    const std::uint64_t model = ObjectId(ObjectKind::BoneModel, node.Index);
+    Link(m_hierarchyLinks, ObjectId(ObjectKind::BoneAttribute, node.Index), model);
+    Link(m_hierarchyLinks, model, ParentId(node.ParentIndex));
+}
+
+void CFbxBuilderBase::AddMesh(const SceneNode &node, const SceneGeometry &geometry)
+{
+    WriteGeometry(geometry);
+    WriteModel(node, false);
+    const std::uint64_t model = ObjectId(ObjectKind::MeshModel, node.Index);
+    Link(m_geometryLinks, ObjectId(ObjectKind::Geometry, geometry.Index), model);
+    Link(m_hierarchyLinks, model, ParentId(node.ParentIndex));
+}
+
+void CFbxBuilderBase::LinkMaterial(const SceneMaterial &material, const SceneNode &meshNode)
+{
+    Link(m_materialLinks, ObjectId(ObjectKind::Material, material.Index),
+         ObjectId(ObjectKind::MeshModel, meshNode.Index));
+}
+
+void CFbxBuilderBase::AddMaterial(const SceneMaterial &material)
+{
+    const std::uint64_t materialId = ObjectId(ObjectKind::Material, material.Index);
+    for (std::size_t i = 0; i < material.Textures.size(); ++i) {
+        const int offset = static_cast<int>(i);
+        const std::uint64_t texture = ObjectId(ObjectKind::Texture, m_textureCount + offset);
+        Link(m_videoLinks, ObjectId(ObjectKind::Video, m_videoCount + offset), texture);
+        const std::string property =
+            i < material.TextureProperties.size() ? material.TextureProperties[i] : std::string();
+        Link(m_textureLinks, texture, materialId, "OP", property);
+    }
+    WriteMaterial(material);
+    for (const SceneTexture &texture : material.Textures)
+        WriteTexture(texture);
+    ++m_materialCount;
+}
+
+void CFbxBuilderBase::AddBonePose(const Matrix4 &matrix, int nodeIndex, int parentIndex)
+{
+    PoseNodeRecord record;
+    record.NodeIndex = nodeIndex;
+    record.ParentIndex = parentIndex;
+    record.IsBone = true;
+    record.Matrix = matrix;
+    m_bonePoseNodes.push_back(record);
+}
+
+void CFbxBuilderBase::AddMeshPose(const SceneNode &meshNode)
+{
+    PoseNodeRecord record;
+    record.NodeIndex = meshNode.Index;
+    record.ParentIndex = meshNode.ParentIndex;
+    record.IsBone = false;
+    record.Matrix = composeNodeMatrix(meshNode.Translation, meshNode.Rotation, meshNode.Scaling);
+    m_meshPoseNodes.push_back(record);
+}
+
+const PoseNodeRecord *CFbxBuilderBase::FindBonePose(int nodeIndex) const
+{
+    // Bone pose nodes are added in NodeIndex order, so the position is the
+    // index; a list with gaps falls back to a search.
+    if (nodeIndex >= 0 && static_cast<std::size_t>(nodeIndex) < m_bonePoseNodes.size() &&
+        m_bonePoseNodes[static_cast<std::size_t>(nodeIndex)].NodeIndex == nodeIndex)
+        return &m_bonePoseNodes[static_cast<std::size_t>(nodeIndex)];
+    for (const PoseNodeRecord &record : m_bonePoseNodes)
+        if (record.NodeIndex == nodeIndex)
+            return &record;
+    return nullptr;
+}
+
+void CFbxBuilderBase::AddSkin(CSkinInfoExtractorBase &extractor, int meshIndex, int meshPoseIndex, int firstBone)
+{
+    // Without the mesh's pose node there is no bind matrix to write clusters with.
+    if (meshPoseIndex < 0 || static_cast<std::size_t>(meshPoseIndex) >= m_meshPoseNodes.size())
+        return;
+    const Matrix4 meshMatrix = m_meshPoseNodes[static_cast<std::size_t>(meshPoseIndex)].Matrix;
+
+    std::vector<BoneInfluences> lists = extractor.Extract();
+
+    const std::uint64_t skin = ObjectId(ObjectKind::SkinDeformer, meshIndex);
+    WriteSkinDeformer(meshIndex);
+    Link(m_deformerLinks, skin, ObjectId(ObjectKind::Geometry, meshIndex));
+
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        BoneInfluences &list = lists[k];
+        if (list.Count() == 0)
+            continue;
+        const std::int64_t bone = static_cast<std::int64_t>(firstBone) + static_cast<std::int64_t>(k);
+        if (bone < 0 || bone > std::numeric_limits<int>::max())
+            continue;
+        // A bone index the skeleton does not hold has no bind matrix: no cluster.
+        const PoseNodeRecord *bonePose = FindBonePose(static_cast<int>(bone));
+        if (!bonePose)
+            continue;
+
+        ClusterRecord record;
+        record.BoneIndex = static_cast<int>(bone);
+        record.VertexIndices = std::move(list.VertexIndices);
+        record.Weights = std::move(list.Weights);
+        record.Transform = multiplyMatrices(meshMatrix, invertNodeMatrix(bonePose->Matrix));
+        record.TransformLink = bonePose->Matrix;
+        WriteCluster(record);
+
+        const std::uint64_t cluster = ObjectId(ObjectKind::Cluster, record.BoneIndex);
+        Link(m_deformerLinks, cluster, skin);
+        Link(m_deformerLinks, ObjectId(ObjectKind::BoneModel, record.BoneIndex), cluster);
+    }
+}
+
+std::vector<ConnectionRecord> CFbxBuilderBase::AllConnections() const
+{
+    std::vector<ConnectionRecord> all;
+    for (const std::vector<ConnectionRecord> *list :
+         {&m_hierarchyLinks, &m_geometryLinks, &m_deformerLinks, &m_materialLinks, &m_videoLinks, &m_textureLinks})
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
+}  // namespace CompactFbxBuilder

@@ -1,0 +1,577 @@
+// Exported files read back by a real FBX reader (assimp, without any
+// post-processing), compared with what the engine decoded: positions,
+// polygons, normals, UV sets, colours, materials and their colours, the
+// diffuse texture, bone names and hierarchy, bone placements and per-vertex
+// skin weights.
+#include "extract/check_param_list.h"
+#include "extract/mesh_extractor.h"
+#include "fbx/fbx_matrix.h"
+
+#include "fbx_scene_fixture.h"
+#include "fbx_test_support.h"
+
+#include <QtTest>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/material.h>
+#include <assimp/mesh.h>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+using fbxtest::MeshData;
+using fbxtest::SceneFixture;
+
+namespace {
+
+// What the engine decoded for one mesh, read with the same readers the export uses.
+struct Decoded {
+    std::vector<double> positions;
+    std::vector<double> normals;
+    std::vector<std::vector<double>> uvSets;
+    std::vector<double> colors;
+    std::vector<std::int32_t> polygons;
+    std::vector<std::int32_t> polygonSlots;  // per polygon; empty: one material
+    std::vector<int> usedMaterials;
+    std::vector<SkinInfluence> influences;
+
+    // The vertex index of every polygon corner, polygon by polygon.
+    std::vector<std::vector<int>> corners() const
+    {
+        std::vector<std::vector<int>> out(1);
+        for (const std::int32_t i : polygons) {
+            out.back().push_back(i < 0 ? ~i : i);
+            if (i < 0)
+                out.emplace_back();
+        }
+        out.pop_back();
+        return out;
+    }
+};
+
+Decoded decode(CMeshExtractor &engine, ParameterList &list, int mesh)
+{
+    Decoded d;
+    const MeshParamSet &m = list.MeshParamSets[static_cast<std::size_t>(mesh)];
+    d.positions = engine.readPositions(list, mesh).value_or(std::vector<double>());
+    if (m.HasNormal)
+        d.normals = engine.readNormals(list, mesh).value_or(std::vector<double>());
+    for (int s = 0; m.HasTexcoord && s < m.UVSetCount; ++s)
+        d.uvSets.push_back(engine.readTexcoords(list, mesh, s).value_or(std::vector<double>()));
+    if (m.HasColor)
+        d.colors = engine.readColors(list, mesh).value_or(std::vector<double>());
+    d.polygons = engine.decodePolygons(list, mesh).value_or(std::vector<std::int32_t>());
+    if (m.HasMaterialGroups) {
+        bool allSame = false;
+        d.polygonSlots = engine.resolveMaterialGroups(list, mesh, &allSame, &d.usedMaterials).value_or(std::vector<std::int32_t>());
+        if (allSame)
+            d.polygonSlots.assign(d.corners().size(), 0);
+    }
+    if (m.HasSkinningInfo)
+        d.influences = engine.readSkinInfluences(list, mesh).value_or(std::vector<SkinInfluence>());
+    return d;
+}
+
+struct Loaded {
+    std::unique_ptr<Assimp::Importer> importer;
+    const aiScene *scene = nullptr;
+    QString error;
+};
+
+Loaded load(const QString &path)
+{
+    Loaded l;
+    l.importer = std::make_unique<Assimp::Importer>();
+    l.importer->SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    l.scene = l.importer->ReadFile(path.toStdString(), 0);
+    if (!l.scene)
+        l.error = QString::fromUtf8(l.importer->GetErrorString());
+    return l;
+}
+
+const aiNode *findNode(const aiNode *node, const char *name)
+{
+    if (std::strcmp(node->mName.C_Str(), name) == 0)
+        return node;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (const aiNode *found = findNode(node->mChildren[i], name))
+            return found;
+    return nullptr;
+}
+
+aiMatrix4x4 globalTransform(const aiNode *node)
+{
+    aiMatrix4x4 m = node->mTransformation;
+    for (const aiNode *p = node->mParent; p; p = p->mParent)
+        m = p->mTransformation * m;
+    return m;
+}
+
+QString materialName(const aiScene *scene, unsigned index)
+{
+    aiString name;
+    scene->mMaterials[index]->Get(AI_MATKEY_NAME, name);
+    return QString::fromUtf8(name.C_Str());
+}
+
+bool close(double a, double b, double tolerance = 1e-5) { return std::fabs(a - b) <= tolerance; }
+
+// The exported value that stands for a decoded one ("%.6g" keeps six digits).
+bool closeRelative(double a, double b) { return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::fabs(b)); }
+
+// The aiMeshes of one model node, with their faces matched to the decoded
+// polygons: each aiMesh holds the polygons of one material, in their order.
+struct MeshMatch {
+    const aiMesh *mesh = nullptr;
+    std::vector<int> polygons;  // decoded polygon of each face
+};
+
+// True when every corner of face `f` of `mesh` carries the decoded data of
+// the vertex the polygon names there.
+bool faceMatches(const aiMesh *mesh, unsigned f, const std::vector<int> &corners, const Decoded &d, bool report)
+{
+    const aiFace &face = mesh->mFaces[f];
+    if (face.mNumIndices != corners.size()) {
+        if (report)
+            qWarning("face %u: %u corners, decoded %zu", f, face.mNumIndices, corners.size());
+        return false;
+    }
+    for (unsigned c = 0; c < face.mNumIndices; ++c) {
+        const unsigned vi = face.mIndices[c];
+        const auto v = static_cast<std::size_t>(corners[c]);
+        const aiVector3D &p = mesh->mVertices[vi];
+        if (!closeRelative(p.x, d.positions[3 * v]) || !closeRelative(p.y, d.positions[3 * v + 1]) ||
+            !closeRelative(p.z, d.positions[3 * v + 2])) {
+            if (report)
+                qWarning("face %u corner %u: position (%g %g %g), decoded vertex %zu (%g %g %g)", f, c, p.x, p.y, p.z,
+                         v, d.positions[3 * v], d.positions[3 * v + 1], d.positions[3 * v + 2]);
+            return false;
+        }
+        if (!d.normals.empty()) {
+            if (!mesh->HasNormals())
+                return false;
+            const aiVector3D &n = mesh->mNormals[vi];
+            if (!close(n.x, d.normals[3 * v]) || !close(n.y, d.normals[3 * v + 1]) ||
+                !close(n.z, d.normals[3 * v + 2])) {
+                if (report)
+                    qWarning("normal of vertex %zu differs", v);
+                return false;
+            }
+        }
+        for (std::size_t s = 0; s < d.uvSets.size(); ++s) {
+            if (!mesh->HasTextureCoords(static_cast<unsigned>(s)))
+                return false;
+            const aiVector3D &uv = mesh->mTextureCoords[s][vi];
+            if (!close(uv.x, d.uvSets[s][2 * v]) || !close(uv.y, d.uvSets[s][2 * v + 1])) {
+                if (report)
+                    qWarning("UV set %zu of vertex %zu: (%g %g), decoded (%g %g)", s, v, uv.x, uv.y,
+                             d.uvSets[s][2 * v], d.uvSets[s][2 * v + 1]);
+                return false;
+            }
+        }
+        if (!d.colors.empty()) {
+            if (!mesh->HasVertexColors(0))
+                return false;
+            const aiColor4D &col = mesh->mColors[0][vi];
+            if (!close(col.r, d.colors[4 * v]) || !close(col.g, d.colors[4 * v + 1]) ||
+                !close(col.b, d.colors[4 * v + 2]) || !close(col.a, d.colors[4 * v + 3])) {
+                if (report)
+                    qWarning("colour of vertex %zu differs", v);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Matches the aiMeshes of a model node with the decoded polygons: a reader
+// makes one aiMesh per material slot, holding that slot's polygons in their
+// order. Every aiMesh must match one slot exactly and every slot must be
+// matched; empty when anything differs.
+std::vector<MeshMatch> compareGeometry(const aiScene *scene, const aiNode *node, const Decoded &d)
+{
+    const std::vector<std::vector<int>> polygons = d.corners();
+    std::map<std::int32_t, std::vector<int>> bySlot;
+    for (std::size_t p = 0; p < polygons.size(); ++p)
+        bySlot[d.polygonSlots.empty() ? 0 : d.polygonSlots[p]].push_back(static_cast<int>(p));
+
+    std::vector<MeshMatch> matches;
+    std::map<std::int32_t, bool> matched;
+    for (unsigned k = 0; k < node->mNumMeshes; ++k) {
+        const aiMesh *mesh = scene->mMeshes[node->mMeshes[k]];
+        bool found = false;
+        for (const auto &[slot, members] : bySlot) {
+            if (matched[slot] || members.size() != mesh->mNumFaces)
+                continue;
+            bool all = true;
+            for (unsigned f = 0; all && f < mesh->mNumFaces; ++f)
+                all = faceMatches(mesh, f, polygons[static_cast<std::size_t>(members[f])], d, false);
+            if (!all)
+                continue;
+            matched[slot] = true;
+            matches.push_back(MeshMatch{mesh, members});
+            found = true;
+            break;
+        }
+        if (!found) {
+            qWarning("mesh %u of node %s matches no material slot of the decoded mesh", k, node->mName.C_Str());
+            // Say where the closest slot differs.
+            for (const auto &[slot, members] : bySlot)
+                for (unsigned f = 0; f < mesh->mNumFaces && f < members.size(); ++f)
+                    if (!faceMatches(mesh, f, polygons[static_cast<std::size_t>(members[f])], d, true))
+                        break;
+            return {};
+        }
+    }
+    if (matches.size() != bySlot.size()) {
+        qWarning("%zu meshes read back for %zu material slots", matches.size(), bySlot.size());
+        return {};
+    }
+    return matches;
+}
+
+// The aiMesh vertex -> decoded vertex map of one match.
+std::vector<int> vertexMap(const MeshMatch &match, const Decoded &d)
+{
+    const std::vector<std::vector<int>> polygons = d.corners();
+    std::vector<int> map(match.mesh->mNumVertices, -1);
+    for (std::size_t f = 0; f < match.polygons.size(); ++f) {
+        const aiFace &face = match.mesh->mFaces[f];
+        for (unsigned c = 0; c < face.mNumIndices; ++c)
+            map[face.mIndices[c]] = polygons[static_cast<std::size_t>(match.polygons[f])][c];
+    }
+    return map;
+}
+
+QString exportFile(SceneFixture &scene, const QString &path, bool withSkin = true)
+{
+    scene.writeSource();
+    CMeshExtractor engine;
+    return fbxtest::checkAndExport(engine, scene.list(), path, false, withSkin);
+}
+
+// The decoded data of the list as the export saw it (checked first).
+std::vector<Decoded> decodeAll(ParameterList &list)
+{
+    CMeshExtractor engine;
+    QString message;
+    std::vector<Decoded> all;
+    if (!checkParamList(engine, list, message))
+        return all;
+    for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m)
+        all.push_back(decode(engine, list, static_cast<int>(m)));
+    return all;
+}
+
+MeshData grid(const QString &name, int n)
+{
+    // n x n vertices in a wavy sheet, two triangles per cell.
+    MeshData m;
+    m.name = name;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            m.positions.push_back({{x * 0.5f, y * 0.25f, std::sin(x * 0.7f) * 0.3f}});
+            const float len = std::sqrt(1.0f + 0.01f * x * x);
+            m.normals.push_back({{0.1f * x / len, 0, 1 / len}});
+        }
+    for (int y = 0; y + 1 < n; ++y)
+        for (int x = 0; x + 1 < n; ++x) {
+            const int a = y * n + x, b = a + 1, c = a + n, d = c + 1;
+            m.triangles.insert(m.triangles.end(), {a, b, d, a, d, c});
+        }
+    return m;
+}
+
+}  // namespace
+
+class TestFbxAssimp : public QObject {
+    Q_OBJECT
+private slots:
+    void skinnedMeshWithTwoBones();
+    void materialGroupsByRange();
+    void materialGroupsByIndex();
+    void twoUVSets();
+    void skeletonWithoutSkin();
+    void escapedNamesRoundTrip();
+};
+
+void TestFbxAssimp::skinnedMeshWithTwoBones()
+{
+    SceneFixture scene;
+    scene.addBone(QStringLiteral("Hip"), 0, -1, {0, 1, 0}, {0, 0, 0});
+    scene.addBone(QStringLiteral("Spine"), 1, 0, {0, 3, 0.5}, {0, 0, 30});
+    MeshData m = grid(QStringLiteral("Body"), 4);
+    for (std::size_t v = 0; v < m.positions.size(); ++v) {
+        m.uvSets.resize(1);
+        m.uvSets[0].push_back({{m.positions[v][0] / 1.5f, m.positions[v][1] / 0.75f}});
+        m.colors.push_back({{int(v * 16), 255 - int(v * 16), 128, 255 - int(v)}});
+        const float w = static_cast<float>(v) / 15.0f;
+        m.blendIndices.insert(m.blendIndices.end(), {0, 1});
+        m.blendWeights.insert(m.blendWeights.end(), {1 - w, w});
+    }
+    m.uvLabels = QStringList{QStringLiteral("UVMap")};
+    m.bonesPerVertex = 2;
+    m.rangeEnds = {18};
+    m.rangeMaterials = {0};
+    scene.addMesh(m);
+    scene.addMaterial(QStringLiteral("Skin"), {255, 128, 0}, QStringLiteral("C:\\textures\\skin.png"), 0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("skinned.fbx"));
+    QCOMPARE(exportFile(scene, path), QString());
+    const std::vector<Decoded> decoded = decodeAll(scene.list());
+    QCOMPARE(decoded.size(), std::size_t(1));
+    const Decoded &d = decoded[0];
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    const aiNode *body = findNode(l.scene->mRootNode, "Body");
+    QVERIFY(body);
+    QCOMPARE(body->mNumMeshes, 1u);
+    const std::vector<MeshMatch> matches = compareGeometry(l.scene, body, d);
+    QCOMPARE(matches.size(), std::size_t(1));
+    const aiMesh *mesh = matches[0].mesh;
+    QVERIFY(mesh->HasNormals());
+    QVERIFY(mesh->HasTextureCoords(0));
+    QVERIFY(mesh->HasVertexColors(0));
+
+    // Material: name, colour, diffuse texture.
+    QCOMPARE(materialName(l.scene, mesh->mMaterialIndex), QStringLiteral("Skin"));
+    aiColor3D diffuse;
+    QCOMPARE(l.scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse), aiReturn_SUCCESS);
+    QVERIFY(close(diffuse.r, 1) && close(diffuse.g, 128 / 255.0) && close(diffuse.b, 0));
+    aiString texture;
+    QCOMPARE(l.scene->mMaterials[mesh->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &texture),
+             aiReturn_SUCCESS);
+    const QString file = QString::fromUtf8(texture.C_Str());
+    QVERIFY2(file == QStringLiteral("C:\\textures\\skin.png") || file == QStringLiteral("skin.png"), qPrintable(file));
+
+    // Bones: names, hierarchy, model-space placement.
+    const aiNode *hip = findNode(l.scene->mRootNode, "Hip");
+    const aiNode *spine = findNode(l.scene->mRootNode, "Spine");
+    QVERIFY(hip && spine);
+    QCOMPARE(spine->mParent, hip);
+    for (const auto &[node, bone] : {std::pair<const aiNode *, int>{hip, 0}, {spine, 1}}) {
+        const BoneNode &b = *scene.list().BoneNodeList[static_cast<std::size_t>(bone)];
+        const CompactFbxBuilder::Matrix4 expected = CompactFbxBuilder::composeNodeMatrix(
+            {b.Translation[0], b.Translation[1], b.Translation[2]}, {b.Rotation[0], b.Rotation[1], b.Rotation[2]},
+            {b.Scaling[0], b.Scaling[1], b.Scaling[2]});
+        const aiMatrix4x4 global = globalTransform(node);
+        for (unsigned r = 0; r < 3; ++r)
+            for (unsigned c = 0; c < 4; ++c)
+                QVERIFY2(close(global[r][c], expected[c * 4 + r]),
+                         qPrintable(QStringLiteral("bone %1 [%2][%3]: %4 vs %5")
+                                        .arg(bone).arg(r).arg(c).arg(global[r][c]).arg(expected[c * 4 + r])));
+    }
+
+    // Skin weights per decoded vertex.
+    QCOMPARE(mesh->mNumBones, 2u);
+    const std::vector<int> map = vertexMap(matches[0], d);
+    std::map<std::pair<int, int>, double> expected;  // (vertex, bone) -> weight
+    for (const SkinInfluence &i : d.influences)
+        if (i.Weight > 0)
+            expected[{i.VertexIndex, i.BoneIndex}] = i.Weight;
+    std::map<std::pair<int, int>, int> found;
+    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+        const aiBone *bone = mesh->mBones[b];
+        const int index = QByteArray(bone->mName.C_Str()) == "Hip" ? 0 : 1;
+        QVERIFY2(QByteArray(bone->mName.C_Str()) == (index == 0 ? "Hip" : "Spine"), bone->mName.C_Str());
+        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+            const int vertex = map[bone->mWeights[w].mVertexId];
+            const auto it = expected.find({vertex, index});
+            QVERIFY2(it != expected.end(), qPrintable(QStringLiteral("vertex %1 bone %2").arg(vertex).arg(index)));
+            QVERIFY(close(bone->mWeights[w].mWeight, it->second));
+            ++found[{vertex, index}];
+        }
+    }
+    // Every positive weight reached every corner of its vertex.
+    std::map<int, int> cornersOf;
+    for (const int v : map)
+        ++cornersOf[v];
+    for (const auto &[key, weight] : expected)
+        QCOMPARE(found[key], cornersOf[key.first]);
+}
+
+void TestFbxAssimp::materialGroupsByRange()
+{
+    SceneFixture scene;
+    MeshData m = grid(QStringLiteral("Ranges"), 3);  // 8 triangles
+    m.rangeEnds = {2, 5, 8};
+    m.rangeMaterials = {2, 0, 2};
+    scene.addMesh(m);
+    scene.addMaterial(QStringLiteral("Red"), {255, 0, 0});
+    scene.addMaterial(QStringLiteral("Unused"), {0, 255, 0});
+    scene.addMaterial(QStringLiteral("Blue"), {0, 0, 255});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ranges.fbx"));
+    QCOMPARE(exportFile(scene, path), QString());
+    const std::vector<Decoded> decoded = decodeAll(scene.list());
+    const Decoded &d = decoded.at(0);
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    const aiNode *node = findNode(l.scene->mRootNode, "Ranges");
+    QVERIFY(node);
+    QCOMPARE(node->mNumMeshes, 2u);
+    const std::vector<MeshMatch> matches = compareGeometry(l.scene, node, d);
+    QCOMPARE(matches.size(), std::size_t(2));
+    // Each aiMesh holds exactly the polygons of one material, named as in the list.
+    const QStringList names = {QStringLiteral("Red"), QStringLiteral("Unused"), QStringLiteral("Blue")};
+    for (const MeshMatch &match : matches) {
+        const QString name = materialName(l.scene, match.mesh->mMaterialIndex);
+        for (const int p : match.polygons) {
+            const int id = d.usedMaterials[static_cast<std::size_t>(d.polygonSlots[static_cast<std::size_t>(p)])];
+            QCOMPARE(name, names[id]);
+        }
+    }
+    QCOMPARE(matches[0].polygons.size() + matches[1].polygons.size(), std::size_t(8));
+    aiColor3D colour;
+    for (const MeshMatch &match : matches) {
+        l.scene->mMaterials[match.mesh->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, colour);
+        if (materialName(l.scene, match.mesh->mMaterialIndex) == QStringLiteral("Blue"))
+            QVERIFY(close(colour.b, 1) && close(colour.r, 0));
+        else
+            QVERIFY(close(colour.r, 1) && close(colour.b, 0));
+    }
+}
+
+void TestFbxAssimp::materialGroupsByIndex()
+{
+    SceneFixture scene;
+    MeshData m = grid(QStringLiteral("Indexed"), 3);
+    m.triangleMaterials = {1, 1, 0, 1, 0, 0, 1, 0};
+    scene.addMesh(m);
+    scene.addMesh(grid(QStringLiteral("Plain"), 2));
+    scene.addMaterial(QStringLiteral("Stone"), {100, 100, 100});
+    scene.addMaterial(QStringLiteral("Moss"), {0, 200, 0});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("indexed.fbx"));
+    QCOMPARE(exportFile(scene, path), QString());
+    const std::vector<Decoded> decoded = decodeAll(scene.list());
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    const aiNode *node = findNode(l.scene->mRootNode, "Indexed");
+    QVERIFY(node);
+    const std::vector<MeshMatch> matches = compareGeometry(l.scene, node, decoded.at(0));
+    QCOMPARE(matches.size(), std::size_t(2));
+    for (const MeshMatch &match : matches) {
+        const QString name = materialName(l.scene, match.mesh->mMaterialIndex);
+        for (const int p : match.polygons)
+            QCOMPARE(name, m.triangleMaterials[static_cast<std::size_t>(p)] == 0 ? QStringLiteral("Stone")
+                                                                                 : QStringLiteral("Moss"));
+    }
+    // The mesh without groups uses the default material.
+    const aiNode *plain = findNode(l.scene->mRootNode, "Plain");
+    QVERIFY(plain);
+    const std::vector<MeshMatch> plainMatches = compareGeometry(l.scene, plain, decoded.at(1));
+    QCOMPARE(plainMatches.size(), std::size_t(1));
+    QCOMPARE(materialName(l.scene, plainMatches[0].mesh->mMaterialIndex), QStringLiteral("DefaultMaterial"));
+}
+
+void TestFbxAssimp::twoUVSets()
+{
+    SceneFixture scene;
+    MeshData m = grid(QStringLiteral("Layers"), 3);
+    m.uvSets.resize(2);
+    for (const auto &p : m.positions) {
+        m.uvSets[0].push_back({{p[0], p[1]}});
+        m.uvSets[1].push_back({{1 - p[1], 0.5f * p[0] + 0.125f}});
+    }
+    m.uvLabels = QStringList{QStringLiteral("base"), QStringLiteral("lightmap")};
+    m.rangeEnds = {8};
+    m.rangeMaterials = {0};
+    scene.addMesh(m);
+    scene.addMaterial(QStringLiteral("Lit"), {255, 255, 255}, QStringLiteral("lit.png"), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("uv.fbx"));
+    QCOMPARE(exportFile(scene, path), QString());
+    const std::vector<Decoded> decoded = decodeAll(scene.list());
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    const aiNode *node = findNode(l.scene->mRootNode, "Layers");
+    QVERIFY(node);
+    const std::vector<MeshMatch> matches = compareGeometry(l.scene, node, decoded.at(0));
+    QCOMPARE(matches.size(), std::size_t(1));
+    QVERIFY(matches[0].mesh->HasTextureCoords(0));
+    QVERIFY(matches[0].mesh->HasTextureCoords(1));
+    QVERIFY(!matches[0].mesh->HasTextureCoords(2));
+    if (matches[0].mesh->HasTextureCoordsName(1))
+        QCOMPARE(QByteArray(matches[0].mesh->GetTextureCoordsName(1)->C_Str()), QByteArray("lightmap"));
+}
+
+void TestFbxAssimp::skeletonWithoutSkin()
+{
+    SceneFixture scene;
+    scene.addBone(QStringLiteral("Root"), 0, -1, {0, 0, 0}, {0, 0, 0});
+    scene.addBone(QStringLiteral("Arm"), 1, 0, {2, 0, 0}, {0, 0, 90});
+    scene.addBone(QStringLiteral("Hand"), 2, 1, {2, 3, 0}, {0, 0, 90}, {0.5, 0.5, 0.5});
+    scene.addBone(QStringLiteral("Head"), 3, 0, {0, 5, 1}, {10, 20, 30});
+    MeshData m = grid(QStringLiteral("Body"), 2);
+    m.bonesPerVertex = 1;
+    m.blendIndices = {0, 1, 2, 3};
+    m.blendWeights = {1, 1, 1, 1};
+    scene.addMesh(m);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("skeleton.fbx"));
+    QCOMPARE(exportFile(scene, path, false), QString());
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    const char *const names[] = {"Root", "Arm", "Hand", "Head"};
+    const char *const parents[] = {nullptr, "Root", "Arm", "Root"};
+    for (int k = 0; k < 4; ++k) {
+        const aiNode *node = findNode(l.scene->mRootNode, names[k]);
+        QVERIFY2(node, names[k]);
+        if (parents[k])
+            QCOMPARE(QByteArray(node->mParent->mName.C_Str()), QByteArray(parents[k]));
+        const BoneNode &b = *scene.list().BoneNodeList[static_cast<std::size_t>(k)];
+        const CompactFbxBuilder::Matrix4 expected = CompactFbxBuilder::composeNodeMatrix(
+            {b.Translation[0], b.Translation[1], b.Translation[2]}, {b.Rotation[0], b.Rotation[1], b.Rotation[2]},
+            {b.Scaling[0], b.Scaling[1], b.Scaling[2]});
+        const aiMatrix4x4 global = globalTransform(node);
+        for (unsigned r = 0; r < 3; ++r)
+            for (unsigned c = 0; c < 4; ++c)
+                QVERIFY2(close(global[r][c], expected[c * 4 + r], 1e-4),
+                         qPrintable(QStringLiteral("%1 [%2][%3]: %4 vs %5")
+                                        .arg(names[k]).arg(r).arg(c).arg(global[r][c]).arg(expected[c * 4 + r])));
+    }
+    const aiNode *body = findNode(l.scene->mRootNode, "Body");
+    QVERIFY(body && body->mNumMeshes == 1);
+    QCOMPARE(l.scene->mMeshes[body->mMeshes[0]]->mNumBones, 0u);
+}
+
+void TestFbxAssimp::escapedNamesRoundTrip()
+{
+    SceneFixture scene;
+    scene.addMesh(grid(QStringLiteral("say \"hi\"\nnow"), 2));
+    MeshData second = grid(QStringLiteral("After"), 2);
+    second.rangeEnds = {2};
+    second.rangeMaterials = {0};
+    scene.addMesh(second);
+    scene.addMaterial(QStringLiteral("Mat\r\n\"x\""), {255, 255, 255});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.fbx"));
+    QCOMPARE(exportFile(scene, path), QString());
+    const std::vector<Decoded> decoded = decodeAll(scene.list());
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    const aiNode *escaped = findNode(l.scene->mRootNode, "say FBXASC034hiFBXASC034FBXASC010now");
+    QVERIFY(escaped);
+    QVERIFY(!compareGeometry(l.scene, escaped, decoded.at(0)).empty());
+    // What follows the odd names was read whole too.
+    const aiNode *after = findNode(l.scene->mRootNode, "After");
+    QVERIFY(after);
+    const std::vector<MeshMatch> matches = compareGeometry(l.scene, after, decoded.at(1));
+    QCOMPARE(matches.size(), std::size_t(1));
+    QCOMPARE(materialName(l.scene, matches[0].mesh->mMaterialIndex),
+             QStringLiteral("MatFBXASC013FBXASC010FBXASC034xFBXASC034"));
+}
+
+QTEST_GUILESS_MAIN(TestFbxAssimp)
+#include "test_fbx_assimp.moc"
