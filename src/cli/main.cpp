@@ -12,6 +12,7 @@
 #include "plc/plc_messages.h"
 #include "plc/plc_reader.h"
 #include "plc/plc_writer.h"
+#include "reorganize/data_reorganizer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,6 +67,36 @@ struct Options {
     QCommandLineOption source{QStringLiteral("source"),
                               tr("Use FILE as the shared source in place of the list's sources."),
                               QStringLiteral("FILE")};
+    // reorganize: one option per input of the data reorganizer window.
+    QCommandLineOption indexFile{QStringLiteral("index-file"),
+                                 tr("Reorganize: read the reference indices from FILE, not from the data file."),
+                                 QStringLiteral("FILE")};
+    QCommandLineOption dataCount{QStringLiteral("data-count"), tr("Reorganize: number of elements in the table."),
+                                 QStringLiteral("N")};
+    QCommandLineOption dataAddress{QStringLiteral("data-address"),
+                                   tr("Reorganize: byte offset of the first element, hexadecimal (default 0)."),
+                                   QStringLiteral("HEX")};
+    QCommandLineOption elementSize{QStringLiteral("element-size"), tr("Reorganize: bytes per element."),
+                                   QStringLiteral("S")};
+    QCommandLineOption excessBytes{QStringLiteral("excess-bytes"),
+                                   tr("Reorganize: bytes skipped after each element, 0 to 999 (default 0)."),
+                                   QStringLiteral("E")};
+    QCommandLineOption indexCount{QStringLiteral("index-count"), tr("Reorganize: number of reference indices."),
+                                  QStringLiteral("N")};
+    QCommandLineOption indexAddress{QStringLiteral("index-address"),
+                                    tr("Reorganize: byte offset of the first index, hexadecimal (default 0)."),
+                                    QStringLiteral("HEX")};
+    QCommandLineOption indexType{QStringLiteral("index-type"),
+                                 tr("Reorganize: index type UINT8, UINT16 or UINT32 (default UINT8)."),
+                                 QStringLiteral("T")};
+    QCommandLineOption indexExcessBytes{QStringLiteral("index-excess-bytes"),
+                                        tr("Reorganize: bytes skipped after each index, 0 to 99 (default 0)."),
+                                        QStringLiteral("E")};
+    QCommandLineOption bigEndian{QStringLiteral("big-endian"),
+                                 tr("Reorganize: indices (and interpreted values) are big-endian.")};
+    QCommandLineOption interpret{QStringLiteral("interpret"),
+                                 tr("Reorganize: also print the output as numbers of TYPE: uchar, ushort or uint."),
+                                 QStringLiteral("TYPE")};
 };
 
 class Tool {
@@ -81,6 +112,7 @@ private:
     int dump(const QStringList &args);
     int bones(const QStringList &args);
     int convert(const QStringList &args);
+    int reorganize(const QStringList &args);
 
     int usage(const QString &message)
     {
@@ -355,12 +387,88 @@ int Tool::convert(const QStringList &args)
     return kDone;
 }
 
+int Tool::reorganize(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(tr("usage: reorganize DATA --data-count N --element-size S --index-count N [--index-file FILE] "
+                        "[--data-address HEX] [--excess-bytes E] [--index-address HEX] [--index-type T] "
+                        "[--index-excess-bytes E] [--big-endian] [--interpret TYPE]"));
+    ReorganizeParams params;
+    params.DataPath = args[0];
+    if (m_parser.isSet(m_options.indexFile)) {
+        params.SeparateIndexFile = true;
+        params.IndexPath = m_parser.value(m_options.indexFile);
+    }
+    // The window's fields and their ranges; addresses are hexadecimal there too.
+    const struct {
+        const QCommandLineOption &option;
+        qint32 &value;
+        bool hex;
+        qint32 maximum;
+    } fields[] = {
+        {m_options.dataCount, params.DataCount, false, kReorganizeMaxValue},
+        {m_options.dataAddress, params.DataAddress, true, kReorganizeMaxValue},
+        {m_options.elementSize, params.ElementSize, false, kReorganizeMaxValue},
+        {m_options.excessBytes, params.ExcessBytes, false, kReorganizeMaxDataExcess},
+        {m_options.indexCount, params.IndexCount, false, kReorganizeMaxValue},
+        {m_options.indexAddress, params.IndexAddress, true, kReorganizeMaxValue},
+        {m_options.indexExcessBytes, params.IndexExcessBytes, false, kReorganizeMaxIndexExcess},
+    };
+    for (const auto &field : fields) {
+        if (!m_parser.isSet(field.option))
+            continue;
+        QString text = m_parser.value(field.option);
+        if (field.hex && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            text = text.mid(2);
+        bool ok = false;
+        const qulonglong value = text.toULongLong(&ok, field.hex ? 16 : 10);
+        if (!ok || value > static_cast<qulonglong>(field.maximum))
+            return usage((field.hex ? tr("--%1 takes a hexadecimal number from 0 to %2.")
+                                    : tr("--%1 takes a number from 0 to %2."))
+                             .arg(field.option.names().constFirst(),
+                                  field.hex ? QString::number(field.maximum, 16).toUpper()
+                                            : QString::number(field.maximum)));
+        field.value = static_cast<qint32>(value);
+    }
+    if (m_parser.isSet(m_options.indexType)) {
+        const std::optional<ReorganizeIndexType> type =
+            reorganizeIndexTypeFromName(m_parser.value(m_options.indexType).toUpper());
+        if (!type)
+            return usage(tr("--index-type takes UINT8, UINT16 or UINT32."));
+        params.IndexType = *type;
+    }
+    params.BigEndian = m_parser.isSet(m_options.bigEndian);
+    ReorganizeInterpretation interpretation = ReorganizeInterpretation::None;
+    if (m_parser.isSet(m_options.interpret)) {
+        static const std::map<QString, ReorganizeInterpretation> types = {
+            {QStringLiteral("uchar"), ReorganizeInterpretation::UnsignedChar},
+            {QStringLiteral("ushort"), ReorganizeInterpretation::UnsignedShort},
+            {QStringLiteral("uint"), ReorganizeInterpretation::UnsignedInt},
+        };
+        const auto found = types.find(m_parser.value(m_options.interpret));
+        if (found == types.end())
+            return usage(tr("--interpret takes uchar, ushort or uint."));
+        interpretation = found->second;
+    }
+
+    const ReorganizeResult result = reorganizeData(params, interpretation);
+    if (!result.ok()) {
+        errLine(result.message);
+        return reorganizeIsFileError(result.status) ? kFileError : kRefused;
+    }
+    outLine(result.outputPath);
+    if (interpretation != ReorganizeInterpretation::None)
+        outLine(result.text);
+    return kDone;
+}
+
 int Tool::run(const QString &command, const QStringList &args)
 {
     static const std::map<QString, int (Tool::*)(const QStringList &)> commands = {
         {QStringLiteral("check"), &Tool::check},   {QStringLiteral("print"), &Tool::print},
         {QStringLiteral("export"), &Tool::exportFbx}, {QStringLiteral("dump"), &Tool::dump},
         {QStringLiteral("bones"), &Tool::bones},   {QStringLiteral("convert"), &Tool::convert},
+        {QStringLiteral("reorganize"), &Tool::reorganize},
     };
     const auto found = commands.find(command);
     if (found == commands.end())
@@ -389,16 +497,21 @@ int main(int argc, char **argv)
         "        [--no-skin] [--uv-layout]\n"
         "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
         "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
-        "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n\n"
+        "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"
+        "  reorganize DATA --data-count N --element-size S --index-count N [...]   write DATA.out\n\n"
         "Exit codes: 0 done, 1 refused, 2 wrong usage, 3 file error."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), tr("check, print, export, dump, bones or convert."));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 tr("check, print, export, dump, bones, convert or reorganize."));
     parser.addPositionalArgument(QStringLiteral("files"), tr("The command's files."), QStringLiteral("[files...]"));
     Options options;
     parser.addOptions({options.mesh, options.attribute, options.uv, options.hideWeightless, options.noSkin,
                        options.uvLayout, options.stripPaths, options.sortMeshes, options.minimal,
-                       options.unitDivisor, options.source});
+                       options.unitDivisor, options.source, options.indexFile, options.dataCount,
+                       options.dataAddress, options.elementSize, options.excessBytes, options.indexCount,
+                       options.indexAddress, options.indexType, options.indexExcessBytes, options.bigEndian,
+                       options.interpret});
     if (!parser.parse(QCoreApplication::arguments())) {
         errLine(parser.errorText());
         return kUsage;

@@ -46,6 +46,8 @@ private slots:
     void convertRoundTrips();
     void refusesBrokenInput_data();
     void refusesBrokenInput();
+    void testReorganize_data();
+    void testReorganize();
 
 private:
     QTemporaryDir m_dir;
@@ -227,6 +229,96 @@ void TestCli::refusesBrokenInput()
     const Run missing = cli({"check", temp(QStringLiteral("no-such-list.plc"))});
     QCOMPARE(missing.exitCode, 3);
     QVERIFY(missing.err.contains(QStringLiteral("Cannot open file!")));
+}
+
+void TestCli::testReorganize_data()
+{
+    QTest::addColumn<QStringList>("args");  // %DIR% stands for the temporary folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outText");   // the whole of stdout
+    QTest::addColumn<QString>("errContains");
+    QTest::addColumn<QByteArray>("output");  // bytes of the output file; "-": no file
+    const QString table = QStringLiteral("%DIR%/reorg.bin");
+    const QString refs = QStringLiteral("%DIR%/reorg.idx");
+    const QString small = QStringLiteral("%DIR%/small.bin");
+    const QString written = QStringLiteral("%DIR%/reorg.bin.out\n");
+    const QByteArray caab = QByteArray(12, '\xC0') + QByteArray(12, '\xA0') + QByteArray(12, '\xA0') +
+                            QByteArray(12, '\xB0');
+    const QStringList base{"reorganize", table, "--index-file", refs, "--data-count", "3", "--element-size", "12",
+                           "--index-count", "4", "--index-type", "UINT16"};
+    QTest::newRow("C A A B from a separate index file") << base << 0 << written << "" << caab;
+    QTest::newRow("index type in lower case") << QStringList(base).replaceInStrings("UINT16", "uint16") << 0
+                                              << written << "" << caab;
+    // small.bin: UINT8 indices 01 00 at 0, the table 0102 FFFF at 2.
+    QTest::newRow("interpret ushort")
+        << QStringList{"reorganize", small, "--data-count", "2", "--data-address", "2", "--element-size", "2",
+                       "--index-count", "2", "--interpret", "ushort"}
+        << 0 << "%DIR%/small.bin.out\n65535,513\n" << "" << QByteArray::fromHex("ffff0102");
+    QTest::newRow("interpret ushort big-endian, address with 0x")
+        << QStringList{"reorganize", small, "--data-count", "2", "--data-address", "0x2", "--element-size", "2",
+                       "--index-count", "2", "--interpret", "ushort", "--big-endian"}
+        << 0 << "%DIR%/small.bin.out\n65535,258\n" << "" << QByteArray::fromHex("ffff0102");
+    QTest::newRow("counts missing") << QStringList{"reorganize", table} << 1 << "" << "Invalid Data Count!"
+                                    << QByteArray("-");
+    QTest::newRow("interpret with element size 12")
+        << (QStringList(base) << "--interpret" << "uint") << 1 << ""
+        << "Not possible to interpret output with current data type!" << QByteArray("-");
+    QTest::newRow("index file too small") << (QStringList(base) << "--index-address" << "1") << 1 << ""
+                                          << "File too small for indices of current params!" << QByteArray("-");
+    QTest::newRow("out of range index")
+        << QStringList{"reorganize", table, "--data-count", "3", "--element-size", "12", "--index-count", "1"} << 1
+        << "" << "Out of range index!" << QByteArray("-");
+    QTest::newRow("data file missing")
+        << (QStringList(base).replaceInStrings("reorg.bin", "missing.bin")) << 3 << "" << "Cannot open file!"
+        << QByteArray("-");
+    QTest::newRow("no data file") << QStringList{"reorganize"} << 2 << "" << "usage: reorganize" << QByteArray("-");
+    QTest::newRow("negative count") << (QStringList(base) << "--data-count" << "-1") << 2 << ""
+                                    << "--data-count takes a number from 0 to 2147483647." << QByteArray("-");
+    QTest::newRow("excess 1000") << (QStringList(base) << "--excess-bytes" << "1000") << 2 << ""
+                                 << "--excess-bytes takes a number from 0 to 999." << QByteArray("-");
+    QTest::newRow("address not hexadecimal") << (QStringList(base) << "--index-address" << "zz") << 2 << ""
+                                             << "--index-address takes a hexadecimal number" << QByteArray("-");
+    QTest::newRow("address past 7FFFFFFF") << (QStringList(base) << "--data-address" << "80000000") << 2 << ""
+                                           << "from 0 to 7FFFFFFF." << QByteArray("-");
+    QTest::newRow("unknown index type") << (QStringList(base) << "--index-type" << "INT32") << 2 << ""
+                                        << "--index-type takes UINT8, UINT16 or UINT32." << QByteArray("-");
+    QTest::newRow("unknown interpretation") << (QStringList(base) << "--interpret" << "float") << 2 << ""
+                                            << "--interpret takes uchar, ushort or uint." << QByteArray("-");
+}
+
+void TestCli::testReorganize()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outText);
+    QFETCH(QString, errContains);
+    QFETCH(QByteArray, output);
+    auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(temp(name));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(QStringLiteral("reorg.bin"), QByteArray(12, '\xA0') + QByteArray(12, '\xB0') +
+                                                   QByteArray(12, '\xC0')));
+    QVERIFY(write(QStringLiteral("reorg.idx"), QByteArray::fromHex("0200000000000100")));
+    QVERIFY(write(QStringLiteral("small.bin"), QByteArray::fromHex("01000102ffff")));
+    QFile::remove(temp(QStringLiteral("reorg.bin.out")));
+    QFile::remove(temp(QStringLiteral("small.bin.out")));
+    args.replaceInStrings(QStringLiteral("%DIR%"), m_dir.path());
+    outText.replace(QStringLiteral("%DIR%"), m_dir.path());
+
+    const Run run = cli(args);
+    QVERIFY2(run.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1, stderr: %2").arg(run.exitCode).arg(run.err)));
+    QCOMPARE(run.out, outText);
+    QVERIFY2(run.err.contains(errContains), qPrintable(run.err));
+    const QString written = args.size() > 1 ? args[1] + QStringLiteral(".out") : QString();
+    if (output == "-") {
+        QVERIFY(written.isEmpty() || !QFile::exists(written));
+    } else {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toHex(), output.toHex());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
