@@ -1,7 +1,8 @@
 // quarrion-cli: the engine from the command line, for batch work and tests.
 //
-// Every command reads a parameter list, runs the same check the window runs
-// for that action and then one core operation. Exit codes:
+// Every list command reads a parameter list, runs the same check the window
+// runs for that action and then one core operation; `reorganize` drives the
+// data reorganizer. Exit codes:
 //   0 done, 1 the list or its data was refused, 2 wrong usage,
 //   3 a file could not be opened, read or written.
 #include "extract/check_param_list.h"
@@ -122,6 +123,7 @@ private:
     }
     bool setUp();
     int readList(const QString &path, ParameterList &list);
+    int readExportTarget(const QString &path, ParameterList &target);
     std::optional<int> meshIndex(const ParameterList &list, bool required, int &exitCode);
     int writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options);
 
@@ -198,26 +200,36 @@ int Tool::writeList(const QString &path, const ParameterList &list, const plc::P
     return kFileError;
 }
 
-int Tool::check(const QStringList &args)
+// Reads the list and runs the check "Export from List" runs, or, with
+// --mesh N, the check of exporting that mesh alone with the list's sources,
+// materials and skeleton. On success `target` is the list to export.
+int Tool::readExportTarget(const QString &path, ParameterList &target)
 {
-    if (args.size() != 1)
-        return usage(tr("usage: check LIST.plc [--mesh N]"));
     ParameterList list;
-    if (const int r = readList(args[0], list); r != kDone)
+    if (const int r = readList(path, list); r != kDone)
         return r;
     int exitCode = kDone;
     const std::optional<int> mesh = meshIndex(list, false, exitCode);
     if (exitCode != kDone)
         return exitCode;
-    // The check of "Export from List", or of exporting one mesh alone.
+    target = mesh ? *singleMeshList(list, *mesh) : std::move(list);
     CheckOptions options;
-    ParameterList target = mesh ? *singleMeshList(list, *mesh) : list;
     options.hideMesh = mesh.has_value();
     QString message;
     if (!checkParamList(m_engine, target, message, options) || !checkPolygonIndexRange(m_engine, target, message)) {
         errLine(message);
         return kRefused;
     }
+    return kDone;
+}
+
+int Tool::check(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(tr("usage: check LIST.plc [--mesh N]"));
+    ParameterList target;
+    if (const int r = readExportTarget(args[0], target); r != kDone)
+        return r;
     outLine(QStringLiteral("OK"));
     return kDone;
 }
@@ -290,21 +302,9 @@ int Tool::exportFbx(const QStringList &args)
 {
     if (args.size() != 2)
         return usage(tr("usage: export LIST.plc OUT.fbx [--mesh N] [--no-skin] [--uv-layout]"));
-    ParameterList list;
-    if (const int r = readList(args[0], list); r != kDone)
+    ParameterList target;
+    if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
-    int exitCode = kDone;
-    const std::optional<int> mesh = meshIndex(list, false, exitCode);
-    if (exitCode != kDone)
-        return exitCode;
-    ParameterList target = mesh ? *singleMeshList(list, *mesh) : list;
-    CheckOptions options;
-    options.hideMesh = mesh.has_value();
-    QString message;
-    if (!checkParamList(m_engine, target, message, options) || !checkPolygonIndexRange(m_engine, target, message)) {
-        errLine(message);
-        return kRefused;
-    }
     if (!m_engine.exportFbx(target, args[1], m_parser.isSet(m_options.uvLayout), !m_parser.isSet(m_options.noSkin))) {
         errLine(QCoreApplication::translate("MainWindow", "Export failed."));
         return kFileError;
