@@ -1,0 +1,477 @@
+#include "viewer/scene_renderer.h"
+
+#include <QCoreApplication>
+#include <QOpenGLBuffer>
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QPainter>
+#include <QVector4D>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace viewer {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("SceneRenderer", text); }
+
+// A vertex list must fit the int byte count of a GL buffer.
+template <typename Vertex>
+bool hasRoom(const std::vector<Vertex> &list, std::size_t more)
+{
+    return list.size() + more <= static_cast<std::size_t>(INT_MAX) / sizeof(Vertex);
+}
+
+void put(float *target, const QVector3D &v)
+{
+    target[0] = v.x();
+    target[1] = v.y();
+    target[2] = v.z();
+}
+
+void put4(float *target, const float *color)
+{
+    std::copy(color, color + 4, target);
+}
+
+ColorVertex colorVertex(const QVector3D &position, const float *color)
+{
+    ColorVertex vertex;
+    put(vertex.Position, position);
+    put4(vertex.Color, color);
+    return vertex;
+}
+
+ColorVertex colorVertex(const QVector3D &position, const QVector4D &color)
+{
+    const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
+    return colorVertex(position, rgba);
+}
+
+QString meshLabel(const MeshDraw &mesh, std::size_t index)
+{
+    return mesh.Name.isEmpty() ? QString::number(index) : QStringLiteral("'%1'").arg(mesh.Name);
+}
+
+void addVectorLines(RenderGeometry &out, const MeshDraw &mesh, const std::vector<QVector3D> &directions,
+                    const float *color, float length)
+{
+    const std::size_t n = std::min(mesh.Positions.size(), directions.size());
+    if (!hasRoom(out.Vectors, 2 * n))
+        return;
+    for (std::size_t v = 0; v < n; ++v) {
+        out.Vectors.push_back(colorVertex(mesh.Positions[v], color));
+        out.Vectors.push_back(colorVertex(mesh.Positions[v] + directions[v] * length, color));
+    }
+}
+
+void addGrid(RenderGeometry &out, const Bounds &extent)
+{
+    // The bounds in UV units, widened to whole units around the unit square.
+    float uMin = 0, uMax = 1, vMin = 0, vMax = 1;
+    if (!extent.Empty) {
+        uMin = std::min(uMin, (extent.Min.x() - kLayoutOrigin) / kLayoutScale);
+        uMax = std::max(uMax, (extent.Max.x() - kLayoutOrigin) / kLayoutScale);
+        vMin = std::min(vMin, (extent.Min.y() - kLayoutOrigin) / kLayoutScale);
+        vMax = std::max(vMax, (extent.Max.y() - kLayoutOrigin) / kLayoutScale);
+    }
+    // One unit more on every side, so the grid shows around a layout that
+    // fills its square.
+    const auto whole = [](float value, bool up) {
+        const float reach = float(kGridReach);
+        return std::clamp(up ? std::ceil(value) + 1.0f : std::floor(value) - 1.0f, -reach, 1.0f + reach);
+    };
+    const int u0 = int(whole(uMin, false)), u1 = int(whole(uMax, true));
+    const int v0 = int(whole(vMin, false)), v1 = int(whole(vMax, true));
+    // Tenths of a unit while the grid is small enough for them to be seen.
+    const int divisions = (u1 - u0 <= 10 && v1 - v0 <= 10) ? 10 : 1;
+    const auto x = [](float u) { return kLayoutOrigin + kLayoutScale * u; };
+    const auto line = [&](const QVector3D &from, const QVector3D &to, bool isMajor) {
+        std::vector<ColorVertex> &list = isMajor ? out.GridMajor : out.Grid;
+        const float *color = isMajor ? colors::kGridMajor : colors::kGridMinor;
+        list.push_back(colorVertex(from, color));
+        list.push_back(colorVertex(to, color));
+    };
+    for (int i = u0 * divisions; i <= u1 * divisions; ++i) {
+        const float u = float(i) / float(divisions);
+        line(QVector3D(x(u), x(float(v0)), 0), QVector3D(x(u), x(float(v1)), 0), i % divisions == 0);
+    }
+    for (int i = v0 * divisions; i <= v1 * divisions; ++i) {
+        const float v = float(i) / float(divisions);
+        line(QVector3D(x(float(u0)), x(v), 0), QVector3D(x(float(u1)), x(v), 0), i % divisions == 0);
+    }
+}
+
+const char *const kLitVertexShader = R"(
+attribute highp vec3 aPosition;
+attribute mediump vec3 aNormal;
+attribute lowp vec4 aColor;
+uniform highp mat4 uMvp;
+varying mediump vec3 vNormal;
+varying lowp vec4 vColor;
+void main()
+{
+    vNormal = aNormal;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char *const kLitFragmentShader = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform mediump vec3 uLight;
+varying mediump vec3 vNormal;
+varying lowp vec4 vColor;
+void main()
+{
+    float len = length(vNormal);
+    // Lit from either side: a flipped normal must not hide a face.
+    float diffuse = len > 1e-6 ? abs(dot(vNormal / len, uLight)) : 1.0;
+    gl_FragColor = vec4(vColor.rgb * (0.28 + 0.72 * diffuse), 1.0);
+}
+)";
+
+const char *const kColorVertexShader = R"(
+attribute highp vec3 aPosition;
+attribute lowp vec4 aColor;
+uniform highp mat4 uMvp;
+uniform mediump float uPointSize;
+varying lowp vec4 vColor;
+void main()
+{
+    vColor = aColor;
+    gl_PointSize = uPointSize;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char *const kColorFragmentShader = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying lowp vec4 vColor;
+void main()
+{
+    gl_FragColor = vColor;
+}
+)";
+
+constexpr GLenum kProgramPointSize = 0x8642;  // GL_PROGRAM_POINT_SIZE, desktop GL only
+
+}  // namespace
+
+float vectorLineLength(const Bounds &extent)
+{
+    const float diagonal = 2.0f * extent.radius();
+    return (std::isfinite(diagonal) && diagonal > 0.0f) ? diagonal / 40.0f : 0.05f;
+}
+
+Bounds frameBounds(const ViewerScene &scene, const ViewOptions &options)
+{
+    Bounds bounds = scene.Extent;
+    if (options.FrontGrid) {
+        bounds.include(QVector3D(kLayoutOrigin, kLayoutOrigin, 0));
+        bounds.include(QVector3D(kLayoutOrigin + kLayoutScale, kLayoutOrigin + kLayoutScale, 0));
+    }
+    return bounds;
+}
+
+OrbitCamera initialCamera(const ViewerScene &scene, const ViewOptions &options, const QSize &viewport)
+{
+    OrbitCamera camera;
+    camera.setBounds(frameBounds(scene, options));
+    camera.setOrthographicFront(options.FrontGrid);
+    camera.setViewportSize(viewport);
+    camera.reset();
+    return camera;
+}
+
+RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options)
+{
+    RenderGeometry out;
+    const float length = vectorLineLength(scene.Extent);
+    bool truncated = false;
+
+    for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
+        const MeshDraw &mesh = scene.Meshes[m];
+        const std::size_t n = mesh.Positions.size();
+        const bool vertexColors = options.VertexColors && mesh.Colors.size() == n;
+        const bool fileNormals = options.Normals != NormalSource::FaceNormals && mesh.Normals.size() == n;
+        const auto colorOf = [&](quint32 v) { return vertexColors ? mesh.Colors[v] : mesh.DiffuseColor; };
+
+        if (options.VertexColors && !vertexColors)
+            out.Warnings << tr("Mesh %1 has no vertex colours; it shows its material colour.").arg(meshLabel(mesh, m));
+        if (options.Normals == NormalSource::FileNormals && !fileNormals && !options.PointCloud)
+            out.Warnings << tr("Mesh %1 has no normals; it is shaded from its face normals.").arg(meshLabel(mesh, m));
+
+        if (options.PointCloud) {
+            if (hasRoom(out.Points, n)) {
+                for (quint32 v = 0; v < n; ++v)
+                    out.Points.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
+            } else {
+                truncated = true;
+            }
+        } else {
+            const std::size_t corners = mesh.Triangles.size();
+            if (hasRoom(out.Faces, corners) && hasRoom(out.Wireframe, 2 * corners)) {
+                for (std::size_t t = 0; t + 2 < corners; t += 3) {
+                    const quint32 index[3] = {mesh.Triangles[t], mesh.Triangles[t + 1], mesh.Triangles[t + 2]};
+                    if (index[0] >= n || index[1] >= n || index[2] >= n)
+                        continue;
+                    const QVector3D &a = mesh.Positions[index[0]];
+                    const QVector3D &b = mesh.Positions[index[1]];
+                    const QVector3D &c = mesh.Positions[index[2]];
+                    const QVector3D faceNormal = QVector3D::crossProduct(b - a, c - a).normalized();
+                    for (int k = 0; k < 3; ++k) {
+                        LitVertex vertex;
+                        put(vertex.Position, mesh.Positions[index[k]]);
+                        put(vertex.Normal, fileNormals ? mesh.Normals[index[k]] : faceNormal);
+                        const QVector4D color = colorOf(index[k]);
+                        const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
+                        put4(vertex.Color, rgba);
+                        out.Faces.push_back(vertex);
+                        out.Wireframe.push_back(colorVertex(mesh.Positions[index[k]], colors::kWireframe));
+                        out.Wireframe.push_back(colorVertex(mesh.Positions[index[(k + 1) % 3]], colors::kWireframe));
+                    }
+                }
+            } else {
+                truncated = true;
+            }
+            if (hasRoom(out.Points, mesh.Points.size()))
+                for (quint32 v : mesh.Points)
+                    if (v < n)
+                        out.Points.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
+        }
+        if (hasRoom(out.Lines, mesh.Lines.size()))
+            for (std::size_t k = 0; k + 1 < mesh.Lines.size(); k += 2)
+                if (mesh.Lines[k] < n && mesh.Lines[k + 1] < n)
+                    for (quint32 v : {mesh.Lines[k], mesh.Lines[k + 1]})
+                        out.Lines.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
+
+        if (options.DrawNormals) {
+            if (mesh.Normals.size() == n)
+                addVectorLines(out, mesh, mesh.Normals, colors::kNormal, length);
+            else if (options.PointCloud)
+                out.Warnings << tr("Mesh %1 has no normals to draw.").arg(meshLabel(mesh, m));
+        }
+        if (options.DrawTangents) {
+            if (mesh.Tangents.size() == n)
+                addVectorLines(out, mesh, mesh.Tangents, colors::kTangent, length);
+            else
+                out.Warnings << tr("Mesh %1 has no tangents to draw.").arg(meshLabel(mesh, m));
+        }
+        if (options.DrawBinormals) {
+            if (mesh.Binormals.size() == n)
+                addVectorLines(out, mesh, mesh.Binormals, colors::kBinormal, length);
+            else
+                out.Warnings << tr("Mesh %1 has no binormals to draw.").arg(meshLabel(mesh, m));
+        }
+    }
+    if (truncated)
+        out.Warnings << tr("The scene is too large to draw completely; some meshes are left out.");
+
+    for (const Joint &joint : scene.Joints) {
+        out.Joints.push_back(colorVertex(joint.Position, colors::kBone));
+        if (joint.Parent >= 0 && static_cast<std::size_t>(joint.Parent) < scene.Joints.size()) {
+            out.Bones.push_back(colorVertex(scene.Joints[static_cast<std::size_t>(joint.Parent)].Position, colors::kBone));
+            out.Bones.push_back(colorVertex(joint.Position, colors::kBone));
+        }
+    }
+    if (options.FrontGrid)
+        addGrid(out, scene.Extent);
+    // A mesh split by material says the same thing once per part.
+    out.Warnings.removeDuplicates();
+    return out;
+}
+
+// ---- SceneRenderer -------------------------------------------------------------------
+
+struct SceneRenderer::Batch {
+    QOpenGLBuffer Buffer{QOpenGLBuffer::VertexBuffer};
+    int Count = 0;
+};
+
+SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options)
+    : m_scene(scene), m_options(options), m_geometry(buildRenderGeometry(scene, options))
+{
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::initialize()
+{
+    if (m_initialized)
+        return true;
+    if (!QOpenGLContext::currentContext()) {
+        m_error = tr("No OpenGL context is current.");
+        return false;
+    }
+    initializeOpenGLFunctions();
+
+    const auto makeProgram = [this](const char *vertex, const char *fragment, bool lit) {
+        auto program = std::make_unique<QOpenGLShaderProgram>();
+        program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex);
+        program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
+        program->bindAttributeLocation("aPosition", 0);
+        program->bindAttributeLocation("aColor", 1);
+        if (lit)
+            program->bindAttributeLocation("aNormal", 2);
+        if (!program->link()) {
+            m_error = tr("The OpenGL shaders do not build: %1").arg(program->log().trimmed());
+            program.reset();
+        }
+        return program;
+    };
+    m_litProgram = makeProgram(kLitVertexShader, kLitFragmentShader, true);
+    if (!m_litProgram)
+        return false;
+    m_colorProgram = makeProgram(kColorVertexShader, kColorFragmentShader, false);
+    if (!m_colorProgram)
+        return false;
+
+    const auto upload = [this](const void *data, std::size_t count, std::size_t vertexSize) {
+        auto batch = std::make_unique<Batch>();
+        batch->Count = static_cast<int>(count);
+        if (count > 0) {
+            batch->Buffer.create();
+            batch->Buffer.bind();
+            batch->Buffer.allocate(data, static_cast<int>(count * vertexSize));
+            batch->Buffer.release();
+        }
+        return batch;
+    };
+    m_faces = upload(m_geometry.Faces.data(), m_geometry.Faces.size(), sizeof(LitVertex));
+    const auto colored = [&](const std::vector<ColorVertex> &list) {
+        m_batches.push_back(upload(list.data(), list.size(), sizeof(ColorVertex)));
+        return m_batches.back().get();
+    };
+    m_wireframe = colored(m_geometry.Wireframe);
+    m_points = colored(m_geometry.Points);
+    m_lines = colored(m_geometry.Lines);
+    m_vectors = colored(m_geometry.Vectors);
+    m_bones = colored(m_geometry.Bones);
+    m_joints = colored(m_geometry.Joints);
+    m_grid = colored(m_geometry.Grid);
+    m_gridMajor = colored(m_geometry.GridMajor);
+    m_initialized = true;
+    return true;
+}
+
+void SceneRenderer::release()
+{
+    m_wireframe = m_points = m_lines = m_vectors = m_bones = m_joints = m_grid = m_gridMajor = nullptr;
+    m_batches.clear();
+    m_faces.reset();
+    m_litProgram.reset();
+    m_colorProgram.reset();
+    m_initialized = false;
+}
+
+void SceneRenderer::drawColored(Batch &batch, unsigned mode, const QMatrix4x4 &mvp, float pointSize)
+{
+    if (batch.Count == 0)
+        return;
+    m_colorProgram->bind();
+    m_colorProgram->setUniformValue("uMvp", mvp);
+    m_colorProgram->setUniformValue("uPointSize", pointSize);
+    batch.Buffer.bind();
+    m_colorProgram->enableAttributeArray(0);
+    m_colorProgram->enableAttributeArray(1);
+    m_colorProgram->setAttributeBuffer(0, GL_FLOAT, offsetof(ColorVertex, Position), 3, sizeof(ColorVertex));
+    m_colorProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(ColorVertex, Color), 4, sizeof(ColorVertex));
+    glDrawArrays(mode, 0, batch.Count);
+    m_colorProgram->disableAttributeArray(0);
+    m_colorProgram->disableAttributeArray(1);
+    batch.Buffer.release();
+    m_colorProgram->release();
+}
+
+void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool wireframe)
+{
+    glViewport(0, 0, pixels.width(), pixels.height());
+    glClearColor(colors::kBackground[0], colors::kBackground[1], colors::kBackground[2], colors::kBackground[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!m_initialized)
+        return;
+    if (!QOpenGLContext::currentContext()->isOpenGLES())
+        glEnable(kProgramPointSize);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    const QMatrix4x4 mvp = camera.viewProjection();
+
+    // The minor grid lies behind everything: it writes no depth.
+    glDepthMask(GL_FALSE);
+    drawColored(*m_grid, GL_LINES, mvp, 1.0f);
+    glDepthMask(GL_TRUE);
+
+    if (m_faces->Count > 0) {
+        // A light over the viewer's left shoulder, turned with the camera.
+        const QVector3D light =
+            camera.viewMatrix().inverted().mapVector(QVector3D(-0.35f, 0.45f, 1.0f)).normalized();
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
+        m_litProgram->bind();
+        m_litProgram->setUniformValue("uMvp", mvp);
+        m_litProgram->setUniformValue("uLight", light);
+        m_faces->Buffer.bind();
+        for (int a = 0; a < 3; ++a)
+            m_litProgram->enableAttributeArray(a);
+        m_litProgram->setAttributeBuffer(0, GL_FLOAT, offsetof(LitVertex, Position), 3, sizeof(LitVertex));
+        m_litProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(LitVertex, Color), 4, sizeof(LitVertex));
+        m_litProgram->setAttributeBuffer(2, GL_FLOAT, offsetof(LitVertex, Normal), 3, sizeof(LitVertex));
+        glDrawArrays(GL_TRIANGLES, 0, m_faces->Count);
+        for (int a = 0; a < 3; ++a)
+            m_litProgram->disableAttributeArray(a);
+        m_faces->Buffer.release();
+        m_litProgram->release();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    if (wireframe)
+        drawColored(*m_wireframe, GL_LINES, mvp, 1.0f);
+    // The unit lines stay visible over the layout.
+    glDisable(GL_DEPTH_TEST);
+    drawColored(*m_gridMajor, GL_LINES, mvp, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    drawColored(*m_points, GL_POINTS, mvp, 4.0f);
+    drawColored(*m_lines, GL_LINES, mvp, 1.0f);
+    drawColored(*m_vectors, GL_LINES, mvp, 1.0f);
+
+    // The skeleton sits inside the meshes: it is drawn over them.
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(2.0f);
+    drawColored(*m_bones, GL_LINES, mvp, 1.0f);
+    glLineWidth(1.0f);
+    drawColored(*m_joints, GL_POINTS, mvp, 7.0f);
+    if (!QOpenGLContext::currentContext()->isOpenGLES())
+        glDisable(kProgramPointSize);
+}
+
+void SceneRenderer::paintLabels(QPainter &painter, const OrbitCamera &camera, const QSize &logical) const
+{
+    if (!m_options.BoneNames || m_scene.Joints.empty())
+        return;
+    const QMatrix4x4 mvp = camera.viewProjection();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const Joint &joint : m_scene.Joints) {
+        const QVector4D clip = mvp * QVector4D(joint.Position, 1.0f);
+        if (!(clip.w() > 0.0f))
+            continue;
+        const float x = clip.x() / clip.w();
+        const float y = clip.y() / clip.w();
+        if (!(std::abs(x) <= 1.0f && std::abs(y) <= 1.0f))
+            continue;
+        const QPointF at((x + 1.0f) * 0.5f * logical.width() + 6.0, (1.0f - y) * 0.5f * logical.height() - 4.0);
+        painter.setPen(Qt::black);
+        painter.drawText(at + QPointF(1, 1), joint.Name);
+        painter.setPen(QColor::fromRgbF(colors::kBone[0], colors::kBone[1], colors::kBone[2]));
+        painter.drawText(at, joint.Name);
+    }
+}
+
+}  // namespace viewer

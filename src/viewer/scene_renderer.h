@@ -1,0 +1,133 @@
+// Drawing a ViewerScene with OpenGL (2.0 / ES 2.0 level: vertex buffers and
+// two small shader programs), into whatever context is current: the window's
+// or an offscreen frame buffer.
+//
+// buildRenderGeometry turns the scene and the view options into vertex lists
+// on the CPU; SceneRenderer uploads them once and draws them every frame:
+// the layout grid (-gf), the shaded faces or the points (-pc), the wireframe,
+// the file's line primitives, the normal / tangent / binormal lines and,
+// always on top, the bones and their joints. Bone names (-nn) are painted
+// over the frame with QPainter.
+#pragma once
+
+#include "viewer/orbit_camera.h"
+#include "viewer/viewer_options.h"
+#include "viewer/viewer_scene.h"
+
+#include <QOpenGLFunctions>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QOpenGLBuffer;
+class QOpenGLShaderProgram;
+class QPainter;
+
+namespace viewer {
+
+// The texture layout export writes UV (u, v) at (kLayoutOrigin + kLayoutScale * u,
+// kLayoutOrigin + kLayoutScale * v, 0); the -gf grid draws UV units in that frame.
+constexpr float kLayoutOrigin = -100.0f;
+constexpr float kLayoutScale = 200.0f;
+// The grid reaches at most this many UV units beyond the unit square.
+constexpr int kGridReach = 64;
+
+struct LitVertex {
+    float Position[3];
+    float Normal[3];
+    float Color[4];
+};
+
+struct ColorVertex {
+    float Position[3];
+    float Color[4];
+};
+
+struct RenderGeometry {
+    std::vector<LitVertex> Faces;  // 3 per triangle
+    std::vector<ColorVertex> Wireframe;  // 2 per triangle edge
+    std::vector<ColorVertex> Points;  // -pc: every vertex; else the file's point primitives
+    std::vector<ColorVertex> Lines;  // the file's line primitives
+    std::vector<ColorVertex> Vectors;  // normal, tangent and binormal lines
+    std::vector<ColorVertex> Bones;  // 2 per parent-child link
+    std::vector<ColorVertex> Joints;  // 1 per joint
+    std::vector<ColorVertex> Grid;  // -gf: lines every tenth of a UV unit, under the faces
+    std::vector<ColorVertex> GridMajor;  // -gf: lines at whole UV units, over the faces
+    QStringList Warnings;
+};
+
+namespace colors {
+constexpr float kBackground[4] = {0.16f, 0.17f, 0.19f, 1.0f};
+constexpr float kGridMinor[4] = {0.24f, 0.25f, 0.28f, 1.0f};
+constexpr float kGridMajor[4] = {0.46f, 0.48f, 0.53f, 1.0f};
+constexpr float kWireframe[4] = {0.05f, 0.05f, 0.06f, 1.0f};
+constexpr float kNormal[4] = {0.25f, 0.55f, 1.0f, 1.0f};
+constexpr float kTangent[4] = {1.0f, 0.3f, 0.25f, 1.0f};
+constexpr float kBinormal[4] = {0.3f, 0.9f, 0.3f, 1.0f};
+constexpr float kBone[4] = {1.0f, 0.8f, 0.2f, 1.0f};
+}  // namespace colors
+
+// The length of the normal, tangent and binormal lines: a fortieth of the
+// bounds' diagonal.
+float vectorLineLength(const Bounds &extent);
+
+// What frame() fits: the scene's extent, and with the layout grid the whole
+// UV unit square as well.
+Bounds frameBounds(const ViewerScene &scene, const ViewOptions &options);
+
+RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options);
+
+// The start view for a viewport of `viewport` logical pixels: framed, from
+// the default direction, or from the front with the layout grid.
+OrbitCamera initialCamera(const ViewerScene &scene, const ViewOptions &options, const QSize &viewport);
+// The wireframe starts on in the layout view, where the faces of a flat
+// layout would otherwise merge.
+inline bool wireframeAtStart(const ViewOptions &options) { return options.FrontGrid && !options.PointCloud; }
+
+class SceneRenderer : protected QOpenGLFunctions {
+public:
+    SceneRenderer(const ViewerScene &scene, const ViewOptions &options);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer &) = delete;
+    SceneRenderer &operator=(const SceneRenderer &) = delete;
+
+    // In the current context: compiles the programs and uploads the vertex
+    // lists. False with error() when the context cannot do it.
+    bool initialize();
+    // Frees the GL objects; the context they were made in must be current.
+    void release();
+    // Clears and draws one frame into the bound frame buffer of `pixels` size.
+    void render(const OrbitCamera &camera, const QSize &pixels, bool wireframe);
+    // Bone names next to their joints (-nn), for a paint device of `logical` size.
+    void paintLabels(QPainter &painter, const OrbitCamera &camera, const QSize &logical) const;
+
+    QString error() const { return m_error; }
+    const QStringList &warnings() const { return m_geometry.Warnings; }
+    const RenderGeometry &geometry() const { return m_geometry; }
+
+private:
+    struct Batch;
+    void drawColored(Batch &batch, unsigned mode, const QMatrix4x4 &mvp, float pointSize);
+
+    const ViewerScene &m_scene;
+    ViewOptions m_options;
+    RenderGeometry m_geometry;
+    QString m_error;
+    bool m_initialized = false;
+    std::unique_ptr<QOpenGLShaderProgram> m_litProgram;
+    std::unique_ptr<QOpenGLShaderProgram> m_colorProgram;
+    std::unique_ptr<Batch> m_faces;
+    std::vector<std::unique_ptr<Batch>> m_batches;  // owner of every batch but the faces
+    Batch *m_wireframe = nullptr;
+    Batch *m_points = nullptr;
+    Batch *m_lines = nullptr;
+    Batch *m_vectors = nullptr;
+    Batch *m_bones = nullptr;
+    Batch *m_joints = nullptr;
+    Batch *m_grid = nullptr;
+    Batch *m_gridMajor = nullptr;
+};
+
+}  // namespace viewer

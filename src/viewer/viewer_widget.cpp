@@ -1,0 +1,226 @@
+#include "viewer/viewer_widget.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#if defined(__linux__) && defined(__SANITIZE_ADDRESS__)
+#define QUARRION_PIN_GL_DRIVERS 1
+#elif defined(__linux__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARRION_PIN_GL_DRIVERS 1
+#endif
+#endif
+#ifdef QUARRION_PIN_GL_DRIVERS
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+namespace viewer {
+
+namespace {
+
+// Under AddressSanitizer only: Mesa unloads its DRI driver when the display
+// closes, before the leak check runs at exit, and whatever the driver still
+// holds through its globals then looks leaked. Keeping the loaded drivers
+// mapped leaves those blocks reachable, and a real leak names its library.
+void pinGlDrivers()
+{
+#ifdef QUARRION_PIN_GL_DRIVERS
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *) {
+            const char *name = info->dlpi_name;
+            if (name && std::strstr(name, "/dri/") && std::strstr(name, "_dri.so"))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
+
+ViewerWidget::ViewerWidget(const ViewerScene &scene, const ViewOptions &options, QWidget *parent)
+    : QOpenGLWidget(parent),
+      m_renderer(scene, options),
+      m_camera(initialCamera(scene, options, QSize(800, 600))),
+      m_wireframe(wireframeAtStart(options))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(64, 48);
+}
+
+ViewerWidget::~ViewerWidget() { releaseGl(); }
+
+void ViewerWidget::releaseGl()
+{
+    if (!context())
+        return;
+    makeCurrent();
+    m_renderer.release();
+    doneCurrent();
+}
+
+void ViewerWidget::initializeGL()
+{
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &ViewerWidget::releaseGl, Qt::UniqueConnection);
+    pinGlDrivers();
+    if (!m_renderer.initialize() && !m_failed) {
+        m_failed = true;
+        const QByteArray text = (QCoreApplication::applicationName() + QStringLiteral(": ") + m_renderer.error()).toLocal8Bit();
+        std::fprintf(stderr, "%s\n", text.constData());
+    }
+}
+
+void ViewerWidget::resizeGL(int width, int height)
+{
+    // The camera works in logical pixels, as the mouse does.
+    Q_UNUSED(width);
+    Q_UNUSED(height);
+    m_camera.setViewportSize(size());
+}
+
+void ViewerWidget::paintGL()
+{
+    const QSize pixels = size() * devicePixelRatioF();
+    m_renderer.render(m_camera, pixels, m_wireframe);
+    QPainter painter(this);
+    m_renderer.paintLabels(painter, m_camera, size());
+}
+
+void ViewerWidget::mousePressEvent(QMouseEvent *event)
+{
+    m_lastPosition = event->pos();
+    const bool panButton = event->button() == Qt::RightButton || event->button() == Qt::MiddleButton;
+    const bool shiftLeft = event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
+    if (panButton || shiftLeft || (event->button() == Qt::LeftButton && m_camera.orthographicFront()))
+        m_drag = Drag::Pan;
+    else if (event->button() == Qt::LeftButton)
+        m_drag = Drag::Orbit;
+    event->accept();
+}
+
+void ViewerWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::None)
+        return;
+    const QPoint delta = event->pos() - m_lastPosition;
+    m_lastPosition = event->pos();
+    if (m_drag == Drag::Orbit)
+        m_camera.orbit(float(delta.x()), float(delta.y()));
+    else
+        m_camera.pan(float(delta.x()), float(delta.y()));
+    update();
+}
+
+void ViewerWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+    m_drag = Drag::None;
+}
+
+void ViewerWidget::wheelEvent(QWheelEvent *event)
+{
+    const float steps = float(event->angleDelta().y()) / 120.0f;
+    if (steps != 0.0f) {
+        m_camera.zoom(steps);
+        update();
+    }
+    event->accept();
+}
+
+void ViewerWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F:
+        m_camera.frame();
+        break;
+    case Qt::Key_R:
+        m_camera.reset();
+        break;
+    case Qt::Key_W:
+        m_wireframe = !m_wireframe;
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        m_camera.zoom(1.0f);
+        break;
+    case Qt::Key_Minus:
+        m_camera.zoom(-1.0f);
+        break;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QOpenGLWidget::keyPressEvent(event);
+        return;
+    }
+    update();
+}
+
+OffscreenFrame renderOffscreen(const ViewerScene &scene, const ViewOptions &options, const QSize &size)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("ViewerWidget", text); };
+    OffscreenFrame frame;
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setDepthBufferSize(24);
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create()) {
+        frame.Error = tr("Cannot create an OpenGL context.");
+        return frame;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface)) {
+        frame.Error = tr("Cannot make the OpenGL context current on an offscreen surface.");
+        return frame;
+    }
+    pinGlDrivers();
+
+    // No multisampling: a screenshot has exact colours, the same on every run.
+    QOpenGLFramebufferObjectFormat bufferFormat;
+    bufferFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    bufferFormat.setSamples(0);
+    auto buffer = std::make_unique<QOpenGLFramebufferObject>(size, bufferFormat);
+    if (!buffer->isValid()) {
+        frame.Error = tr("Cannot create a %1x%2 OpenGL frame buffer.").arg(size.width()).arg(size.height());
+        context.doneCurrent();
+        return frame;
+    }
+    {
+        SceneRenderer renderer(scene, options);
+        frame.Warnings = renderer.warnings();
+        buffer->bind();
+        if (!renderer.initialize()) {
+            frame.Error = renderer.error();
+        } else {
+            const OrbitCamera camera = initialCamera(scene, options, size);
+            renderer.render(camera, size, wireframeAtStart(options));
+            if (options.BoneNames) {
+                QOpenGLPaintDevice device(size);
+                QPainter painter(&device);
+                renderer.paintLabels(painter, camera, size);
+            }
+            frame.Image = buffer->toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        renderer.release();
+        buffer->release();
+    }
+    buffer.reset();
+    context.doneCurrent();
+    return frame;
+}
+
+}  // namespace viewer
