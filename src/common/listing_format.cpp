@@ -17,18 +17,18 @@ char *copyText(char *buffer, const char *text)
 
 // Appends the converted body, padded to the field width as printf pads it:
 // blanks in front (or behind with "-"), or zeros after the sign with "0".
-void appendPadded(std::string &out, const char *body, std::size_t length, const FieldSpec &spec, bool numeric)
+void appendPadded(std::string &out, const char *body, std::size_t length, const FieldSpec &field, bool numeric)
 {
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const std::size_t width = field.width > 0 ? static_cast<std::size_t>(field.width) : 0;
     if (length >= width) {
         out.append(body, length);
         return;
     }
     const std::size_t pad = width - length;
-    if (spec.leftAlign) {
+    if (field.leftAlign) {
         out.append(body, length);
         out.append(pad, ' ');
-    } else if (spec.zeroPad && numeric) {
+    } else if (field.zeroPad && numeric) {
         std::size_t sign = 0;
         if (length > 0 && (body[0] == '-' || body[0] == '+' || body[0] == ' '))
             sign = 1;
@@ -79,25 +79,25 @@ void appendFixedSpace(std::string &out, double v)
     out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
-void appendFixed(std::string &out, double v, int precision, const FieldSpec &spec)
+void appendFixed(std::string &out, double v, int precision, const FieldSpec &field)
 {
     char buffer[kMaxFixedLength];
-    char *end = formatFixed(buffer, v, precision, spec.space, spec.plus);
-    appendPadded(out, buffer, static_cast<std::size_t>(end - buffer), spec, std::isfinite(v));
+    char *end = formatFixed(buffer, v, precision, field.space, field.plus);
+    appendPadded(out, buffer, static_cast<std::size_t>(end - buffer), field, std::isfinite(v));
 }
 
-void appendDecimal(std::string &out, std::int64_t v, const FieldSpec &spec)
+void appendDecimal(std::string &out, std::int64_t v, const FieldSpec &field)
 {
     char buffer[32];
     char *p = buffer;
     if (v >= 0) {
-        if (spec.plus)
+        if (field.plus)
             *p++ = '+';
-        else if (spec.space)
+        else if (field.space)
             *p++ = ' ';
     }
     char *end = std::to_chars(p, buffer + sizeof buffer, v).ptr;
-    appendPadded(out, buffer, static_cast<std::size_t>(end - buffer), spec, true);
+    appendPadded(out, buffer, static_cast<std::size_t>(end - buffer), field, true);
 }
 
 void appendDecimal(std::string &out, std::int64_t v, int width)

@@ -35,10 +35,10 @@ char *formatFixed(char *buffer, double v, int precision = 6, bool flagSpace = fa
 void appendFixed(std::string &out, double v);
 void appendFixedSpace(std::string &out, double v);
 // printf "%<flags><width>.<precision>f".
-void appendFixed(std::string &out, double v, int precision, const FieldSpec &spec);
+void appendFixed(std::string &out, double v, int precision, const FieldSpec &field);
 
 // printf "%<flags><width>d" (for 64-bit values: "%<flags><width>lld").
-void appendDecimal(std::string &out, std::int64_t v, const FieldSpec &spec);
+void appendDecimal(std::string &out, std::int64_t v, const FieldSpec &field);
 // printf "%*d".
 void appendDecimal(std::string &out, std::int64_t v, int width = 0);
 

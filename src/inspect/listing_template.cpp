@@ -107,28 +107,28 @@ void ListingTemplate::append(std::string &out, const Value *values, std::size_t 
         out += s.literal;
         if (!s.hasConversion)
             continue;
-        listfmt::FieldSpec spec;
-        spec.width = s.width;
-        spec.leftAlign = s.leftAlign;
-        spec.zeroPad = s.zeroPad;
-        spec.space = s.space;
-        spec.plus = s.plus;
+        listfmt::FieldSpec field;
+        field.width = s.width;
+        field.leftAlign = s.leftAlign;
+        field.zeroPad = s.zeroPad;
+        field.space = s.space;
+        field.plus = s.plus;
         const Value v = next < count ? values[next] : Value(0);
         ++next;
         if (s.integer) {
             std::int64_t i = v.integer;
             if (!v.isInteger)
                 i = (v.real > -9.0e18 && v.real < 9.0e18) ? static_cast<std::int64_t>(v.real) : 0;
-            if (!spec.leftAlign && !spec.zeroPad && !spec.space && !spec.plus)
-                listfmt::appendDecimal(out, i, spec.width);
+            if (!field.leftAlign && !field.zeroPad && !field.space && !field.plus)
+                listfmt::appendDecimal(out, i, field.width);
             else
-                listfmt::appendDecimal(out, i, spec);
+                listfmt::appendDecimal(out, i, field);
         } else {
             const double d = v.isInteger ? static_cast<double>(v.integer) : v.real;
-            if (s.precision == 6 && spec.width == 0 && !spec.plus)
-                spec.space ? listfmt::appendFixedSpace(out, d) : listfmt::appendFixed(out, d);
+            if (s.precision == 6 && field.width == 0 && !field.plus)
+                field.space ? listfmt::appendFixedSpace(out, d) : listfmt::appendFixed(out, d);
             else
-                listfmt::appendFixed(out, d, s.precision, spec);
+                listfmt::appendFixed(out, d, s.precision, field);
         }
     }
 }

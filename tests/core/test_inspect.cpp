@@ -219,11 +219,11 @@ void TestInspect::fixedFormsMatchPrintf()
     QCOMPARE(plain, printfFixed("%f", value));
     QCOMPARE(space, printfFixed("% f", value));
     std::string padded;
-    listfmt::FieldSpec spec;
-    spec.width = 14;
-    spec.zeroPad = true;
-    spec.plus = true;
-    listfmt::appendFixed(padded, value, 3, spec);
+    listfmt::FieldSpec field;
+    field.width = 14;
+    field.zeroPad = true;
+    field.plus = true;
+    listfmt::appendFixed(padded, value, 3, field);
     QCOMPARE(padded, printfFixed("%+014.3f", value));
 }
 
@@ -269,14 +269,14 @@ void TestInspect::decimalFieldsMatchPrintf()
     QCOMPARE(out, printfDecimal(("%" + std::to_string(width) + "lld").c_str(), value));
     const char *flagForms[] = {"%-*lld", "%0*lld", "% *lld", "%+*lld"};
     for (int k = 0; k < 4; ++k) {
-        listfmt::FieldSpec spec;
-        spec.width = width;
-        spec.leftAlign = k == 0;
-        spec.zeroPad = k == 1;
-        spec.space = k == 2;
-        spec.plus = k == 3;
+        listfmt::FieldSpec field;
+        field.width = width;
+        field.leftAlign = k == 0;
+        field.zeroPad = k == 1;
+        field.space = k == 2;
+        field.plus = k == 3;
         std::string flagged;
-        listfmt::appendDecimal(flagged, value, spec);
+        listfmt::appendDecimal(flagged, value, field);
         char expected[64];
         std::snprintf(expected, sizeof expected, flagForms[k], width, value);
         QCOMPARE(flagged, std::string(expected));

@@ -22,7 +22,7 @@ struct SetSpec {
 };
 using SetSpecs = std::vector<SetSpec>;
 
-SetSpec spec(PolygonEncoding encoding, IndexType type, std::vector<qint64> values)
+SetSpec indexSet(PolygonEncoding encoding, IndexType type, std::vector<qint64> values)
 {
     SetSpec s;
     s.params.Encoding = encoding;
@@ -31,15 +31,15 @@ SetSpec spec(PolygonEncoding encoding, IndexType type, std::vector<qint64> value
     s.values = std::move(values);
     return s;
 }
-SetSpec tri(IndexType type, std::vector<qint64> values) { return spec(PolygonEncoding::Triangle, type, values); }
+SetSpec tri(IndexType type, std::vector<qint64> values) { return indexSet(PolygonEncoding::Triangle, type, values); }
 SetSpec strip(IndexType type, std::vector<qint64> values)
 {
-    return spec(PolygonEncoding::TriangleStrip, type, values);
+    return indexSet(PolygonEncoding::TriangleStrip, type, values);
 }
-SetSpec ngon(IndexType type, std::vector<qint64> values) { return spec(PolygonEncoding::FbxNgon, type, values); }
+SetSpec ngon(IndexType type, std::vector<qint64> values) { return indexSet(PolygonEncoding::FbxNgon, type, values); }
 SetSpec implicitSet(PolygonEncoding encoding, int n)
 {
-    SetSpec s = spec(encoding, IndexType::UINT16, {});
+    SetSpec s = indexSet(encoding, IndexType::UINT16, {});
     s.params.IsImplicit = true;
     s.countOverride = n;
     return s;
@@ -401,7 +401,7 @@ void TestPolygons::refused_data()
         s.params.DataType = static_cast<IndexType>(7);
         return s;
     }()} << ListTweak::None << QList<int>{77};
-    QTest::newRow("unknown encoding") << SetSpecs{spec(static_cast<PolygonEncoding>(5), T::UINT8, {0, 1, 2})}
+    QTest::newRow("unknown encoding") << SetSpecs{indexSet(static_cast<PolygonEncoding>(5), T::UINT8, {0, 1, 2})}
                                       << ListTweak::None << QList<int>{77};
     QTest::newRow("negative excess bytes") << SetSpecs{excess(tri(T::UINT8, {0, 1, 2}), 1, -2, 0)}
                                            << ListTweak::None << QList<int>{77};
