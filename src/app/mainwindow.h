@@ -12,10 +12,16 @@
 //                         loading records into it, resets
 //   mainwindow_lists.cpp  the list operations (add, load, update, edit, delete)
 //   mainwindow_files.cpp  opening and saving parameter list files
+//   mainwindow_actions.cpp prints, dump, export, previews, skeleton tools,
+//                         multi sources
+//   mainwindow_dialogs.cpp the material, material groups and bone nodes
+//                         dialogs run from the lists and the panel
 #pragma once
 
 #include "app/panel_compose.h"
+#include "app/viewer_launcher.h"
 #include "extract/mesh_extractor.h"
+#include "inspect/data_print.h"
 #include "model/parameter_list.h"
 #include "model/preferences.h"
 
@@ -88,6 +94,22 @@ public:
     int theoreticalVertexCount() const { return m_theoreticalVertexCount; }
     void setTheoreticalVertexCount(int count) { m_theoreticalVertexCount = count; }
 
+    // ---- actions (mainwindow_actions.cpp) ---------------------------------------
+    // Starts the viewer programs of the previews; tests install a starter.
+    ViewerLauncher &viewerLauncher() { return m_viewerLauncher; }
+    // The file every preview writes.
+    QString previewFile() const;
+
+    // ---- bone nodes dialog (mainwindow_dialogs.cpp) ----------------------------
+    // The dialog exists and holds the list's skeleton.
+    bool boneDialogHoldsSkeleton() const;
+    // Creates the dialog when missing and unlinks the skeleton from it, which
+    // empties comboBoxSkeleton; with deleteBones the list's bones are deleted.
+    void resetBoneDialog(bool deleteBones);
+    // Creates the dialog when missing and (re)links the list's BoneNodeList
+    // and comboBoxSkeleton, filling both; a list without bones stays unlinked.
+    void showBonesInDialog();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -127,6 +149,34 @@ private slots:
     // materials
     void on_pushButtonMaterialDelete_clicked();
     void on_pushButtonMaterialDelete_rightClicked();
+
+    // dialogs (mainwindow_dialogs.cpp)
+    void on_pushButtonMaterialAdd_clicked();
+    void on_pushButtonMaterialEdit_clicked();
+    void on_toolButtonMaterialGroupInfo_clicked();
+    void on_pushButtonSkeletonManage_clicked();
+
+    // actions (mainwindow_actions.cpp)
+    void on_actionMultiSources_triggered();
+    void on_actionExport_triggered();
+    void on_actionExportFromList_triggered();
+    void on_actionPreviewAll_triggered();
+    void on_actionPreviewSkeleton_triggered();
+    void on_actionAutoBoneGeneration_triggered();
+    void on_actionDumpPolygonVertexIndices_triggered();
+    void on_pushButtonPreview_clicked();
+    void on_radioButtonPreviewMesh_toggled(bool checked);
+    void on_radioButtonPreviewPointCloud_toggled(bool checked);
+    void on_comboBoxPreviewAttributes_currentIndexChanged(int index);
+    void on_pushButtonPrintPositions_clicked();
+    void on_pushButtonPrintNormals_clicked();
+    void on_pushButtonPrintTantgents_clicked();
+    void on_pushButtonPrintBinormals_clicked();
+    void on_pushButtonPrintTexcoords_clicked();
+    void on_pushButtonPrintColors_clicked();
+    void on_pushButtonPrintBlendWeights_clicked();
+    void on_pushButtonPrintBlendIndices_clicked();
+    void on_pushButtonPrintVertexIndices_clicked();
 
     // resets
     void on_pushButtonPanelResetAll_clicked();
@@ -219,6 +269,30 @@ private:
     // mainwindow_files.cpp
     void refillListWidgets();
 
+    // mainwindow_dialogs.cpp
+    // Rebuilds the material name list from comboBoxMaterialList and hands it
+    // to the material groups dialog when there is one.
+    void syncMaterialNames();
+    // comboBoxMaterialGroupInfoType: one item for kind 1 or 2, none for 0.
+    void showMaterialGroupType(int kind);
+    // A new material groups dialog holding the set's groups.
+    void loadMaterialGroupsFrom(const PolygonParamSet &set);
+
+    // mainwindow_actions.cpp
+    void printAttribute(PrintAttribute attribute);
+    bool printPrecondition(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options);
+    // The one-mesh context of a print (and of the dump).
+    ParameterList printContext(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options) const;
+    void showListing(QString listing, const QString &digest);
+    // The hide flags of a check of the panel's mesh: the mesh always; the
+    // set and UV parts when `hideAll` or when no set list is in use.
+    CheckOptions panelCheckOptions(bool hideAll) const;
+    // checkParamList, then checkPolygonIndexRange; false with the message.
+    bool checkForExport(ParameterList &list, const CheckOptions &options, QString &message);
+    bool previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent, bool needBinormal,
+                          bool needColor);
+    void launchViewer(const QStringList &extraArguments);
+
     std::unique_ptr<Ui::MainWindow> ui;
     QString m_appFolder;
     ParameterList m_list;
@@ -242,4 +316,11 @@ private:
     std::unique_ptr<DlgAbout> m_aboutDialog;
     std::unique_ptr<DlgBoneNodes> m_boneNodesDialog;
     std::unique_ptr<DlgMaterialGroups> m_materialGroupsDialog;
+
+    // actions (mainwindow_actions.cpp): remembered folders of the export and
+    // dump dialogs, and the viewer start.
+    QString m_exportFolder;
+    QString m_exportFromListFolder;
+    QString m_dumpFolder;
+    ViewerLauncher m_viewerLauncher;
 };

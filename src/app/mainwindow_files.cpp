@@ -49,8 +49,8 @@ bool MainWindow::openParameterList(const QString &path)
     if (!askToSaveChanges())
         return false;
 
-    if (m_boneNodesDialog)
-        m_boneNodesDialog->clearBones(false);
+    // The dialog lets go of the old skeleton before the list is replaced.
+    resetBoneDialog(false);
     m_list = std::move(read);
     refillListWidgets();
     // The list now equals the file.
@@ -67,16 +67,9 @@ void MainWindow::refillListWidgets()
     ui->comboBoxMaterialList->clear();
     for (const MaterialInfo &material : m_list.Materials)
         ui->comboBoxMaterialList->addItem(material.MaterialName);
-    m_materialNames.clear();
-    for (int i = 0; i < ui->comboBoxMaterialList->count(); ++i)
-        m_materialNames.append(ui->comboBoxMaterialList->itemText(i));
-    if (m_materialGroupsDialog)
-        m_materialGroupsDialog->setMaterialNames(m_materialNames);
+    syncMaterialNames();
 
-    ui->comboBoxSkeleton->clear();
-    if (!m_boneNodesDialog)
-        m_boneNodesDialog = std::make_unique<DlgBoneNodes>(this);
-    m_boneNodesDialog->setBoneList(&m_list.BoneNodeList, ui->comboBoxSkeleton);
+    showBonesInDialog();
 }
 
 void MainWindow::on_pushButtonParamSave_clicked() { saveParameterList(); }

@@ -480,8 +480,8 @@ void MainWindow::deleteMaterials(bool all)
                             tr("Deleted material %1."), tr("Deleted all materials.")};
     const int last = deleteEntries(ui->comboBoxMaterialList, m_list.Materials.size(), all, texts, [this](int i) {
         m_list.Materials.erase(m_list.Materials.begin() + i);
-        m_materialNames.removeAt(i);
     });
+    syncMaterialNames();
     if (last >= 0)
         m_isListSaved = m_list.MeshParamSets.empty();
 }

@@ -639,17 +639,8 @@ void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &set)
     }
     ui->checkBoxZeroAccumulation->setChecked(set.EnableZeroAccumulation);
 
-    if (m_panelFlags.materialGroups) {
-        ui->groupBoxMaterialGroups->setChecked(true);
-        m_materialGroupsDialog = std::make_unique<DlgMaterialGroups>(this);
-        m_materialGroupsDialog->setMaterialNames(m_materialNames);
-        if (m_materialGroupsDialog->loadFrom(set)) {
-            ui->comboBoxMaterialGroupInfoType->addItem(
-                set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange ? QStringLiteral("ByRange")
-                                                                                   : QStringLiteral("ByIndex"));
-            ui->comboBoxMaterialGroupInfoType->setCurrentIndex(0);
-        }
-    }
+    if (m_panelFlags.materialGroups)
+        loadMaterialGroupsFrom(set);
 }
 
 void MainWindow::loadMeshIntoPanel(int meshIndex)

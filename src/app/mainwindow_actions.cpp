@@ -1,0 +1,483 @@
+// The main window's actions: the data prints and the polygon index dump, the
+// exports and previews, the skeleton tools and the multi sources dialog.
+//
+// Every action builds a parameter list (a one-mesh list composed from the
+// panel, or the current list), checks it and only then hands it to the core:
+// runPrint and dumpPolygonIndices for the prints, exportFbx for the files.
+// The window only shows what comes back.
+#include "app/mainwindow.h"
+
+#include "app/prompter.h"
+#include "dialogs/dlg_multi_sources.h"
+#include "ui_mainwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The items of comboBoxPreviewAttributes, in form order.
+enum PreviewAttribute {
+    kPreviewPositions = 0,
+    kPreviewNormals,
+    kPreviewTexcoords,
+    kPreviewPositionsTexcoords,
+    kPreviewNormalsTangents,
+    kPreviewNormalsBinormals,
+    kPreviewTbn,
+};
+
+bool holdsBone(const std::vector<std::optional<BoneNode>> &bones)
+{
+    return std::any_of(bones.begin(), bones.end(), [](const std::optional<BoneNode> &b) { return b.has_value(); });
+}
+
+// Vertex colours belong to the mesh mode, and not to "Positions & Texcoords",
+// which has no mode choice.
+void refreshPreviewColors(Ui::MainWindow &ui)
+{
+    ui.checkBoxPreviewColors->setEnabled(ui.comboBoxPreviewAttributes->currentIndex() != kPreviewPositionsTexcoords &&
+                                         !ui.radioButtonPreviewPointCloud->isChecked());
+}
+
+// Listings of this many characters or more (some 50000 lines) are shown
+// with several lines per text block.
+constexpr int kGroupedListingSize = 2 << 20;
+constexpr int kLinesPerBlock = 16;
+
+QString startFolder(QString &remembered)
+{
+    if (remembered.isEmpty())
+        remembered = QDir::currentPath();
+    return remembered;
+}
+
+}  // namespace
+
+// ---- data prints ------------------------------------------------------------------
+
+void MainWindow::on_pushButtonPrintPositions_clicked() { printAttribute(PrintAttribute::Positions); }
+void MainWindow::on_pushButtonPrintNormals_clicked() { printAttribute(PrintAttribute::Normals); }
+void MainWindow::on_pushButtonPrintTantgents_clicked() { printAttribute(PrintAttribute::Tangents); }
+void MainWindow::on_pushButtonPrintBinormals_clicked() { printAttribute(PrintAttribute::Binormals); }
+void MainWindow::on_pushButtonPrintTexcoords_clicked() { printAttribute(PrintAttribute::Texcoords); }
+void MainWindow::on_pushButtonPrintColors_clicked() { printAttribute(PrintAttribute::Colors); }
+void MainWindow::on_pushButtonPrintBlendWeights_clicked() { printAttribute(PrintAttribute::BlendWeights); }
+void MainWindow::on_pushButtonPrintBlendIndices_clicked() { printAttribute(PrintAttribute::BlendIndices); }
+void MainWindow::on_pushButtonPrintVertexIndices_clicked() { printAttribute(PrintAttribute::PolygonIndices); }
+
+bool MainWindow::printPrecondition(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options)
+{
+    QString missing;
+    if (fromStoredSets) {
+        missing = storedVertexSetPrecondition(m_panelSets.vertexSets.front(), attribute, options);
+    } else {
+        bool on = true;
+        switch (attribute) {
+        case PrintAttribute::Positions:
+        case PrintAttribute::PolygonIndices:
+            break;
+        case PrintAttribute::Normals: on = ui->checkBoxNormals->isChecked(); break;
+        case PrintAttribute::Texcoords: on = ui->checkBoxTexcoords->isChecked(); break;
+        case PrintAttribute::Colors: on = ui->checkBoxColors->isChecked(); break;
+        case PrintAttribute::Tangents:
+            on = ui->checkBoxTangents->isEnabled() && ui->checkBoxTangents->isChecked();
+            break;
+        case PrintAttribute::Binormals:
+            on = ui->checkBoxBinormals->isEnabled() && ui->checkBoxBinormals->isChecked();
+            break;
+        case PrintAttribute::BlendWeights:
+        case PrintAttribute::BlendIndices:
+            on = ui->groupBoxSkinningInfo->isChecked();
+            break;
+        }
+        if (!on)
+            missing = tr("Attribute is disabled!");
+    }
+    if (missing.isEmpty())
+        return true;
+    prompter().information(this, tr("Notification"), missing);
+    return false;
+}
+
+ParameterList MainWindow::printContext(PrintAttribute attribute, bool fromStoredSets,
+                                       const PrintOptions &options) const
+{
+    // The panel's mesh as a one-mesh list (nothing in it can fail: the
+    // material groups, the only part that can, are left out), then the
+    // core's restriction to what the print reads. That also picks the
+    // sources: the attribute's own file, both blend files for a blend print.
+    ComposeOptions compose;
+    compose.omitSkeleton = true;
+    compose.omitMaterialGroups = true;
+    if (attribute == PrintAttribute::PolygonIndices) {
+        compose.omitVertexData = true;
+        compose.widgetsOnly = !ui->checkBoxReferenceFromList->isChecked();
+    } else {
+        compose.omitPolygons = true;
+        compose.widgetsOnly = !fromStoredSets;
+    }
+    const OneMeshList composed = composeOneMeshList(panelState(), m_panelSets, m_list, compose);
+    std::optional<ParameterList> context = printContextFromStoredMesh(composed.list, 0, attribute, options);
+    return context ? std::move(*context) : ParameterList();
+}
+
+void MainWindow::showListing(QString listing, const QString &digest)
+{
+    // A text block per line costs the text document a few microseconds
+    // each, seconds for a million lines. A long listing therefore puts
+    // kLinesPerBlock lines into one block, breaking the lines inside it with
+    // line separators: they show and copy as the same lines (toPlainText
+    // gives the line breaks back), at a tenth of the cost.
+    if (listing.size() >= kGroupedListingSize) {
+        int line = 0;
+        QChar *const end = listing.data() + listing.size();
+        for (QChar *c = listing.data(); c != end; ++c)
+            if (*c == QLatin1Char('\n') && ++line % kLinesPerBlock != 0)
+                *c = QChar::LineSeparator;
+    }
+    // The whole text in one step, without repaints or undo steps in between.
+    QPlainTextEdit *view = ui->plainTextEditDataInterpretation;
+    view->setUpdatesEnabled(false);
+    view->setUndoRedoEnabled(false);
+    view->setPlainText(listing);
+    view->setUpdatesEnabled(true);
+    ui->plainTextEditDigest->setPlainText(digest);
+}
+
+void MainWindow::printAttribute(PrintAttribute attribute)
+{
+    const bool vertexPrint = attribute != PrintAttribute::PolygonIndices;
+    const bool fromStoredSets =
+        vertexPrint && ui->checkBoxReferenceFromList->isChecked() && !m_panelSets.vertexSets.empty();
+
+    PrintOptions options;
+    options.uvSet = fromStoredSets ? ui->comboBoxUVSets->currentIndex() : 0;
+    options.showUVPart = fromStoredSets;
+    options.hideWeightlessIndices = m_preferences.HideWeightlessBoneIndices;
+    options.showScalingDivisor = ui->groupBoxBoundingBox->isChecked();
+    options.hasAlpha = ui->checkBoxColorAlpha->isChecked();
+
+    if (!printPrecondition(attribute, fromStoredSets, options))
+        return;
+
+    ParameterList context = printContext(attribute, fromStoredSets, options);
+    PrintResult result = runPrint(m_engine, context, attribute, options);
+    if (!result.ok) {
+        prompter().information(this, tr("Error"), result.message);
+        return;
+    }
+    if (attribute == PrintAttribute::PolygonIndices)
+        m_theoreticalVertexCount =
+            int(std::clamp<std::int64_t>(result.theoreticalVertexCount, std::int64_t(INT_MIN), std::int64_t(INT_MAX)));
+    showListing(std::move(result.listing), result.digest);
+}
+
+void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
+{
+    const PrintOptions options;
+    ParameterList context = printContext(PrintAttribute::PolygonIndices, false, options);
+    QString message;
+    if (!checkPrintContext(m_engine, context, PrintAttribute::PolygonIndices, options, message)) {
+        prompter().information(this, tr("Error"), message);
+        return;
+    }
+
+    const QString path = prompter().getSaveFileName(this, tr("Dump Polygon Vertex Indices"),
+                                                    startFolder(m_dumpFolder), tr("All Files (*.*)"));
+    if (path.isEmpty())
+        return;
+    m_dumpFolder = QFileInfo(path).absolutePath();
+
+    switch (dumpPolygonIndices(m_engine, context, path, message)) {
+    case DumpOutcome::Saved:
+        ui->plainTextEditDigest->setPlainText(message);
+        break;
+    case DumpOutcome::CheckFailed:
+    case DumpOutcome::Corrupt:
+        prompter().information(this, tr("Error"), message);
+        break;
+    case DumpOutcome::WriteFailed:
+        prompter().warning(this, tr("Error"), message);
+        break;
+    }
+}
+
+// ---- exports and previews ----------------------------------------------------------
+
+QString MainWindow::previewFile() const { return previewFilePath(m_appFolder); }
+
+void MainWindow::launchViewer(const QStringList &extraArguments)
+{
+    m_viewerLauncher.launch(m_appFolder, previewFile(), extraArguments);
+}
+
+CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
+{
+    CheckOptions options;
+    options.hideMesh = true;
+    // A set number means something only while a set list is in use; the
+    // number of a failing polygon set is shown as well as that of a vertex set.
+    const bool noSetLists =
+        ui->comboBoxPolygonParamSets->count() == 0 && ui->comboBoxVertexParamSets->count() == 0;
+    options.hideVertexSet = hideAll || noSetLists;
+    options.hideSet = hideAll || noSetLists;
+    options.hideUV = hideAll || ui->comboBoxUVSets->count() == 0;
+    return options;
+}
+
+bool MainWindow::checkForExport(ParameterList &list, const CheckOptions &options, QString &message)
+{
+    return checkParamList(m_engine, list, message, options) && checkPolygonIndexRange(m_engine, list, message);
+}
+
+void MainWindow::on_actionExport_triggered()
+{
+    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFolder),
+                                                    tr("Binary FBX Files (*.FBX)"));
+    if (path.isEmpty())
+        return;
+    m_exportFolder = QFileInfo(path).absolutePath();
+
+    // The whole panel: all channels, the set lists, the list's sources,
+    // skeleton and materials. A polygon part that cannot be composed has
+    // been reported; the export then stops rather than write a file without
+    // the mesh.
+    OneMeshList composed = composeOneMeshListFromPanel();
+    if (!composed.meshComposed)
+        return;
+    QString message;
+    if (checkForExport(composed.list, panelCheckOptions(false), message))
+        message = m_engine.exportFbx(composed.list, path, false, true) ? tr("Export done.") : tr("Export failed.");
+    ui->plainTextEditDigest->setPlainText(message);
+}
+
+void MainWindow::on_actionExportFromList_triggered()
+{
+    if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
+        return;
+    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFromListFolder),
+                                                    tr("Binary FBX Files (*.FBX)"));
+    if (path.isEmpty())
+        return;
+    m_exportFromListFolder = QFileInfo(path).absolutePath();
+
+    // The checks and the decoding write derived counts into the list they
+    // run on; the list the user edits stays as it is.
+    ParameterList list = m_list;
+    QString message;
+    if (checkForExport(list, CheckOptions(), message))
+        message = m_engine.exportFbx(list, path, false, true) ? tr("Export done.") : tr("Export failed.");
+    ui->plainTextEditDigest->setPlainText(message);
+}
+
+void MainWindow::on_actionPreviewAll_triggered()
+{
+    if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
+        return;
+    ParameterList list = m_list;
+    QString message;
+    if (!checkForExport(list, CheckOptions(), message)) {
+        ui->plainTextEditDigest->setPlainText(message);
+        return;
+    }
+    if (m_engine.exportFbx(list, previewFile(), false, true))
+        launchViewer(QStringList());
+}
+
+bool MainWindow::previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent,
+                                  bool needBinormal, bool needColor)
+{
+    struct Need {
+        bool needed;
+        bool available;
+        const char *setWord;    // "No %1 attribute in parameter set!"
+        const char *panelWord;  // "%1 is disabled!"
+    };
+    QString missing;
+    if (fromList && ui->comboBoxVertexParamSets->count() > 0) {
+        const VertexSetAttributes &has = m_panelFlags.attributes;
+        const Need needs[] = {
+            {needNormal, has.normals, QT_TR_NOOP("normal"), nullptr},
+            {needTex, has.texcoords, QT_TR_NOOP("texcoord"), nullptr},
+            {needTangent, has.tangents, QT_TR_NOOP("tangent"), nullptr},
+            {needBinormal, has.binormals, QT_TR_NOOP("binormal"), nullptr},
+            {needColor, has.colors, QT_TR_NOOP("color"), nullptr},
+        };
+        for (const Need &n : needs)
+            if (missing.isEmpty() && n.needed && !n.available)
+                missing = tr("No %1 attribute in parameter set!").arg(tr(n.setWord));
+    } else {
+        const Need needs[] = {
+            {needNormal, ui->checkBoxNormals->isChecked(), nullptr, QT_TR_NOOP("Normal")},
+            {needTex, ui->checkBoxTexcoords->isChecked(), nullptr, QT_TR_NOOP("Texcoord")},
+            {needTangent, ui->checkBoxTangents->isEnabled() && ui->checkBoxTangents->isChecked(), nullptr,
+             QT_TR_NOOP("Tangent")},
+            {needBinormal, ui->checkBoxBinormals->isEnabled() && ui->checkBoxBinormals->isChecked(), nullptr,
+             QT_TR_NOOP("Binormal")},
+            {needColor, ui->checkBoxColors->isChecked(), nullptr, QT_TR_NOOP("Color")},
+        };
+        for (const Need &n : needs)
+            if (missing.isEmpty() && n.needed && !n.available)
+                missing = tr("%1 is disabled!").arg(tr(n.panelWord));
+    }
+    if (missing.isEmpty())
+        return true;
+    prompter().information(this, tr("Notification"), missing);
+    return false;
+}
+
+void MainWindow::on_pushButtonPreview_clicked()
+{
+    // 1. The choice. A disabled colour box asks for nothing.
+    const bool pc = ui->radioButtonPreviewPointCloud->isEnabled() && ui->radioButtonPreviewPointCloud->isChecked();
+    const bool colorsChosen = ui->checkBoxPreviewColors->isEnabled() && ui->checkBoxPreviewColors->isChecked();
+    const bool dropMaterials = pc || colorsChosen;
+    const int attr = ui->comboBoxPreviewAttributes->currentIndex();
+    const bool fromList = ui->checkBoxReferenceFromList->isChecked();
+
+    // 2. What the preview needs. Tangent and binormal layers are named after
+    //    the first UV set, so they need texture coordinates too.
+    const bool layout = attr == kPreviewTexcoords;
+    const bool needNormal = attr != kPreviewPositions && attr != kPreviewTexcoords && attr != kPreviewPositionsTexcoords;
+    const bool needTangent = attr == kPreviewNormalsTangents || attr == kPreviewTbn;
+    const bool needBinormal = attr == kPreviewNormalsBinormals || attr == kPreviewTbn;
+    const bool needTex =
+        attr == kPreviewTexcoords || attr == kPreviewPositionsTexcoords || needTangent || needBinormal;
+    const bool needColor = !pc && colorsChosen;
+
+    // 3. Availability.
+    if (!previewAvailable(fromList, needNormal, needTex, needTangent, needBinormal, needColor))
+        return;
+
+    // 4. The one-mesh list.
+    ComposeOptions compose;
+    compose.omitSkeleton = true;
+    compose.omitPolygons = pc;
+    compose.omitMaterialGroups = dropMaterials;
+    compose.omitPositions = layout;
+    compose.omitNormals = !needNormal;
+    compose.omitTexcoords = !needTex;
+    compose.omitTangents = !needTangent;
+    compose.omitBinormals = !needBinormal;
+    compose.omitColors = !needColor;
+    compose.omitBlendWeights = true;
+    compose.omitBlendIndices = true;
+    compose.oneUVChannel = true;
+    compose.widgetsOnly = !fromList;
+    OneMeshList composed = composeOneMeshListFromPanel(compose);
+    if (!composed.meshComposed)
+        return;
+
+    // 5. The checks.
+    CheckOptions check = panelCheckOptions(!fromList);
+    check.allowMissingRecords = layout;
+    check.allowPartialTriangles = pc;
+    QString message;
+    if (!checkForExport(composed.list, check, message)) {
+        prompter().warning(this, tr("Error"), message);
+        return;
+    }
+
+    // 6. The file and the viewer.
+    if (!m_engine.exportFbx(composed.list, previewFile(), layout, false))
+        return;
+    QStringList arguments;
+    if (pc)
+        arguments << QStringLiteral("-pc");
+    arguments << (needNormal ? QStringLiteral("-dn") : QStringLiteral("-fn"));
+    if (layout && needTex)
+        arguments << QStringLiteral("-gf");
+    if (needTangent)
+        arguments << QStringLiteral("-dt");
+    if (needBinormal)
+        arguments << QStringLiteral("-db");
+    if (needColor)
+        arguments << QStringLiteral("-vc");
+    launchViewer(arguments);
+}
+
+void MainWindow::on_radioButtonPreviewMesh_toggled(bool) { refreshPreviewColors(*ui); }
+void MainWindow::on_radioButtonPreviewPointCloud_toggled(bool) { refreshPreviewColors(*ui); }
+
+void MainWindow::on_comboBoxPreviewAttributes_currentIndexChanged(int index)
+{
+    const bool modes = index != kPreviewPositionsTexcoords;
+    ui->radioButtonPreviewPointCloud->setEnabled(modes);
+    ui->radioButtonPreviewMesh->setEnabled(modes);
+    refreshPreviewColors(*ui);
+}
+
+// ---- skeleton tools -------------------------------------------------------------------
+
+void MainWindow::on_actionAutoBoneGeneration_triggered()
+{
+    if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
+        return;
+    if (boneDialogHoldsSkeleton() || holdsBone(m_list.BoneNodeList)) {
+        const QMessageBox::StandardButton answer =
+            prompter().question(this, tr("Warning"), tr("A bone list already exists. Would you like to overwrite it?"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        resetBoneDialog(true);
+    } else {
+        resetBoneDialog(false);
+    }
+
+    m_engine.reset();
+    m_engine.buildStatistics(m_list);
+    std::uint32_t failedCheck = 0;
+    std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(m_list, &failedCheck);
+    if (!bones) {
+        QString text = tr("Failed to generate bone list!");
+        // A skinned mesh that does not fit its files says where.
+        if (failedCheck != 0)
+            text += QLatin1Char('\n') +
+                    composeCheckMessage(failedCheck, m_engine.errorLocation(), m_list, CheckOptions());
+        prompter().information(this, tr("Error"), text);
+        return;
+    }
+    m_list.BoneNodeList = std::move(*bones);
+    showBonesInDialog();
+    ui->plainTextEditDigest->setPlainText(tr("Auto generated %1 bones.").arg(ui->comboBoxSkeleton->count()));
+    m_isListSaved = false;
+}
+
+void MainWindow::on_actionPreviewSkeleton_triggered()
+{
+    if (ui->comboBoxSkeleton->count() == 0) {
+        prompter().information(this, tr("Notification"), tr("No bones in list!"));
+        return;
+    }
+    ParameterList skeleton;
+    skeleton.BoneNodeList = m_list.BoneNodeList;
+    m_engine.reset();
+    m_engine.buildStatistics(skeleton);
+    QString message;
+    if (m_engine.checkBones(skeleton) != 0)
+        message = tr("Invalid skeleton parameters!");
+    else if (m_engine.exportFbx(skeleton, previewFile(), false, false))
+        launchViewer(m_preferences.DisplayBoneNodeNames ? QStringList{QStringLiteral("-nn")} : QStringList());
+    else
+        message = tr("Failed to export FBX!");
+    if (!message.isEmpty())
+        ui->plainTextEditDigest->setPlainText(message);
+}
+
+// ---- multi sources -------------------------------------------------------------------------
+
+void MainWindow::on_actionMultiSources_triggered()
+{
+    DlgMultiSources dialog(this);
+    dialog.fillFrom(m_list);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::array<QString, kSourceCount> files;
+    for (int kind = 0; kind < kSourceCount; ++kind)
+        files[size_t(kind)] = dialog.sourcePath(static_cast<SourceKind>(kind));
+    setMultiSources(files);
+}
