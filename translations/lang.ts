@@ -186,34 +186,34 @@
     </message>
     <message>
         <location line="+21"/>
-        <location line="+95"/>
+        <location line="+119"/>
         <source>Count:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-78"/>
-        <location line="+95"/>
+        <location line="-96"/>
+        <location line="+119"/>
         <source>Address:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-75"/>
+        <location line="-93"/>
         <source>Element Size:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
-        <location line="+107"/>
+        <location line="+23"/>
+        <location line="+125"/>
         <source>Excess Bytes:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-87"/>
+        <location line="-99"/>
         <source>Reference Indices</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+70"/>
         <source>Data Type:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -233,7 +233,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+39"/>
         <source>Interpret Output</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1503,11 +1503,15 @@
     </message>
     <message>
         <location line="+0"/>
+        <location filename="../src/app/mainwindow_actions.cpp" line="+190"/>
         <source>All Files (*.*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+55"/>
+        <location filename="../src/app/mainwindow_actions.cpp" line="-88"/>
+        <location line="+227"/>
+        <location line="+124"/>
         <location filename="../src/app/mainwindow_lists.cpp" line="+32"/>
         <source>Notification</source>
         <translation type="unfinished"></translation>
@@ -1524,13 +1528,19 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+64"/>
+        <location line="+57"/>
         <source>Parameter List Container (*.plc)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+56"/>
+        <location filename="../src/app/mainwindow_actions.cpp" line="-283"/>
+        <location line="+15"/>
+        <location line="+16"/>
+        <location line="+3"/>
+        <location line="+177"/>
+        <location line="+60"/>
+        <location filename="../src/app/mainwindow_files.cpp" line="-42"/>
+        <location line="+49"/>
         <location filename="../src/app/mainwindow_lists.cpp" line="+48"/>
         <location line="+24"/>
         <location line="+25"/>
@@ -1549,12 +1559,29 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location filename="../src/app/mainwindow_dialogs.cpp" line="+49"/>
+        <location line="+90"/>
+        <location filename="../src/app/mainwindow_files.cpp" line="-13"/>
         <source>Info</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-68"/>
+        <source>ByRange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ByIndex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>No skeleton in list!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/mainwindow_files.cpp" line="+0"/>
         <source>There&apos;s nothing to be saved!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1883,12 +1910,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location filename="../src/app/mainwindow_dialogs.cpp" line="-90"/>
+        <location line="+32"/>
+        <location filename="../src/app/mainwindow_lists.cpp" line="+15"/>
         <source>No material in list!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location filename="../src/app/mainwindow_lists.cpp" line="+0"/>
         <source>Delete Material</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1977,67 +2006,152 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-48"/>
+        <location filename="../src/app/mainwindow_actions.cpp" line="-126"/>
+        <location filename="../src/extract/check_param_list.cpp" line="-48"/>
         <source>Normal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-11"/>
+        <location filename="../src/extract/check_param_list.cpp" line="+0"/>
         <location line="+49"/>
         <location filename="../src/inspect/data_print.cpp" line="+212"/>
         <source>normal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-48"/>
+        <location line="-115"/>
+        <source>Dump Polygon Vertex Indices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <location line="+23"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-22"/>
+        <location line="+23"/>
+        <source>Binary FBX Files (*.FBX)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <location line="+19"/>
+        <source>Export done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <location line="+19"/>
+        <source>Export failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>No %1 attribute in parameter set!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location filename="../src/extract/check_param_list.cpp" line="-48"/>
         <source>Tangent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>%1 is disabled!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <location filename="../src/app/mainwindow_dialogs.cpp" line="+0"/>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+0"/>
+        <source>A bone list already exists. Would you like to overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Failed to generate bone list!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Auto generated %1 bones.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>No bones in list!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Invalid skeleton parameters!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Failed to export FBX!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-160"/>
+        <location filename="../src/extract/check_param_list.cpp" line="+0"/>
         <location line="+49"/>
         <location filename="../src/inspect/data_print.cpp" line="+2"/>
         <source>tangent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-48"/>
+        <location line="+14"/>
+        <location filename="../src/extract/check_param_list.cpp" line="-48"/>
         <source>Binormal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-13"/>
+        <location filename="../src/extract/check_param_list.cpp" line="+0"/>
         <location line="+49"/>
         <location filename="../src/inspect/data_print.cpp" line="+2"/>
         <source>binormal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-48"/>
+        <location line="+9"/>
+        <location filename="../src/extract/check_param_list.cpp" line="-48"/>
         <source>Texcoord</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-11"/>
+        <location filename="../src/extract/check_param_list.cpp" line="+0"/>
         <location line="+50"/>
         <location filename="../src/inspect/data_print.cpp" line="+3"/>
         <source>texcoord</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-49"/>
+        <location line="+16"/>
+        <location filename="../src/extract/check_param_list.cpp" line="-49"/>
         <source>Color</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-13"/>
+        <location filename="../src/extract/check_param_list.cpp" line="+0"/>
         <location line="+48"/>
         <location filename="../src/inspect/data_print.cpp" line="+5"/>
         <source>color</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-47"/>
+        <location filename="../src/extract/check_param_list.cpp" line="-47"/>
         <source>Blend weight</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2255,12 +2369,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../src/app/mainwindow_actions.cpp" line="-210"/>
         <location filename="../src/inspect/data_print.cpp" line="-218"/>
         <source>Attribute is disabled!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../src/inspect/data_print.cpp" line="+1"/>
         <source>Selected channel is not available!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2275,13 +2390,16 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+112"/>
+        <location filename="../src/app/mainwindow_actions.cpp" line="+162"/>
+        <location line="+19"/>
+        <location line="+139"/>
+        <location filename="../src/inspect/data_print.cpp" line="+112"/>
         <location line="+308"/>
         <source>No mesh param in list!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-231"/>
+        <location filename="../src/inspect/data_print.cpp" line="-231"/>
         <source>No %1 record in vertex param sets!</source>
         <translation type="unfinished"></translation>
     </message>
