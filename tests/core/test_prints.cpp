@@ -1127,4 +1127,4 @@ void TestInspect::largeListingIsFast()
 }
 
 QTEST_GUILESS_MAIN(TestInspect)
-#include "test_inspect.moc"
+#include "test_prints.moc"
