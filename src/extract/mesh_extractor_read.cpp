@@ -163,6 +163,50 @@ bool vertexTotalFits(const MeshParamSet &mesh)
     return true;
 }
 
+// One vertex set's run of an attribute and its element type.
+struct AttributePlan {
+    SetRun run;
+    ElementType type;
+};
+
+// Every set has a record of the attribute (`recordOf` gives it, or null) with a
+// type of `kind`.
+template <typename RecordOf>
+bool recordsKnown(const MeshParamSet &mesh, AttributeKind kind, RecordOf recordOf)
+{
+    for (const VertexParamSet &set : mesh.VertexParamSets) {
+        const AttributeRecord *rec = recordOf(set);
+        if (!rec || !elementTypeOf(kind, rec->DataType))
+            return false;
+    }
+    return true;
+}
+
+// Plans the run of every set (`stored` components per vertex, one word for
+// packed types) and counts the output, `outComponents` values per vertex.
+// Nothing when a run does not fit its file or the output leaves the 32-bit
+// range. Call after recordsKnown.
+template <typename RecordOf>
+std::optional<std::vector<AttributePlan>> planAttribute(const MeshParamSet &mesh, AttributeKind kind, int stored,
+                                                        int outComponents, qint64 fileSize, qint64 &total,
+                                                        RecordOf recordOf)
+{
+    std::vector<AttributePlan> plans;
+    plans.reserve(mesh.VertexParamSets.size());
+    total = 0;
+    for (const VertexParamSet &set : mesh.VertexParamSets) {
+        const AttributeRecord &rec = *recordOf(set);
+        const ElementType type = *elementTypeOf(kind, rec.DataType);
+        const std::optional<SetRun> run =
+            planRun(attributeAddress(set, rec), set.VertexCount, attributeStride(set, rec), elementWidth(type),
+                    isPackedType(type) ? 1 : stored, fileSize);
+        if (!run || !addValues(total, set.VertexCount, outComponents))
+            return std::nullopt;
+        plans.push_back(AttributePlan{*run, type});
+    }
+    return plans;
+}
+
 void invertAxis(std::vector<double> &xyz, InvertAxis axis)
 {
     const int a = static_cast<int>(axis) - 1;
@@ -222,40 +266,29 @@ std::optional<std::vector<double>> CMeshExtractor::readPositions(const Parameter
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m)
         return std::nullopt;
-    for (const VertexParamSet &set : m->VertexParamSets)
-        if (!set.PositionRec || !elementTypeOf(AttributeKind::Position, set.PositionRec->DataType))
-            return std::nullopt;
+    const auto recordOf = [](const VertexParamSet &set) { return set.PositionRec ? &*set.PositionRec : nullptr; };
+    if (!recordsKnown(*m, AttributeKind::Position, recordOf))
+        return std::nullopt;
 
     m_startAddress = m_endAddress = -1;
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Position)))
         return std::nullopt;
-
-    struct Plan {
-        SetRun run;
-        ElementType type;
-    };
-    std::vector<Plan> plans;
-    plans.reserve(m->VertexParamSets.size());
-    qint64 total = 0;
-    for (const VertexParamSet &set : m->VertexParamSets) {
-        const AttributeRecord &rec = *set.PositionRec;
-        const ElementType type = *elementTypeOf(AttributeKind::Position, rec.DataType);
-        const int components = isPackedType(type) ? 1 : 3;
-        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
-                                                  attributeStride(set, rec), elementWidth(type), components,
-                                                  file.size());
-        if (!run || !addValues(total, set.VertexCount, 3) || (set.BoundingConstraint && set.BoundingBoxAddress < 0))
+    for (const VertexParamSet &set : m->VertexParamSets)
+        if (set.BoundingConstraint && set.BoundingBoxAddress < 0)
             return std::nullopt;
-        plans.push_back(Plan{*run, type});
-    }
+    qint64 total = 0;
+    const std::optional<std::vector<AttributePlan>> plans =
+        planAttribute(*m, AttributeKind::Position, 3, 3, file.size(), total, recordOf);
+    if (!plans)
+        return std::nullopt;
 
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(total));
     std::vector<unsigned char> raw;
-    for (std::size_t s = 0; s < plans.size(); ++s) {
+    for (std::size_t s = 0; s < plans->size(); ++s) {
         const VertexParamSet &set = m->VertexParamSets[s];
-        const Plan &plan = plans[s];
+        const AttributePlan &plan = (*plans)[s];
         double divisor = 1.0;
         const bool integer = plan.type != ElementType::Double && plan.type != ElementType::Float &&
                              plan.type != ElementType::HalfFloat;
@@ -298,38 +331,24 @@ std::optional<std::vector<double>> CMeshExtractor::readTbnVectors(const Paramete
         &VertexParamSet::NormalRec, &VertexParamSet::TangentRec, &VertexParamSet::BinormalRec};
     static constexpr SourceSlot kSlots[3] = {SourceSlot::Normal, SourceSlot::Tangent, SourceSlot::Binormal};
     const auto member = kRecords[which];
-    for (const VertexParamSet &set : m->VertexParamSets)
-        if (!(set.*member) || !elementTypeOf(AttributeKind::Tbn, (set.*member)->DataType))
-            return std::nullopt;
+    const auto recordOf = [member](const VertexParamSet &set) { return set.*member ? &*(set.*member) : nullptr; };
+    if (!recordsKnown(*m, AttributeKind::Tbn, recordOf))
+        return std::nullopt;
 
     m_startAddress = m_endAddress = -1;
     SourceFile file;
     if (!file.open(list.sourcePathFor(kSlots[which])))
         return std::nullopt;
-
-    struct Plan {
-        SetRun run;
-        ElementType type;
-    };
-    std::vector<Plan> plans;
-    plans.reserve(m->VertexParamSets.size());
     qint64 total = 0;
-    for (const VertexParamSet &set : m->VertexParamSets) {
-        const AttributeRecord &rec = *(set.*member);
-        const ElementType type = *elementTypeOf(AttributeKind::Tbn, rec.DataType);
-        const int components = isPackedType(type) ? 1 : 3;
-        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
-                                                  attributeStride(set, rec), elementWidth(type), components,
-                                                  file.size());
-        if (!run || !addValues(total, set.VertexCount, 3))
-            return std::nullopt;
-        plans.push_back(Plan{*run, type});
-    }
+    const std::optional<std::vector<AttributePlan>> plans =
+        planAttribute(*m, AttributeKind::Tbn, 3, 3, file.size(), total, recordOf);
+    if (!plans)
+        return std::nullopt;
 
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(total));
     std::vector<unsigned char> raw;
-    for (const Plan &plan : plans) {
+    for (const AttributePlan &plan : *plans) {
         if (plan.run.empty())
             continue;
         const auto count = static_cast<std::size_t>(plan.run.vertexCount);
@@ -356,41 +375,32 @@ std::optional<std::vector<double>> CMeshExtractor::readTexcoords(const Parameter
     if (!m || !m->HasTexcoord || uvSet < 0 || uvSet >= m->UVSetCount)
         return std::nullopt;
     const auto uv = static_cast<std::size_t>(uvSet);
-    for (const VertexParamSet &set : m->VertexParamSets)
-        if (uv >= set.TexcoordRecs.size() || !elementTypeOf(AttributeKind::Texcoord, set.TexcoordRecs[uv].DataType))
-            return std::nullopt;
+    const auto recordOf = [uv](const VertexParamSet &set) {
+        return uv < set.TexcoordRecs.size() ? &set.TexcoordRecs[uv] : nullptr;
+    };
+    if (!recordsKnown(*m, AttributeKind::Texcoord, recordOf))
+        return std::nullopt;
 
     m_startAddress = m_endAddress = -1;
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Texcoord)))
         return std::nullopt;
-
-    struct Plan {
-        SetRun run;
-        ElementType type;
-        double divisor;
-    };
-    std::vector<Plan> plans;
-    plans.reserve(m->VertexParamSets.size());
     qint64 total = 0;
-    for (const VertexParamSet &set : m->VertexParamSets) {
-        const AttributeRecord &rec = set.TexcoordRecs[uv];
-        const ElementType type = *elementTypeOf(AttributeKind::Texcoord, rec.DataType);
-        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
-                                                  attributeStride(set, rec), elementWidth(type), 2, file.size());
-        if (!run || !addValues(total, set.VertexCount, 2))
-            return std::nullopt;
-        plans.push_back(Plan{*run, type, uvFactorDivisor(uvFactorOf(set, uvSet), type)});
-    }
+    const std::optional<std::vector<AttributePlan>> plans =
+        planAttribute(*m, AttributeKind::Texcoord, 2, 2, file.size(), total, recordOf);
+    if (!plans)
+        return std::nullopt;
 
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(total));
     std::vector<unsigned char> raw;
-    for (const Plan &plan : plans) {
+    for (std::size_t s = 0; s < plans->size(); ++s) {
+        const AttributePlan &plan = (*plans)[s];
         if (plan.run.empty())
             continue;
-        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Texcoord,
-                             plan.divisor, 2, out, raw))
+        const double divisor = uvFactorDivisor(uvFactorOf(m->VertexParamSets[s], uvSet), plan.type);
+        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Texcoord, divisor,
+                             2, out, raw))
             return std::nullopt;
         widenAddressRange(plan.run.start, file.pos());
     }
@@ -407,38 +417,26 @@ std::optional<std::vector<double>> CMeshExtractor::readColors(const ParameterLis
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m || !m->HasColor)
         return std::nullopt;
-    for (const VertexParamSet &set : m->VertexParamSets)
-        if (!set.ColorRec || !elementTypeOf(AttributeKind::Color, set.ColorRec->DataType))
-            return std::nullopt;
+    const auto recordOf = [](const VertexParamSet &set) { return set.ColorRec ? &*set.ColorRec : nullptr; };
+    if (!recordsKnown(*m, AttributeKind::Color, recordOf))
+        return std::nullopt;
 
     m_startAddress = m_endAddress = -1;
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Color)))
         return std::nullopt;
-
     const int stored = m->HasAlphaChannel ? 4 : 3;
-    struct Plan {
-        SetRun run;
-        ElementType type;
-    };
-    std::vector<Plan> plans;
-    plans.reserve(m->VertexParamSets.size());
     qint64 total = 0;
-    for (const VertexParamSet &set : m->VertexParamSets) {
-        const AttributeRecord &rec = *set.ColorRec;
-        const ElementType type = *elementTypeOf(AttributeKind::Color, rec.DataType);
-        const std::optional<SetRun> run = planRun(attributeAddress(set, rec), set.VertexCount,
-                                                  attributeStride(set, rec), elementWidth(type), stored, file.size());
-        if (!run || !addValues(total, set.VertexCount, 4))
-            return std::nullopt;
-        plans.push_back(Plan{*run, type});
-    }
+    const std::optional<std::vector<AttributePlan>> plans =
+        planAttribute(*m, AttributeKind::Color, stored, 4, file.size(), total, recordOf);
+    if (!plans)
+        return std::nullopt;
 
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(total));
     std::vector<unsigned char> raw;
     std::vector<double> rgb;
-    for (const Plan &plan : plans) {
+    for (const AttributePlan &plan : *plans) {
         if (plan.run.empty())
             continue;
         const bool ok = appendRun(
