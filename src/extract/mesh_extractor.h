@@ -139,8 +139,11 @@ public:
     const ErrorLocation &errorLocation() const { return m_errorLocation; }
 
     // ---- export ------------------------------------------------------------------
-    // Writes the checked list as one FBX file. False when the file cannot be written.
+    // Writes the checked list as one FBX file. False when the file cannot be
+    // written; writeError() then gives the reason ("cannot write out.fbx: No
+    // space left on device").
     bool exportFbx(const ParameterList &list, const QString &path, bool uvLayout, bool withSkin);
+    const QString &writeError() const { return m_writeError; }
 
     // ---- skeleton tools (mesh_extractor_bones.cpp) ------------------------------
     // A flat skeleton, one bone per bone index the skinned meshes name, each at
@@ -168,6 +171,7 @@ private:
     std::vector<int> m_influenceCount;
     std::vector<MaterialUVLabel> m_materialUVLabels;
     ErrorLocation m_errorLocation;
+    QString m_writeError;
 
     void widenAddressRange(qint64 start, qint64 end);
 };

@@ -98,8 +98,11 @@ bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, 
     CAsciiFbxBuilder builder(path, 4, 1, m_hasSkeleton, skinEnabled, m_hasTextures);
     if (uvLayout)
         builder.SetDefaultCamera(2);
-    if (!builder.BeginDocument())
+    m_writeError.clear();
+    if (!builder.BeginDocument()) {
+        m_writeError = builder.errorString();
         return false;
+    }
 
     // ---- skeleton ------------------------------------------------------------------
     // Bones by NodeIndex, each with its model-space bind matrix.
@@ -277,5 +280,9 @@ bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, 
         builder.AddMaterial(material);
         material = SceneMaterial();
     }
-    return builder.EndDocument();
+    if (!builder.EndDocument()) {
+        m_writeError = builder.errorString();
+        return false;
+    }
+    return true;
 }
