@@ -278,15 +278,16 @@ int Tool::readExportTarget(const QString &path, ParameterList &target)
     target = mesh ? *singleMeshList(list, *mesh) : std::move(list);
     CheckOptions options;
     options.hideMesh = mesh.has_value();
+    // Before the check: checking decodes the polygons.
+    if (const QString shortfall = listMemoryShortfall(target); !shortfall.isEmpty()) {
+        errLine(shortfall);
+        return kRefused;
+    }
     QString message;
     if (!checkParamList(m_engine, target, message, options) || !checkPolygonIndexRange(m_engine, target, message))
         return refused(target, message);
     if (sourceChanged())
         return reportSourceChanged();
-    if (const QString shortfall = listMemoryShortfall(target); !shortfall.isEmpty()) {
-        errLine(shortfall);
-        return kRefused;
-    }
     return kDone;
 }
 
@@ -355,7 +356,7 @@ int Tool::print(const QStringList &args)
     std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, found->second, options);
     if (!context)
         return kRefused;
-    if (const QString shortfall = listMemoryShortfall(*context); !shortfall.isEmpty()) {
+    if (const QString shortfall = listMemoryShortfall(*context, kListingBytesPerVertex); !shortfall.isEmpty()) {
         errLine(shortfall);
         return kRefused;
     }

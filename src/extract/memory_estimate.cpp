@@ -95,7 +95,14 @@ QString memoryShortfallText(qint64 bytes, qint64 available)
         .arg(sizeText(bytes), sizeText(available));
 }
 
-QString listMemoryShortfall(const ParameterList &list)
+QString listMemoryShortfall(const ParameterList &list, qint64 perVertexExtra)
 {
-    return memoryShortfallText(estimateListMemory(list), availableMemory());
+    qint64 most = 0;
+    for (const MeshParamSet &mesh : list.MeshParamSets) {
+        qint64 vertices = std::max<qint64>(0, mesh.VertexCount);
+        for (const VertexParamSet &set : mesh.VertexParamSets)
+            vertices = std::max<qint64>(vertices, set.VertexCount);
+        most = std::max(most, saturatedAdd(estimateMeshMemory(mesh), saturatedMul(vertices, perVertexExtra)));
+    }
+    return memoryShortfallText(most, availableMemory());
 }

@@ -22,5 +22,9 @@ qint64 availableMemory();
 // Empty when `bytes` fits into `available`; else the refusal,
 // "Not enough memory: the operation needs 48.0 GiB, 23.0 GiB are available."
 QString memoryShortfallText(qint64 bytes, qint64 available);
-// The refusal for the list's largest mesh against availableMemory(), or empty.
-QString listMemoryShortfall(const ParameterList &list);
+// The refusal for the list's largest mesh against availableMemory(), or
+// empty. `perVertexExtra` adds what the operation holds per vertex besides
+// the arrays (a print's listing line).
+QString listMemoryShortfall(const ParameterList &list, qint64 perVertexExtra = 0);
+// The bytes a print listing holds per vertex, at most.
+constexpr qint64 kListingBytesPerVertex = 160;
