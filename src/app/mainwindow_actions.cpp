@@ -8,7 +8,9 @@
 #include "app/mainwindow.h"
 
 #include "app/prompter.h"
+#include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
+#include "extract/memory_estimate.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -47,6 +49,22 @@ void refreshPreviewColors(Ui::MainWindow &ui)
 // with several lines per text block.
 constexpr int kGroupedListingSize = 2 << 20;
 constexpr int kLinesPerBlock = 16;
+
+// The source files a list reads: no output may replace one of them.
+QStringList listSources(const ParameterList &list)
+{
+    QStringList files{list.SharedSource};
+    for (const QString &source : list.SourceFiles)
+        files << source;
+    return files;
+}
+
+// The text of a failed export: the write layer's reason when there is one.
+QString exportFailedText(const QString &reason)
+{
+    return reason.isEmpty() ? QCoreApplication::translate("MainWindow", "Export failed.")
+                            : QCoreApplication::translate("MainWindow", "Export failed: %1").arg(reason);
+}
 
 QString startFolder(QString &remembered)
 {
@@ -165,7 +183,16 @@ void MainWindow::printAttribute(PrintAttribute attribute)
         return;
 
     ParameterList context = printContext(attribute, fromStoredSets, options);
+    if (const QString shortfall = listMemoryShortfall(context, kListingBytesPerVertex); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     PrintResult result = runPrint(m_engine, context, attribute, options);
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
+        return;
+    }
     if (!result.ok) {
         prompter().information(this, tr("Error"), result.message);
         return;
@@ -181,6 +208,10 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
     const PrintOptions options;
     ParameterList context = printContext(PrintAttribute::PolygonIndices, false, options);
     QString message;
+    if (const QString shortfall = listMemoryShortfall(context); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
     if (!checkPrintContext(m_engine, context, PrintAttribute::PolygonIndices, options, message)) {
         prompter().information(this, tr("Error"), message);
         return;
@@ -192,7 +223,7 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
         return;
     m_dumpFolder = QFileInfo(path).absolutePath();
 
-    switch (dumpPolygonIndices(m_engine, context, path, message)) {
+    switch (dumpPolygonIndices(m_engine, context, path, message, listSources(context))) {
     case DumpOutcome::Saved:
         ui->plainTextEditDigest->setPlainText(message);
         break;
@@ -231,6 +262,10 @@ CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
 
 bool MainWindow::checkForExport(ParameterList &list, const CheckOptions &options, QString &message)
 {
+    // Memory first: the check decodes the polygons.
+    message = listMemoryShortfall(list);
+    if (!message.isEmpty())
+        return false;
     return checkParamList(m_engine, list, message, options) && checkPolygonIndexRange(m_engine, list, message);
 }
 
@@ -250,8 +285,14 @@ void MainWindow::on_actionExport_triggered()
     if (!composed.meshComposed)
         return;
     QString message;
-    if (checkForExport(composed.list, panelCheckOptions(false), message))
-        message = m_engine.exportFbx(composed.list, path, false, true) ? tr("Export done.") : tr("Export failed.");
+    if (checkForExport(composed.list, panelCheckOptions(false), message)) {
+        const QString overInput = safeio::outputOverInputReason(path, listSources(composed.list));
+        if (!overInput.isEmpty())
+            message = exportFailedText(overInput);
+        else
+            message = m_engine.exportFbx(composed.list, path, false, true) ? tr("Export done.")
+                                                                            : exportFailedText(m_engine.writeError());
+    }
     ui->plainTextEditDigest->setPlainText(message);
 }
 
@@ -269,8 +310,14 @@ void MainWindow::on_actionExportFromList_triggered()
     // run on; the list the user edits stays as it is.
     ParameterList list = m_list;
     QString message;
-    if (checkForExport(list, CheckOptions(), message))
-        message = m_engine.exportFbx(list, path, false, true) ? tr("Export done.") : tr("Export failed.");
+    if (checkForExport(list, CheckOptions(), message)) {
+        const QString overInput = safeio::outputOverInputReason(path, listSources(list));
+        if (!overInput.isEmpty())
+            message = exportFailedText(overInput);
+        else
+            message = m_engine.exportFbx(list, path, false, true) ? tr("Export done.")
+                                                                  : exportFailedText(m_engine.writeError());
+    }
     ui->plainTextEditDigest->setPlainText(message);
 }
 
@@ -428,8 +475,13 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
         resetBoneDialog(false);
     }
 
+    if (const QString shortfall = listMemoryShortfall(m_list); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
     m_engine.reset();
     m_engine.buildStatistics(m_list);
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     std::uint32_t failedCheck = 0;
     std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(m_list, &failedCheck);
     if (!bones) {
@@ -439,6 +491,10 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
             text += QLatin1Char('\n') +
                     composeCheckMessage(failedCheck, m_engine.errorLocation(), m_list, CheckOptions());
         prompter().information(this, tr("Error"), text);
+        return;
+    }
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
         return;
     }
     m_list.BoneNodeList = std::move(*bones);

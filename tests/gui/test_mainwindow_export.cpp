@@ -239,7 +239,23 @@ void TestMainWindowExport::exportFailed()
     describeQuad(f);
     f.prompts.fileNames.enqueue(f.folder() + QStringLiteral("no/such/folder/quad.FBX"));
     f.trigger("actionExport");
-    QCOMPARE(f.digest(), QStringLiteral("Export failed."));
+    QCOMPARE(f.digest(), QStringLiteral("Export failed: cannot create %1: No such file or directory")
+                             .arg(f.folder() + QStringLiteral("no/such/folder/quad.FBX")));
+
+    // The output names the source itself: refused before anything is written.
+    const QString source = f.w().parameterList().SharedSource;
+    const QByteArray before = [&] {
+        QFile file(source);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    f.prompts.fileNames.enqueue(source);
+    f.trigger("actionExport");
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export failed: cannot write %1: it is the input file").arg(source)),
+             qPrintable(f.digest()));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestMainWindowExport::exportStopsOnInvalidMaterialGroups()
