@@ -18,6 +18,7 @@
 #include <csignal>
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +115,8 @@ private slots:
     void initTestCase();
     void fullDisk_data();
     void fullDisk();
+    void fullFileSystem_data();
+    void fullFileSystem();
     void inputsThatAreNotFiles_data();
     void inputsThatAreNotFiles();
     void outputsThatAreNotFiles();
@@ -175,6 +178,48 @@ void TestCliFaults::fullDisk()
     // No temporary file is left behind.
     const QStringList left = QDir(m_dir.path()).entryList({command + QStringLiteral(".out*")}, QDir::Files);
     QCOMPARE(left, QStringList{command + QStringLiteral(".out")});
+}
+
+void TestCliFaults::fullFileSystem_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"export", "convert", "dump", "bones"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+// A real full file system: a small tmpfs (needs the right to mount, as root
+// in CI; skipped otherwise), filled up to its last bytes.
+void TestCliFaults::fullFileSystem()
+{
+    QFETCH(QString, command);
+    const QString mountPoint = temp(QStringLiteral("tmpfs-") + command);
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=256k") != 0)
+        QSKIP("no tmpfs can be mounted here (not root)");
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+
+    const QString output = mountPoint + QStringLiteral("/out");
+    const QByteArray old("the old file, which must stay as it is\n");
+    QVERIFY(writeFile(output, old));
+    // Fill what is left, to the byte.
+    {
+        QFile filler(mountPoint + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+    const Run run = cli(commandLine(command, m_list, output));
+    QVERIFY2(run.exitCode == 3, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+    QVERIFY2(!run.out.contains(successText(command)), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("No space left on device")), qPrintable(run.err));
+    QCOMPARE(contents(output), old);
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("out")}));
 }
 
 void TestCliFaults::inputsThatAreNotFiles_data()
