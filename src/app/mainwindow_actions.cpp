@@ -8,7 +8,9 @@
 #include "app/mainwindow.h"
 
 #include "app/prompter.h"
+#include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
+#include "extract/memory_estimate.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -47,6 +49,23 @@ void refreshPreviewColors(Ui::MainWindow &ui)
 // with several lines per text block.
 constexpr int kGroupedListingSize = 2 << 20;
 constexpr int kLinesPerBlock = 16;
+
+// The source files a list reads: no output may replace one of them.
+QStringList listSources(const ParameterList &list)
+{
+    QStringList files{list.SharedSource};
+    for (const QString &source : list.SourceFiles)
+        files << source;
+    return files;
+}
+
+// The text of a failed export: the write layer's reason when there is one.
+QString exportFailedText(const QString &reason)
+{
+    // The reason goes under the message, on a line of its own.
+    const QString failed = QCoreApplication::translate("MainWindow", "Export failed.");
+    return reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason;
+}
 
 QString startFolder(QString &remembered)
 {
@@ -165,7 +184,16 @@ void MainWindow::printAttribute(PrintAttribute attribute)
         return;
 
     ParameterList context = printContext(attribute, fromStoredSets, options);
+    if (const QString shortfall = listMemoryShortfall(context, kListingBytesPerVertex); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     PrintResult result = runPrint(m_engine, context, attribute, options);
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
+        return;
+    }
     if (!result.ok) {
         prompter().information(this, tr("Error"), result.message);
         return;
@@ -181,6 +209,10 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
     const PrintOptions options;
     ParameterList context = printContext(PrintAttribute::PolygonIndices, false, options);
     QString message;
+    if (const QString shortfall = listMemoryShortfall(context); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
     if (!checkPrintContext(m_engine, context, PrintAttribute::PolygonIndices, options, message)) {
         prompter().information(this, tr("Error"), message);
         return;
@@ -192,7 +224,7 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
         return;
     m_dumpFolder = QFileInfo(path).absolutePath();
 
-    switch (dumpPolygonIndices(m_engine, context, path, message)) {
+    switch (dumpPolygonIndices(m_engine, context, path, message, listSources(context))) {
     case DumpOutcome::Saved:
         ui->plainTextEditDigest->setPlainText(message);
         break;
@@ -231,6 +263,12 @@ CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
 
 CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &options)
 {
+    // Memory first: the check decodes the polygons.
+    if (QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
+        CheckFailure failure;
+        failure.Message = std::move(shortfall);
+        return CheckResult::failure(std::move(failure));
+    }
     CheckResult checked = checkListForExport(m_engine, std::move(list), options);
     if (checked)
         checked.value().setListFolder(m_plcOpenFolder);
@@ -239,10 +277,13 @@ CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &o
 
 QString MainWindow::exportToFile(const CheckedList &checked, const QString &path)
 {
+    const QString overInput = safeio::outputOverInputReason(path, listSources(checked.list()));
+    if (!overInput.isEmpty())
+        return exportFailedText(overInput);
     QString reason;
     if (m_engine.exportFbx(checked, path, false, true, &reason))
         return tr("Export done.");
-    return tr("Export failed.") + QLatin1Char('\n') + reason;
+    return exportFailedText(reason);
 }
 
 void MainWindow::on_actionExport_triggered()
@@ -433,8 +474,13 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
         resetBoneDialog(false);
     }
 
+    if (const QString shortfall = listMemoryShortfall(m_list); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
     m_engine.reset();
     m_engine.buildStatistics(m_list);
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     std::uint32_t failedCheck = 0;
     std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(m_list, &failedCheck);
     if (!bones) {
@@ -444,6 +490,10 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
             text += QLatin1Char('\n') +
                     composeCheckMessage(failedCheck, m_engine.errorLocation(), m_list, CheckOptions());
         prompter().information(this, tr("Error"), text);
+        return;
+    }
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
         return;
     }
     m_list.BoneNodeList = std::move(*bones);

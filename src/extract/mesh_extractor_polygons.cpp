@@ -360,8 +360,8 @@ FormResult formRunOfType(const PolygonParamSet &set, const unsigned char *raw, q
 // ---- reading a set's indices ---------------------------------------------------
 
 // The raw index bytes of a set in file byte order, and the file position after
-// its last index. Without excess bytes a run that lies wholly inside a mapped
-// file is used in place; otherwise the bytes are copied into `buffer`, zeroed
+// its last index. Without excess bytes a run that lies wholly inside the file
+// and fits the file's read window is used in place; otherwise the bytes are copied into `buffer`, zeroed
 // first so that bytes past the end of the file read as 0.
 const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set, std::vector<unsigned char> &buffer,
                                    qint64 &endPosition)
@@ -372,9 +372,8 @@ const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set,
     const qint64 address = set.Address;
     if (!excessInForce(set)) {
         endPosition = address + bytes;
-        const uchar *map = file.mappedData();
-        if (map && address + bytes <= file.size())
-            return map + address;
+        if (const unsigned char *inPlace = file.view(address, bytes))
+            return inPlace;
         buffer.assign(static_cast<std::size_t>(bytes), 0);
         file.seek(address);
         file.read(buffer.data(), bytes);

@@ -3,6 +3,8 @@
 #include "common/number_format.h"
 #include "fbx/fbx_names.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,15 +21,16 @@ void FbxOutputStream::setFlushThreshold(std::size_t bytes)
     m_threshold = std::max<std::size_t>(bytes, 1);
 }
 
-bool FbxOutputStream::open(const QString &path)
+bool FbxOutputStream::open(const QString &path, const QStringList &inputs)
 {
     discard();
-    m_errorString.clear();
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        m_errorString = file->errorString();
+    m_error.clear();
+    auto file = std::make_unique<safeio::SafeOutput>();
+    if (!file->open(path, inputs)) {
+        m_error = file->errorString();
         return false;
     }
+    m_holdAll = !file->canSeek();
     m_file = std::move(file);
     // The buffer is flushed once it holds the threshold; the slack beyond it
     // lets every single number be formatted without a check per digit.
@@ -42,13 +45,12 @@ void FbxOutputStream::flush()
 {
     if (m_used == 0)
         return;
-    if (m_file && !m_failed) {
-        const qint64 written = m_file->write(m_buffer.data(), static_cast<qint64>(m_used));
-        if (written != static_cast<qint64>(m_used)) {
+    if (m_holdAll) {
+        // Kept: the counts patched at the end must still be in memory.
+        m_held.insert(m_held.end(), m_buffer.data(), m_buffer.data() + m_used);
+    } else if (m_file && !m_failed) {
+        if (!m_file->write(m_buffer.data(), static_cast<qint64>(m_used)))
             m_failed = true;
-            if (m_errorString.isEmpty())
-                m_errorString = m_file->errorString();
-        }
     }
     // After a failure the bytes are counted but dropped: positions stay
     // consistent and finish() refuses to commit.
@@ -160,9 +162,10 @@ bool FbxOutputStream::patch(std::int64_t position, std::string_view bytes)
     // The part that already went to the file.
     if (position < m_flushed) {
         const std::int64_t inFile = std::min(size, m_flushed - position);
-        if (!m_failed) {
-            if (!m_file->seek(position) ||
-                m_file->write(bytes.data(), inFile) != inFile || !m_file->seek(m_flushed))
+        if (m_holdAll) {
+            std::memcpy(m_held.data() + position, bytes.data(), static_cast<std::size_t>(inFile));
+        } else if (!m_failed) {
+            if (!m_file->seek(position) || !m_file->write(bytes.data(), inFile) || !m_file->seek(m_flushed))
                 m_failed = true;
         }
         bytes.remove_prefix(static_cast<std::size_t>(inFile));
@@ -179,13 +182,20 @@ bool FbxOutputStream::finish()
     if (!m_file)
         return false;
     flush();
+    if (m_holdAll && !m_failed && !m_file->write(m_held.data(), static_cast<qint64>(m_held.size())))
+        m_failed = true;
+    m_held = std::vector<char>();
+    m_holdAll = false;
     bool ok = !m_failed;
-    if (ok) {
+    if (ok)
         ok = m_file->commit();
-        if (!ok && m_errorString.isEmpty())
-            m_errorString = m_file->errorString();
-    } else
-        m_file->cancelWriting();
+    else
+        m_file->cancel();
+    if (!ok) {
+        m_error = m_file->errorString();
+        if (m_error.isEmpty())
+            m_error = QCoreApplication::translate("SafeOutput", "cannot write the file");
+    }
     m_file.reset();
     m_buffer = std::vector<char>();
     m_used = 0;
@@ -195,9 +205,11 @@ bool FbxOutputStream::finish()
 void FbxOutputStream::discard()
 {
     if (m_file) {
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
     }
+    m_held = std::vector<char>();
+    m_holdAll = false;
     m_buffer = std::vector<char>();
     m_used = 0;
 }

@@ -1,7 +1,8 @@
 #include "inspect/data_print.h"
 
+#include "common/safe_output.h"
+
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <utility>
@@ -420,7 +421,7 @@ namespace {
 
 // Writes the first `count` decoded indices (end marks undone) as 32-bit
 // little-endian integers, one block at a time.
-bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, int count)
+bool writeIndexDump(safeio::SafeOutput &file, const std::vector<std::int32_t> &indices, int count)
 {
     const std::size_t n = std::min(indices.size(), count > 0 ? static_cast<std::size_t>(count) : std::size_t(0));
     constexpr std::size_t kBlock = 16384;
@@ -433,7 +434,7 @@ bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, i
             qToLittleEndian<std::int32_t>(e < 0 ? ~e : e, buffer + 4 * i);
         }
         const qint64 bytes = static_cast<qint64>(m * 4);
-        if (file.write(buffer, bytes) != bytes)
+        if (!file.write(buffer, bytes))
             return false;
     }
     return true;
@@ -442,7 +443,7 @@ bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, i
 }  // namespace
 
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
-                               QString &message)
+                               QString &message, const QStringList &inputs)
 {
     const PrintOptions options;
     if (context.MeshParamSets.empty()) {
@@ -457,10 +458,10 @@ DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, c
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !writeIndexDump(file, *indices, indexCount) ||
-        !file.commit()) {
-        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!"));
+    safeio::SafeOutput file;
+    if (!file.open(path, inputs) || !writeIndexDump(file, *indices, indexCount) || !file.commit()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') +
+                  file.errorString();
         return DumpOutcome::WriteFailed;
     }
     message = mw(QT_TRANSLATE_NOOP("MainWindow", "Dump saved."));

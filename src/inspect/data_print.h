@@ -91,13 +91,14 @@ enum class DumpOutcome {
     Saved,        // message "Dump saved."
     CheckFailed,  // message: the check's message
     Corrupt,      // message "Corrupt data cannot be decoded!"
-    WriteFailed,  // message "Failed to save dump!"
+    WriteFailed,  // message "Failed to save dump!", a line break and the reason
 };
 
 // Checks the context as the polygon print does, decodes the polygons of its
 // mesh 0 and writes the dump to `path`: the decoded indices (end marks undone)
-// as 32-bit little-endian integers, nothing else. Written through QSaveFile
-// (an old file stays untouched when writing fails). `message` receives the
-// text of the outcome.
+// as 32-bit little-endian integers, nothing else. Written through
+// safeio::SafeOutput (an old file stays untouched when writing fails; a path
+// that names one of `inputs` is refused). `message` receives the text of the
+// outcome.
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
-                               QString &message);
+                               QString &message, const QStringList &inputs = {});

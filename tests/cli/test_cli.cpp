@@ -135,7 +135,9 @@ void TestCli::exportWritesFbx()
 
     run = cli({"export", sample(QStringLiteral("demo.plc")), QStringLiteral("/nonexistent-folder/x.fbx")});
     QCOMPARE(run.exitCode, 3);
-    QVERIFY(run.err.contains(QStringLiteral("Export failed.")));
+    QVERIFY2(run.err.contains(QStringLiteral("Export failed: cannot create /nonexistent-folder/x.fbx: No such file or "
+                                             "directory")),
+             qPrintable(run.err));
 }
 
 void TestCli::dumpWritesDecodedIndices()
@@ -194,8 +196,11 @@ void TestCli::refusesBrokenInput_data()
         << "File contains invalid parameter!";
     QTest::newRow("source too small for the list")
         << QByteArray() << QStringLiteral("tiny.bin") << 1 << "Error occured while checking params";
-    QTest::newRow("source missing") << QByteArray() << QStringLiteral("missing.bin") << 1
+    // A source that cannot be opened is a file error, with the system's reason.
+    QTest::newRow("source missing") << QByteArray() << QStringLiteral("missing.bin") << 3
                                     << "Source data file is not found!";
+    QTest::newRow("source missing, reason") << QByteArray() << QStringLiteral("missing.bin") << 3
+                                            << "missing.bin: No such file or directory";
 }
 
 void TestCli::refusesBrokenInput()

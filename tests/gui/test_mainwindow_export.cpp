@@ -240,9 +240,24 @@ void TestMainWindowExport::exportFailed()
     const QString path = f.folder() + QStringLiteral("no/such/folder/quad.FBX");
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExport");
-    // The specified message, and under it why.
+    // The window's message, and under it why.
     QCOMPARE(f.digest(), QStringLiteral("Export failed.\ncannot create %1: No such file or directory")
                              .arg(QDir::toNativeSeparators(path)));
+
+    // The output names the source itself: refused before anything is written.
+    const QString source = f.w().parameterList().SharedSource;
+    const QByteArray before = [&] {
+        QFile file(source);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    f.prompts.fileNames.enqueue(source);
+    f.trigger("actionExport");
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export failed.\ncannot write %1: it is the input file").arg(source)),
+             qPrintable(f.digest()));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestMainWindowExport::exportStopsOnInvalidMaterialGroups()
