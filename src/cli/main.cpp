@@ -288,13 +288,18 @@ int Tool::print(const QStringList &args)
     std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, found->second, options);
     if (!context)
         return kRefused;
-    const PrintResult result = runPrint(m_engine, *context, found->second, options);
+    // The listing goes to standard output as it is built, a chunk at a time.
+    const ListingSink toStdout = fileListingSink(stdout);
+    const PrintResult result = runPrint(m_engine, *context, found->second, options, &toStdout);
     if (!result.ok) {
         errLine(result.message);
         return kRefused;
     }
-    out(result.listing);
     err(result.digest);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        errLine(tr("Cannot write the listing to standard output."));
+        return kFileError;
+    }
     return kDone;
 }
 
