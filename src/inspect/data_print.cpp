@@ -310,6 +310,17 @@ VertexParamSet restrictVertexSet(const MeshParamSet &mesh, const VertexParamSet 
     return set;
 }
 
+// The mesh's vertex count: the sum over its vertex sets, or the count it
+// carries when it has none.
+int storedVertexCount(const MeshParamSet &mesh)
+{
+    MeshParamSet counted;
+    counted.VertexCount = mesh.VertexCount;
+    counted.VertexParamSets = mesh.VertexParamSets;
+    computeDerivedCounts(counted);
+    return counted.VertexCount;
+}
+
 void copySource(ParameterList &to, const ParameterList &from, SourceSlot slot)
 {
     to.SourceFiles[slotIndex(slot)] = from.SourceFiles[slotIndex(slot)];
@@ -352,11 +363,13 @@ std::optional<ParameterList> printContextFromStoredMesh(const ParameterList &lis
     m.MeshName = stored.MeshName;
     if (!isVertexPrint(attribute)) {
         // The polygon part alone, without material groups.
+        // The vertex count stays: an implicit mesh and an implicit polygon
+        // set both index consecutive vertices of the mesh, and the check
+        // bounds them by it.
         m.IsImplicit = stored.IsImplicit;
         m.ImplicitStorageMethod = stored.ImplicitStorageMethod;
-        if (stored.IsImplicit)
-            m.VertexCount = stored.VertexCount;
-        else
+        m.VertexCount = storedVertexCount(stored);
+        if (!stored.IsImplicit)
             m.PolygonParamSets = stored.PolygonParamSets;
         for (PolygonParamSet &set : m.PolygonParamSets) {
             set.MaterialGroupInfoType = MaterialGroupInfoType::None;
