@@ -1,8 +1,10 @@
 // Export benchmark: one mesh of 1,000,000 vertices with normals, one UV set
 // and colours, and 2,000,000 triangles, written as an FBX text file.
 //
-//   bench_export [--repeat R] [--keep DIR]   (R defaults to 3; best of R is shown)
-//   bench_export --export SOURCE OUT     (the child: check and export once)
+//   bench_export [--repeat R] [--keep DIR] [--side S] [--no-peer]
+//       R defaults to 3 (best of R is shown); S x S vertices, 1000 by default
+//       (S = 2000: 4,000,000 vertices); --no-peer leaves assimp out
+//   bench_export --export SOURCE OUT S    (the child: check and export once)
 //
 // The parent builds the source file (and the same mesh as a binary PLY), then
 // reports in one table:
@@ -52,17 +54,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSide = 1000;
-constexpr int kVertices = kSide * kSide;
-constexpr int kTriangles = 2000000;
+// The grid: side x side vertices, 2 x side^2 triangles (--side, 1000 by
+// default: 1,000,000 vertices and 2,000,000 triangles).
+int g_side = 1000;
+int g_vertices = 0;
+int g_triangles = 0;
 
 // Source layout.
-constexpr qint64 kPositions = 0;
-constexpr qint64 kNormals = kPositions + qint64(kVertices) * 12;
-constexpr qint64 kTexcoords = kNormals + qint64(kVertices) * 12;
-constexpr qint64 kColors = kTexcoords + qint64(kVertices) * 8;
-constexpr qint64 kIndices = kColors + qint64(kVertices) * 4;
-constexpr qint64 kSourceSize = kIndices + qint64(kTriangles) * 3 * 4;
+qint64 g_positions = 0;
+qint64 g_normals = 0;
+qint64 g_texcoords = 0;
+qint64 g_colors = 0;
+qint64 g_indices = 0;
+qint64 g_sourceSize = 0;
+
+void setSide(int side)
+{
+    g_side = side;
+    g_vertices = side * side;
+    g_triangles = 2 * side * side;
+    g_positions = 0;
+    g_normals = g_positions + qint64(g_vertices) * 12;
+    g_texcoords = g_normals + qint64(g_vertices) * 12;
+    g_colors = g_texcoords + qint64(g_vertices) * 8;
+    g_indices = g_colors + qint64(g_vertices) * 4;
+    g_sourceSize = g_indices + qint64(g_triangles) * 3 * 4;
+}
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -77,13 +94,13 @@ struct Mesh {
 Mesh makeMesh()
 {
     Mesh m;
-    m.positions.resize(std::size_t(kVertices) * 3);
-    m.normals.resize(std::size_t(kVertices) * 3);
-    m.texcoords.resize(std::size_t(kVertices) * 2);
-    m.colors.resize(std::size_t(kVertices) * 4);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const auto v = std::size_t(y) * kSide + std::size_t(x);
+    m.positions.resize(std::size_t(g_vertices) * 3);
+    m.normals.resize(std::size_t(g_vertices) * 3);
+    m.texcoords.resize(std::size_t(g_vertices) * 2);
+    m.colors.resize(std::size_t(g_vertices) * 4);
+    for (int y = 0; y < g_side; ++y)
+        for (int x = 0; x < g_side; ++x) {
+            const auto v = std::size_t(y) * g_side + std::size_t(x);
             const float h = 3.0f * std::sin(x * 0.013f) * std::cos(y * 0.021f);
             m.positions[3 * v] = x * 0.1f - 50.0f;
             m.positions[3 * v + 1] = h;
@@ -94,8 +111,8 @@ Mesh makeMesh()
             m.normals[3 * v] = nx / len;
             m.normals[3 * v + 1] = 1.0f / len;
             m.normals[3 * v + 2] = nz / len;
-            m.texcoords[2 * v] = x / float(kSide - 1);
-            m.texcoords[2 * v + 1] = y / float(kSide - 1);
+            m.texcoords[2 * v] = x / float(g_side - 1);
+            m.texcoords[2 * v + 1] = y / float(g_side - 1);
             m.colors[4 * v] = std::uint8_t(x & 0xFF);
             m.colors[4 * v + 1] = std::uint8_t(y & 0xFF);
             m.colors[4 * v + 2] = std::uint8_t((x + y) & 0xFF);
@@ -103,12 +120,12 @@ Mesh makeMesh()
         }
     // Two triangles per grid cell; the 2,000,000 triangles wrap round the
     // 998,001 cells a second time for the last few thousand.
-    m.indices.resize(std::size_t(kTriangles) * 3);
-    constexpr int kCells = (kSide - 1) * (kSide - 1);
-    for (int t = 0; t < kTriangles; ++t) {
+    m.indices.resize(std::size_t(g_triangles) * 3);
+    const int kCells = (g_side - 1) * (g_side - 1);
+    for (int t = 0; t < g_triangles; ++t) {
         const int cell = (t / 2) % kCells;
-        const int x = cell % (kSide - 1), y = cell / (kSide - 1);
-        const int a = y * kSide + x, b = a + 1, c = a + kSide, d = c + 1;
+        const int x = cell % (g_side - 1), y = cell / (g_side - 1);
+        const int a = y * g_side + x, b = a + 1, c = a + g_side, d = c + 1;
         std::int32_t *tri = &m.indices[std::size_t(t) * 3];
         if (t % 2 == 0) {
             tri[0] = a; tri[1] = c; tri[2] = d;
@@ -129,7 +146,7 @@ bool writeSource(const Mesh &m, const QString &path)
     };
     return put(m.positions.data(), m.positions.size() * 4) && put(m.normals.data(), m.normals.size() * 4) &&
            put(m.texcoords.data(), m.texcoords.size() * 4) && put(m.colors.data(), m.colors.size()) &&
-           put(m.indices.data(), m.indices.size() * 4) && f.size() == kSourceSize;
+           put(m.indices.data(), m.indices.size() * 4) && f.size() == g_sourceSize;
 }
 
 // The same mesh as a binary little-endian PLY, for the reference exporter.
@@ -138,17 +155,17 @@ bool writePly(const Mesh &m, const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const std::string header = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(kVertices) +
+    const std::string header = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(g_vertices) +
                                "\nproperty float x\nproperty float y\nproperty float z\n"
                                "property float nx\nproperty float ny\nproperty float nz\n"
                                "property float s\nproperty float t\n"
                                "property uchar red\nproperty uchar green\nproperty uchar blue\nproperty uchar alpha\n"
-                               "element face " + std::to_string(kTriangles) +
+                               "element face " + std::to_string(g_triangles) +
                                "\nproperty list uchar int vertex_indices\nend_header\n";
     std::vector<char> block;
-    block.reserve(std::size_t(kVertices) * 36 + header.size());
+    block.reserve(std::size_t(g_vertices) * 36 + header.size());
     block.insert(block.end(), header.begin(), header.end());
-    for (std::size_t v = 0; v < std::size_t(kVertices); ++v) {
+    for (std::size_t v = 0; v < std::size_t(g_vertices); ++v) {
         const char *p = reinterpret_cast<const char *>(&m.positions[3 * v]);
         block.insert(block.end(), p, p + 12);
         const char *n = reinterpret_cast<const char *>(&m.normals[3 * v]);
@@ -161,7 +178,7 @@ bool writePly(const Mesh &m, const QString &path)
     if (f.write(block.data(), qint64(block.size())) != qint64(block.size()))
         return false;
     block.clear();
-    for (int t = 0; t < kTriangles; ++t) {
+    for (int t = 0; t < g_triangles; ++t) {
         block.push_back(3);
         const char *i = reinterpret_cast<const char *>(&m.indices[std::size_t(t) * 3]);
         block.insert(block.end(), i, i + 12);
@@ -183,17 +200,17 @@ ParameterList makeList(const QString &source)
     mesh.HasColor = true;
     mesh.HasAlphaChannel = true;
     VertexParamSet set;
-    set.VertexCount = kVertices;
-    set.PositionRec = AttributeRecord{int(kPositions), 12, 1};
-    set.NormalRec = AttributeRecord{int(kNormals), 12, 1};
-    set.TexcoordRecs = {AttributeRecord{int(kTexcoords), 8, 1}};
-    set.ColorRec = AttributeRecord{int(kColors), 4, 6};
+    set.VertexCount = g_vertices;
+    set.PositionRec = AttributeRecord{int(g_positions), 12, 1};
+    set.NormalRec = AttributeRecord{int(g_normals), 12, 1};
+    set.TexcoordRecs = {AttributeRecord{int(g_texcoords), 8, 1}};
+    set.ColorRec = AttributeRecord{int(g_colors), 4, 6};
     mesh.VertexParamSets = {set};
     PolygonParamSet polygons;
-    polygons.PolygonVertexIndexCount = kTriangles * 3;
+    polygons.PolygonVertexIndexCount = g_triangles * 3;
     polygons.Encoding = PolygonEncoding::Triangle;
     polygons.DataType = IndexType::INT32;
-    polygons.Address = int(kIndices);
+    polygons.Address = int(g_indices);
     mesh.PolygonParamSets = {polygons};
     computeDerivedCounts(mesh);
     list.MeshParamSets = {mesh};
@@ -327,17 +344,26 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--export"))
+    if (args.size() == 5 && args[1] == QLatin1String("--export")) {
+        setSide(args[4].toInt());
         return childExport(args[2], args[3]);
+    }
 
     int repeat = 3;
     QString keep;
+    int side = 1000;
+    bool withPeer = true;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--repeat") && i + 1 < args.size())
             repeat = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
             keep = args[++i];
+        else if (args[i] == QLatin1String("--side") && i + 1 < args.size())
+            side = std::max(2, args[++i].toInt());
+        else if (args[i] == QLatin1String("--no-peer"))
+            withPeer = false;
     }
+    setSide(side);
     QTemporaryDir temporary;
     const QString dir = keep.isEmpty() ? temporary.path() : keep;
     QDir().mkpath(dir);
@@ -350,7 +376,7 @@ int main(int argc, char **argv)
     const QString floorFile = dir + QStringLiteral("/floor.txt");
     const QString writerFile = dir + QStringLiteral("/writer.fbx");
 
-    std::printf("Building the mesh: %d vertices, %d triangles...\n", kVertices, kTriangles);
+    std::printf("Building the mesh: %d vertices, %d triangles...\n", g_vertices, g_triangles);
     {
         const Mesh mesh = makeMesh();
         if (!writeSource(mesh, source) || !writePly(mesh, ply)) {
@@ -363,7 +389,8 @@ int main(int argc, char **argv)
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     ProcessResult export_;
     for (int r = 0; r < repeat; ++r) {
-        const ProcessResult run = runProcess({self, "--export", source.toStdString(), ours.toStdString()}, false);
+        const ProcessResult run = runProcess(
+            {self, "--export", source.toStdString(), ours.toStdString(), std::to_string(g_side)}, false);
         if (!run.ok) {
             std::fprintf(stderr, "the export process failed\n");
             return 1;
@@ -373,7 +400,7 @@ int main(int argc, char **argv)
         export_.maxRssKiB = std::max(export_.maxRssKiB, run.maxRssKiB);
         export_.ok = true;
     }
-    const bool haveAssimp = !QStandardPaths::findExecutable(QStringLiteral("assimp")).isEmpty();
+    const bool haveAssimp = withPeer && !QStandardPaths::findExecutable(QStringLiteral("assimp")).isEmpty();
     // "-ffbxa" is assimp's ASCII FBX, "-ffbx" its binary FBX. The format id
     // must follow -f without a space.
     const auto runAssimp = [&](const char *format, const QString &out) {
@@ -423,6 +450,9 @@ int main(int argc, char **argv)
         double(geometry.Vertices.size() + geometry.Normals.size() + geometry.UVSets[0].Values.size() +
                geometry.Colors.size()) * 8 / 1048576.0 +
         double(geometry.PolygonVertexIndex.size()) * 4 / 1048576.0;
+    const double largestMiB =
+        std::max({double(geometry.Vertices.size()), double(geometry.Normals.size()),
+                  double(geometry.UVSets[0].Values.size()), double(geometry.Colors.size())}) * 8 / 1048576.0;
 
     double writerSeconds = 1e30, floorSeconds = 1e30, bytesSeconds = 1e30;
     std::vector<char> writtenBytes;
@@ -459,8 +489,8 @@ int main(int argc, char **argv)
 
     // The report.
     const double peakMiB = export_.maxRssKiB / 1024.0;
-    std::printf("\nExport of %d vertices (normals, 1 UV set, colours) and %d triangles, best of %d\n\n", kVertices,
-                kTriangles, repeat);
+    std::printf("\nExport of %d vertices (normals, 1 UV set, colours) and %d triangles, best of %d\n\n", g_vertices,
+                g_triangles, repeat);
     std::printf("%-52s %10s %10s %10s\n", "measure", "ours", "reference", "ratio");
     std::printf("%-52s %10s %10s %10s\n", "----------------------------------------------------", "----------",
                 "----------", "----------");
@@ -482,6 +512,8 @@ int main(int argc, char **argv)
                 writerSeconds, floorSeconds, writerSeconds / floorSeconds);
     std::printf("%-52s %8.1fMiB %8.1fMiB %8.1fMiB   goal <= +64 MiB\n",
                 "(c) peak RSS vs decoded arrays (difference)", peakMiB, decodedMiB, peakMiB - decodedMiB);
+    std::printf("%-52s %8.1fMiB %8.1fMiB %8.1fMiB   goal <= +64 MiB\n",
+                "(c) peak RSS vs the largest decoded attribute", peakMiB, largestMiB, peakMiB - largestMiB);
     std::printf("\nfiles: ours %.1f MiB, assimp ASCII %.1f MiB, assimp binary %.1f MiB, floor %.1f MiB (numbers "
                 "only)\n",
                 fileMiB(ours), haveAssimp ? fileMiB(theirs) : 0.0, haveAssimp ? fileMiB(theirsBinary) : 0.0,
