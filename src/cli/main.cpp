@@ -359,17 +359,23 @@ int Tool::print(const QStringList &args)
     std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, found->second, options);
     if (!context)
         return kRefused;
-    if (const QString shortfall = listMemoryShortfall(*context, kListingBytesPerVertex); !shortfall.isEmpty()) {
+    // Only the decoded values are held: the listing goes to standard output
+    // as it is built, a chunk at a time.
+    if (const QString shortfall = listMemoryShortfall(*context); !shortfall.isEmpty()) {
         errLine(shortfall);
         return kRefused;
     }
-    const PrintResult result = runPrint(m_engine, *context, found->second, options);
+    const ListingSink toStdout = fileListingSink(stdout);
+    const PrintResult result = runPrint(m_engine, *context, found->second, options, &toStdout);
     if (sourceChanged())
         return reportSourceChanged();
     if (!result.ok)
         return refused(*context, result.message);
-    out(result.listing);
     err(result.digest);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        errLine(tr("Cannot write the listing to standard output."));
+        return kFileError;
+    }
     return kDone;
 }
 

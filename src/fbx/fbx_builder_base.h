@@ -120,6 +120,8 @@ public:
 
     // Bytes collected before each write to the file (see FbxOutputStream).
     void SetFlushThreshold(std::size_t bytes) { m_stream.setFlushThreshold(bytes); }
+    // How large arrays are formatted in parallel (see FbxOutputStream).
+    void SetArrayChunking(std::size_t chunkValues, unsigned threads) { m_stream.setArrayChunking(chunkValues, threads); }
 
     const std::string &DefaultCamera() const { return m_defaultCamera; }
     // A write has failed so far.

@@ -1,6 +1,7 @@
 #include "fbx/fbx_output_stream.h"
 
 #include "common/number_format.h"
+#include "common/ordered_chunks.h"
 #include "fbx/fbx_names.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,12 @@ void FbxOutputStream::setFlushThreshold(std::size_t bytes)
     if (m_file)
         return;
     m_threshold = std::max<std::size_t>(bytes, 1);
+}
+
+void FbxOutputStream::setArrayChunking(std::size_t chunkValues, unsigned threads)
+{
+    m_chunkValues = std::max<std::size_t>(chunkValues, 1);
+    m_threads = threads;
 }
 
 bool FbxOutputStream::open(const QString &path, const QStringList &inputs)
@@ -112,8 +119,31 @@ void FbxOutputStream::putName(std::string_view name)
     put(name.substr(start));
 }
 
-void FbxOutputStream::putDoubles(const double *values, std::size_t count)
+// Values joined by ",". One chunk of values is formatted straight into the
+// buffer; a longer array goes through ordered::produceInOrder, each chunk
+// (the ones after the first starting with their ",") formatted into its own
+// buffer by a worker and copied here in order.
+template <typename T, typename Format>
+void FbxOutputStream::putArray(const T *values, std::size_t count, std::size_t maxValueBytes, Format format)
 {
+    if (count > m_chunkValues && ordered::effectiveThreads(m_threads) > 1) {
+        const std::size_t chunkValues = m_chunkValues;
+        const std::size_t chunks = (count + chunkValues - 1) / chunkValues;
+        ordered::produceInOrder(
+            chunks, chunkValues * (maxValueBytes + 1), m_threads,
+            [&](std::size_t chunk, char *p) {
+                const std::size_t begin = chunk * chunkValues;
+                const std::size_t end = std::min(count, begin + chunkValues);
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (i != 0)
+                        *p++ = ',';
+                    p = format(p, values[i]);
+                }
+                return p;
+            },
+            [this](std::string_view bytes) { put(bytes); });
+        return;
+    }
     char *const base = m_buffer.data();
     char *p = base + m_used;
     char *const limit = base + m_threshold;  // kSlack bytes of room lie beyond it
@@ -125,31 +155,22 @@ void FbxOutputStream::putDoubles(const double *values, std::size_t count)
         }
         if (i != 0)
             *p++ = ',';
-        p = numfmt::formatG(p, values[i], 6);
+        p = format(p, values[i]);
     }
     m_used = static_cast<std::size_t>(p - base);
     if (m_used >= m_threshold)
         flush();
 }
 
+void FbxOutputStream::putDoubles(const double *values, std::size_t count)
+{
+    // "%.6g" never takes more than 13 bytes ("-1.23457e-308").
+    putArray(values, count, 16, [](char *p, double v) { return numfmt::formatG(p, v, 6); });
+}
+
 void FbxOutputStream::putInts(const std::int32_t *values, std::size_t count)
 {
-    char *const base = m_buffer.data();
-    char *p = base + m_used;
-    char *const limit = base + m_threshold;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (p >= limit) {
-            m_used = static_cast<std::size_t>(p - base);
-            flush();
-            p = base;
-        }
-        if (i != 0)
-            *p++ = ',';
-        p = numfmt::formatInt(p, values[i]);
-    }
-    m_used = static_cast<std::size_t>(p - base);
-    if (m_used >= m_threshold)
-        flush();
+    putArray(values, count, 11, [](char *p, std::int32_t v) { return numfmt::formatInt(p, v); });
 }
 
 bool FbxOutputStream::patch(std::int64_t position, std::string_view bytes)

@@ -37,6 +37,13 @@ public:
     // values to reach the file-patching path). Only before open().
     void setFlushThreshold(std::size_t bytes);
 
+    // Arrays of more than one chunk of `chunkValues` numbers are formatted a
+    // chunk at a time on `threads` worker threads (0: one per core; 1: all
+    // on the calling thread) and written in order; the bytes are the same
+    // either way. Defaults: 65536 numbers, every core.
+    static constexpr std::size_t kDefaultChunkValues = 65536;
+    void setArrayChunking(std::size_t chunkValues, unsigned threads);
+
     // Creates the file (replacing an old one at commit). False when it cannot
     // be opened for writing or is one of `inputs` (errorString() says why).
     bool open(const QString &path, const QStringList &inputs = {});
@@ -83,6 +90,8 @@ private:
     static constexpr std::size_t kSlack = 64;
 
     void flush();
+    template <typename T, typename Format>
+    void putArray(const T *values, std::size_t count, std::size_t maxValueBytes, Format format);
     // Guarantees `bytes` (at most kSlack) of free room.
     char *room(std::size_t bytes)
     {
@@ -97,6 +106,8 @@ private:
     std::vector<char> m_held;  // with m_holdAll, the bytes flushed so far
     std::vector<char> m_buffer;
     std::size_t m_threshold = kDefaultFlushThreshold;
+    std::size_t m_chunkValues = kDefaultChunkValues;
+    unsigned m_threads = 0;
     std::size_t m_used = 0;
     std::int64_t m_flushed = 0;  // bytes handed to the file
     bool m_failed = false;

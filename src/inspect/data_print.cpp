@@ -68,7 +68,7 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
     return QString();
 }
 
-PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context)
+PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, const ListingSink *sink)
 {
     int indexCount = 0;
     int polygonCount = 0;
@@ -78,7 +78,7 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context)
         return refused(corruptDataText());
     const MeshParamSet &mesh = context.MeshParamSets.front();
     PolygonListing listing =
-        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine));
+        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), sink);
     PrintResult result = printed(listing);
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
     return result;
@@ -123,7 +123,7 @@ bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttr
 }
 
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                     const PrintOptions &options)
+                     const PrintOptions &options, const ListingSink *sink)
 {
     if (context.MeshParamSets.empty())
         return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
@@ -136,7 +136,7 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
     if (!checkPrintContext(engine, context, attribute, options, message))
         return refused(message);
     if (attribute == PrintAttribute::PolygonIndices)
-        return printPolygons(engine, context);
+        return printPolygons(engine, context, sink);
 
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
@@ -147,7 +147,7 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
             return refused(readFailedText());
         const Vec3 divisor = engine.scalingDivisor();
         return printed(formatPositionListing(*xyz, vertexCount, lastRange(engine),
-                                             options.showScalingDivisor ? &divisor : nullptr));
+                                             options.showScalingDivisor ? &divisor : nullptr, sink));
     }
     case PrintAttribute::Normals:
     case PrintAttribute::Tangents:
@@ -157,26 +157,27 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
         if (!xyz)
             return refused(readFailedText());
         const VectorKind kind = which == 0 ? VectorKind::Normal : which == 1 ? VectorKind::Tangent : VectorKind::Binormal;
-        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine)));
+        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), sink));
     }
     case PrintAttribute::Texcoords: {
         const auto uv = engine.readTexcoords(context, 0, options.uvSet);
         if (!uv)
             return refused(readFailedText());
-        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine)));
+        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), sink));
     }
     case PrintAttribute::Colors: {
         const auto rgba = engine.readColors(context, 0);
         if (!rgba)
             return refused(readFailedText());
         return printed(formatColorListing(*rgba, vertexCount, lastRange(engine),
-                                          options.hasAlpha.value_or(mesh.HasAlphaChannel)));
+                                          options.hasAlpha.value_or(mesh.HasAlphaChannel), sink));
     }
     case PrintAttribute::BlendWeights: {
         const auto weights = engine.readBlendWeights(context, 0);
         if (!weights)
             return refused(readFailedText());
-        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine)));
+        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine),
+                                                sink));
     }
     case PrintAttribute::BlendIndices: {
         std::optional<std::vector<double>> weights;
@@ -191,7 +192,7 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
             return refused(readFailedText());
         const std::vector<InfluenceRun> weightLayout = blendWeightLayout(mesh);
         return printed(formatBlendIndexListing(*indices, blendIndexLayout(mesh), vertexCount, lastRange(engine),
-                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr));
+                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr, sink));
     }
     case PrintAttribute::PolygonIndices:
         break;

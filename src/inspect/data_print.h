@@ -65,8 +65,10 @@ bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttr
 // UV set ("Selected channel is not available!"), when the check fails, when
 // the polygons do not decode ("Corrupt data cannot be decoded!") or when a
 // reader fails after the check passed.
+// With `sink`, the listing is streamed to it (print_listing.h) and
+// PrintResult::listing stays empty.
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                     const PrintOptions &options = PrintOptions());
+                     const PrintOptions &options = PrintOptions(), const ListingSink *sink = nullptr);
 
 // The precondition a print has when it works from the stored vertex sets:
 // the first stored set must hold the attribute's record (and the UV set).
