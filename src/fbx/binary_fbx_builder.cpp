@@ -1,10 +1,9 @@
 #include "fbx/binary_fbx_builder.h"
 
 #include "fbx/ascii_fbx_builder.h"
+#include "fbx/fbx_deflate.h"
 
 #include <QtEndian>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -205,8 +204,7 @@ void CBinaryFbxBuilder::PropArray(char type, const void *values, std::size_t cou
     if (bytes == 0)
         return;
 
-    // The values as little-endian bytes, a block at a time.
-    constexpr std::size_t kBlock = std::size_t(1) << 20;
+    // The values as little-endian bytes.
     const auto *source = static_cast<const unsigned char *>(values);
     std::vector<unsigned char> swapped;
     auto block = [&](std::size_t offset, std::size_t size) -> const unsigned char * {
@@ -224,35 +222,16 @@ void CBinaryFbxBuilder::PropArray(char type, const void *values, std::size_t cou
         return;
     }
 
-    z_stream z{};
-    if (deflateInit(&z, std::clamp(m_deflateLevel, 1, 9)) != Z_OK) {
-        m_stream.markFailed();
-        return;
-    }
-    m_deflateBuffer.resize(kBlock);
+    // Big-endian hosts deflate the swapped copy.
+    const unsigned char *input = source;
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        input = block(0, bytes);
     std::uint64_t written = 0;
-    bool ok = true;
-    for (std::size_t offset = 0; ok && offset < bytes;) {
-        const std::size_t size = std::min(kBlock, bytes - offset);
-        z.next_in = const_cast<Bytef *>(block(offset, size));
-        z.avail_in = static_cast<uInt>(size);
-        offset += size;
-        const int flush = offset == bytes ? Z_FINISH : Z_NO_FLUSH;
-        int status = Z_OK;
-        do {
-            z.next_out = m_deflateBuffer.data();
-            z.avail_out = static_cast<uInt>(m_deflateBuffer.size());
-            status = ::deflate(&z, flush);
-            if (status == Z_STREAM_ERROR) {
-                ok = false;
-                break;
-            }
-            const std::size_t produced = m_deflateBuffer.size() - z.avail_out;
-            m_stream.put(std::string_view(reinterpret_cast<const char *>(m_deflateBuffer.data()), produced));
-            written += produced;
-        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    }
-    deflateEnd(&z);
+    const bool ok = deflateBlocks(input, bytes, m_deflateLevel, m_deflateThreads,
+                                  [&](const unsigned char *data, std::size_t size) {
+                                      m_stream.put(std::string_view(reinterpret_cast<const char *>(data), size));
+                                      written += size;
+                                  });
     if (!ok || written > std::numeric_limits<std::uint32_t>::max()) {
         m_stream.markFailed();
         return;

@@ -12,7 +12,8 @@
 // record "Key" with typed values; "Class::Name" names become
 // "Name\x00\x01Class". Integer values are 'I' (32-bit), ids 'L' (64-bit),
 // real numbers 'D', "T" flags 'C', texts 'S'; the "a:" arrays are 'd' or 'i'
-// arrays, deflated with zlib when they hold at least kDeflateThreshold bytes.
+// arrays, deflated with zlib when they hold at least kDeflateThreshold bytes
+// (in blocks, on several threads: fbx_deflate.h).
 //
 // The definitions' counts are written as 0 and overwritten at the end, like
 // the text form's placeholders. A file whose size would pass the 32-bit
@@ -51,6 +52,8 @@ public:
 
     // zlib level of the deflated arrays (1 fastest .. 9 smallest).
     void SetDeflateLevel(int level) { m_deflateLevel = level; }
+    // Threads deflating one array at once (0: as the machine allows).
+    void SetDeflateThreads(unsigned threads) { m_deflateThreads = threads; }
 
 private:
     // ---- records ----
@@ -109,7 +112,7 @@ private:
     };
     std::vector<Frame> m_frames;
     int m_deflateLevel = 1;
-    std::vector<unsigned char> m_deflateBuffer;
+    unsigned m_deflateThreads = 0;
 };
 
 }  // namespace CompactFbxBuilder

@@ -144,7 +144,7 @@ std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, bool *
     return std::nullopt;
 }
 
-std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
+std::size_t fanIndexCount(const Scene::Mesh &mesh, int material)
 {
     const std::size_t faces = mesh.polygonCount();
     const bool perFace = mesh.FaceMaterials.size() == faces;
@@ -156,8 +156,13 @@ std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
         if (n >= 3)
             count += static_cast<std::size_t>(n - 2) * 3;
     }
-    std::vector<std::uint32_t> triangles;
-    triangles.reserve(count);
+    return count;
+}
+
+void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out)
+{
+    const std::size_t faces = mesh.polygonCount();
+    const bool perFace = mesh.FaceMaterials.size() == faces;
     for (std::size_t f = 0; f < faces; ++f) {
         if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
             continue;
@@ -167,12 +172,39 @@ std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
             continue;
         const auto first = static_cast<std::uint32_t>(mesh.FaceVertices[begin]);
         for (std::size_t i = begin + 1; i + 1 < end; ++i) {
-            triangles.push_back(first);
-            triangles.push_back(static_cast<std::uint32_t>(mesh.FaceVertices[i]));
-            triangles.push_back(static_cast<std::uint32_t>(mesh.FaceVertices[i + 1]));
+            *out++ = first;
+            *out++ = static_cast<std::uint32_t>(mesh.FaceVertices[i]);
+            *out++ = static_cast<std::uint32_t>(mesh.FaceVertices[i + 1]);
         }
     }
+}
+
+std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
+{
+    std::vector<std::uint32_t> triangles(fanIndexCount(mesh, material));
+    fanTrianglesInto(mesh, material, triangles.data());
     return triangles;
+}
+
+std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh)
+{
+    const std::size_t faces = mesh.polygonCount();
+    if (faces == 0)
+        return {};
+    if (mesh.FaceMaterials.size() != faces)
+        return {-1};
+    std::vector<int> used;
+    int last = mesh.FaceMaterials.front();
+    used.push_back(last);
+    for (const std::int32_t m : mesh.FaceMaterials) {
+        if (m == last)
+            continue;
+        last = m;
+        if (std::find(used.begin(), used.end(), m) == used.end())
+            used.push_back(m);
+    }
+    std::sort(used.begin(), used.end());
+    return used;
 }
 
 JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t vertexCount,

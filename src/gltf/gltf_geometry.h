@@ -36,6 +36,13 @@ std::array<double, 4> quaternionFromEulerXYZ(const Scene::Vector3 &degrees);
 // `material` is -1), each n-gon fanned from its first vertex; faces with
 // fewer than three vertices give none. The caller has checked the indices.
 std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material);
+// The same in two steps: the number of indices, then the indices into `out`.
+std::size_t fanIndexCount(const Scene::Mesh &mesh, int material);
+void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out);
+
+// The distinct FaceMaterials entries, ascending; {-1} when FaceMaterials does
+// not hold one entry per face; empty without faces.
+std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh);
 
 // The first face vertex outside [0, vertexCount), or nullopt when all are in
 // range (also when a face range is malformed: then `badRange` is set).

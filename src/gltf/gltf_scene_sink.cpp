@@ -21,7 +21,6 @@
 #include <limits>
 #include <map>
 #include <ostream>
-#include <set>
 #include <sstream>
 #include <streambuf>
 #include <utility>
@@ -394,15 +393,7 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
 
     // Faces per material: the distinct materials of the faces, ascending.
     const std::size_t faces = mesh.polygonCount();
-    std::vector<int> materials;
-    if (faces > 0) {
-        if (mesh.FaceMaterials.size() == faces) {
-            std::set<int> distinct(mesh.FaceMaterials.begin(), mesh.FaceMaterials.end());
-            materials.assign(distinct.begin(), distinct.end());
-        } else {
-            materials.push_back(-1);
-        }
-    }
+    const std::vector<int> materials = faceMaterialsUsed(mesh);
 
     // Room for the whole mesh at once.
     std::size_t bytes = n * 12 + 4;
@@ -559,17 +550,17 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
     tinygltf::Mesh gltfMesh;
     gltfMesh.name = utf8(mesh.Name);
     for (const int material : materials) {
-        const std::vector<std::uint32_t> triangles = fanTriangles(mesh, material);
-        if (triangles.empty())
+        const std::size_t indexCount = fanIndexCount(mesh, material);
+        if (indexCount == 0)
             continue;
         int view = -1;
         unsigned char *out =
-            appendView(triangles.size() * sizeof(std::uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, &view);
-        std::memcpy(out, triangles.data(), triangles.size() * sizeof(std::uint32_t));
+            appendView(indexCount * sizeof(std::uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, &view);
+        fanTrianglesInto(mesh, material, reinterpret_cast<std::uint32_t *>(out));
         tinygltf::Primitive primitive;
         primitive.attributes = attributes;
         primitive.indices =
-            addAccessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, triangles.size());
+            addAccessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indexCount);
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
         int materialIndex = material;
         if (material < 0 && mesh.UsedMaterials.size() == 1)

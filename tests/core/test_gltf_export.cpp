@@ -286,6 +286,11 @@ void TestGltfExport::fansPolygonsPerMaterial()
     QCOMPARE(Gltf::fanTriangles(m, 2), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
     QCOMPARE(Gltf::fanTriangles(m, 1), (std::vector<std::uint32_t>{5, 6, 7}));
     QCOMPARE(Gltf::fanTriangles(m, -1).size(), std::size_t(12));
+    QCOMPARE(Gltf::faceMaterialsUsed(m), (std::vector<int>{1, 2}));
+    m.FaceMaterials.pop_back();  // not one per face: all faces together
+    QCOMPARE(Gltf::faceMaterialsUsed(m), (std::vector<int>{-1}));
+    QCOMPARE(Gltf::fanTriangles(m, 2).size(), std::size_t(12));
+    m.FaceMaterials = {2, 1, 1};
     bool bad = true;
     QVERIFY(!Gltf::firstIndexOutOfRange(m, &bad));
     QVERIFY(!bad);
