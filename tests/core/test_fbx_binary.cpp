@@ -9,6 +9,7 @@
 #include "extract/mesh_extractor.h"
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
+#include "fbx/fbx_deflate.h"
 #include "fbx/skin_info_extractor.h"
 
 #include "fbx_test_support.h"
@@ -427,6 +428,8 @@ class TestFbxBinary : public QObject {
     Q_OBJECT
 
 private slots:
+    void deflatedBlocksInflateToTheInput_data();
+    void deflatedBlocksInflateToTheInput();
     void recordsAreWellFormed();
     void holdsTheTextFormsObjectsAndConnections();
     void assimpReadsBothFormsAlike();
@@ -434,6 +437,46 @@ private slots:
     void cannotCreateReportsFalse();
     void blenderImportsTheBinary();
 };
+
+void TestFbxBinary::deflatedBlocksInflateToTheInput_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<unsigned>("threads");
+    QTest::addColumn<int>("level");
+    const qint64 block = qint64(kDeflateBlock);
+    QTest::newRow("empty") << qint64(0) << 1u << 1;
+    QTest::newRow("one byte") << qint64(1) << 4u << 1;
+    QTest::newRow("just below a block") << block - 1 << 4u << 1;
+    QTest::newRow("one block") << block << 4u << 6;
+    QTest::newRow("two and a half blocks, one thread") << block * 5 / 2 << 1u << 1;
+    QTest::newRow("nine blocks over four threads") << block * 9 + 7 << 4u << 9;
+}
+
+void TestFbxBinary::deflatedBlocksInflateToTheInput()
+{
+    QFETCH(qint64, size);
+    QFETCH(unsigned, threads);
+    QFETCH(int, level);
+    // Doubles of a smooth surface, like vertex arrays.
+    QByteArray input(int(size), '\0');
+    for (qint64 i = 0; i + 8 <= size; i += 8) {
+        const double v = std::sin(double(i) * 1e-4) * 100;
+        std::memcpy(input.data() + i, &v, 8);
+    }
+    QByteArray packed;
+    QVERIFY(deflateBlocks(reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(size), level,
+                          threads, [&](const unsigned char *data, std::size_t n) {
+                              packed.append(reinterpret_cast<const char *>(data), int(n));
+                          }));
+    QByteArray output(int(size) + 1, '\0');
+    uLongf length = uLongf(output.size());
+    QCOMPARE(uncompress(reinterpret_cast<Bytef *>(output.data()), &length,
+                        reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size())),
+             Z_OK);
+    QCOMPARE(qint64(length), size);
+    output.resize(int(length));
+    QVERIFY(output == input);
+}
 
 void TestFbxBinary::recordsAreWellFormed()
 {
