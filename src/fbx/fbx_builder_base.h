@@ -124,6 +124,8 @@ public:
     const std::string &DefaultCamera() const { return m_defaultCamera; }
     // A write has failed so far.
     bool failed() const { return m_stream.failed(); }
+    // The system's text for the first failed file operation; may be empty.
+    const QString &errorString() const { return m_stream.errorString(); }
 
     // Counters and lists, as they stand.
     int TotalCount() const { return m_totalCount; }

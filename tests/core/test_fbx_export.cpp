@@ -368,12 +368,12 @@ void TestFbxExport::unreadableSourceStillWritesAFile()
     scene.addMesh(m);
     const QString source = scene.writeSource();
     CMeshExtractor engine;
-    QString message;
-    QVERIFY(checkParamList(engine, scene.list(), message));
+    const CheckResult checked = checkListForExport(engine, scene.list());
+    QVERIFY2(checked, qPrintable(checked.message()));
     QVERIFY(QFile::remove(source));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.fbx"));
-    QVERIFY(engine.exportFbx(scene.list(), path, false, true));
+    QVERIFY(exportFbxFile(checked.value(), path, SceneOptions()));
     const QByteArray file = fbxtest::readAll(path);
     const QByteArray geometry = objectText(file, "Geometry: 50331649");
     QVERIFY(!geometry.isEmpty());
@@ -392,7 +392,8 @@ void TestFbxExport::outputNotCreatable()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no/such/folder/out.fbx"));
     CMeshExtractor engine;
-    QCOMPARE(fbxtest::checkAndExport(engine, scene.list(), path), QStringLiteral("export failed"));
+    QCOMPARE(fbxtest::checkAndExport(engine, scene.list(), path),
+             QStringLiteral("export failed: cannot create %1: No such file or directory").arg(path));
     QVERIFY(!QFile::exists(path));
 }
 
@@ -407,7 +408,7 @@ void TestFbxExport::indexOutOfRangeIsRefused()
     const QString path = dir.filePath(QStringLiteral("out.fbx"));
     CMeshExtractor engine;
     const QString error = fbxtest::checkAndExport(engine, scene.list(), path);
-    QVERIFY2(error.startsWith(QStringLiteral("range: ")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("check: Mesh \"Body\": polygon vertex index 4 is out of range (vertex count 4)!"));
     QVERIFY(!QFile::exists(path));
 }
 
