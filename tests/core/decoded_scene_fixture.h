@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <vector>
@@ -58,12 +59,12 @@ inline Scene::SceneInfo sceneInfo(const QString &diffuse, const QString &normal,
     skinMaterial.Name = QStringLiteral("Skin");
     skinMaterial.Color = {1.0, 128 / 255.0, 0.0};
     if (!diffuse.isEmpty())
-        skinMaterial.DiffuseMap = Scene::Texture{diffuse, QStringLiteral("UVMap")};
+        skinMaterial.DiffuseMap = Scene::Texture{diffuse, QFileInfo(diffuse).fileName(), QStringLiteral("UVMap")};
     Scene::Material metal;
     metal.Name = QStringLiteral("Metal");
     metal.Color = {0.2, 0.3, 0.4};
     if (!normal.isEmpty())
-        metal.NormalMap = Scene::Texture{normal, QStringLiteral("Detail")};
+        metal.NormalMap = Scene::Texture{normal, QFileInfo(normal).fileName(), QStringLiteral("Detail")};
     info.Materials = {skinMaterial, metal};
     info.MeshCount = 2;
     return info;
