@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Gltf {
 
@@ -19,6 +20,13 @@ double dot(const V3 &a, const V3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] *
 double length(const V3 &a) { return std::sqrt(dot(a, a)); }
 
 bool finite(double v) { return std::isfinite(v); }
+
+// A positive weight as a finite float (a huge one saturates).
+float safeWeight(double v)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::min(v, kMax));
+}
 
 // Quaternion (x, y, z, w) of a rotation matrix given by its columns.
 std::array<double, 4> quaternionOfColumns(const V3 &c0, const V3 &c1, const V3 &c2)
@@ -212,9 +220,10 @@ JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t
 {
     constexpr std::size_t kSlots = 8;
     JointSets sets;
+    // The output arrays double as the per-vertex lists while influences are
+    // gathered (weights in float: 49 bytes per vertex in all).
     sets.Joints.assign(vertexCount * kSlots, 0);
     sets.Weights.assign(vertexCount * kSlots, 0.0f);
-    std::vector<double> weights(vertexCount * kSlots, 0.0);
     std::vector<std::uint8_t> used(vertexCount, 0);
 
     for (const Scene::Influence &influence : influences) {
@@ -227,28 +236,30 @@ JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t
             continue;
         const std::size_t v = static_cast<std::size_t>(influence.Vertex);
         std::uint16_t *j = &sets.Joints[v * kSlots];
-        double *w = &weights[v * kSlots];
+        float *w = &sets.Weights[v * kSlots];
         std::size_t n = used[v];
         // The same joint twice (a list not merged per bone) adds up.
-        double weight = influence.Weight;
-        std::size_t at = n;
+        float weight = safeWeight(influence.Weight);
         for (std::size_t k = 0; k < n; ++k)
             if (j[k] == joint) {
-                weight += w[k];
+                weight = safeWeight(double(weight) + w[k]);
                 for (std::size_t m = k; m + 1 < n; ++m) {
                     j[m] = j[m + 1];
                     w[m] = w[m + 1];
                 }
                 --n;
-                at = n;
+                j[n] = 0;
+                w[n] = 0.0f;
                 break;
             }
         // Insert by descending weight; the weakest falls off past eight.
-        at = 0;
+        std::size_t at = 0;
         while (at < n && w[at] >= weight)
             ++at;
-        if (at >= kSlots)
+        if (at >= kSlots) {
+            used[v] = static_cast<std::uint8_t>(n);
             continue;
+        }
         const std::size_t last = std::min(n, kSlots - 1);
         for (std::size_t m = last; m > at; --m) {
             j[m] = j[m - 1];
@@ -261,33 +272,25 @@ JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t
 
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const std::size_t n = used[v];
-        float *out = &sets.Weights[v * kSlots];
+        float *w = &sets.Weights[v * kSlots];
         if (n == 0) {
             sets.Joints[v * kSlots] = 0;
-            out[0] = 1.0f;
+            w[0] = 1.0f;
             continue;
         }
         if (n > 4)
             sets.TwoSets = true;
-        const double *w = &weights[v * kSlots];
         double sum = 0;
         for (std::size_t k = 0; k < n; ++k)
             sum += w[k];
-        if (!finite(sum)) {
-            // Weights too large to add: keep only the strongest.
-            for (std::size_t k = 1; k < n; ++k)
-                sets.Joints[v * kSlots + k] = 0;
-            out[0] = 1.0f;
-            continue;
-        }
         // Float weights; the strongest takes what rounding leaves, so the
         // float32 sum is 1.
         float rest = 0.0f;
         for (std::size_t k = n; k-- > 1;) {
-            out[k] = static_cast<float>(w[k] / sum);
-            rest += out[k];
+            w[k] = static_cast<float>(w[k] / sum);
+            rest += w[k];
         }
-        out[0] = 1.0f - rest;
+        w[0] = 1.0f - rest;
     }
     return sets;
 }

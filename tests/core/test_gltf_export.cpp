@@ -325,6 +325,8 @@ void TestGltfExport::jointSetsKeepTheStrongestNormalised_data()
         << V{3, 0, 0, 0, 0, 0, 0, 0} << false;
     QTest::newRow("duplicate bones add up") << Influences{{0, 1, 0.2}, {0, 2, 0.3}, {0, 1, 0.2}}
                                             << V{1, 2, 0, 0, 0, 0, 0, 0} << false;
+    QTest::newRow("huge weights saturate") << Influences{{0, 1, 1e300}, {0, 2, 1e300}}
+                                           << V{1, 2, 0, 0, 0, 0, 0, 0} << false;
     Influences six, ten;
     for (int b = 0; b < 6; ++b)
         six.push_back({0, b, 0.1 * (b + 1)});
