@@ -7,6 +7,7 @@
 // The window only shows what comes back.
 #include "app/mainwindow.h"
 
+#include "app/export_file_formats.h"
 #include "app/prompter.h"
 #include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
@@ -275,24 +276,37 @@ CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &o
     return checked;
 }
 
-QString MainWindow::exportToFile(const CheckedList &checked, const QString &path)
+QString MainWindow::exportToFile(const CheckedList &checked, const ExportFile &file)
 {
-    const QString overInput = safeio::outputOverInputReason(path, listSources(checked.list()));
+    const QString overInput = safeio::outputOverInputReason(file.path, listSources(checked.list()));
     if (!overInput.isEmpty())
         return exportFailedText(overInput);
     QString reason;
-    if (m_engine.exportFbx(checked, path, false, true, &reason))
+    if (exportSceneFile(checked, file.path, file.format, SceneOptions(), &reason))
         return tr("Export done.");
     return exportFailedText(reason);
 }
 
+// The Export dialogs: the four file types; the chosen filter decides the
+// format, and a name without extension gets the filter's.
+std::optional<MainWindow::ExportFile> MainWindow::askExportFile(QString &folder)
+{
+    QString filter;
+    const QString chosen =
+        prompter().getSaveFileName(this, tr("Export"), startFolder(folder), exportFileFilters(), &filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    const ExportFileFormat &type = exportFileFormatForFilter(filter);
+    const QString path = withExportExtension(chosen, type.extension);
+    folder = QFileInfo(path).absolutePath();
+    return ExportFile{path, type.format};
+}
+
 void MainWindow::on_actionExport_triggered()
 {
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportFile> file = askExportFile(m_exportFolder);
+    if (!file)
         return;
-    m_exportFolder = QFileInfo(path).absolutePath();
 
     // The whole panel: all channels, the set lists, the list's sources,
     // skeleton and materials. A polygon part that cannot be composed has
@@ -302,23 +316,21 @@ void MainWindow::on_actionExport_triggered()
     if (!composed.meshComposed)
         return;
     const CheckResult checked = checkForExport(std::move(composed.list), panelCheckOptions(false));
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *file) : checked.message());
 }
 
 void MainWindow::on_actionExportFromList_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFromListFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportFile> file = askExportFile(m_exportFromListFolder);
+    if (!file)
         return;
-    m_exportFromListFolder = QFileInfo(path).absolutePath();
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
     const CheckResult checked = checkForExport(m_list, CheckOptions());
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *file) : checked.message());
 }
 
 void MainWindow::on_actionPreviewAll_triggered()

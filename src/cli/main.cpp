@@ -10,6 +10,7 @@
 #include "extract/checked_list.h"
 #include "extract/memory_estimate.h"
 #include "extract/mesh_extractor.h"
+#include "extract/scene_export.h"
 #include "inspect/data_print.h"
 #include "model/list_views.h"
 #include "model/preferences.h"
@@ -95,6 +96,10 @@ struct Options {
     QCommandLineOption noSkin{QStringLiteral("no-skin"), tr("Export without skin deformers and bind pose.")};
     QCommandLineOption uvLayout{QStringLiteral("uv-layout"),
                                 tr("Export each mesh as its flat texture layout (UV set 0).")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              tr("Export format: fbx (FBX text), fbx-binary, glb or gltf; without it .glb and "
+                                 ".gltf names choose glTF, every other name FBX text."),
+                              QStringLiteral("FORMAT")};
     QCommandLineOption stripPaths{QStringLiteral("strip-source-paths"),
                                   tr("Write source names without their folders.")};
     QCommandLineOption sortMeshes{QStringLiteral("sort-meshes"), tr("Write meshes ordered by name.")};
@@ -382,7 +387,16 @@ int Tool::print(const QStringList &args)
 int Tool::exportFbx(const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(tr("usage: export LIST.plc OUT.fbx [--mesh N] [--no-skin] [--uv-layout]"));
+        return usage(tr("usage: export LIST.plc OUT [--format fbx|fbx-binary|glb|gltf] [--mesh N] [--no-skin] "
+                        "[--uv-layout]"));
+    SceneFormat format = sceneFormatForPath(args[1]);
+    if (m_parser.isSet(m_options.format)) {
+        const std::optional<SceneFormat> named = sceneFormatByName(m_parser.value(m_options.format));
+        if (!named)
+            return usage(tr("unknown export format \"%1\" (fbx, fbx-binary, glb or gltf)")
+                             .arg(m_parser.value(m_options.format)));
+        format = *named;
+    }
     std::optional<CheckedList> target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
@@ -391,9 +405,11 @@ int Tool::exportFbx(const QStringList &args)
         errLine(QCoreApplication::translate("MainWindow", "Export failed: %1").arg(overInput));
         return kFileError;
     }
+    SceneOptions sceneOptions;
+    sceneOptions.UVLayout = m_parser.isSet(m_options.uvLayout);
+    sceneOptions.WithSkin = !m_parser.isSet(m_options.noSkin);
     QString reason;
-    if (!m_engine.exportFbx(*target, args[1], m_parser.isSet(m_options.uvLayout), !m_parser.isSet(m_options.noSkin),
-                            &reason)) {
+    if (!exportSceneFile(*target, args[1], format, sceneOptions, &reason)) {
         errLine(reason.isEmpty() ? QCoreApplication::translate("MainWindow", "Export failed.")
                                  : QCoreApplication::translate("MainWindow", "Export failed: %1").arg(reason));
         if (sourceChanged())
@@ -607,8 +623,8 @@ int main(int argc, char **argv)
         "  check LIST.plc [--mesh N]                  run the export check; prints OK or the message\n"
         "  print LIST.plc --mesh N --attribute A      print one attribute of a stored mesh\n"
         "        [--uv K] [--hide-weightless]         (listing on stdout, digest on stderr)\n"
-        "  export LIST.plc OUT.fbx [--mesh N]         export the list (or one mesh) as FBX\n"
-        "        [--no-skin] [--uv-layout]\n"
+        "  export LIST.plc OUT [--mesh N]             export the list (or one mesh) as FBX or glTF\n"
+        "        [--format fbx|fbx-binary|glb|gltf] [--no-skin] [--uv-layout]\n"
         "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
         "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
         "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"
@@ -621,7 +637,7 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("files"), tr("The command's files."), QStringLiteral("[files...]"));
     Options options;
     parser.addOptions({options.mesh, options.attribute, options.uv, options.hideWeightless, options.noSkin,
-                       options.uvLayout, options.stripPaths, options.sortMeshes, options.minimal,
+                       options.uvLayout, options.format, options.stripPaths, options.sortMeshes, options.minimal,
                        options.unitDivisor, options.source, options.indexFile, options.dataCount,
                        options.dataAddress, options.elementSize, options.excessBytes, options.indexCount,
                        options.indexAddress, options.indexType, options.indexExcessBytes, options.bigEndian,

@@ -114,6 +114,8 @@ class TestMainWindowExport : public QObject {
 private slots:
     void exportPanelMesh();
     void exportFolders();
+    void exportFormatFromTheChosenFilter_data();
+    void exportFormatFromTheChosenFilter();
     void exportCheckMessages_data();
     void exportCheckMessages();
     void exportRefusesIndicesPastTheVertices();
@@ -154,7 +156,7 @@ void TestMainWindowExport::exportPanelMesh()
     QCOMPARE(f.prompts.calls.size(), 1);
     QCOMPARE(f.prompts.last().kind, QStringLiteral("save"));
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
-    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("Binary FBX Files (*.FBX)"));
+    QCOMPARE(f.prompts.dialogFilters.last().section(QStringLiteral(";;"), 0, 0), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
     QCOMPARE(f.digest(), QStringLiteral("digest"));
 
     const QString path = f.folder() + QStringLiteral("quad.FBX");
@@ -164,6 +166,53 @@ void TestMainWindowExport::exportPanelMesh()
     QCOMPARE(f.digest(), QStringLiteral("Export done."));
     QVERIFY(fbxFile(path));
     QVERIFY(f.starts.isEmpty());
+}
+
+void TestMainWindowExport::exportFormatFromTheChosenFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("fbx text, extension added") << QStringLiteral("FBX Text Files (*.fbx *.FBX)")
+                                               << QStringLiteral("quad") << QStringLiteral("quad.fbx")
+                                               << QByteArray("; FBX 7.1.0 project file");
+    QTest::newRow("fbx binary") << QStringLiteral("FBX Binary Files (*.fbx *.FBX)") << QStringLiteral("quad")
+                                << QStringLiteral("quad.fbx") << QByteArray("Kaydara FBX Binary  \0", 21);
+    QTest::newRow("glb") << QStringLiteral("glTF Binary Files (*.glb)") << QStringLiteral("quad")
+                         << QStringLiteral("quad.glb") << QByteArray("glTF");
+    QTest::newRow("gltf, name with its extension") << QStringLiteral("glTF Files (*.gltf)")
+                                                   << QStringLiteral("quad.gltf") << QStringLiteral("quad.gltf")
+                                                   << QByteArray("{");
+    QTest::newRow("the filter decides over the name") << QStringLiteral("glTF Binary Files (*.glb)")
+                                                      << QStringLiteral("quad.dat") << QStringLiteral("quad.dat")
+                                                      << QByteArray("glTF");
+}
+
+void TestMainWindowExport::exportFormatFromTheChosenFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, magic);
+    ByteFixture b;
+    ActionsFixture f;
+    f.w().setSharedSource(quadSource(b));
+    describeQuad(f);
+    f.click("pushButtonParamAdd");
+    for (const char *action : {"actionExport", "actionExportFromList"}) {
+        QFile::remove(f.folder() + written);
+        f.prompts.fileNames.enqueue(f.folder() + name);
+        f.prompts.selectedFilters.enqueue(filter);
+        f.trigger(action);
+        QCOMPARE(f.prompts.dialogFilters.last().split(QStringLiteral(";;")),
+                 QStringList({"FBX Text Files (*.fbx *.FBX)", "FBX Binary Files (*.fbx *.FBX)",
+                              "glTF Binary Files (*.glb)", "glTF Files (*.gltf)"}));
+        QCOMPARE(f.digest(), QStringLiteral("Export done."));
+        QFile file(f.folder() + written);
+        QVERIFY2(file.open(QIODevice::ReadOnly), action);
+        QCOMPARE(file.read(magic.size()), magic);
+    }
 }
 
 void TestMainWindowExport::exportFolders()
@@ -297,7 +346,7 @@ void TestMainWindowExport::exportFromList()
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExportFromList");
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
-    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("Binary FBX Files (*.FBX)"));
+    QCOMPARE(f.prompts.dialogFilters.last().section(QStringLiteral(";;"), 0, 0), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
     QCOMPARE(f.digest(), QStringLiteral("Export done."));
     QVERIFY(fbxFile(path));
     QVERIFY(f.w().parameterList() == before);
