@@ -5,8 +5,8 @@
 //   the view; W: wireframe on or off; Esc: close.
 #pragma once
 
-#include "viewer/orbit_camera.h"
-#include "viewer/scene_renderer.h"
+#include "render/orbit_camera.h"
+#include "render/scene_renderer.h"
 #include "viewer/viewer_options.h"
 #include "viewer/viewer_scene.h"
 

@@ -10,9 +10,9 @@
 // over the frame with QPainter.
 #pragma once
 
-#include "viewer/orbit_camera.h"
-#include "viewer/viewer_options.h"
-#include "viewer/viewer_scene.h"
+#include "render/orbit_camera.h"
+#include "render/view_options.h"
+#include "render/render_scene.h"
 
 #include <QOpenGLFunctions>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "viewer/scene_renderer.h"
+#include "render/scene_renderer.h"
 
 #include <QCoreApplication>
 #include <QOpenGLBuffer>
