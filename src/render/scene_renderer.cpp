@@ -300,6 +300,11 @@ SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &option
 {
 }
 
+SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry)
+    : m_scene(scene), m_options(options), m_geometry(std::move(geometry))
+{
+}
+
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::initialize()

@@ -89,6 +89,8 @@ inline bool wireframeAtStart(const ViewOptions &options) { return options.FrontG
 class SceneRenderer : protected QOpenGLFunctions {
 public:
     SceneRenderer(const ViewerScene &scene, const ViewOptions &options);
+    // With vertex lists already built (buildRenderGeometry, on any thread).
+    SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer &) = delete;
     SceneRenderer &operator=(const SceneRenderer &) = delete;

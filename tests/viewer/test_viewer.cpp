@@ -4,7 +4,7 @@
 // judged by the pixels of its screenshots and by its exit codes and messages.
 #include "viewer_test_support.h"
 
-#include "viewer/scene_renderer.h"
+#include "render/scene_renderer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
