@@ -11,6 +11,7 @@
 #include "dialogs/dlg_multi_sources.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -160,6 +161,9 @@ void MainWindow::printAttribute(PrintAttribute attribute)
     options.hideWeightlessIndices = m_preferences.HideWeightlessBoneIndices;
     options.showScalingDivisor = ui->groupBoxBoundingBox->isChecked();
     options.hasAlpha = ui->checkBoxColorAlpha->isChecked();
+    // The workspace's toggle (workspace/workspace.h).
+    const auto *addresses = findChild<QCheckBox *>(QStringLiteral("checkBoxListingAddresses"));
+    options.byteAddresses = addresses && addresses->isChecked();
 
     if (!printPrecondition(attribute, fromStoredSets, options))
         return;

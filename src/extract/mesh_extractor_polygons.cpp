@@ -466,6 +466,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
     MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
 
     if (mesh.IsImplicit) {
+        m_readSpans.clear();  // nothing is read
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
         if (count > kMaxCount)
