@@ -20,6 +20,9 @@ struct ViewOptions {
     bool DrawBinormals = false;  // "-db"
     bool VertexColors = false;  // "-vc"
     bool BoneNames = false;  // "-nn"
+    // Build the wireframe lines (the viewer's W shows them at any time; the
+    // window's preview asks for them only in its wireframe mode).
+    bool WireframeLines = true;
 };
 
 }  // namespace viewer

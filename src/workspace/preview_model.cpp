@@ -62,6 +62,9 @@ Counts triangulate(const Scene::Mesh &mesh, const std::vector<QVector3D> &positi
     Counts counts;
     const auto n = static_cast<std::int64_t>(positions.size());
     const std::size_t faces = mesh.polygonCount();
+    draw.Triangles.reserve(draw.Triangles.size() + 3 * (mesh.FaceVertices.size() >= 2 * faces
+                                                            ? mesh.FaceVertices.size() - 2 * faces
+                                                            : 0));
     const auto mark = [&](viewer::MeshDraw *marks, std::int32_t v) {
         if (marks && v >= 0 && v < n) {
             marks->Points.push_back(static_cast<quint32>(marks->Positions.size()));
@@ -245,6 +248,7 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
     model->View.VertexColors = toggles.VertexColors;
     model->View.Normals = viewer::NormalSource::Automatic;
     model->Wireframe = toggles.Mode == PreviewMode::Wireframe;
+    model->View.WireframeLines = model->Wireframe;
     model->Geometry = viewer::buildRenderGeometry(scene, model->View);
     return model;
 }
