@@ -20,7 +20,7 @@ namespace viewer {
 
 ViewerWidget::ViewerWidget(const ViewerScene &scene, const ViewOptions &options, QWidget *parent)
     : QOpenGLWidget(parent),
-      m_renderer(scene, options),
+      m_renderer(std::make_unique<SceneRenderer>(scene, options)),
       m_camera(initialCamera(scene, options, QSize(800, 600))),
       m_wireframe(wireframeAtStart(options))
 {
@@ -35,17 +35,33 @@ void ViewerWidget::releaseGl()
     if (!context())
         return;
     makeCurrent();
-    m_renderer.release();
+    m_renderer->release();
     doneCurrent();
+}
+
+void ViewerWidget::showScene(ViewerScene scene, const ViewOptions &options)
+{
+    releaseGl();
+    auto owned = std::make_unique<ViewerScene>(std::move(scene));
+    m_renderer = std::make_unique<SceneRenderer>(*owned, options);
+    m_ownedScene = std::move(owned);
+    m_camera = initialCamera(*m_ownedScene, options, size());
+    m_wireframe = wireframeAtStart(options);
+    if (context()) {
+        makeCurrent();
+        initializeGL();
+        doneCurrent();
+    }
+    update();
 }
 
 void ViewerWidget::initializeGL()
 {
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &ViewerWidget::releaseGl, Qt::UniqueConnection);
     pinGlDrivers();
-    if (!m_renderer.initialize() && !m_failed) {
+    if (!m_renderer->initialize() && !m_failed) {
         m_failed = true;
-        const QByteArray text = (QCoreApplication::applicationName() + QStringLiteral(": ") + m_renderer.error()).toLocal8Bit();
+        const QByteArray text = (QCoreApplication::applicationName() + QStringLiteral(": ") + m_renderer->error()).toLocal8Bit();
         std::fprintf(stderr, "%s\n", text.constData());
     }
 }
@@ -61,9 +77,9 @@ void ViewerWidget::resizeGL(int width, int height)
 void ViewerWidget::paintGL()
 {
     const QSize pixels = size() * devicePixelRatioF();
-    m_renderer.render(m_camera, pixels, m_wireframe);
+    m_renderer->render(m_camera, pixels, m_wireframe);
     QPainter painter(this);
-    m_renderer.paintLabels(painter, m_camera, size());
+    m_renderer->paintLabels(painter, m_camera, size());
 }
 
 void ViewerWidget::mousePressEvent(QMouseEvent *event)
