@@ -1,6 +1,7 @@
 #include "inspect/data_print.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -457,10 +458,19 @@ DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, c
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
+    // On failure the specified text, and under it the system's reason.
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !writeIndexDump(file, *indices, indexCount) ||
-        !file.commit()) {
-        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!"));
+    QString reason;
+    if (path.isEmpty())
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "no file name"));
+    else if (!file.open(QIODevice::WriteOnly))
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot create %1: %2"))
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    else if (!writeIndexDump(file, *indices, indexCount) || !file.commit())
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot write %1: %2"))
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!reason.isEmpty()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') + reason;
         return DumpOutcome::WriteFailed;
     }
     message = mw(QT_TRANSLATE_NOOP("MainWindow", "Dump saved."));

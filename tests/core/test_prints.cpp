@@ -873,9 +873,12 @@ void TestInspect::dumpFailures()
     // The file cannot be written (its name is a folder).
     context = printContextFromStoredMesh(s.list, 0, PrintAttribute::PolygonIndices);
     QCOMPARE(dumpPolygonIndices(engine, *context, dir.path(), message), DumpOutcome::WriteFailed);
-    QCOMPARE(message, QStringLiteral("Failed to save dump!"));
-    QCOMPARE(dumpPolygonIndices(engine, *context, dir.filePath(QStringLiteral("no/such/folder/x.bin")), message),
-             DumpOutcome::WriteFailed);
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to save dump!\ncannot create %1: ").arg(dir.path())),
+             qPrintable(message));
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.bin"));
+    QCOMPARE(dumpPolygonIndices(engine, *context, missing, message), DumpOutcome::WriteFailed);
+    QCOMPARE(message,
+             QStringLiteral("Failed to save dump!\ncannot create %1: No such file or directory").arg(missing));
     QVERIFY(oldFileKept());
 }
 
