@@ -233,9 +233,20 @@ CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
     return options;
 }
 
-bool MainWindow::checkForExport(ParameterList &list, const CheckOptions &options, QString &message)
+CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &options)
 {
-    return checkParamList(m_engine, list, message, options) && checkPolygonIndexRange(m_engine, list, message);
+    CheckResult checked = checkListForExport(m_engine, std::move(list), options);
+    if (checked)
+        checked.value().setListFolder(m_plcOpenFolder);
+    return checked;
+}
+
+QString MainWindow::exportToFile(const CheckedList &checked, const QString &path)
+{
+    QString reason;
+    if (m_engine.exportFbx(checked, path, false, true, &reason))
+        return tr("Export done.");
+    return tr("Export failed.") + QLatin1Char('\n') + reason;
 }
 
 void MainWindow::on_actionExport_triggered()
@@ -253,10 +264,8 @@ void MainWindow::on_actionExport_triggered()
     OneMeshList composed = composeOneMeshListFromPanel();
     if (!composed.meshComposed)
         return;
-    QString message;
-    if (checkForExport(composed.list, panelCheckOptions(false), message))
-        message = m_engine.exportFbx(composed.list, path, false, true) ? tr("Export done.") : tr("Export failed.");
-    ui->plainTextEditDigest->setPlainText(message);
+    const CheckResult checked = checkForExport(std::move(composed.list), panelCheckOptions(false));
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
 }
 
 void MainWindow::on_actionExportFromList_triggered()
@@ -271,24 +280,20 @@ void MainWindow::on_actionExportFromList_triggered()
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
-    ParameterList list = m_list;
-    QString message;
-    if (checkForExport(list, CheckOptions(), message))
-        message = m_engine.exportFbx(list, path, false, true) ? tr("Export done.") : tr("Export failed.");
-    ui->plainTextEditDigest->setPlainText(message);
+    const CheckResult checked = checkForExport(m_list, CheckOptions());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
 }
 
 void MainWindow::on_actionPreviewAll_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    ParameterList list = m_list;
-    QString message;
-    if (!checkForExport(list, CheckOptions(), message)) {
-        ui->plainTextEditDigest->setPlainText(message);
+    const CheckResult checked = checkForExport(m_list, CheckOptions());
+    if (!checked) {
+        ui->plainTextEditDigest->setPlainText(checked.message());
         return;
     }
-    if (m_engine.exportFbx(list, previewFile(), false, true))
+    if (m_engine.exportFbx(checked.value(), previewFile(), false, true))
         launchViewer(QStringList());
 }
 
@@ -380,14 +385,14 @@ void MainWindow::on_pushButtonPreview_clicked()
     CheckOptions check = panelCheckOptions(!fromList);
     check.allowMissingRecords = layout;
     check.allowPartialTriangles = pc;
-    QString message;
-    if (!checkForExport(composed.list, check, message)) {
-        prompter().warning(this, tr("Error"), message);
+    const CheckResult checked = checkForExport(std::move(composed.list), check);
+    if (!checked) {
+        prompter().warning(this, tr("Error"), checked.message());
         return;
     }
 
     // 6. The file and the viewer.
-    if (!m_engine.exportFbx(composed.list, previewFile(), layout, false))
+    if (!m_engine.exportFbx(checked.value(), previewFile(), layout, false))
         return;
     QStringList arguments;
     if (pc)
@@ -459,12 +464,11 @@ void MainWindow::on_actionPreviewSkeleton_triggered()
     }
     ParameterList skeleton;
     skeleton.BoneNodeList = m_list.BoneNodeList;
-    m_engine.reset();
-    m_engine.buildStatistics(skeleton);
+    const CheckResult checked = checkSkeletonList(m_engine, std::move(skeleton));
     QString message;
-    if (m_engine.checkBones(skeleton) != 0)
+    if (!checked)
         message = tr("Invalid skeleton parameters!");
-    else if (m_engine.exportFbx(skeleton, previewFile(), false, false))
+    else if (m_engine.exportFbx(checked.value(), previewFile(), false, false))
         launchViewer(m_preferences.DisplayBoneNodeNames ? QStringList{QStringLiteral("-nn")} : QStringList());
     else
         message = tr("Failed to export FBX!");
