@@ -1,6 +1,8 @@
 #include "scene/live_decode.h"
 
+#include "extract/checked_list.h"
 #include "extract/element_types.h"
+#include "scene/decode_scene.h"
 
 #include <QtGlobal>
 
@@ -69,26 +71,17 @@ const char *spanKindName(SpanKind kind)
     return "";
 }
 
-void facesFromEndMarked(const std::vector<std::int32_t> &indices, std::size_t count,
-                        std::vector<std::int32_t> &faceStarts, std::vector<std::int32_t> &faceVertices)
+bool PreviewSceneSink::begin(const Scene::SceneInfo &info)
 {
-    faceStarts.clear();
-    faceVertices.clear();
-    const std::size_t n = std::min(count, indices.size());
-    faceVertices.reserve(n);
-    faceStarts.reserve(n / 3 + 2);
-    faceStarts.push_back(0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t e = indices[i];
-        faceVertices.push_back(e < 0 ? ~e : e);
-        if (e < 0)
-            faceStarts.push_back(static_cast<std::int32_t>(faceVertices.size()));
-    }
-    // An unterminated tail is a face of its own.
-    if (faceStarts.back() != static_cast<std::int32_t>(faceVertices.size()))
-        faceStarts.push_back(static_cast<std::int32_t>(faceVertices.size()));
-    if (faceStarts.size() == 1)
-        faceStarts.clear();
+    Info = info;
+    return true;
+}
+
+bool PreviewSceneSink::mesh(Scene::Mesh &mesh)
+{
+    if (!Mesh)
+        Mesh = std::move(mesh);
+    return true;
 }
 
 LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &options,
@@ -105,35 +98,50 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     if (list.MeshParamSets.empty())
         return result;
 
+    // The export's checks without the polygon index range test: indices past
+    // the vertices are the preview's to mark.
     CMeshExtractor engine;
     engine.setUnitDivisor(options.unitDivisor);
-    ParameterList work = list;
-    QString message;
-    result.FullCheckPassed = checkParamList(engine, work, message, options.check);
-    if (!result.FullCheckPassed) {
-        result.Message = message;
+    CheckResult checked = checkList(engine, list, options.check);
+    result.FullCheckPassed = checked.ok();
+    if (!checked.ok()) {
+        result.Message = checked.message();
         if (stop())
             return result;
-        work = positionsOnly(list);
         CheckOptions relaxed = options.check;
         relaxed.allowFewVertices = true;
         relaxed.allowPartialTriangles = true;
-        QString ignored;
-        if (work.MeshParamSets.empty() || !checkParamList(engine, work, ignored, relaxed))
+        checked = checkList(engine, positionsOnly(list), relaxed);
+        if (!checked.ok())
             return result;
     }
     if (stop())
         return result;
 
+    // The mesh, through the scene decoder.
+    PreviewSceneSink sink;
+    SceneOptions sceneOptions;
+    sceneOptions.WithSkin = false;
+    sceneOptions.Mesh = 0;
+    if (!decodeScene(checked.value(), sceneOptions, sink) || !sink.Mesh || sink.Mesh->Positions.empty())
+        return result;
+    result.Mesh = std::move(*sink.Mesh);
+    if (!result.FullCheckPassed) {
+        // Positions alone: no faces of the implicit stand-in.
+        result.Mesh.FaceStarts.clear();
+        result.Mesh.FaceVertices.clear();
+        result.Mesh.FaceMaterials.clear();
+        result.Mesh.UsedMaterials.clear();
+    }
+    result.Decoded = true;
+    if (stop())
+        return result;
+
+    // The byte runs, as each reader reports them.
+    ParameterList work = checked.value().list();
+    engine.adoptStatistics(checked.value().statistics());
     const MeshParamSet &m = work.MeshParamSets.front();
     const VertexParamSet *first = m.VertexParamSets.empty() ? nullptr : &m.VertexParamSets.front();
-    Scene::Mesh &mesh = result.Mesh;
-    mesh.Index = 0;
-    mesh.Name = m.MeshName;
-    mesh.Translation = {m.Translation[0], m.Translation[1], m.Translation[2]};
-    mesh.Rotation = {m.Rotation[0], m.Rotation[1], m.Rotation[2]};
-    mesh.Scaling = {m.Scaling[0], m.Scaling[1], m.Scaling[2]};
-
     const auto spans = [&](SpanKind kind, int type, int uvSet = -1) {
         AttributeSpans s;
         s.Kind = kind;
@@ -142,51 +150,34 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
         s.Runs = engine.readSpans();
         result.Spans.push_back(std::move(s));
     };
-
-    std::optional<std::vector<double>> positions = engine.readPositions(work, 0);
-    if (!positions)
-        return result;
-    mesh.Positions = std::move(*positions);
-    spans(SpanKind::Positions, first ? typeOf(first->PositionRec, AttributeKind::Position) : -1);
-    result.Decoded = true;
-
+    if (engine.readPositions(work, 0))
+        spans(SpanKind::Positions, first ? typeOf(first->PositionRec, AttributeKind::Position) : -1);
     struct Vector {
         bool present;
         int which;
         SpanKind kind;
-        std::vector<double> *target;
         std::optional<AttributeRecord> VertexParamSet::*record;
     };
     const Vector vectors[] = {
-        {m.HasNormal, 0, SpanKind::Normals, &mesh.Normals, &VertexParamSet::NormalRec},
-        {m.HasTangent, 1, SpanKind::Tangents, &mesh.Tangents, &VertexParamSet::TangentRec},
-        {m.HasBinormal, 2, SpanKind::Binormals, &mesh.Binormals, &VertexParamSet::BinormalRec},
+        {m.HasNormal, 0, SpanKind::Normals, &VertexParamSet::NormalRec},
+        {m.HasTangent, 1, SpanKind::Tangents, &VertexParamSet::TangentRec},
+        {m.HasBinormal, 2, SpanKind::Binormals, &VertexParamSet::BinormalRec},
     };
     for (const Vector &v : vectors) {
         if (!v.present)
             continue;
         if (stop())
             return result;
-        if (auto values = engine.readTbnVectors(work, 0, v.which)) {
-            *v.target = std::move(*values);
+        if (engine.readTbnVectors(work, 0, v.which))
             spans(v.kind, first ? typeOf(first->*v.record, AttributeKind::Tbn) : -1);
-        }
     }
-    if (m.HasColor && !stop()) {
-        if (auto values = engine.readColors(work, 0)) {
-            mesh.Colors = std::move(*values);
-            spans(SpanKind::Colors, first ? typeOf(first->ColorRec, AttributeKind::Color) : -1);
-        }
-    }
+    if (m.HasColor && !stop() && engine.readColors(work, 0))
+        spans(SpanKind::Colors, first ? typeOf(first->ColorRec, AttributeKind::Color) : -1);
     if (m.HasTexcoord) {
         for (int uv = 0; uv < m.UVSetCount; ++uv) {
             if (stop())
                 return result;
-            if (auto values = engine.readTexcoords(work, 0, uv)) {
-                Scene::UVSet set;
-                set.Label = uv < m.UVSetLabels.size() ? m.UVSetLabels.at(uv) : QString();
-                set.Values = std::move(*values);
-                mesh.UVSets.push_back(std::move(set));
+            if (engine.readTexcoords(work, 0, uv)) {
                 const auto u = static_cast<std::size_t>(uv);
                 const int type = first && u < first->TexcoordRecs.size()
                                      ? typeOf(first->TexcoordRecs[u], AttributeKind::Texcoord)
@@ -207,33 +198,22 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     }
     if (!result.FullCheckPassed || stop())
         return result;
-
     MeshParamSet &decodedMesh = work.MeshParamSets.front();
-    int indexCount = 0;
-    if (auto indices = engine.decodePolygons(work, 0, &indexCount)) {
-        if (!decodedMesh.IsImplicit) {
-            const int type = decodedMesh.PolygonParamSets.empty()
-                                 ? -1
-                                 : static_cast<int>(decodedMesh.PolygonParamSets.front().DataType);
-            spans(SpanKind::PolygonIndices, type);
-        }
-        facesFromEndMarked(*indices, static_cast<std::size_t>(std::max(indexCount, 0)), mesh.FaceStarts,
-                           mesh.FaceVertices);
+    if (!decodedMesh.IsImplicit && engine.decodePolygons(work, 0)) {
+        const int type = decodedMesh.PolygonParamSets.empty()
+                             ? -1
+                             : static_cast<int>(decodedMesh.PolygonParamSets.front().DataType);
+        spans(SpanKind::PolygonIndices, type);
     }
-    if (decodedMesh.HasMaterialGroups && !stop()) {
-        std::vector<int> used;
-        if (auto slots = engine.resolveMaterialGroups(work, 0, nullptr, &used)) {
-            mesh.FaceMaterials = std::move(*slots);
-            mesh.UsedMaterials = std::move(used);
-            int type = -1;
-            for (const PolygonParamSet &set : decodedMesh.PolygonParamSets)
-                if (set.PolygonMaterialIndex) {
-                    type = static_cast<int>(set.PolygonMaterialIndex->DataType);
-                    break;
-                }
-            if (!engine.readSpans().empty())
-                spans(SpanKind::MaterialIndices, type);
-        }
+    if (decodedMesh.HasMaterialGroups && !stop() && engine.resolveMaterialGroups(work, 0) &&
+        !engine.readSpans().empty()) {
+        int type = -1;
+        for (const PolygonParamSet &set : decodedMesh.PolygonParamSets)
+            if (set.PolygonMaterialIndex) {
+                type = static_cast<int>(set.PolygonMaterialIndex->DataType);
+                break;
+            }
+        spans(SpanKind::MaterialIndices, type);
     }
     return result;
 }

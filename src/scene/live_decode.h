@@ -1,8 +1,8 @@
 // The decode behind the window's live preview and hex view: one mesh of a
-// parameter list composed from the panel, checked and decoded into a
-// Scene::Mesh, together with the byte runs every reader read (per attribute,
-// vertex set by vertex set), so the hex view colours exactly the bytes the
-// decoding used.
+// parameter list composed from the panel, checked (checkList) and decoded by
+// decodeScene into a PreviewSceneSink, together with the byte runs every
+// reader reports (per attribute, vertex set by vertex set), so the hex view
+// colours exactly the bytes the decoding reads.
 //
 // The check is the export's, without the polygon index range test: indices
 // at or above the vertex count are left for the preview to mark. When the
@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 enum class SpanKind : int {
@@ -47,6 +48,18 @@ struct AttributeSpans {
     std::vector<ReadSpan> Runs;  // as the reader reported them
 };
 
+// The preview's scene sink: keeps the scene-wide part and the first mesh.
+class PreviewSceneSink : public SceneSink {
+public:
+    bool begin(const Scene::SceneInfo &info) override;
+    bool mesh(Scene::Mesh &mesh) override;
+    bool finish() override { return true; }
+    QString errorString() const override { return QString(); }
+
+    Scene::SceneInfo Info;
+    std::optional<Scene::Mesh> Mesh;
+};
+
 struct LiveDecodeOptions {
     double unitDivisor = 4096.0;
     CheckOptions check;  // the hide flags of the message
@@ -65,8 +78,3 @@ struct LiveDecodeResult {
 // with Cancelled set. Mesh 0 of `list` is decoded.
 LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &options,
                             const std::function<bool()> &cancelled = {});
-
-// FBX-form polygon indices (last index of a polygon complemented) as face
-// ranges; the first `count` entries are used.
-void facesFromEndMarked(const std::vector<std::int32_t> &indices, std::size_t count,
-                        std::vector<std::int32_t> &faceStarts, std::vector<std::int32_t> &faceVertices);

@@ -74,7 +74,6 @@ private slots:
     void failingCheckFallsBackToPoints();
     void listingAddresses_data();
     void listingAddresses();
-    void facesFromEndMarks();
 };
 
 void TestLiveDecode::spansAreTheReadersRanges_data()
@@ -256,16 +255,6 @@ void TestLiveDecode::listingAddresses()
     QVERIFY(polygons.ok);
     QVERIFY(polygons.listing.startsWith(QStringLiteral("00000200  0:")));
     QVERIFY(polygons.listing.section(QLatin1Char('\n'), 1, 1).startsWith(QStringLiteral("00000206  1:")));
-}
-
-void TestLiveDecode::facesFromEndMarks()
-{
-    std::vector<std::int32_t> starts, vertices;
-    facesFromEndMarked({0, 1, ~2, 3, 4, 5, ~6, 7}, 8, starts, vertices);
-    QCOMPARE(starts, (std::vector<std::int32_t>{0, 3, 7, 8}));
-    QCOMPARE(vertices, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-    facesFromEndMarked({}, 0, starts, vertices);
-    QVERIFY(starts.empty());
 }
 
 QTEST_GUILESS_MAIN(TestLiveDecode)
