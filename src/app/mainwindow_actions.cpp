@@ -14,6 +14,7 @@
 #include "extract/memory_estimate.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -180,6 +181,9 @@ void MainWindow::printAttribute(PrintAttribute attribute)
     options.hideWeightlessIndices = m_preferences.HideWeightlessBoneIndices;
     options.showScalingDivisor = ui->groupBoxBoundingBox->isChecked();
     options.hasAlpha = ui->checkBoxColorAlpha->isChecked();
+    // The workspace's toggle (workspace/workspace.h).
+    const auto *addresses = findChild<QCheckBox *>(QStringLiteral("checkBoxListingAddresses"));
+    options.byteAddresses = addresses && addresses->isChecked();
 
     if (!printPrecondition(attribute, fromStoredSets, options))
         return;

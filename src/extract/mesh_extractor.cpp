@@ -59,8 +59,7 @@ int CMeshExtractor::influenceCount(int mesh) const
 void CMeshExtractor::reset()
 {
     m_scalingDivisor = {0, 0, 0};
-    m_startAddress = -1;
-    m_endAddress = -1;
+    resetAddressRange();
     m_hasSkeleton = m_exportSkin = m_hasTextures = m_needsDefaultMaterial = false;
     m_sourceAvailable.fill(false);
     m_sourceSize.fill(0);
@@ -75,6 +74,19 @@ void CMeshExtractor::widenAddressRange(qint64 start, qint64 end)
         m_startAddress = start;
     if (m_endAddress < 0 || end > m_endAddress)
         m_endAddress = end;
+}
+
+void CMeshExtractor::resetAddressRange()
+{
+    m_startAddress = m_endAddress = -1;
+    m_readSpans.clear();
+}
+
+void CMeshExtractor::noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes)
+{
+    widenAddressRange(start, end);
+    if (count > 0 && bytes > 0)
+        m_readSpans.push_back(ReadSpan{start, stride, count, bytes});
 }
 
 bool CMeshExtractor::readStridedElements(void *buffer, std::size_t capacity, int vertexCount, int stride,

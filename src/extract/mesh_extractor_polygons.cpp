@@ -655,6 +655,30 @@ const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set,
 
 }  // namespace
 
+void CMeshExtractor::recordIndexRuns(const PolygonParamSet &set)
+{
+    const qint64 n = set.PolygonVertexIndexCount;
+    const qint64 width = indexTypeWidth(set.DataType);
+    if (n <= 0 || width <= 0)
+        return;
+    if (!excessInForce(set)) {
+        m_readSpans.push_back(ReadSpan{set.Address, width, n, width});
+        return;
+    }
+    // As setIndexBytes walks them: "Triangle" data repeats every three
+    // indices with ExcessBytes[corner] after each, the others every index.
+    if (set.Encoding != PolygonEncoding::Triangle) {
+        m_readSpans.push_back(ReadSpan{set.Address, width + set.ExcessBytes[0], n, width});
+        return;
+    }
+    const qint64 period = 3 * width + set.ExcessBytes[0] + set.ExcessBytes[1] + set.ExcessBytes[2];
+    qint64 start = set.Address;
+    for (qint64 corner = 0; corner < 3 && corner < n; ++corner) {
+        m_readSpans.push_back(ReadSpan{start, period, (n - corner + 2) / 3, width});
+        start += width + set.ExcessBytes[static_cast<std::size_t>(corner)];
+    }
+}
+
 int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target)
 {
     const qint64 count = implicitIndexCount(n, strip);
@@ -690,6 +714,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
     MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
 
     if (mesh.IsImplicit) {
+        m_readSpans.clear();  // nothing is read
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
         if (count > kMaxCount)
@@ -726,8 +751,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
         anyAccumulation = anyAccumulation || set.EnableZeroAccumulation;
     }
 
-    m_startAddress = -1;
-    m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
@@ -759,6 +783,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
             qint64 endPosition = 0;
             const unsigned char *raw = setIndexBytes(file, set, buffer, endPosition);
             widenAddressRange(set.Address, endPosition);
+            recordIndexRuns(set);
             const FormResult result =
                 list.IsBigEndian ? formRunOfType<true>(set, raw, set.PolygonVertexIndexCount, out, polygons)
                                  : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
@@ -835,6 +860,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
         }
     }
 
+    m_readSpans.clear();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
@@ -867,6 +893,8 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
                 file.seek(stream.Address);
                 if (!readElements(raw.data(), raw.size(), static_cast<int>(width), count, file, list.IsBigEndian))
                     return std::nullopt;
+                m_readSpans.push_back(ReadSpan{stream.Address, static_cast<qint64>(width), static_cast<qint64>(count),
+                                               static_cast<qint64>(width)});
                 std::int32_t *values = slotArray.data() + offset;
                 widenIndices(values, raw.data(), count, stream.DataType);
                 for (std::size_t i = 0; i < count; ++i)

@@ -1,6 +1,7 @@
 #include "inspect/data_print.h"
 
 #include "common/safe_output.h"
+#include "inspect/listing_addresses.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -68,7 +69,8 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
     return QString();
 }
 
-PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, const ListingSink *sink)
+PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, const ListingSink *sink,
+                          bool byteAddresses)
 {
     int indexCount = 0;
     int polygonCount = 0;
@@ -81,8 +83,26 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, const 
         formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), sink);
     PrintResult result = printed(listing);
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
+    // Every index read from the file, in order: polygon p starts at the
+    // element after the end marks before it.
+    const std::vector<ReadSpan> &runs = engine.readSpans();
+    // A streamed listing has left already: addresses go only into a listing held here.
+    if (!sink && byteAddresses && indexCount > 0 && runElementCount(runs) == indexCount) {
+        std::vector<qint64> firsts;
+        firsts.reserve(static_cast<std::size_t>(std::max(polygonCount, 0)));
+        qint64 start = 0;
+        for (int i = 0; i < indexCount && static_cast<std::size_t>(i) < indices->size(); ++i)
+            if ((*indices)[static_cast<std::size_t>(i)] < 0) {
+                firsts.push_back(start);
+                start = i + 1;
+            }
+        result.listing = withByteAddresses(result.listing, runs, firsts);
+    }
     return result;
 }
+
+PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                                 const PrintOptions &options, const ListingSink *sink);
 
 bool hasImplicitWeightsOnly(const VertexParamSet &set)
 {
@@ -136,8 +156,27 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
     if (!checkPrintContext(engine, context, attribute, options, message))
         return refused(message);
     if (attribute == PrintAttribute::PolygonIndices)
-        return printPolygons(engine, context, sink);
+        return printPolygons(engine, context, sink, options.byteAddresses);
 
+    const MeshParamSet &mesh = context.MeshParamSets.front();
+    const int vertexCount = mesh.VertexCount;
+    PrintResult result = printVertexAttribute(engine, context, attribute, options, sink);
+    // One line per vertex, one element per vertex in the runs read.
+    const std::vector<ReadSpan> &runs = engine.readSpans();
+    if (result.ok && !sink && options.byteAddresses && vertexCount > 0 && runElementCount(runs) == vertexCount) {
+        std::vector<qint64> firsts(static_cast<std::size_t>(vertexCount));
+        for (int v = 0; v < vertexCount; ++v)
+            firsts[static_cast<std::size_t>(v)] = v;
+        result.listing = withByteAddresses(result.listing, runs, firsts);
+    }
+    return result;
+}
+
+namespace {
+
+PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                                 const PrintOptions &options, const ListingSink *sink)
+{
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
     switch (attribute) {
@@ -199,6 +238,8 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
     }
     return refused(readFailedText());
 }
+
+}  // namespace
 
 QString storedVertexSetPrecondition(const VertexParamSet &firstSet, PrintAttribute attribute,
                                     const PrintOptions &options)

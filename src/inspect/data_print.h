@@ -39,6 +39,10 @@ struct PrintOptions {
     bool showScalingDivisor = false;     // positions: add the scaling divisor part to the digest
     // Colours: list the alpha component; unset takes the mesh's HasAlphaChannel.
     std::optional<bool> hasAlpha;
+    // Start every listing line with the byte address of its first value
+    // (listing_addresses.h). Lines whose value was not read from the file
+    // (implicit weights, generated polygons) leave the column out entirely.
+    bool byteAddresses = false;
 };
 
 struct PrintResult {

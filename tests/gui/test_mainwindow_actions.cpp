@@ -775,7 +775,8 @@ void TestMainWindowActions::dumpCancelledAndFailed()
     QCOMPARE(f.digest(), QStringLiteral("digest"));
     QCOMPARE(f.prompts.dialogFolders.size(), 1);
 
-    f.prompts.fileNames.enqueue(f.folder() + QStringLiteral("no/such/folder/dump.bin"));
+    const QString missing = f.folder() + QStringLiteral("no/such/folder/dump.bin");
+    f.prompts.fileNames.enqueue(missing);
     f.trigger("actionDumpPolygonVertexIndices");
     QCOMPARE(f.prompts.calls.size(), 3);
     QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));

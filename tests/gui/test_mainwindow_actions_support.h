@@ -9,6 +9,7 @@
 #include "model/preferences.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 
 // A scripted prompter that also keeps the start folder of every file dialog.
@@ -48,6 +49,9 @@ struct ActionsFixture {
             [this](const QString &program, const QStringList &arguments, const QString &folder) {
                 starts.append({program, arguments, folder});
             });
+        // The print tests compare the specified listing text: without the
+        // byte address column (its own test switches it back on).
+        get<QCheckBox>("checkBoxListingAddresses")->setChecked(false);
     }
 
     MainWindow &w() { return *window; }
