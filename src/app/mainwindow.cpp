@@ -54,6 +54,11 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 
     // 6. The unit divisor; the engine keeps its own when the value is out of range.
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
+
+    // The menus list the recent parameter lists; the fields explain themselves.
+    readRecentFiles();
+    applyToolTips();
+    updateWindowTitle();
 }
 
 MainWindow::~MainWindow() = default;
@@ -158,8 +163,11 @@ void MainWindow::on_actionAbout_triggered()
 void MainWindow::on_actionDataReorganizer_triggered()
 {
     // A top-level window of its own, kept until the main window goes.
-    if (!m_reorganizer)
+    if (!m_reorganizer) {
         m_reorganizer = std::make_unique<DlgDataReorganizer>();
+        m_reorganizer->setResultListener(
+            [this](const QString &message) { ui->plainTextEditDigest->setPlainText(message); });
+    }
     m_reorganizer->show();
     m_reorganizer->raise();
     m_reorganizer->activateWindow();
@@ -167,24 +175,43 @@ void MainWindow::on_actionDataReorganizer_triggered()
 
 // ---- closing --------------------------------------------------------------------
 
+void MainWindow::setListSaved(bool saved)
+{
+    m_isListSaved = saved;
+    setWindowModified(!saved);
+}
+
+void MainWindow::updateWindowTitle()
+{
+    // "[*]" shows as "*" while the window is marked modified.
+    if (m_currentFile.isEmpty())
+        setWindowTitle(tr("Quarrion - Vantor Edition") + QLatin1String("[*]"));
+    else
+        setWindowTitle(tr("%1[*] \u2014 Quarrion").arg(QFileInfo(m_currentFile).fileName()));
+    setWindowModified(!m_isListSaved);
+}
+
 bool MainWindow::askToSaveChanges()
 {
     const bool hasContent = !m_list.MeshParamSets.empty() || !m_list.BoneNodeList.empty();
     if (!hasContent || m_isListSaved)
         return true;
-    const QMessageBox::StandardButton answer =
-        prompter().question(this, tr("Notification"),
-                            tr("The parameter list has been modified. Would you like to save it?"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer = prompter().question(
+        this, tr("Notification"), tr("The parameter list has been modified. Would you like to save it?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (answer == QMessageBox::Yes)
         return saveParameterList();
-    return true;
+    return answer == QMessageBox::No;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The window cannot refuse to close: a cancelled save closes it too.
-    askToSaveChanges();
+    // Cancel, or a save that was wanted and did not happen, keeps the window
+    // and its list.
+    if (!askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     if (m_reorganizer && m_reorganizer->isVisible())
         m_reorganizer->close();
     event->accept();

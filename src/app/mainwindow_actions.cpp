@@ -7,6 +7,7 @@
 // The window only shows what comes back.
 #include "app/mainwindow.h"
 
+#include "app/file_types.h"
 #include "app/prompter.h"
 #include "dialogs/dlg_multi_sources.h"
 #include "ui_mainwindow.h"
@@ -206,6 +207,18 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
     }
 }
 
+// The menu entries of the prints and the preview: the same as their buttons.
+void MainWindow::on_actionPrintPositions_triggered() { ui->pushButtonPrintPositions->click(); }
+void MainWindow::on_actionPrintNormals_triggered() { ui->pushButtonPrintNormals->click(); }
+void MainWindow::on_actionPrintTantgents_triggered() { ui->pushButtonPrintTantgents->click(); }
+void MainWindow::on_actionPrintBinormals_triggered() { ui->pushButtonPrintBinormals->click(); }
+void MainWindow::on_actionPrintTexcoords_triggered() { ui->pushButtonPrintTexcoords->click(); }
+void MainWindow::on_actionPrintColors_triggered() { ui->pushButtonPrintColors->click(); }
+void MainWindow::on_actionPrintBlendWeights_triggered() { ui->pushButtonPrintBlendWeights->click(); }
+void MainWindow::on_actionPrintBlendIndices_triggered() { ui->pushButtonPrintBlendIndices->click(); }
+void MainWindow::on_actionPrintVertexIndices_triggered() { ui->pushButtonPrintVertexIndices->click(); }
+void MainWindow::on_actionPreview_triggered() { ui->pushButtonPreview->click(); }
+
 // ---- exports and previews ----------------------------------------------------------
 
 QString MainWindow::previewFile() const { return previewFilePath(m_appFolder); }
@@ -234,13 +247,36 @@ bool MainWindow::checkForExport(ParameterList &list, const CheckOptions &options
     return checkParamList(m_engine, list, message, options) && checkPolygonIndexRange(m_engine, list, message);
 }
 
+std::optional<MainWindow::ExportTarget> MainWindow::askExportTarget(QString &folder)
+{
+    QString filter;
+    QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(folder), joinedExportFilters(), &filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    const ExportFileType &type = exportFileTypeForFilter(filter);
+    const QString named = withDefaultExtension(path, type.type.extension);
+    // The dialog asked about replacing the name it returned, not about the
+    // one with the extension added.
+    if (named != path && QFileInfo::exists(named) && !confirmReplace(named))
+        return std::nullopt;
+    folder = QFileInfo(named).absolutePath();
+    return ExportTarget{named, type.format};
+}
+
+bool MainWindow::confirmReplace(const QString &path)
+{
+    return prompter().question(this, tr("Notification"),
+                               tr("%1 already exists. Would you like to replace it?")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void MainWindow::on_actionExport_triggered()
 {
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportTarget> target = askExportTarget(m_exportFolder);
+    if (!target)
         return;
-    m_exportFolder = QFileInfo(path).absolutePath();
+    const QString &path = target->path;
 
     // The whole panel: all channels, the set lists, the list's sources,
     // skeleton and materials. A polygon part that cannot be composed has
@@ -259,11 +295,10 @@ void MainWindow::on_actionExportFromList_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFromListFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportTarget> target = askExportTarget(m_exportFromListFolder);
+    if (!target)
         return;
-    m_exportFromListFolder = QFileInfo(path).absolutePath();
+    const QString &path = target->path;
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
@@ -444,7 +479,7 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
     m_list.BoneNodeList = std::move(*bones);
     showBonesInDialog();
     ui->plainTextEditDigest->setPlainText(tr("Auto generated %1 bones.").arg(ui->comboBoxSkeleton->count()));
-    m_isListSaved = false;
+    setListSaved(false);
 }
 
 void MainWindow::on_actionPreviewSkeleton_triggered()

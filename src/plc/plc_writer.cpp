@@ -5,6 +5,7 @@
 #include "plc/plc_reader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -27,6 +28,22 @@ QString writtenSourceName(const QString &name, bool strip)
     if (strip && isAbsoluteSourceName(written))
         written = written.mid(written.lastIndexOf(QLatin1Char('/')) + 1);
     return written;
+}
+
+QString nameRelativeTo(const QString &name, const QString &folder)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return name;
+    const QString unified = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QDir::isAbsolutePath(unified))
+        return name;
+    QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    const QString clean = QDir::cleanPath(unified);
+    if (!clean.startsWith(base) || clean.size() == base.size())
+        return name;
+    return clean.mid(base.size());
 }
 
 namespace {
@@ -70,7 +87,11 @@ private:
     static Value integer(int v) { return Value::number(v); }
     static Value address(int v) { return Value::hex(static_cast<std::uint32_t>(v)); }
 
-    Value source(const QString &name) const { return Value::string(writtenSourceName(name, m_options.StripSourcePaths)); }
+    Value source(const QString &name) const
+    {
+        return Value::string(
+            writtenSourceName(nameRelativeTo(name, m_options.ListFolder), m_options.StripSourcePaths));
+    }
     Value material(const MaterialInfo &m) const;
     std::optional<Value> mesh(const MeshParamSet &mesh, const QString &where);
     std::optional<Value> vertexSet(const VertexParamSet &set, const MeshParamSet &mesh, const QString &where);
@@ -150,9 +171,9 @@ Value PlcWriter::material(const MaterialInfo &m) const
     for (const int c : m.Color)
         color.append(integer(c));
     o.insert("Color", std::move(color));
-    auto texture = [](const TextureMapInfo &t) {
+    auto texture = [this](const TextureMapInfo &t) {
         Value v = Value::object();
-        v.insert("FileName", Value::string(t.FileName));
+        v.insert("FileName", Value::string(nameRelativeTo(t.FileName, m_options.ListFolder)));
         if (t.UVSet >= 0)
             v.insert("UVSet", integer(t.UVSet));
         return v;

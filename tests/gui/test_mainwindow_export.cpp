@@ -154,7 +154,7 @@ void TestMainWindowExport::exportPanelMesh()
     QCOMPARE(f.prompts.calls.size(), 1);
     QCOMPARE(f.prompts.last().kind, QStringLiteral("save"));
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
-    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("Binary FBX Files (*.FBX)"));
+    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
     QCOMPARE(f.digest(), QStringLiteral("digest"));
 
     const QString path = f.folder() + QStringLiteral("quad.FBX");
@@ -279,7 +279,7 @@ void TestMainWindowExport::exportFromList()
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExportFromList");
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
-    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("Binary FBX Files (*.FBX)"));
+    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
     QCOMPARE(f.digest(), QStringLiteral("Export done."));
     QVERIFY(fbxFile(path));
     QVERIFY(f.w().parameterList() == before);

@@ -7,7 +7,9 @@
 #include "dialogs/dlg_preference.h"
 #include "plc/plc_writer.h"
 
+#include <QCloseEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -90,6 +92,8 @@ private slots:
     void startArguments();
     void closeQuestion();
     void saveList();
+    void saveToCurrentFile();
+    void savedNamesRelativeToList();
     void saveRefusals();
     void openList();
     void failedOpenKeepsEverything_data();
@@ -107,7 +111,9 @@ void TestMainWindowShell::form()
 {
     WindowFixture f;
     MainWindow &w = f.w();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Quarrion - Vantor Edition"));
+    // No file yet: the product name, with the modified mark's place.
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quarrion - Vantor Edition[*]"));
+    QVERIFY(!w.isWindowModified());
     QCOMPARE(w.minimumSize(), QSize(1150, 684));
     QCOMPARE(w.maximumSize(), QSize(1150, 684));
     QCOMPARE(w.iconSize(), QSize(24, 24));
@@ -184,24 +190,34 @@ void TestMainWindowShell::menus()
 {
     WindowFixture f;
     const QList<QAction *> top = f.w().menuBar()->actions();
-    QCOMPARE(top.size(), 4);
-    const QStringList titles{QStringLiteral("File"), QStringLiteral("Options"), QStringLiteral("Tools"),
-                             QStringLiteral("Help")};
+    QCOMPARE(top.size(), 5);
+    const QStringList titles{QStringLiteral("File"), QStringLiteral("Options"), QStringLiteral("Print"),
+                             QStringLiteral("Tools"), QStringLiteral("Help")};
     const QList<QStringList> entries{
-        {"actionOpen|Open (&O)", "actionMultiSources|Multi Sources (&M)", "actionExport|Export (&E)",
-         "actionExportFromList|Export from List (&L)", "|", "actionExit|Exit (&X)"},
-        {"actionPreviewAll|Preview All in List (&V)", "actionPreviewSkeleton|Preview Skeleton (&S)",
-         "actionPreferences|Preferences (&P)"},
-        {"actionAutoBoneGeneration|Auto Bone Generation (&G)", "actionDataReorganizer|Data Reorganizer (&R)",
-         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)"},
-        {"actionAbout|About (&A)"}};
-    for (int m = 0; m < 4; ++m) {
+        {"actionOpen|Open (&O)|Ctrl+Shift+O", "actionMultiSources|Multi Sources (&M)|Ctrl+M",
+         "actionExport|Export (&E)|Ctrl+E", "actionExportFromList|Export from List (&L)|Ctrl+Shift+E", "|",
+         "actionOpenParameterList|Open Parameter List (&P)|Ctrl+O", "|Recent Parameter Lists (&R)|",
+         "actionSaveParameterList|Save Parameter List (&S)|Ctrl+S",
+         "actionSaveParameterListAs|Save Parameter List As (&A)|Ctrl+Shift+S", "|", "actionExit|Exit (&X)|Ctrl+Q"},
+        {"actionPreview|Preview (&W)|F5", "actionPreviewAll|Preview All in List (&V)|Shift+F5",
+         "actionPreviewSkeleton|Preview Skeleton (&S)|Ctrl+F5", "actionPreferences|Preferences (&P)|Ctrl+,"},
+        {"actionPrintPositions|Positions (&P)|Ctrl+1", "actionPrintNormals|Normals (&N)|Ctrl+2",
+         "actionPrintTantgents|Tangents (&T)|Ctrl+3", "actionPrintBinormals|Binormals (&B)|Ctrl+4",
+         "actionPrintTexcoords|Texcoords (&X)|Ctrl+5", "actionPrintColors|Colors (&C)|Ctrl+6",
+         "actionPrintBlendWeights|Blend Weights (&W)|Ctrl+7", "actionPrintBlendIndices|Blend Indices (&I)|Ctrl+8",
+         "actionPrintVertexIndices|Polygon Vertex Indices (&V)|Ctrl+9"},
+        {"actionAutoBoneGeneration|Auto Bone Generation (&G)|", "actionDataReorganizer|Data Reorganizer (&R)|",
+         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)|Ctrl+D"},
+        {"actionAbout|About (&A)|"}};
+    for (int m = 0; m < 5; ++m) {
         QCOMPARE(top[m]->text(), titles[m]);
         QMenu *menu = top[m]->menu();
         QVERIFY(menu);
         QStringList seen;
         for (QAction *action : menu->actions())
-            seen.append(action->isSeparator() ? QStringLiteral("|") : action->objectName() + '|' + action->text());
+            seen.append(action->isSeparator() ? QStringLiteral("|")
+                                              : action->objectName() + '|' + action->text() + '|' +
+                                                    action->shortcut().toString(QKeySequence::PortableText));
         QCOMPARE(seen, entries[m]);
     }
     // Exit closes the window.
@@ -488,13 +504,44 @@ void TestMainWindowShell::closeQuestion()
         QVERIFY(f.w().isListSaved());
     }
     {
-        // Yes, then the save dialog cancelled: the window still closes.
+        // Yes / No / Cancel. Cancel, Yes with the save dialog cancelled, and
+        // Yes with a failed save keep the window and its list; so does the
+        // title-bar button (a close event).
         WindowFixture f;
         f.setShared();
         f.click("pushButtonParamAdd");
-        f.prompts.buttons.enqueue(Button::Yes);
+        const ParameterList unsaved = f.w().parameterList();
         f.w().show();
-        f.w().close();
+        f.prompts.clear();
+        f.prompts.buttons.enqueue(Button::Cancel);
+        QVERIFY(!f.w().close());
+        QCOMPARE(f.prompts.calls.size(), 1);
+        QVERIFY(f.w().isVisible());
+
+        f.prompts.buttons.enqueue(Button::Yes);
+        QVERIFY(!f.w().close());
+        QCOMPARE(f.prompts.last().kind, QStringLiteral("save"));
+        QVERIFY(f.w().isVisible());
+
+        f.prompts.buttons.enqueue(Button::Yes);
+        f.prompts.fileNames.enqueue(f.appDir.filePath(QStringLiteral("no/such/folder/list.plc")));
+        QVERIFY(!f.w().close());
+        QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));
+        QVERIFY(f.w().isVisible());
+
+        f.prompts.clear();
+        f.prompts.buttons.enqueue(Button::Cancel);
+        QCloseEvent event;
+        QApplication::sendEvent(&f.w(), &event);
+        QVERIFY(!event.isAccepted());
+        QCOMPARE(f.prompts.calls.size(), 1);
+        QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
+        QVERIFY(f.w().parameterList() == unsaved);
+        QVERIFY(!f.w().isListSaved());
+        QCOMPARE(f.items("comboBoxParamList"), QStringList{QStringLiteral("Mesh_0")});
+
+        f.prompts.buttons.enqueue(Button::No);
+        QVERIFY(f.w().close());
         QVERIFY(!f.w().isVisible());
     }
 }
@@ -523,13 +570,95 @@ void TestMainWindowShell::saveList()
     f.get<QAction>("actionPreferences")->trigger();
     const QString shortPath = f.appDir.filePath(QStringLiteral("short.plc"));
     f.prompts.fileNames.enqueue(shortPath);
-    f.click("pushButtonParamSave");
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
     QVERIFY(readFile(shortPath).size() < text.size());
 
     // Reading it back gives the same list.
     WindowFixture g;
     QVERIFY(g.w().openParameterList(path));
     QVERIFY(g.w().parameterList() == f.w().parameterList());
+}
+
+void TestMainWindowShell::saveToCurrentFile()
+{
+    WindowFixture f;
+    f.setShared(QStringLiteral("/data/model.bin"));
+    f.click("pushButtonParamAdd");
+    QVERIFY(f.w().isWindowModified());
+    QCOMPARE(f.w().windowTitle(), QStringLiteral("Quarrion - Vantor Edition[*]"));
+
+    // The first Save asks; a bare name gets ".plc".
+    f.prompts.clear();
+    f.prompts.fileNames.enqueue(f.appDir.filePath(QStringLiteral("named")));
+    f.get<QAction>("actionSaveParameterList")->trigger();
+    QCOMPARE(f.prompts.calls.size(), 1);
+    QCOMPARE(f.prompts.lastFilter, QStringLiteral("Parameter List Container (*.plc *.PLC)"));
+    const QString named = f.appDir.filePath(QStringLiteral("named.plc"));
+    QVERIFY(QFile::exists(named));
+    QVERIFY(!QFile::exists(f.appDir.filePath(QStringLiteral("named"))));
+    QCOMPARE(f.w().currentFile(), named);
+    QCOMPARE(f.w().windowTitle(), QString::fromUtf8("named.plc[*] \u2014 Quarrion"));
+    QVERIFY(!f.w().isWindowModified());
+
+    // Later saves write to it without asking; a change marks the title again.
+    f.click("pushButtonParamAdd");
+    QVERIFY(f.w().isWindowModified());
+    f.prompts.clear();
+    f.click("pushButtonParamSave");
+    QVERIFY(f.prompts.calls.isEmpty());
+    QCOMPARE(f.digest(), QStringLiteral("Parameter list saved."));
+    QVERIFY(readFile(named).contains("\"MeshName\": \"Mesh_1\""));
+    QVERIFY(!f.w().isWindowModified());
+
+    // Save As with a bare name whose ".plc" file exists asks before replacing it.
+    f.prompts.fileNames.enqueue(f.appDir.filePath(QStringLiteral("named")));
+    f.prompts.buttons.enqueue(Button::No);
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
+    QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
+    QCOMPARE(f.prompts.last().text,
+             QStringLiteral("%1 already exists. Would you like to replace it?").arg(QDir::toNativeSeparators(named)));
+
+    // A name with an extension of its own keeps it.
+    const QString other = f.appDir.filePath(QStringLiteral("other.list"));
+    f.prompts.fileNames.enqueue(other);
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
+    QVERIFY(QFile::exists(other));
+    QCOMPARE(f.w().currentFile(), other);
+
+    // The recent lists: latest first, kept across windows in quarrion.ini,
+    // and an entry opens its list.
+    QCOMPARE(f.w().recentParameterLists(), (QStringList{other, named}));
+    QMenu *recent = f.get<QMenu>("menuRecentParameterLists");
+    QCOMPARE(recent->actions().size(), 2);
+    QCOMPARE(recent->actions().first()->text(), QStringLiteral("&1 other.list"));
+    MainWindow second(f.appDir.path());
+    QCOMPARE(second.recentParameterLists(), (QStringList{other, named}));
+    child<QMenu>(&second, "menuRecentParameterLists")->actions().at(1)->trigger();
+    QCOMPARE(second.currentFile(), named);
+    QCOMPARE(child<QComboBox>(&second, "comboBoxParamList")->count(), 2);
+    QCOMPARE(second.recentParameterLists(), (QStringList{named, other}));
+}
+
+void TestMainWindowShell::savedNamesRelativeToList()
+{
+    // Sources beside the list (or below it) are written relative to the
+    // list's folder and read back as the same files; others stay absolute.
+    WindowFixture f;
+    const QString data = f.appDir.filePath(QStringLiteral("data/model.bin"));
+    f.setShared(data);
+    f.click("pushButtonParamAdd");
+    const QString path = f.appDir.filePath(QStringLiteral("list.plc"));
+    f.prompts.fileNames.enqueue(path);
+    f.click("pushButtonParamSave");
+    QVERIFY(readFile(path).contains("\"SharedSource\": \"data/model.bin\""));
+    WindowFixture g;
+    QVERIFY(g.w().openParameterList(path));
+    QCOMPARE(g.w().parameterList().SharedSource, data);
+
+    f.setShared(QStringLiteral("/elsewhere/model.bin"));
+    f.click("pushButtonParamAdd");
+    f.click("pushButtonParamSave");
+    QVERIFY(readFile(path).contains("\"SharedSource\": \"/elsewhere/model.bin\""));
 }
 
 void TestMainWindowShell::saveRefusals()
@@ -573,7 +702,13 @@ void TestMainWindowShell::openList()
     QCOMPARE(f.items("comboBoxMaterialList"), (QStringList{QStringLiteral("Skin"), QStringLiteral("Cloth")}));
     QCOMPARE(f.items("comboBoxSkeleton"), (QStringList{QStringLiteral("Hip"), QStringLiteral("Knee")}));
     QVERIFY(f.w().isListSaved());
-    QCOMPARE(f.digest(), QStringLiteral("kept"));
+    QCOMPARE(f.digest(), QStringLiteral("Parameter list opened: sample.plc (meshes: 1, materials: 2, bones: 2)."));
+    // The panel takes the list's byte order at once.
+    QVERIFY(f.get<QRadioButton>("radioButtonEndianBig")->isChecked());
+    QCOMPARE(f.w().currentFile(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(f.w().windowTitle(), QString::fromUtf8("sample.plc[*] \u2014 Quarrion"));
+    QVERIFY(!f.w().isWindowModified());
+    f.get<QRadioButton>("radioButtonEndian")->setChecked(true);
 
     // Opening again replaces the widgets' entries instead of adding to them.
     f.prompts.fileNames.enqueue(path);
