@@ -59,6 +59,8 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     readRecentFiles();
     applyToolTips();
     updateWindowTitle();
+    // The form's size is the least it opens at; a larger font needs more.
+    resize(size().expandedTo(sizeHint()));
 }
 
 MainWindow::~MainWindow() = default;

@@ -114,8 +114,9 @@ void TestMainWindowShell::form()
     // No file yet: the product name, with the modified mark's place.
     QCOMPARE(w.windowTitle(), QStringLiteral("Quarrion - Vantor Edition[*]"));
     QVERIFY(!w.isWindowModified());
-    QCOMPARE(w.minimumSize(), QSize(1150, 684));
-    QCOMPARE(w.maximumSize(), QSize(1150, 684));
+    // The window can be resized; it opens at least at its designed size.
+    QVERIFY(w.maximumSize().width() > 1150 && w.maximumSize().height() > 684);
+    QVERIFY(w.width() >= 1150 && w.height() >= 684);
     QCOMPARE(w.iconSize(), QSize(24, 24));
     QVERIFY(w.acceptDrops());
     QVERIFY(w.statusBar());

@@ -382,9 +382,11 @@ void TestWidgets::inputDialogForm()
     QCOMPARE(check->text(), QStringLiteral("Update from panel"));
     QVERIFY(!check->isChecked());
     QVERIFY(dlg.findChild<QGroupBox *>(QStringLiteral("groupBox"))->isHidden());
-    QCOMPARE(dlg.minimumSize(), QSize(300, 166));
-    QCOMPARE(dlg.maximumSize(), QSize(300, 166));
-    QCOMPARE(dlg.font().pointSize(), 9);
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 300 && dlg.maximumSize().height() > 166);
+    QVERIFY(dlg.width() >= 300 && dlg.height() >= 166);
+    // The form follows the platform's font.
+    QCOMPARE(dlg.font().pointSizeF(), QApplication::font().pointSizeF());
 }
 
 void TestWidgets::inputDialogRefusesEmptyText()
