@@ -9,10 +9,14 @@
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QScreen>
+#include <QScrollArea>
 
 namespace {
 
@@ -59,8 +63,32 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     readRecentFiles();
     applyToolTips();
     updateWindowTitle();
-    // The form's size is the least it opens at; a larger font needs more.
-    resize(size().expandedTo(sizeHint()));
+    fitToScreen();
+}
+
+void MainWindow::fitToScreen()
+{
+    // The panel never gets less than its widgets need; on a screen too small
+    // for it (a large font, a small display) it scrolls instead of being cut.
+    // A combo box is never narrower than its longest item (the other fields
+    // and the buttons keep their size hints by their own size policies).
+    for (QComboBox *combo : findChildren<QComboBox *>()) {
+        QSizePolicy policy = combo->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Minimum);
+        combo->setSizePolicy(policy);
+    }
+    const QSize wanted = size().expandedTo(sizeHint());
+    auto scroll = std::make_unique<QScrollArea>();
+    scroll->setObjectName(QStringLiteral("scrollAreaPanel"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(takeCentralWidget());
+    setCentralWidget(scroll.release());  // the window owns it from here
+
+    QSize size = wanted;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 }
 
 MainWindow::~MainWindow() = default;

@@ -254,6 +254,9 @@ private:
     // "name.plc[*] — Quarrion" for a current file, the product name otherwise.
     void updateWindowTitle();
     void applyToolTips();
+    // Opens at the size the panel needs (within the screen); the panel
+    // scrolls when the window is smaller.
+    void fitToScreen();
     std::optional<QString> askText(const QString &title, const QString &label, const QString &text);
 
     // mainwindow_panel.cpp

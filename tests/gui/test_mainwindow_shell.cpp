@@ -8,6 +8,8 @@
 #include "plc/plc_writer.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,9 +116,25 @@ void TestMainWindowShell::form()
     // No file yet: the product name, with the modified mark's place.
     QCOMPARE(w.windowTitle(), QStringLiteral("Quarrion - Vantor Edition[*]"));
     QVERIFY(!w.isWindowModified());
-    // The window can be resized; it opens at least at its designed size.
+    // The window can be resized; it opens at least at its designed size
+    // unless the screen is smaller.
     QVERIFY(w.maximumSize().width() > 1150 && w.maximumSize().height() > 684);
-    QVERIFY(w.width() >= 1150 && w.height() >= 684);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QVERIFY(w.width() >= qMin(1150, screen.width()) && w.height() >= qMin(684, screen.height()));
+    {
+        // The listing panel takes the room a larger window gains.
+        MainWindow big(f.appDir.path());
+        big.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&big));
+        auto *listing = child<QPlainTextEdit>(&big, "plainTextEditDataInterpretation");
+        big.resize(2400, 1400);
+        QCoreApplication::processEvents();
+        const QSize before = listing->size();
+        big.resize(2700, 1600);
+        QCoreApplication::processEvents();
+        QCOMPARE(listing->width(), before.width() + 300);
+        QVERIFY(listing->height() > before.height());
+    }
     QCOMPARE(w.iconSize(), QSize(24, 24));
     QVERIFY(w.acceptDrops());
     QVERIFY(w.statusBar());
