@@ -43,6 +43,19 @@ void describeQuad(ActionsFixture &f)
     f.triangles(6, 0x160);
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
 bool fbxFile(const QString &path)
 {
     QFile file(path);
@@ -114,6 +127,8 @@ class TestMainWindowExport : public QObject {
 private slots:
     void exportPanelMesh();
     void exportFolders();
+    void exportFileNames_data();
+    void exportFileNames();
     void exportCheckMessages_data();
     void exportCheckMessages();
     void exportRefusesIndicesPastTheVertices();
@@ -164,6 +179,54 @@ void TestMainWindowExport::exportPanelMesh()
     QCOMPARE(f.digest(), QStringLiteral("Export done."));
     QVERIFY(fbxFile(path));
     QVERIFY(f.starts.isEmpty());
+}
+
+void TestMainWindowExport::exportFileNames_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    for (const char *action : {"actionExport", "actionExportFromList"}) {
+        QTest::addRow("%s: a bare name gets .fbx", action) << action << "quad" << "quad.fbx";
+        QTest::addRow("%s: upper case kept", action) << action << "quad.FBX" << "quad.FBX";
+        QTest::addRow("%s: another extension kept", action) << action << "quad.v2" << "quad.v2";
+        QTest::addRow("%s: a final dot", action) << action << "quad." << "quad.fbx";
+    }
+}
+
+void TestMainWindowExport::exportFileNames()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    ByteFixture b;
+    ActionsFixture f;
+    f.w().setSharedSource(quadSource(b));
+    describeQuad(f);
+    f.click("pushButtonParamAdd");
+    f.prompts.fileNames.enqueue(f.folder() + chosen);
+    f.trigger(action.toLatin1().constData());
+    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY(fbxFile(f.folder() + written));
+    QCOMPARE(QFile::exists(f.folder() + chosen), chosen == written);
+
+    if (chosen == written)
+        return;
+    // The dialog did not ask about the name with the extension: replacing
+    // that file is asked here; No writes nothing.
+    QFile::remove(f.folder() + written);
+    writeBytes(f.folder() + written, "old");
+    f.prompts.clear();
+    f.prompts.fileNames.enqueue(f.folder() + chosen);
+    f.prompts.buttons.enqueue(QMessageBox::No);
+    f.trigger(action.toLatin1().constData());
+    QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
+    QCOMPARE(f.prompts.last().title, QStringLiteral("Notification"));
+    QCOMPARE(fileBytes(f.folder() + written), QByteArray("old"));
+    f.prompts.fileNames.enqueue(f.folder() + chosen);
+    f.prompts.buttons.enqueue(QMessageBox::Yes);
+    f.trigger(action.toLatin1().constData());
+    QVERIFY(fbxFile(f.folder() + written));
 }
 
 void TestMainWindowExport::exportFolders()

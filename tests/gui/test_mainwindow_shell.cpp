@@ -7,6 +7,7 @@
 #include "dialogs/dlg_preference.h"
 #include "plc/plc_writer.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -95,6 +96,7 @@ private slots:
     void closeQuestion();
     void saveList();
     void saveToCurrentFile();
+    void toolTips();
     void savedNamesRelativeToList();
     void saveRefusals();
     void openList();
@@ -658,6 +660,29 @@ void TestMainWindowShell::saveToCurrentFile()
     QCOMPARE(second.recentParameterLists(), (QStringList{named, other}));
 }
 
+void TestMainWindowShell::toolTips()
+{
+    WindowFixture f;
+    // Every field says what it means; spin boxes and delete buttons also
+    // name their right-click action.
+    for (QWidget *w : f.w().findChildren<QWidget *>()) {
+        const bool field = qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
+                           qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w);
+        if (!field || !w->parentWidget() || qobject_cast<QAbstractSpinBox *>(w->parentWidget()) ||
+            qobject_cast<QComboBox *>(w->parentWidget()) || w->objectName().isEmpty() ||
+            w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QVERIFY2(!w->toolTip().isEmpty(), qPrintable(w->objectName()));
+        if (qobject_cast<QAbstractSpinBox *>(w))
+            QVERIFY2(w->toolTip().endsWith(QStringLiteral("Right-click: reset.")), qPrintable(w->objectName()));
+        if (w->inherits("CRightClickablePushButton"))
+            QVERIFY2(w->toolTip().contains(QStringLiteral("Right-click: delete all")), qPrintable(w->objectName()));
+    }
+    QVERIFY(f.get<QSpinBox>("spinBoxExcessBytes1")->toolTip().contains(QStringLiteral("after the first index")));
+    QVERIFY(f.get<QSpinBox>("spinBoxExcessBytes2")->toolTip().contains(QStringLiteral("after the second index")));
+    QVERIFY(f.get<QSpinBox>("spinBoxExcessBytes3")->toolTip().contains(QStringLiteral("after the third index")));
+}
+
 void TestMainWindowShell::savedNamesRelativeToList()
 {
     // Sources beside the list (or below it) are written relative to the
@@ -884,6 +909,17 @@ void TestMainWindowShell::dataReorganizer()
     QVERIFY(tool->isVisible());
     QVERIFY(!tool->parentWidget());
     QVERIFY(!tool->isModal());
+    // A run reports what it wrote in the main window's digest panel.
+    const QString data = f.appDir.filePath(QStringLiteral("table.bin"));
+    writeFile(data, QByteArray("\x01\x02\x03\x04\x00\x01", 6));
+    child<QLineEdit>(tool, "lineEditInput")->setText(data);
+    child<QSpinBox>(tool, "spinBoxDataCount")->setValue(2);
+    child<QSpinBox>(tool, "spinBoxElementSize")->setValue(2);
+    child<QSpinBox>(tool, "spinBoxIndexCount")->setValue(2);
+    child<QSpinBox>(tool, "spinBoxIndexAddress")->setValue(4);
+    child<QPushButton>(tool, "pushButtonConvert")->click();
+    QVERIFY2(f.prompts.calls.isEmpty(), qPrintable(f.prompts.calls.isEmpty() ? QString() : f.prompts.last().text));
+    QCOMPARE(f.digest(), QStringLiteral("Reorganized 4 bytes into %1.").arg(QDir::toNativeSeparators(data + ".out")));
     tool->close();
     f.get<QAction>("actionDataReorganizer")->trigger();
     QCOMPARE(reorganizers(), QList<QWidget *>{tool});  // the same window again
