@@ -15,10 +15,17 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QScreen>
 #include <QScrollArea>
 
 namespace {
+
+// The widest line of the prints of normals, tangents and binormals: index,
+// three components and the length.
+constexpr const char *kWidestCommonLine = "1234567: -0.000000 -0.000000 -0.000000 -> 1.000000";
 
 QString withSlash(QString folder)
 {
@@ -63,6 +70,12 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     readRecentFiles();
     applyToolTips();
     updateWindowTitle();
+    // The listing shows a whole line of a vertex of three components and
+    // its length, the widest common line, in the font it is shown in.
+    QPlainTextEdit *listing = ui->plainTextEditDataInterpretation;
+    const int line = listing->fontMetrics().horizontalAdvance(QLatin1String(kWidestCommonLine));
+    listing->setMinimumWidth(line + listing->verticalScrollBar()->sizeHint().width() + 2 * listing->frameWidth() +
+                             2 * int(listing->document()->documentMargin()) + 2);
     fitToScreen();
 }
 

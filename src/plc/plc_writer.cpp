@@ -171,9 +171,12 @@ Value PlcWriter::material(const MaterialInfo &m) const
     for (const int c : m.Color)
         color.append(integer(c));
     o.insert("Color", std::move(color));
-    auto texture = [this](const TextureMapInfo &t) {
+    // Texture names are written as they are: the reader keeps them as
+    // written (it resolves only the sources), so a name made relative here
+    // would name another file once exported elsewhere.
+    auto texture = [](const TextureMapInfo &t) {
         Value v = Value::object();
-        v.insert("FileName", Value::string(nameRelativeTo(t.FileName, m_options.ListFolder)));
+        v.insert("FileName", Value::string(t.FileName));
         if (t.UVSet >= 0)
             v.insert("UVSet", integer(t.UVSet));
         return v;

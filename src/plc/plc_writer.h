@@ -27,9 +27,9 @@ struct PlcWriteOptions {
     // On: write every key (the full form). Off: leave out keys whose value is
     // the reader's default.
     bool MinimumStorage = true;
-    // The folder the list is written to (empty: none). Source and texture
-    // names inside it are written relative to it, so the list and its data
-    // move together; the reader resolves them against the list's folder.
+    // The folder the list is written to (empty: none). Source names inside
+    // it are written relative to it, so the list and its data move together;
+    // the reader resolves them against the list's folder.
     QString ListFolder;
 };
 

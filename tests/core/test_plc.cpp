@@ -998,8 +998,8 @@ void TestPlc::namesInsideTheListFolder()
     QCOMPARE(nameRelativeTo(name, folder), written);
     QCOMPARE(nameRelativeTo(name, QString()), name);  // no folder: unchanged
 
-    // The writer applies it to the sources and to the texture names, and
-    // only when it is told the list's folder.
+    // The writer applies it to the sources, only when it is told the list's
+    // folder; texture names, which the reader keeps as written, stay as they are.
     ParameterList list = minimalList();
     list.SharedSource = name.isEmpty() ? QStringLiteral("/data/m.bin") : name;
     MaterialInfo material;
@@ -1012,7 +1012,8 @@ void TestPlc::namesInsideTheListFolder()
     QVERIFY(text);
     const QString shown = nameRelativeTo(list.SharedSource, folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
     QVERIFY2(text->contains(QByteArray("\"SharedSource\": \"") + shown.toUtf8() + '"'), text->constData());
-    QVERIFY(text->contains(QByteArray("\"FileName\": \"") + nameRelativeTo(list.SharedSource, folder).toUtf8() + '"'));
+    QVERIFY(text->contains(QByteArray("\"FileName\": \"") +
+                           QString(list.SharedSource).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + '"'));
     const std::optional<QByteArray> plain = serializeParameterList(list, PlcWriteOptions());
     QVERIFY(plain && plain->contains(QByteArray("\"SharedSource\": \"") +
                                      QString(list.SharedSource).replace(QLatin1Char('\\'), QLatin1Char('/')).toUtf8() + '"'));

@@ -129,6 +129,10 @@ void TestMainWindowShell::form()
         big.show();
         QVERIFY(QTest::qWaitForWindowExposed(&big));
         auto *listing = child<QPlainTextEdit>(&big, "plainTextEditDataInterpretation");
+        // A line of a normal's print fits without scrolling sideways.
+        QVERIFY(listing->viewport()->width() >
+                listing->fontMetrics().horizontalAdvance(
+                    QStringLiteral("1234567: -0.708661 -0.000000 -0.708661 -> 1.004402")));
         big.resize(2400, 1400);
         QCoreApplication::processEvents();
         const QSize before = listing->size();
