@@ -130,9 +130,11 @@ void TestMainWindowShell::form()
         QVERIFY(QTest::qWaitForWindowExposed(&big));
         auto *listing = child<QPlainTextEdit>(&big, "plainTextEditDataInterpretation");
         // A line of a normal's print fits without scrolling sideways.
-        QVERIFY(listing->viewport()->width() >
-                listing->fontMetrics().horizontalAdvance(
-                    QStringLiteral("1234567: -0.708661 -0.000000 -0.708661 -> 1.004402")));
+        QCoreApplication::processEvents();
+        const int lineWidth = listing->fontMetrics().horizontalAdvance(
+            QStringLiteral("1234567: -0.708661 -0.000000 -0.708661 -> 1.004402"));
+        QVERIFY2(listing->viewport()->width() > lineWidth,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(listing->viewport()->width()).arg(lineWidth)));
         big.resize(2400, 1400);
         QCoreApplication::processEvents();
         const QSize before = listing->size();
