@@ -5,7 +5,6 @@
 
 #include "ui_mainwindow.h"
 
-#include <QAbstractSpinBox>
 
 namespace {
 
@@ -193,13 +192,11 @@ const Tip kTips[] = {
 
 void MainWindow::applyToolTips()
 {
+    // A field whose class already names its right-click action (the spin
+    // boxes) keeps that line after what the field means.
     for (const Tip &tip : kTips)
-        if (QWidget *widget = findChild<QWidget *>(QLatin1String(tip.object)))
-            widget->setToolTip(tr(tip.text));
-    // Every spin box resets on a right-click; say so after what it means.
-    const QString reset = tr("Right-click: reset.");
-    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>()) {
-        const QString own = box->toolTip();
-        box->setToolTip(own.isEmpty() ? reset : own + QLatin1Char('\n') + reset);
-    }
+        if (QWidget *widget = findChild<QWidget *>(QLatin1String(tip.object))) {
+            const QString own = widget->toolTip();
+            widget->setToolTip(own.isEmpty() ? tr(tip.text) : tr(tip.text) + QLatin1Char('\n') + own);
+        }
 }

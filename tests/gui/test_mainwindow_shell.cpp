@@ -664,6 +664,17 @@ void TestMainWindowShell::saveToCurrentFile()
     QCOMPARE(second.currentFile(), named);
     QCOMPARE(child<QComboBox>(&second, "comboBoxParamList")->count(), 2);
     QCOMPARE(second.recentParameterLists(), (QStringList{named, other}));
+
+    // An entry whose file is gone says so and leaves the list; nothing else changes.
+    QVERIFY(QFile::remove(other));
+    f.prompts.clear();
+    child<QMenu>(&second, "menuRecentParameterLists")->actions().at(1)->trigger();
+    QCOMPARE(f.prompts.calls.size(), 1);
+    QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));
+    QVERIFY(f.prompts.last().text.startsWith(QStringLiteral("Cannot open file!")));
+    QCOMPARE(second.recentParameterLists(), QStringList{named});
+    QCOMPARE(child<QMenu>(&second, "menuRecentParameterLists")->actions().size(), 1);
+    QCOMPARE(second.currentFile(), named);
 }
 
 void TestMainWindowShell::toolTips()

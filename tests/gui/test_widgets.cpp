@@ -85,6 +85,7 @@ class TestWidgets : public QObject {
 
 private slots:
     void classNames();
+    void rightClickHints();
 
     void hexText_data();
     void hexText();
@@ -453,4 +454,14 @@ void TestWidgets::inputDialogCancel()
 }
 
 QTEST_MAIN(TestWidgets)
+void TestWidgets::rightClickHints()
+{
+    // A right-click reset cannot be seen: every form's spin box says so.
+    CRightClickableSpinBox plain(nullptr);
+    CHexSpinBox hex(nullptr);
+    CRightClickableDoubleSpinBox real(nullptr);
+    for (QWidget *box : std::initializer_list<QWidget *>{&plain, &hex, &real})
+        QCOMPARE(box->toolTip(), QStringLiteral("Right-click: reset."));
+}
+
 #include "test_widgets.moc"
