@@ -7,7 +7,7 @@
 // The window only shows what comes back.
 #include "app/mainwindow.h"
 
-#include "app/export_file_formats.h"
+#include "app/file_types.h"
 #include "app/prompter.h"
 #include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
@@ -243,6 +243,18 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
     }
 }
 
+// The menu entries of the prints and the preview: the same as their buttons.
+void MainWindow::on_actionPrintPositions_triggered() { ui->pushButtonPrintPositions->click(); }
+void MainWindow::on_actionPrintNormals_triggered() { ui->pushButtonPrintNormals->click(); }
+void MainWindow::on_actionPrintTantgents_triggered() { ui->pushButtonPrintTantgents->click(); }
+void MainWindow::on_actionPrintBinormals_triggered() { ui->pushButtonPrintBinormals->click(); }
+void MainWindow::on_actionPrintTexcoords_triggered() { ui->pushButtonPrintTexcoords->click(); }
+void MainWindow::on_actionPrintColors_triggered() { ui->pushButtonPrintColors->click(); }
+void MainWindow::on_actionPrintBlendWeights_triggered() { ui->pushButtonPrintBlendWeights->click(); }
+void MainWindow::on_actionPrintBlendIndices_triggered() { ui->pushButtonPrintBlendIndices->click(); }
+void MainWindow::on_actionPrintVertexIndices_triggered() { ui->pushButtonPrintVertexIndices->click(); }
+void MainWindow::on_actionPreview_triggered() { ui->pushButtonPreview->click(); }
+
 // ---- exports and previews ----------------------------------------------------------
 
 QString MainWindow::previewFile() const { return previewFilePath(m_appFolder); }
@@ -280,7 +292,7 @@ CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &o
     return checked;
 }
 
-QString MainWindow::exportToFile(const CheckedList &checked, const ExportFile &file)
+QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget &file)
 {
     const QString overInput = safeio::outputOverInputReason(file.path, listSources(checked.list()));
     if (!overInput.isEmpty())
@@ -293,23 +305,34 @@ QString MainWindow::exportToFile(const CheckedList &checked, const ExportFile &f
 
 // The Export dialogs: the four file types; the chosen filter decides the
 // format, and a name without extension gets the filter's.
-std::optional<MainWindow::ExportFile> MainWindow::askExportFile(QString &folder)
+std::optional<MainWindow::ExportTarget> MainWindow::askExportTarget(QString &folder)
 {
     QString filter;
-    const QString chosen =
-        prompter().getSaveFileName(this, tr("Export"), startFolder(folder), exportFileFilters(), &filter);
-    if (chosen.isEmpty())
+    QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(folder), joinedExportFilters(), &filter);
+    if (path.isEmpty())
         return std::nullopt;
-    const ExportFileFormat &type = exportFileFormatForFilter(filter);
-    const QString path = withExportExtension(chosen, type.extension);
-    folder = QFileInfo(path).absolutePath();
-    return ExportFile{path, type.format};
+    const ExportFileType &type = exportFileTypeForFilter(filter);
+    const QString named = withDefaultExtension(path, type.type.extension);
+    // The dialog asked about replacing the name it returned, not about the
+    // one with the extension added.
+    if (named != path && QFileInfo::exists(named) && !confirmReplace(named))
+        return std::nullopt;
+    folder = QFileInfo(named).absolutePath();
+    return ExportTarget{named, type.format};
+}
+
+bool MainWindow::confirmReplace(const QString &path)
+{
+    return prompter().question(this, tr("Notification"),
+                               tr("%1 already exists. Would you like to replace it?")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::on_actionExport_triggered()
 {
-    const std::optional<ExportFile> file = askExportFile(m_exportFolder);
-    if (!file)
+    const std::optional<ExportTarget> target = askExportTarget(m_exportFolder);
+    if (!target)
         return;
 
     // The whole panel: all channels, the set lists, the list's sources,
@@ -320,21 +343,21 @@ void MainWindow::on_actionExport_triggered()
     if (!composed.meshComposed)
         return;
     const CheckResult checked = checkForExport(std::move(composed.list), panelCheckOptions(false));
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *file) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *target) : checked.message());
 }
 
 void MainWindow::on_actionExportFromList_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    const std::optional<ExportFile> file = askExportFile(m_exportFromListFolder);
-    if (!file)
+    const std::optional<ExportTarget> target = askExportTarget(m_exportFromListFolder);
+    if (!target)
         return;
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
     const CheckResult checked = checkForExport(m_list, CheckOptions());
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *file) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *target) : checked.message());
 }
 
 void MainWindow::on_actionPreviewAll_triggered()
@@ -515,7 +538,7 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
     m_list.BoneNodeList = std::move(*bones);
     showBonesInDialog();
     ui->plainTextEditDigest->setPlainText(tr("Auto generated %1 bones.").arg(ui->comboBoxSkeleton->count()));
-    m_isListSaved = false;
+    setListSaved(false);
 }
 
 void MainWindow::on_actionPreviewSkeleton_triggered()

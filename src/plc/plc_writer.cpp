@@ -7,6 +7,7 @@
 #include "plc/plc_reader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 
@@ -28,6 +29,22 @@ QString writtenSourceName(const QString &name, bool strip)
     if (strip && isAbsoluteSourceName(written))
         written = written.mid(written.lastIndexOf(QLatin1Char('/')) + 1);
     return written;
+}
+
+QString nameRelativeTo(const QString &name, const QString &folder)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return name;
+    const QString unified = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QDir::isAbsolutePath(unified))
+        return name;
+    QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    const QString clean = QDir::cleanPath(unified);
+    if (!clean.startsWith(base) || clean.size() == base.size())
+        return name;
+    return clean.mid(base.size());
 }
 
 namespace {
@@ -71,7 +88,11 @@ private:
     static Value integer(int v) { return Value::number(v); }
     static Value address(int v) { return Value::hex(static_cast<std::uint32_t>(v)); }
 
-    Value source(const QString &name) const { return Value::string(writtenSourceName(name, m_options.StripSourcePaths)); }
+    Value source(const QString &name) const
+    {
+        return Value::string(
+            writtenSourceName(nameRelativeTo(name, m_options.ListFolder), m_options.StripSourcePaths));
+    }
     Value material(const MaterialInfo &m) const;
     std::optional<Value> mesh(const MeshParamSet &mesh, const QString &where);
     std::optional<Value> vertexSet(const VertexParamSet &set, const MeshParamSet &mesh, const QString &where);
@@ -151,6 +172,9 @@ Value PlcWriter::material(const MaterialInfo &m) const
     for (const int c : m.Color)
         color.append(integer(c));
     o.insert("Color", std::move(color));
+    // Texture names are written as they are: the reader keeps them as
+    // written (it resolves only the sources), so a name made relative here
+    // would name another file once exported elsewhere.
     auto texture = [](const TextureMapInfo &t) {
         Value v = Value::object();
         v.insert("FileName", Value::string(t.FileName));

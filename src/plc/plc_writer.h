@@ -28,6 +28,10 @@ struct PlcWriteOptions {
     // On: write every key (the full form). Off: leave out keys whose value is
     // the reader's default.
     bool MinimumStorage = true;
+    // The folder the list is written to (empty: none). Source names inside
+    // it are written relative to it, so the list and its data move together;
+    // the reader resolves them against the list's folder.
+    QString ListFolder;
 };
 
 PlcWriteOptions writeOptionsFrom(const Preferences &preferences);
@@ -35,6 +39,9 @@ PlcWriteOptions writeOptionsFrom(const Preferences &preferences);
 // The source name as written: backslashes become slashes, and with `strip`
 // an absolute name keeps only the part after its last slash.
 QString writtenSourceName(const QString &name, bool strip);
+// `name` relative to `folder` when it is an absolute name inside that
+// folder (or one of its subfolders); any other name unchanged.
+QString nameRelativeTo(const QString &name, const QString &folder);
 
 // The file text; std::nullopt with a reason in `error` when the list cannot
 // be written in a form that reads back.

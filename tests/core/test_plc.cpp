@@ -337,6 +337,8 @@ private slots:
     void negativeRelativeAddressesComeBack();
     void sourceNames_data();
     void sourceNames();
+    void namesInsideTheListFolder_data();
+    void namesInsideTheListFolder();
     void sortKeepsEqualNamesInOrder();
     void skeletonOnlyList();
     void groupTypeNoneInAGroupedMesh();
@@ -962,6 +964,68 @@ void TestPlc::negativeRelativeAddressesComeBack()
     QCOMPARE(back.MeshParamSets[0].VertexParamSets[0].PositionRec->Address, INT32_MIN);
     QCOMPARE(back.MeshParamSets[0].VertexParamSets[0].TangentRec->Address, -8);
     QVERIFY(back == list);
+}
+
+void TestPlc::namesInsideTheListFolder_data()
+{
+    // "@" stands for the folder the list is written to.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("beside the list") << "@model.bin" << "model.bin";
+    QTest::newRow("below the list") << "@data/sub/model.bin" << "data/sub/model.bin";
+    QTest::newRow("backslashes below the list") << "@data\\model.bin" << "data/model.bin";
+    QTest::newRow("dot segments cleaned") << "@data/../model.bin" << "model.bin";
+    QTest::newRow("above the list stays absolute") << "@../model.bin" << "@../model.bin";
+    QTest::newRow("a folder whose name only starts alike") << "@-other/model.bin" << "@-other/model.bin";
+    QTest::newRow("elsewhere stays absolute") << "/elsewhere/model.bin" << "/elsewhere/model.bin";
+    QTest::newRow("relative stays as it is") << "data/model.bin" << "data/model.bin";
+    QTest::newRow("empty stays empty") << "" << "";
+}
+
+void TestPlc::namesInsideTheListFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/lists");
+    QVERIFY(QDir().mkpath(folder));
+    const auto at = [&](QString text) {
+        if (text.startsWith(QLatin1Char('@')))
+            text = folder + (text.mid(1).startsWith(QLatin1Char('-')) ? QString() : QStringLiteral("/")) + text.mid(1);
+        return text;
+    };
+    name = at(name);
+    written = at(written);
+    QCOMPARE(nameRelativeTo(name, folder), written);
+    QCOMPARE(nameRelativeTo(name, QString()), name);  // no folder: unchanged
+
+    // The writer applies it to the sources, only when it is told the list's
+    // folder; texture names, which the reader keeps as written, stay as they are.
+    ParameterList list = minimalList();
+    list.SharedSource = name.isEmpty() ? QStringLiteral("/data/m.bin") : name;
+    MaterialInfo material;
+    material.MaterialName = QStringLiteral("Skin");
+    material.DiffuseMap = TextureMapInfo{list.SharedSource, -1};
+    list.Materials = {material};
+    PlcWriteOptions options;
+    options.ListFolder = folder;
+    const std::optional<QByteArray> text = serializeParameterList(list, options);
+    QVERIFY(text);
+    const QString shown = nameRelativeTo(list.SharedSource, folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QVERIFY2(text->contains(QByteArray("\"SharedSource\": \"") + shown.toUtf8() + '"'), text->constData());
+    QVERIFY(text->contains(QByteArray("\"FileName\": \"") +
+                           QString(list.SharedSource).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + '"'));
+    const std::optional<QByteArray> plain = serializeParameterList(list, PlcWriteOptions());
+    QVERIFY(plain && plain->contains(QByteArray("\"SharedSource\": \"") +
+                                     QString(list.SharedSource).replace(QLatin1Char('\\'), QLatin1Char('/')).toUtf8() + '"'));
+
+    // Read back against the list's folder, an absolute source names the same file.
+    if (!QDir::isAbsolutePath(list.SharedSource))
+        return;
+    ParameterList back;
+    QCOMPARE(parseParameterList(*text, folder + QLatin1Char('/'), back), int(ReadOk));
+    QCOMPARE(QDir::cleanPath(back.SharedSource),
+             QDir::cleanPath(QString(list.SharedSource).replace(QLatin1Char('\\'), QLatin1Char('/'))));
 }
 
 void TestPlc::sourceNames_data()

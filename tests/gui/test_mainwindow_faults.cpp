@@ -4,6 +4,7 @@
 // and success is never shown while the old file is changed.
 #include "test_mainwindow_support.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 
@@ -96,7 +97,8 @@ void TestMainWindowFaults::saveOnFullDisk()
         FileSizeCap cap(shortBy > 0 ? size - shortBy : size / 2);
         if (!cap.active())
             QSKIP("the file size limit cannot be set");
-        f.click("pushButtonParamSave");
+        // The list has a file now: Save would write it again; Save As asks.
+        f.w().findChild<QAction *>(QStringLiteral("actionSaveParameterListAs"))->trigger();
     }
     QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));
     QVERIFY2(f.prompts.last().text.startsWith(QStringLiteral("Failed to save file!\ncannot write ") + path +
