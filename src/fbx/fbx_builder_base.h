@@ -109,7 +109,10 @@ public:
     void AddBonePose(const Matrix4 &matrix, int nodeIndex, int parentIndex);
     void AddMeshPose(const SceneNode &meshNode);
 
-    // IdBase + kind * 2^24 + index + 1, in unsigned 64-bit arithmetic.
+    // IdBase + kind * 2^24 + index + 1, in unsigned 64-bit arithmetic. The
+    // index of a cluster is its running number in the file (two meshes
+    // skinned by one bone have a cluster each); of every other object its
+    // mesh, bone or table index.
     std::uint64_t ObjectId(ObjectKind kind, int index) const;
     // The parent id of a model: the root for -1, else the bone model.
     std::uint64_t ParentId(int parentIndex) const;

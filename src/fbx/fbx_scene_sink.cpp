@@ -202,6 +202,7 @@ bool FbxSceneSink::mesh(Scene::Mesh &mesh)
             geometry.SetUVSet(std::move(set.Values), static_cast<int>(geometry.UVSets.size()), utf8(set.Label));
         geometry.Colors = std::move(mesh.Colors);
         geometry.PolygonVertexIndex = polygonVertexIndex(mesh);
+        mesh.FaceVertices = std::vector<std::int32_t>();
         if (mesh.AllSameMaterial) {
             geometry.MaterialMapping = "AllSame";
             geometry.MaterialIndices = {0};

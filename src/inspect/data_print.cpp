@@ -152,9 +152,28 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
         if (!missing.isEmpty())
             return refused(missing);
     }
-    QString message;
-    if (!checkPrintContext(engine, context, attribute, options, message))
-        return refused(message);
+    const CheckResult checked = checkPrintList(engine, context, attribute, options);
+    if (!checked)
+        return refused(checked.message());
+    return printCheckedList(checked.value(), attribute, options, sink);
+}
+
+CheckResult checkPrintList(CMeshExtractor &engine, const ParameterList &context, PrintAttribute attribute,
+                           const PrintOptions &options)
+{
+    return checkList(engine, context, printCheckOptions(attribute, options));
+}
+
+PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribute, const PrintOptions &options,
+                             const ListingSink *sink)
+{
+    if (checked.list().MeshParamSets.empty())
+        return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
+    // The readers run on a private engine with the statistics of the check,
+    // and on a copy of the list (decoding writes counts into it).
+    CMeshExtractor engine;
+    engine.adoptStatistics(checked.statistics());
+    ParameterList context = checked.list();
     if (attribute == PrintAttribute::PolygonIndices)
         return printPolygons(engine, context, sink, options.byteAddresses);
 
@@ -492,8 +511,24 @@ DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, c
         message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
         return DumpOutcome::CheckFailed;
     }
-    if (!checkPrintContext(engine, context, PrintAttribute::PolygonIndices, options, message))
+    const CheckResult checked = checkPrintList(engine, context, PrintAttribute::PolygonIndices, options);
+    if (!checked) {
+        message = checked.message();
         return DumpOutcome::CheckFailed;
+    }
+    return dumpCheckedList(checked.value(), path, message, inputs);
+}
+
+DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QString &message,
+                            const QStringList &inputs)
+{
+    if (checked.list().MeshParamSets.empty()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
+        return DumpOutcome::CheckFailed;
+    }
+    CMeshExtractor engine;
+    engine.adoptStatistics(checked.statistics());
+    ParameterList context = checked.list();
     int indexCount = 0;
     const std::optional<std::vector<std::int32_t>> indices = engine.decodePolygons(context, 0, &indexCount);
     if (!indices) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "extract/check_param_list.h"
+#include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
 #include "inspect/print_listing.h"
 #include "model/parameter_list.h"
@@ -62,6 +63,14 @@ CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &opt
 // after this passed). False with the composed message on failure.
 bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                        const PrintOptions &options, QString &message);
+// The same check, returning the checked context the print and the dump take.
+CheckResult checkPrintList(CMeshExtractor &engine, const ParameterList &context, PrintAttribute attribute,
+                           const PrintOptions &options = PrintOptions());
+
+// Reads the attribute of mesh 0 of a checked context and builds the texts
+// (the part of runPrint after its check).
+PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribute,
+                             const PrintOptions &options = PrintOptions(), const ListingSink *sink = nullptr);
 
 // Checks the context, reads the attribute of its mesh 0 and builds the texts.
 // Refused (ok false, message set, nothing else filled) when the context holds
@@ -108,3 +117,7 @@ enum class DumpOutcome {
 // outcome.
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
                                QString &message, const QStringList &inputs = {});
+// The dump of a context checked by checkPrintList (the part of
+// dumpPolygonIndices after its check).
+DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QString &message,
+                            const QStringList &inputs = {});
