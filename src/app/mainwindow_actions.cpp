@@ -3,7 +3,7 @@
 //
 // Every action builds a parameter list (a one-mesh list composed from the
 // panel, or the current list), checks it and only then hands it to the core:
-// runPrint and dumpPolygonIndices for the prints, exportFbx for the files.
+// runPrint and dumpCheckedList for the prints, exportFbx for the files.
 // The window only shows what comes back.
 #include "app/mainwindow.h"
 
@@ -180,10 +180,11 @@ void MainWindow::printAttribute(PrintAttribute attribute)
 void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
 {
     const PrintOptions options;
-    ParameterList context = printContext(PrintAttribute::PolygonIndices, false, options);
-    QString message;
-    if (!checkPrintContext(m_engine, context, PrintAttribute::PolygonIndices, options, message)) {
-        prompter().information(this, tr("Error"), message);
+    const CheckResult checked =
+        checkPrintList(m_engine, printContext(PrintAttribute::PolygonIndices, false, options),
+                       PrintAttribute::PolygonIndices, options);
+    if (!checked) {
+        prompter().information(this, tr("Error"), checked.message());
         return;
     }
 
@@ -193,7 +194,8 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
         return;
     m_dumpFolder = QFileInfo(path).absolutePath();
 
-    switch (dumpPolygonIndices(m_engine, context, path, message)) {
+    QString message;
+    switch (dumpCheckedList(checked.value(), path, message)) {
     case DumpOutcome::Saved:
         ui->plainTextEditDigest->setPlainText(message);
         break;

@@ -176,6 +176,7 @@ protected:
     int m_clusterCount = 0;
     int m_deformerCount = 0;
     int m_poseCount = 0;
+    int m_nextCluster = 0;  // the index of the next cluster's object id
 
     // Stream positions of the count placeholders; -1 until written.
     struct Placeholders {

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -39,16 +41,33 @@ NodeTransform withoutRoundingNoise(NodeTransform t, const Vector3 &translation, 
     return t;
 }
 
-SceneMaterial sceneMaterial(const Scene::Material &from, int index)
+// A texture names its file by its absolute path and by its path relative to
+// the folder of the written file, so the file finds its textures wherever it
+// is written.
+void setTexturePaths(SceneTexture &texture, const Scene::Texture &from, const QDir &outputFolder)
+{
+    texture.FileName = utf8(QDir::toNativeSeparators(from.AbsolutePath));
+    // A path of another system (a drive letter on this one) has no relative
+    // form here; the builder then writes its file name.
+    if (QFileInfo(from.AbsolutePath).isAbsolute())
+        texture.RelativeFileName =
+            utf8(QDir::toNativeSeparators(outputFolder.relativeFilePath(from.AbsolutePath)));
+}
+
+SceneMaterial sceneMaterial(const Scene::Material &from, int index, const QDir &outputFolder)
 {
     SceneMaterial material;
     material.Index = index;
     material.Name = utf8(from.Name);
     material.DiffuseColor = from.Color;
-    if (from.DiffuseMap)
-        material.AddDiffuseMap(utf8(from.DiffuseMap->ListedName), utf8(from.DiffuseMap->UVSetLabel));
-    if (from.NormalMap)
-        material.AddNormalMap(utf8(from.NormalMap->ListedName), utf8(from.NormalMap->UVSetLabel));
+    if (from.DiffuseMap) {
+        material.AddDiffuseMap(std::string(), utf8(from.DiffuseMap->UVSetLabel));
+        setTexturePaths(material.Textures.back(), *from.DiffuseMap, outputFolder);
+    }
+    if (from.NormalMap) {
+        material.AddNormalMap(std::string(), utf8(from.NormalMap->UVSetLabel));
+        setTexturePaths(material.Textures.back(), *from.NormalMap, outputFolder);
+    }
     return material;
 }
 
@@ -89,8 +108,23 @@ FbxSceneSink::FbxSceneSink(const QString &path, FbxBuilderFactory factory)
 
 FbxSceneSink::~FbxSceneSink() = default;
 
+std::string FbxSceneSink::uniqueModelName(const std::string &name)
+{
+    // Readers find models by name: a name an earlier model of the file has
+    // gets the first free suffix "_2", "_3", ...
+    std::string unique = name;
+    for (std::uint64_t n = 2; m_modelNames.count(unique) != 0; ++n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        unique = name + '_' + std::string(digits, end);
+    }
+    m_modelNames.insert(unique);
+    return unique;
+}
+
 bool FbxSceneSink::begin(const Scene::SceneInfo &info)
 {
+    m_modelNames.clear();
     m_writesSkin = info.WritesSkin;
     m_builder = m_factory(m_path, 4, 1, info.HasSkeleton, info.WritesSkin, info.HasTextures);
     if (m_stamp)
@@ -113,7 +147,7 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
     };
     for (const Scene::Bone &bone : info.Bones) {
         SceneNode node;
-        node.Name = utf8(bone.Name);
+        node.Name = uniqueModelName(utf8(bone.Name));
         node.TypeName = "LimbNode";
         node.Index = bone.Index;
         node.LimbSize = 10.0;
@@ -136,17 +170,18 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
         m_builder->AddBone(node);
     }
 
+    const QDir outputFolder = QFileInfo(m_path).absoluteDir();
     m_materials.clear();
     m_materials.reserve(info.Materials.size());
     for (std::size_t i = 0; i < info.Materials.size(); ++i)
-        m_materials.push_back(sceneMaterial(info.Materials[i], static_cast<int>(i)));
+        m_materials.push_back(sceneMaterial(info.Materials[i], static_cast<int>(i), outputFolder));
     return true;
 }
 
 bool FbxSceneSink::mesh(Scene::Mesh &mesh)
 {
     SceneNode node;
-    node.Name = utf8(mesh.Name);
+    node.Name = uniqueModelName(utf8(mesh.Name));
     node.TypeName = "Mesh";
     node.Index = mesh.Index;
     node.ParentIndex = -1;

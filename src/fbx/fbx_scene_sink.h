@@ -5,6 +5,11 @@
 // order; per mesh its geometry and model, then its skin deformer and
 // clusters; the bind pose; the materials, each followed by its videos and
 // textures.
+//
+// Model names are unique within the file: a bone or mesh whose name an
+// earlier model already has gets the first free suffix "_2", "_3", ...
+// Texture records give the texture's absolute path (Filename) and its path
+// relative to the folder of the written file (RelativeFilename).
 #pragma once
 
 #include "fbx/fbx_builder_base.h"
@@ -15,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace CompactFbxBuilder {
@@ -41,6 +48,8 @@ public:
     QString errorString() const override { return m_error; }
 
 private:
+    std::string uniqueModelName(const std::string &name);
+
     QString m_path;
     FbxBuilderFactory m_factory;
     std::optional<TimeStamp> m_stamp;
@@ -48,6 +57,7 @@ private:
     std::vector<SceneMaterial> m_materials;
     bool m_writesSkin = false;
     QString m_error;
+    std::unordered_set<std::string> m_modelNames;
 };
 
 }  // namespace CompactFbxBuilder

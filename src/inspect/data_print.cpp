@@ -1,6 +1,7 @@
 #include "inspect/data_print.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -131,9 +132,27 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
         if (!missing.isEmpty())
             return refused(missing);
     }
-    QString message;
-    if (!checkPrintContext(engine, context, attribute, options, message))
-        return refused(message);
+    const CheckResult checked = checkPrintList(engine, context, attribute, options);
+    if (!checked)
+        return refused(checked.message());
+    return printCheckedList(checked.value(), attribute, options);
+}
+
+CheckResult checkPrintList(CMeshExtractor &engine, const ParameterList &context, PrintAttribute attribute,
+                           const PrintOptions &options)
+{
+    return checkList(engine, context, printCheckOptions(attribute, options));
+}
+
+PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribute, const PrintOptions &options)
+{
+    if (checked.list().MeshParamSets.empty())
+        return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
+    // The readers run on a private engine with the statistics of the check,
+    // and on a copy of the list (decoding writes counts into it).
+    CMeshExtractor engine;
+    engine.adoptStatistics(checked.statistics());
+    ParameterList context = checked.list();
     if (attribute == PrintAttribute::PolygonIndices)
         return printPolygons(engine, context);
 
@@ -309,6 +328,17 @@ VertexParamSet restrictVertexSet(const MeshParamSet &mesh, const VertexParamSet 
     return set;
 }
 
+// The mesh's vertex count: the sum over its vertex sets, or the count it
+// carries when it has none.
+int storedVertexCount(const MeshParamSet &mesh)
+{
+    MeshParamSet counted;
+    counted.VertexCount = mesh.VertexCount;
+    counted.VertexParamSets = mesh.VertexParamSets;
+    computeDerivedCounts(counted);
+    return counted.VertexCount;
+}
+
 void copySource(ParameterList &to, const ParameterList &from, SourceSlot slot)
 {
     to.SourceFiles[slotIndex(slot)] = from.SourceFiles[slotIndex(slot)];
@@ -351,11 +381,13 @@ std::optional<ParameterList> printContextFromStoredMesh(const ParameterList &lis
     m.MeshName = stored.MeshName;
     if (!isVertexPrint(attribute)) {
         // The polygon part alone, without material groups.
+        // The vertex count stays: an implicit mesh and an implicit polygon
+        // set both index consecutive vertices of the mesh, and the check
+        // bounds them by it.
         m.IsImplicit = stored.IsImplicit;
         m.ImplicitStorageMethod = stored.ImplicitStorageMethod;
-        if (stored.IsImplicit)
-            m.VertexCount = stored.VertexCount;
-        else
+        m.VertexCount = storedVertexCount(stored);
+        if (!stored.IsImplicit)
             m.PolygonParamSets = stored.PolygonParamSets;
         for (PolygonParamSet &set : m.PolygonParamSets) {
             set.MaterialGroupInfoType = MaterialGroupInfoType::None;
@@ -436,18 +468,42 @@ DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, c
         message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
         return DumpOutcome::CheckFailed;
     }
-    if (!checkPrintContext(engine, context, PrintAttribute::PolygonIndices, options, message))
+    const CheckResult checked = checkPrintList(engine, context, PrintAttribute::PolygonIndices, options);
+    if (!checked) {
+        message = checked.message();
         return DumpOutcome::CheckFailed;
+    }
+    return dumpCheckedList(checked.value(), path, message);
+}
+
+DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QString &message)
+{
+    if (checked.list().MeshParamSets.empty()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
+        return DumpOutcome::CheckFailed;
+    }
+    CMeshExtractor engine;
+    engine.adoptStatistics(checked.statistics());
+    ParameterList context = checked.list();
     int indexCount = 0;
     const std::optional<std::vector<std::int32_t>> indices = engine.decodePolygons(context, 0, &indexCount);
     if (!indices) {
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
+    // On failure the specified text, and under it the system's reason.
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !writeIndexDump(file, *indices, indexCount) ||
-        !file.commit()) {
-        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!"));
+    QString reason;
+    if (path.isEmpty())
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "no file name"));
+    else if (!file.open(QIODevice::WriteOnly))
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot create %1: %2"))
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    else if (!writeIndexDump(file, *indices, indexCount) || !file.commit())
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot write %1: %2"))
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!reason.isEmpty()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') + reason;
         return DumpOutcome::WriteFailed;
     }
     message = mw(QT_TRANSLATE_NOOP("MainWindow", "Dump saved."));

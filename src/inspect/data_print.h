@@ -10,6 +10,7 @@
 #pragma once
 
 #include "extract/check_param_list.h"
+#include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
 #include "inspect/print_listing.h"
 #include "model/parameter_list.h"
@@ -58,6 +59,14 @@ CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &opt
 // after this passed). False with the composed message on failure.
 bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                        const PrintOptions &options, QString &message);
+// The same check, returning the checked context the print and the dump take.
+CheckResult checkPrintList(CMeshExtractor &engine, const ParameterList &context, PrintAttribute attribute,
+                           const PrintOptions &options = PrintOptions());
+
+// Reads the attribute of mesh 0 of a checked context and builds the texts
+// (the part of runPrint after its check).
+PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribute,
+                             const PrintOptions &options = PrintOptions());
 
 // Checks the context, reads the attribute of its mesh 0 and builds the texts.
 // Refused (ok false, message set, nothing else filled) when the context holds
@@ -91,7 +100,7 @@ enum class DumpOutcome {
     Saved,        // message "Dump saved."
     CheckFailed,  // message: the check's message
     Corrupt,      // message "Corrupt data cannot be decoded!"
-    WriteFailed,  // message "Failed to save dump!"
+    WriteFailed,  // message "Failed to save dump!" and, on the next line, why
 };
 
 // Checks the context as the polygon print does, decodes the polygons of its
@@ -101,3 +110,6 @@ enum class DumpOutcome {
 // text of the outcome.
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
                                QString &message);
+// The dump of a context checked by checkPrintList (the part of
+// dumpPolygonIndices after its check).
+DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QString &message);

@@ -26,10 +26,21 @@ namespace {
 
 Scene::Vector3 vector3(const Vec3 &v) { return Scene::Vector3{v[0], v[1], v[2]}; }
 
+// A name with a drive letter ("C:\\tex\\skin.png") or a network share is
+// absolute where the list was written; it is kept as it is.
+bool isForeignAbsolute(const QString &name)
+{
+    return (name.size() >= 3 && name[0].isLetter() && name[1] == QLatin1Char(':') &&
+            (name[2] == QLatin1Char('\\') || name[2] == QLatin1Char('/'))) ||
+           name.startsWith(QLatin1String("\\\\"));
+}
+
 QString resolvedPath(const QString &fileName, const QString &folder)
 {
     if (fileName.isEmpty())
         return QString();
+    if (isForeignAbsolute(fileName))
+        return QFileInfo(fileName).isAbsolute() ? QDir::cleanPath(fileName) : fileName;
     // Lists written on Windows separate folders with backslashes.
     QString name = fileName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
