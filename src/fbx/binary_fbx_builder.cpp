@@ -723,7 +723,8 @@ void CBinaryFbxBuilder::WriteMaterial(const SceneMaterial &material)
 
 void CBinaryFbxBuilder::WriteTexture(const SceneTexture &texture)
 {
-    const std::string_view relative = relativeFileName(texture.FileName);
+    const std::string_view relative = texture.RelativeFileName.empty() ? relativeFileName(texture.FileName)
+                                                                       : std::string_view(texture.RelativeFileName);
 
     ObjectHeader("Video", ObjectId(ObjectKind::Video, m_videoCount), "Video", texture.TypeName, "Clip");
     KeyS("Type", "Clip");
@@ -777,7 +778,7 @@ void CBinaryFbxBuilder::WriteSkinDeformer(int meshIndex)
 
 void CBinaryFbxBuilder::WriteCluster(const ClusterRecord &record)
 {
-    ObjectHeader("Deformer", ObjectId(ObjectKind::Cluster, record.BoneIndex), "SubDeformer", "", "Cluster");
+    ObjectHeader("Deformer", ObjectId(ObjectKind::Cluster, record.ClusterIndex), "SubDeformer", "", "Cluster");
     KeyI("Version", 100);
     Begin("UserData");
     PropS("");

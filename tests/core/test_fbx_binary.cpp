@@ -306,7 +306,8 @@ SceneInput sceneInput()
     }
 
     // Mesh 0: a 10 x 10 grid (arrays large enough to be deflated), skinned,
-    // two UV sets, colours; mesh 1: one triangle on material 1 (small, raw arrays).
+    // two UV sets, colours; mesh 1: one triangle on material 1 (small, raw
+    // arrays), on the second bone.
     SceneNode grid;
     grid.Name = "Grid";
     grid.Index = 0;
@@ -356,7 +357,8 @@ SceneInput sceneInput()
     t.MaterialIndices = {0};
     in.nodes.push_back(prop);
     in.geometries.push_back(t);
-    in.influences.emplace_back();
+    // Skinned by Spine too: its cluster has an id of its own.
+    in.influences.push_back({{0, 1, 1.0}, {1, 1, 1.0}, {2, 1, 1.0}});
     in.usedMaterials.push_back({1});
 
     SceneMaterial skin;
@@ -558,7 +560,9 @@ void TestFbxBinary::holdsTheTextFormsObjectsAndConnections()
             counts[str(r, 0)] = int(num(*r.child("Count"), 0));
     }
     QCOMPARE(counts, fbxtest::definitionCounts(text));
-    QCOMPARE(counts[""], 1 + 4 + 2 + 2 + 1 + 1 + 2 + 3 + 1);
+    // Models 4, geometries 2, materials 2, texture, video, node attributes 2,
+    // deformers 2 skins + 3 clusters, the pose.
+    QCOMPARE(counts[""], 1 + 4 + 2 + 2 + 1 + 1 + 2 + 5 + 1);
 }
 
 void TestFbxBinary::assimpReadsBothFormsAlike()
@@ -677,7 +681,7 @@ void TestFbxBinary::blenderImportsTheBinary()
     QCOMPARE(counts->vertices, 100 + 3);
     QCOMPARE(counts->polygons, 81 + 1);
     QCOMPARE(counts->bones, 2);
-    QCOMPARE(counts->weighted, 100);
+    QCOMPARE(counts->weighted, 100 + 3);
     QCOMPARE(counts->materials, QStringLiteral("Metal,Skin"));
 }
 
