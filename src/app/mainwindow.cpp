@@ -10,12 +10,23 @@
 #include "workspace/workspace.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QScreen>
+#include <QScrollArea>
 
 namespace {
+
+// The widest line of the prints of normals, tangents and binormals: index,
+// three components and the length.
+constexpr const char *kWidestCommonLine = "1234567: -0.000000 -0.000000 -0.000000 -> 1.000000";
 
 QString withSlash(QString folder)
 {
@@ -58,6 +69,42 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 
     // 7. The workspace docks: live preview and hex view of the source.
     installWorkspace(*this, *ui);
+    // The menus list the recent parameter lists; the fields explain themselves.
+    readRecentFiles();
+    applyToolTips();
+    updateWindowTitle();
+    // The listing shows a whole line of a vertex of three components and
+    // its length, the widest common line, in the font it is shown in.
+    QPlainTextEdit *listing = ui->plainTextEditDataInterpretation;
+    const int line = listing->fontMetrics().horizontalAdvance(QLatin1String(kWidestCommonLine));
+    listing->setMinimumWidth(line + listing->verticalScrollBar()->sizeHint().width() + 2 * listing->frameWidth() +
+                             2 * int(listing->document()->documentMargin()) + 2);
+    fitToScreen();
+}
+
+void MainWindow::fitToScreen()
+{
+    // The panel never gets less than its widgets need; on a screen too small
+    // for it (a large font, a small display) it scrolls instead of being cut.
+    // A combo box is never narrower than its longest item (the other fields
+    // and the buttons keep their size hints by their own size policies).
+    for (QComboBox *combo : findChildren<QComboBox *>()) {
+        QSizePolicy policy = combo->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Minimum);
+        combo->setSizePolicy(policy);
+    }
+    const QSize wanted = size().expandedTo(sizeHint());
+    auto scroll = std::make_unique<QScrollArea>();
+    scroll->setObjectName(QStringLiteral("scrollAreaPanel"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(takeCentralWidget());
+    setCentralWidget(scroll.release());  // the window owns it from here
+
+    QSize size = wanted;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 }
 
 MainWindow::~MainWindow() = default;
@@ -162,8 +209,11 @@ void MainWindow::on_actionAbout_triggered()
 void MainWindow::on_actionDataReorganizer_triggered()
 {
     // A top-level window of its own, kept until the main window goes.
-    if (!m_reorganizer)
+    if (!m_reorganizer) {
         m_reorganizer = std::make_unique<DlgDataReorganizer>();
+        m_reorganizer->setResultListener(
+            [this](const QString &message) { ui->plainTextEditDigest->setPlainText(message); });
+    }
     m_reorganizer->show();
     m_reorganizer->raise();
     m_reorganizer->activateWindow();
@@ -171,24 +221,43 @@ void MainWindow::on_actionDataReorganizer_triggered()
 
 // ---- closing --------------------------------------------------------------------
 
+void MainWindow::setListSaved(bool saved)
+{
+    m_isListSaved = saved;
+    setWindowModified(!saved);
+}
+
+void MainWindow::updateWindowTitle()
+{
+    // "[*]" shows as "*" while the window is marked modified.
+    if (m_currentFile.isEmpty())
+        setWindowTitle(tr("Quarrion - Vantor Edition") + QLatin1String("[*]"));
+    else
+        setWindowTitle(tr("%1[*] \u2014 Quarrion").arg(QFileInfo(m_currentFile).fileName()));
+    setWindowModified(!m_isListSaved);
+}
+
 bool MainWindow::askToSaveChanges()
 {
     const bool hasContent = !m_list.MeshParamSets.empty() || !m_list.BoneNodeList.empty();
     if (!hasContent || m_isListSaved)
         return true;
-    const QMessageBox::StandardButton answer =
-        prompter().question(this, tr("Notification"),
-                            tr("The parameter list has been modified. Would you like to save it?"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer = prompter().question(
+        this, tr("Notification"), tr("The parameter list has been modified. Would you like to save it?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (answer == QMessageBox::Yes)
         return saveParameterList();
-    return true;
+    return answer == QMessageBox::No;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The window cannot refuse to close: a cancelled save closes it too.
-    askToSaveChanges();
+    // Cancel, or a save that was wanted and did not happen, keeps the window
+    // and its list.
+    if (!askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     if (m_reorganizer && m_reorganizer->isVisible())
         m_reorganizer->close();
     event->accept();

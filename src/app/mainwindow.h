@@ -18,10 +18,12 @@
 //                         dialogs run from the lists and the panel
 #pragma once
 
+#include "app/file_types.h"
 #include "app/panel_compose.h"
 #include "app/viewer_launcher.h"
 #include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/scene_export.h"
 #include "inspect/data_print.h"
 #include "model/parameter_list.h"
 #include "model/preferences.h"
@@ -66,8 +68,17 @@ public:
     // Reads a parameter list file into a new list and takes it only when the
     // read succeeds; a failure is reported and changes nothing. True on success.
     bool openParameterList(const QString &path);
-    // The Save action (its file dialog included). True when the list was written.
+    // Save: writes to the current file when there is one, otherwise asks as
+    // Save As does. True when the list was written.
     bool saveParameterList();
+    // Save As: asks for a name (".plc" added to a name without an
+    // extension) and makes it the current file. True when the list was written.
+    bool saveParameterListAs();
+    // The file the list was last opened from or saved to; empty for none.
+    const QString &currentFile() const { return m_currentFile; }
+    // The recently opened or saved parameter lists, the latest first.
+    const QStringList &recentParameterLists() const { return m_recentFiles; }
+    static constexpr int kMaxRecentFiles = 8;
 
     // ---- state ----------------------------------------------------------------
     const ParameterList &parameterList() const { return m_list; }
@@ -120,6 +131,9 @@ private slots:
     void on_actionPreferences_triggered();
     void on_actionAbout_triggered();
     void on_actionDataReorganizer_triggered();
+    void on_actionOpenParameterList_triggered();
+    void on_actionSaveParameterList_triggered();
+    void on_actionSaveParameterListAs_triggered();
 
     // parameter list
     void on_pushButtonParamOpen_clicked();
@@ -166,6 +180,16 @@ private slots:
     void on_actionAutoBoneGeneration_triggered();
     void on_actionDumpPolygonVertexIndices_triggered();
     void on_pushButtonPreview_clicked();
+    void on_actionPreview_triggered();
+    void on_actionPrintPositions_triggered();
+    void on_actionPrintNormals_triggered();
+    void on_actionPrintTantgents_triggered();
+    void on_actionPrintBinormals_triggered();
+    void on_actionPrintTexcoords_triggered();
+    void on_actionPrintColors_triggered();
+    void on_actionPrintBlendWeights_triggered();
+    void on_actionPrintBlendIndices_triggered();
+    void on_actionPrintVertexIndices_triggered();
     void on_radioButtonPreviewMesh_toggled(bool checked);
     void on_radioButtonPreviewPointCloud_toggled(bool checked);
     void on_comboBoxPreviewAttributes_currentIndexChanged(int index);
@@ -224,9 +248,17 @@ private:
     // mainwindow.cpp
     void readPreferences();
     void applyStartupAttributeStates();
-    // The save question for unsaved changes; false when saving was wanted
-    // and did not happen.
+    // The save question for unsaved changes (Yes / No / Cancel); false when
+    // the user cancelled, or saving was wanted and did not happen.
     bool askToSaveChanges();
+    // isListSaved, mirrored in the window's modified mark.
+    void setListSaved(bool saved);
+    // "name.plc[*] — Quarrion" for a current file, the product name otherwise.
+    void updateWindowTitle();
+    void applyToolTips();
+    // Opens at the size the panel needs (within the screen); the panel
+    // scrolls when the window is smaller.
+    void fitToScreen();
     std::optional<QString> askText(const QString &title, const QString &label, const QString &text);
 
     // mainwindow_panel.cpp
@@ -269,6 +301,12 @@ private:
 
     // mainwindow_files.cpp
     void refillListWidgets();
+    // Writes the list to `path`; reports a failure. True on success.
+    bool writeListTo(const QString &path);
+    void rememberRecentFile(const QString &path);
+    void readRecentFiles();
+    void writeRecentFiles() const;
+    void refreshRecentFilesMenu();
 
     // mainwindow_dialogs.cpp
     // Rebuilds the material name list from comboBoxMaterialList and hands it
@@ -280,6 +318,14 @@ private:
     void loadMaterialGroupsFrom(const PolygonParamSet &set);
 
     // mainwindow_actions.cpp
+    struct ExportTarget {
+        QString path;  // with the chosen type's extension when the name had none
+        SceneFormat format = SceneFormat::FbxText;
+    };
+    // The export file dialog; `folder` is the remembered folder of the action.
+    std::optional<ExportTarget> askExportTarget(QString &folder);
+    // Asks before replacing `path`, which no file dialog asked about.
+    bool confirmReplace(const QString &path);
     void printAttribute(PrintAttribute attribute);
     bool printPrecondition(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options);
     // The one-mesh context of a print (and of the dump).
@@ -292,7 +338,7 @@ private:
     // with the list's texture names relative to the list's folder.
     CheckResult checkForExport(ParameterList list, const CheckOptions &options);
     // "Export done.", or "Export failed." with the reason on the next line.
-    QString exportToFile(const CheckedList &checked, const QString &path);
+    QString exportToFile(const CheckedList &checked, const ExportTarget &file);
     bool previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent, bool needBinormal,
                           bool needColor);
     void launchViewer(const QStringList &extraArguments);
@@ -315,6 +361,8 @@ private:
     QString m_sourceOpenPath;
     QString m_plcOpenFolder;
     QString m_plcSaveFolder;
+    QString m_currentFile;
+    QStringList m_recentFiles;
 
     std::unique_ptr<DlgDataReorganizer> m_reorganizer;
     std::unique_ptr<DlgAbout> m_aboutDialog;

@@ -3,12 +3,15 @@
 //
 // Every action builds a parameter list (a one-mesh list composed from the
 // panel, or the current list), checks it and only then hands it to the core:
-// runPrint and dumpPolygonIndices for the prints, exportFbx for the files.
+// runPrint and dumpCheckedList for the prints, exportFbx for the files.
 // The window only shows what comes back.
 #include "app/mainwindow.h"
 
+#include "app/file_types.h"
 #include "app/prompter.h"
+#include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
+#include "extract/memory_estimate.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -48,6 +51,23 @@ void refreshPreviewColors(Ui::MainWindow &ui)
 // with several lines per text block.
 constexpr int kGroupedListingSize = 2 << 20;
 constexpr int kLinesPerBlock = 16;
+
+// The source files a list reads: no output may replace one of them.
+QStringList listSources(const ParameterList &list)
+{
+    QStringList files{list.SharedSource};
+    for (const QString &source : list.SourceFiles)
+        files << source;
+    return files;
+}
+
+// The text of a failed export: the write layer's reason when there is one.
+QString exportFailedText(const QString &reason)
+{
+    // The reason goes under the message, on a line of its own.
+    const QString failed = QCoreApplication::translate("MainWindow", "Export failed.");
+    return reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason;
+}
 
 QString startFolder(QString &remembered)
 {
@@ -169,7 +189,16 @@ void MainWindow::printAttribute(PrintAttribute attribute)
         return;
 
     ParameterList context = printContext(attribute, fromStoredSets, options);
+    if (const QString shortfall = listMemoryShortfall(context, kListingBytesPerVertex); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     PrintResult result = runPrint(m_engine, context, attribute, options);
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
+        return;
+    }
     if (!result.ok) {
         prompter().information(this, tr("Error"), result.message);
         return;
@@ -184,9 +213,14 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
 {
     const PrintOptions options;
     ParameterList context = printContext(PrintAttribute::PolygonIndices, false, options);
-    QString message;
-    if (!checkPrintContext(m_engine, context, PrintAttribute::PolygonIndices, options, message)) {
-        prompter().information(this, tr("Error"), message);
+    if (const QString shortfall = listMemoryShortfall(context); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
+    const CheckResult checked =
+        checkPrintList(m_engine, std::move(context), PrintAttribute::PolygonIndices, options);
+    if (!checked) {
+        prompter().information(this, tr("Error"), checked.message());
         return;
     }
 
@@ -196,7 +230,8 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
         return;
     m_dumpFolder = QFileInfo(path).absolutePath();
 
-    switch (dumpPolygonIndices(m_engine, context, path, message)) {
+    QString message;
+    switch (dumpCheckedList(checked.value(), path, message, listSources(checked.value().list()))) {
     case DumpOutcome::Saved:
         ui->plainTextEditDigest->setPlainText(message);
         break;
@@ -209,6 +244,18 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
         break;
     }
 }
+
+// The menu entries of the prints and the preview: the same as their buttons.
+void MainWindow::on_actionPrintPositions_triggered() { ui->pushButtonPrintPositions->click(); }
+void MainWindow::on_actionPrintNormals_triggered() { ui->pushButtonPrintNormals->click(); }
+void MainWindow::on_actionPrintTantgents_triggered() { ui->pushButtonPrintTantgents->click(); }
+void MainWindow::on_actionPrintBinormals_triggered() { ui->pushButtonPrintBinormals->click(); }
+void MainWindow::on_actionPrintTexcoords_triggered() { ui->pushButtonPrintTexcoords->click(); }
+void MainWindow::on_actionPrintColors_triggered() { ui->pushButtonPrintColors->click(); }
+void MainWindow::on_actionPrintBlendWeights_triggered() { ui->pushButtonPrintBlendWeights->click(); }
+void MainWindow::on_actionPrintBlendIndices_triggered() { ui->pushButtonPrintBlendIndices->click(); }
+void MainWindow::on_actionPrintVertexIndices_triggered() { ui->pushButtonPrintVertexIndices->click(); }
+void MainWindow::on_actionPreview_triggered() { ui->pushButtonPreview->click(); }
 
 // ---- exports and previews ----------------------------------------------------------
 
@@ -235,27 +282,60 @@ CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
 
 CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &options)
 {
+    // Memory first: the check decodes the polygons.
+    if (QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
+        CheckFailure failure;
+        failure.Message = std::move(shortfall);
+        return CheckResult::failure(std::move(failure));
+    }
     CheckResult checked = checkListForExport(m_engine, std::move(list), options);
     if (checked)
         checked.value().setListFolder(m_plcOpenFolder);
     return checked;
 }
 
-QString MainWindow::exportToFile(const CheckedList &checked, const QString &path)
+QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget &file)
 {
+    const QString overInput = safeio::outputOverInputReason(file.path, listSources(checked.list()));
+    if (!overInput.isEmpty())
+        return exportFailedText(overInput);
     QString reason;
-    if (m_engine.exportFbx(checked, path, false, true, &reason))
+    if (exportSceneFile(checked, file.path, file.format, SceneOptions(), &reason))
         return tr("Export done.");
-    return tr("Export failed.") + QLatin1Char('\n') + reason;
+    return exportFailedText(reason);
+}
+
+// The Export dialogs: the four file types; the chosen filter decides the
+// format, and a name without extension gets the filter's.
+std::optional<MainWindow::ExportTarget> MainWindow::askExportTarget(QString &folder)
+{
+    QString filter;
+    QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(folder), joinedExportFilters(), &filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    const ExportFileType &type = exportFileTypeForFilter(filter);
+    const QString named = withDefaultExtension(path, type.type.extension);
+    // The dialog asked about replacing the name it returned, not about the
+    // one with the extension added.
+    if (named != path && QFileInfo::exists(named) && !confirmReplace(named))
+        return std::nullopt;
+    folder = QFileInfo(named).absolutePath();
+    return ExportTarget{named, type.format};
+}
+
+bool MainWindow::confirmReplace(const QString &path)
+{
+    return prompter().question(this, tr("Notification"),
+                               tr("%1 already exists. Would you like to replace it?")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::on_actionExport_triggered()
 {
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportTarget> target = askExportTarget(m_exportFolder);
+    if (!target)
         return;
-    m_exportFolder = QFileInfo(path).absolutePath();
 
     // The whole panel: all channels, the set lists, the list's sources,
     // skeleton and materials. A polygon part that cannot be composed has
@@ -265,23 +345,21 @@ void MainWindow::on_actionExport_triggered()
     if (!composed.meshComposed)
         return;
     const CheckResult checked = checkForExport(std::move(composed.list), panelCheckOptions(false));
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *target) : checked.message());
 }
 
 void MainWindow::on_actionExportFromList_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFromListFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportTarget> target = askExportTarget(m_exportFromListFolder);
+    if (!target)
         return;
-    m_exportFromListFolder = QFileInfo(path).absolutePath();
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
     const CheckResult checked = checkForExport(m_list, CheckOptions());
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *target) : checked.message());
 }
 
 void MainWindow::on_actionPreviewAll_triggered()
@@ -437,8 +515,13 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
         resetBoneDialog(false);
     }
 
+    if (const QString shortfall = listMemoryShortfall(m_list); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
     m_engine.reset();
     m_engine.buildStatistics(m_list);
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     std::uint32_t failedCheck = 0;
     std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(m_list, &failedCheck);
     if (!bones) {
@@ -450,10 +533,14 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
         prompter().information(this, tr("Error"), text);
         return;
     }
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
+        return;
+    }
     m_list.BoneNodeList = std::move(*bones);
     showBonesInDialog();
     ui->plainTextEditDigest->setPlainText(tr("Auto generated %1 bones.").arg(ui->comboBoxSkeleton->count()));
-    m_isListSaved = false;
+    setListSaved(false);
 }
 
 void MainWindow::on_actionPreviewSkeleton_triggered()

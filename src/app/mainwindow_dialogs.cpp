@@ -39,7 +39,7 @@ void MainWindow::on_pushButtonMaterialAdd_clicked()
     ui->comboBoxMaterialList->setCurrentIndex(ui->comboBoxMaterialList->count() - 1);
     syncMaterialNames();
     // Materials are saved with the list: a new one is an unsaved change.
-    m_isListSaved = false;
+    setListSaved(false);
 }
 
 void MainWindow::on_pushButtonMaterialEdit_clicked()
@@ -59,7 +59,7 @@ void MainWindow::on_pushButtonMaterialEdit_clicked()
     ui->comboBoxMaterialList->setItemText(index, material.MaterialName);
     syncMaterialNames();
     if (material != before)
-        m_isListSaved = false;
+        setListSaved(false);
 }
 
 // ---- material groups ------------------------------------------------------------------
@@ -143,5 +143,5 @@ void MainWindow::on_pushButtonSkeletonManage_clicked()
     m_boneNodesDialog->exec();
     // Edits applied with Apply stay even when the dialog is cancelled.
     if (m_boneNodesDialog->isModified() && m_list.BoneNodeList != before)
-        m_isListSaved = false;
+        setListSaved(false);
 }

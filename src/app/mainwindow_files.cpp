@@ -1,7 +1,9 @@
 // Opening and saving parameter list container files.
 #include "app/mainwindow.h"
 
+#include "app/file_types.h"
 #include "app/prompter.h"
+#include "app/viewer_launcher.h"
 #include "dialogs/dlg_bone_nodes.h"
 #include "dialogs/dlg_material_groups.h"
 #include "plc/plc_messages.h"
@@ -9,8 +11,11 @@
 #include "plc/plc_writer.h"
 #include "ui_mainwindow.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
 
 namespace {
 
@@ -21,12 +26,18 @@ QString withDetail(const QString &text, const QString &detail)
 
 }  // namespace
 
+constexpr const char *kRecentFilesKey = "RecentFiles/ParameterLists";
+
+void MainWindow::on_actionOpenParameterList_triggered() { on_pushButtonParamOpen_clicked(); }
+void MainWindow::on_actionSaveParameterList_triggered() { saveParameterList(); }
+void MainWindow::on_actionSaveParameterListAs_triggered() { saveParameterListAs(); }
+
 void MainWindow::on_pushButtonParamOpen_clicked()
 {
     if (m_plcOpenFolder.isEmpty())
         m_plcOpenFolder = QDir::currentPath();
     const QString path = prompter().getOpenFileName(this, tr("Open PLC"), m_plcOpenFolder,
-                                                    tr("Parameter List Container (*.plc)"));
+                                                    parameterListFileType().filter);
     if (path.isEmpty())
         return;
     m_plcOpenFolder = QFileInfo(path).absolutePath();
@@ -53,8 +64,19 @@ bool MainWindow::openParameterList(const QString &path)
     resetBoneDialog(false);
     m_list = std::move(read);
     refillListWidgets();
+    // The panel reads the list's data in the list's byte order.
+    setEndianness(m_list.IsBigEndian);
+    m_currentFile = QFileInfo(path).absoluteFilePath();
+    updateWindowTitle();
+    rememberRecentFile(m_currentFile);
     // The list now equals the file.
-    m_isListSaved = true;
+    setListSaved(true);
+    ui->plainTextEditDigest->setPlainText(
+        tr("Parameter list opened: %1 (meshes: %2, materials: %3, bones: %4).")
+            .arg(QFileInfo(path).fileName())
+            .arg(m_list.MeshParamSets.size())
+            .arg(m_list.Materials.size())
+            .arg(m_list.BoneNodeList.size()));
     return true;
 }
 
@@ -76,24 +98,114 @@ void MainWindow::on_pushButtonParamSave_clicked() { saveParameterList(); }
 
 bool MainWindow::saveParameterList()
 {
+    if (m_currentFile.isEmpty())
+        return saveParameterListAs();
+    if (m_list.MeshParamSets.empty() && m_list.BoneNodeList.empty()) {
+        prompter().information(this, tr("Info"), tr("There's nothing to be saved!"));
+        return false;
+    }
+    return writeListTo(m_currentFile);
+}
+
+bool MainWindow::saveParameterListAs()
+{
     if (m_list.MeshParamSets.empty() && m_list.BoneNodeList.empty()) {
         prompter().information(this, tr("Info"), tr("There's nothing to be saved!"));
         return false;
     }
     if (m_plcSaveFolder.isEmpty())
         m_plcSaveFolder = QDir::currentPath();
-    const QString path = prompter().getSaveFileName(this, tr("Save PLC"), m_plcSaveFolder,
-                                                    tr("Parameter List Container (*.plc)"));
-    if (path.isEmpty())
+    const FileType type = parameterListFileType();
+    const QString chosen = prompter().getSaveFileName(this, tr("Save PLC"), m_plcSaveFolder, type.filter);
+    if (chosen.isEmpty())
+        return false;
+    // A name without an extension gets ".plc", so the Open dialog shows it.
+    const QString path = withDefaultExtension(chosen, type.extension);
+    if (path != chosen && QFileInfo::exists(path) && !confirmReplace(path))
         return false;
     m_plcSaveFolder = QFileInfo(path).absolutePath();
+    return writeListTo(path);
+}
 
+bool MainWindow::writeListTo(const QString &path)
+{
+    plc::PlcWriteOptions options = plc::writeOptionsFrom(m_preferences);
+    // Names beside the list are written relative to it.
+    options.ListFolder = QFileInfo(path).absolutePath();
     QString detail;
-    if (!plc::writeParameterList(path, m_list, plc::writeOptionsFrom(m_preferences), &detail)) {
+    // A list saved over one of its own sources would destroy the data.
+    QStringList sources{m_list.SharedSource};
+    for (const QString &source : m_list.SourceFiles)
+        sources << source;
+    if (!plc::writeParameterList(path, m_list, options, &detail, sources)) {
         prompter().warning(this, tr("Error"), withDetail(tr("Failed to save file!"), detail));
         return false;
     }
     ui->plainTextEditDigest->setPlainText(tr("Parameter list saved."));
-    m_isListSaved = true;
+    m_currentFile = QFileInfo(path).absoluteFilePath();
+    updateWindowTitle();
+    rememberRecentFile(m_currentFile);
+    setListSaved(true);
     return true;
+}
+
+// ---- recent parameter lists ------------------------------------------------------
+
+void MainWindow::readRecentFiles()
+{
+    const QString path = viewerSettingsReadPath(m_appFolder);
+    m_recentFiles.clear();
+    if (QFileInfo::exists(path)) {
+        const QSettings ini(path, QSettings::IniFormat);
+        for (const QString &name : ini.value(QLatin1String(kRecentFilesKey)).toStringList())
+            if (!name.isEmpty() && !m_recentFiles.contains(name) && m_recentFiles.size() < kMaxRecentFiles)
+                m_recentFiles.append(name);
+    }
+    refreshRecentFilesMenu();
+}
+
+void MainWindow::writeRecentFiles() const
+{
+    // The other keys of the file (the viewer's) stay as they are.
+    QSettings ini(viewerSettingsWritePath(m_appFolder), QSettings::IniFormat);
+    ini.setValue(QLatin1String(kRecentFilesKey), m_recentFiles);
+    ini.sync();
+}
+
+void MainWindow::rememberRecentFile(const QString &path)
+{
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kMaxRecentFiles)
+        m_recentFiles.removeLast();
+    writeRecentFiles();
+    refreshRecentFilesMenu();
+}
+
+void MainWindow::refreshRecentFilesMenu()
+{
+    QMenu *menu = ui->menuRecentParameterLists;
+    // The entry being triggered may be among the old ones: they go later.
+    for (QAction *old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
+    for (int i = 0; i < m_recentFiles.size(); ++i) {
+        const QString path = m_recentFiles.at(i);
+        QAction *action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        action->setToolTip(QDir::toNativeSeparators(path));
+        action->setStatusTip(QString());
+        QAction::connect(action, &QAction::triggered, this, [this, path] {
+            if (!QFileInfo::exists(path)) {
+                prompter().warning(this, tr("Error"), tr("Cannot open file!") + QLatin1Char('\n') +
+                                                          QDir::toNativeSeparators(path));
+                m_recentFiles.removeAll(path);
+                writeRecentFiles();
+                refreshRecentFilesMenu();
+                return;
+            }
+            openParameterList(path);
+        });
+    }
+    menu->setEnabled(!m_recentFiles.isEmpty());
 }

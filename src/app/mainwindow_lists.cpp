@@ -221,7 +221,7 @@ void MainWindow::storeMesh(MeshParamSet mesh, int replacing)
         ui->comboBoxParamList->setItemText(replacing, m_list.MeshParamSets[size_t(replacing)].MeshName);
         ui->plainTextEditDigest->setPlainText(tr("Updated mesh parameter set %1.").arg(replacing));
     }
-    m_isListSaved = false;
+    setListSaved(false);
 }
 
 void MainWindow::on_pushButtonParamAdd_clicked()
@@ -279,7 +279,7 @@ void MainWindow::deleteMeshes(bool all)
         m_list.MeshParamSets.erase(m_list.MeshParamSets.begin() + i);
     });
     if (last >= 0)
-        m_isListSaved = m_list.MeshParamSets.empty();
+        setListSaved(m_list.MeshParamSets.empty());
 }
 
 // ---- vertex parameter sets --------------------------------------------------------------
@@ -483,5 +483,5 @@ void MainWindow::deleteMaterials(bool all)
     });
     syncMaterialNames();
     if (last >= 0)
-        m_isListSaved = m_list.MeshParamSets.empty();
+        setListSaved(m_list.MeshParamSets.empty());
 }

@@ -453,6 +453,9 @@ void MainWindow::on_pushButtonPanelResetVertex_clicked()
 
 void MainWindow::on_pushButtonPanelResetAll_clicked()
 {
+    // Everything the panel holds goes at once: ask first.
+    if (!confirm(tr("Reset All")))
+        return;
     on_pushButtonPanelResetPolygon_clicked();
     on_pushButtonPanelResetVertex_clicked();
     setEndianness(false);

@@ -1,8 +1,10 @@
 // CMeshExtractor: the decoding engine.
 //
 // Contract. The readers trust their parameters: they run only on a list that
-// has just passed checkParams (which also fills the statistics they size their
-// arrays with). Mistakes of the caller (a mesh index out of range, an absent
+// has passed checkParams, with the statistics of that check (the engine that
+// ran it, or one that took them over with adoptStatistics from the
+// CheckedList the check returned: extract/checked_list.h). Runs that do not
+// fit their file are refused by the rule the checks use (vertex_layout.h). Mistakes of the caller (a mesh index out of range, an absent
 // attribute) give std::nullopt and touch nothing. A source file that cannot be
 // opened when a reader runs also gives std::nullopt, never an array of
 // undefined contents.

@@ -109,7 +109,10 @@ public:
     void AddBonePose(const Matrix4 &matrix, int nodeIndex, int parentIndex);
     void AddMeshPose(const SceneNode &meshNode);
 
-    // IdBase + kind * 2^24 + index + 1, in unsigned 64-bit arithmetic.
+    // IdBase + kind * 2^24 + index + 1, in unsigned 64-bit arithmetic. The
+    // index of a cluster is its running number in the file (two meshes
+    // skinned by one bone have a cluster each); of every other object its
+    // mesh, bone or table index.
     std::uint64_t ObjectId(ObjectKind kind, int index) const;
     // The parent id of a model: the root for -1, else the bone model.
     std::uint64_t ParentId(int parentIndex) const;
@@ -120,12 +123,14 @@ public:
 
     // Bytes collected before each write to the file (see FbxOutputStream).
     void SetFlushThreshold(std::size_t bytes) { m_stream.setFlushThreshold(bytes); }
+    // How large arrays are formatted in parallel (see FbxOutputStream).
+    void SetArrayChunking(std::size_t chunkValues, unsigned threads) { m_stream.setArrayChunking(chunkValues, threads); }
 
     const std::string &DefaultCamera() const { return m_defaultCamera; }
     // A write has failed so far.
     bool failed() const { return m_stream.failed(); }
-    // The system's text for the first failed file operation; may be empty.
-    const QString &errorString() const { return m_stream.errorString(); }
+    // Why the file could not be created or written, naming it.
+    QString errorString() const { return m_stream.errorString(); }
 
     // Counters and lists, as they stand.
     int TotalCount() const { return m_totalCount; }

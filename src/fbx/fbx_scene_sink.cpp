@@ -85,9 +85,11 @@ std::vector<std::int32_t> polygonVertexIndex(const Scene::Mesh &mesh)
     return out;
 }
 
+// The output layer's text already names the file and the operation; the
+// fallback says at least which file.
 QString withReason(const QString &what, const QString &reason)
 {
-    return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
+    return reason.isEmpty() ? what : reason;
 }
 
 }  // namespace
@@ -200,6 +202,7 @@ bool FbxSceneSink::mesh(Scene::Mesh &mesh)
             geometry.SetUVSet(std::move(set.Values), static_cast<int>(geometry.UVSets.size()), utf8(set.Label));
         geometry.Colors = std::move(mesh.Colors);
         geometry.PolygonVertexIndex = polygonVertexIndex(mesh);
+        mesh.FaceVertices = std::vector<std::int32_t>();
         if (mesh.AllSameMaterial) {
             geometry.MaterialMapping = "AllSame";
             geometry.MaterialIndices = {0};

@@ -1,10 +1,9 @@
 #include "inspect/data_print.h"
 
+#include "common/safe_output.h"
 #include "inspect/listing_addresses.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <utility>
@@ -70,7 +69,8 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
     return QString();
 }
 
-PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, bool byteAddresses)
+PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, const ListingSink *sink,
+                          bool byteAddresses)
 {
     int indexCount = 0;
     int polygonCount = 0;
@@ -80,13 +80,14 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, bool b
         return refused(corruptDataText());
     const MeshParamSet &mesh = context.MeshParamSets.front();
     PolygonListing listing =
-        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine));
+        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), sink);
     PrintResult result = printed(listing);
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
     // Every index read from the file, in order: polygon p starts at the
     // element after the end marks before it.
     const std::vector<ReadSpan> &runs = engine.readSpans();
-    if (byteAddresses && indexCount > 0 && runElementCount(runs) == indexCount) {
+    // A streamed listing has left already: addresses go only into a listing held here.
+    if (!sink && byteAddresses && indexCount > 0 && runElementCount(runs) == indexCount) {
         std::vector<qint64> firsts;
         firsts.reserve(static_cast<std::size_t>(std::max(polygonCount, 0)));
         qint64 start = 0;
@@ -101,7 +102,7 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, bool b
 }
 
 PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                                 const PrintOptions &options);
+                                 const PrintOptions &options, const ListingSink *sink);
 
 bool hasImplicitWeightsOnly(const VertexParamSet &set)
 {
@@ -142,7 +143,7 @@ bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttr
 }
 
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                     const PrintOptions &options)
+                     const PrintOptions &options, const ListingSink *sink)
 {
     if (context.MeshParamSets.empty())
         return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
@@ -151,18 +152,37 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
         if (!missing.isEmpty())
             return refused(missing);
     }
-    QString message;
-    if (!checkPrintContext(engine, context, attribute, options, message))
-        return refused(message);
+    const CheckResult checked = checkPrintList(engine, context, attribute, options);
+    if (!checked)
+        return refused(checked.message());
+    return printCheckedList(checked.value(), attribute, options, sink);
+}
+
+CheckResult checkPrintList(CMeshExtractor &engine, const ParameterList &context, PrintAttribute attribute,
+                           const PrintOptions &options)
+{
+    return checkList(engine, context, printCheckOptions(attribute, options));
+}
+
+PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribute, const PrintOptions &options,
+                             const ListingSink *sink)
+{
+    if (checked.list().MeshParamSets.empty())
+        return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
+    // The readers run on a private engine with the statistics of the check,
+    // and on a copy of the list (decoding writes counts into it).
+    CMeshExtractor engine;
+    engine.adoptStatistics(checked.statistics());
+    ParameterList context = checked.list();
     if (attribute == PrintAttribute::PolygonIndices)
-        return printPolygons(engine, context, options.byteAddresses);
+        return printPolygons(engine, context, sink, options.byteAddresses);
 
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
-    PrintResult result = printVertexAttribute(engine, context, attribute, options);
+    PrintResult result = printVertexAttribute(engine, context, attribute, options, sink);
     // One line per vertex, one element per vertex in the runs read.
     const std::vector<ReadSpan> &runs = engine.readSpans();
-    if (result.ok && options.byteAddresses && vertexCount > 0 && runElementCount(runs) == vertexCount) {
+    if (result.ok && !sink && options.byteAddresses && vertexCount > 0 && runElementCount(runs) == vertexCount) {
         std::vector<qint64> firsts(static_cast<std::size_t>(vertexCount));
         for (int v = 0; v < vertexCount; ++v)
             firsts[static_cast<std::size_t>(v)] = v;
@@ -174,7 +194,7 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
 namespace {
 
 PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                                 const PrintOptions &options)
+                                 const PrintOptions &options, const ListingSink *sink)
 {
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
@@ -185,7 +205,7 @@ PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context,
             return refused(readFailedText());
         const Vec3 divisor = engine.scalingDivisor();
         return printed(formatPositionListing(*xyz, vertexCount, lastRange(engine),
-                                             options.showScalingDivisor ? &divisor : nullptr));
+                                             options.showScalingDivisor ? &divisor : nullptr, sink));
     }
     case PrintAttribute::Normals:
     case PrintAttribute::Tangents:
@@ -195,26 +215,27 @@ PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context,
         if (!xyz)
             return refused(readFailedText());
         const VectorKind kind = which == 0 ? VectorKind::Normal : which == 1 ? VectorKind::Tangent : VectorKind::Binormal;
-        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine)));
+        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), sink));
     }
     case PrintAttribute::Texcoords: {
         const auto uv = engine.readTexcoords(context, 0, options.uvSet);
         if (!uv)
             return refused(readFailedText());
-        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine)));
+        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), sink));
     }
     case PrintAttribute::Colors: {
         const auto rgba = engine.readColors(context, 0);
         if (!rgba)
             return refused(readFailedText());
         return printed(formatColorListing(*rgba, vertexCount, lastRange(engine),
-                                          options.hasAlpha.value_or(mesh.HasAlphaChannel)));
+                                          options.hasAlpha.value_or(mesh.HasAlphaChannel), sink));
     }
     case PrintAttribute::BlendWeights: {
         const auto weights = engine.readBlendWeights(context, 0);
         if (!weights)
             return refused(readFailedText());
-        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine)));
+        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine),
+                                                sink));
     }
     case PrintAttribute::BlendIndices: {
         std::optional<std::vector<double>> weights;
@@ -229,7 +250,7 @@ PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context,
             return refused(readFailedText());
         const std::vector<InfluenceRun> weightLayout = blendWeightLayout(mesh);
         return printed(formatBlendIndexListing(*indices, blendIndexLayout(mesh), vertexCount, lastRange(engine),
-                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr));
+                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr, sink));
     }
     case PrintAttribute::PolygonIndices:
         break;
@@ -461,7 +482,7 @@ namespace {
 
 // Writes the first `count` decoded indices (end marks undone) as 32-bit
 // little-endian integers, one block at a time.
-bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, int count)
+bool writeIndexDump(safeio::SafeOutput &file, const std::vector<std::int32_t> &indices, int count)
 {
     const std::size_t n = std::min(indices.size(), count > 0 ? static_cast<std::size_t>(count) : std::size_t(0));
     constexpr std::size_t kBlock = 16384;
@@ -474,7 +495,7 @@ bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, i
             qToLittleEndian<std::int32_t>(e < 0 ? ~e : e, buffer + 4 * i);
         }
         const qint64 bytes = static_cast<qint64>(m * 4);
-        if (file.write(buffer, bytes) != bytes)
+        if (!file.write(buffer, bytes))
             return false;
     }
     return true;
@@ -483,34 +504,41 @@ bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, i
 }  // namespace
 
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
-                               QString &message)
+                               QString &message, const QStringList &inputs)
 {
     const PrintOptions options;
     if (context.MeshParamSets.empty()) {
         message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
         return DumpOutcome::CheckFailed;
     }
-    if (!checkPrintContext(engine, context, PrintAttribute::PolygonIndices, options, message))
+    const CheckResult checked = checkPrintList(engine, context, PrintAttribute::PolygonIndices, options);
+    if (!checked) {
+        message = checked.message();
         return DumpOutcome::CheckFailed;
+    }
+    return dumpCheckedList(checked.value(), path, message, inputs);
+}
+
+DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QString &message,
+                            const QStringList &inputs)
+{
+    if (checked.list().MeshParamSets.empty()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
+        return DumpOutcome::CheckFailed;
+    }
+    CMeshExtractor engine;
+    engine.adoptStatistics(checked.statistics());
+    ParameterList context = checked.list();
     int indexCount = 0;
     const std::optional<std::vector<std::int32_t>> indices = engine.decodePolygons(context, 0, &indexCount);
     if (!indices) {
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
-    // On failure the specified text, and under it the system's reason.
-    QSaveFile file(path);
-    QString reason;
-    if (path.isEmpty())
-        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "no file name"));
-    else if (!file.open(QIODevice::WriteOnly))
-        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot create %1: %2"))
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-    else if (!writeIndexDump(file, *indices, indexCount) || !file.commit())
-        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot write %1: %2"))
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-    if (!reason.isEmpty()) {
-        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') + reason;
+    safeio::SafeOutput file;
+    if (!file.open(path, inputs) || !writeIndexDump(file, *indices, indexCount) || !file.commit()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') +
+                  file.errorString();
         return DumpOutcome::WriteFailed;
     }
     message = mw(QT_TRANSLATE_NOOP("MainWindow", "Dump saved."));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "extract/check_param_list.h"
+#include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
 #include "inspect/print_listing.h"
 #include "model/parameter_list.h"
@@ -62,6 +63,14 @@ CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &opt
 // after this passed). False with the composed message on failure.
 bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                        const PrintOptions &options, QString &message);
+// The same check, returning the checked context the print and the dump take.
+CheckResult checkPrintList(CMeshExtractor &engine, const ParameterList &context, PrintAttribute attribute,
+                           const PrintOptions &options = PrintOptions());
+
+// Reads the attribute of mesh 0 of a checked context and builds the texts
+// (the part of runPrint after its check).
+PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribute,
+                             const PrintOptions &options = PrintOptions(), const ListingSink *sink = nullptr);
 
 // Checks the context, reads the attribute of its mesh 0 and builds the texts.
 // Refused (ok false, message set, nothing else filled) when the context holds
@@ -69,8 +78,10 @@ bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttr
 // UV set ("Selected channel is not available!"), when the check fails, when
 // the polygons do not decode ("Corrupt data cannot be decoded!") or when a
 // reader fails after the check passed.
+// With `sink`, the listing is streamed to it (print_listing.h) and
+// PrintResult::listing stays empty.
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                     const PrintOptions &options = PrintOptions());
+                     const PrintOptions &options = PrintOptions(), const ListingSink *sink = nullptr);
 
 // The precondition a print has when it works from the stored vertex sets:
 // the first stored set must hold the attribute's record (and the UV set).
@@ -95,13 +106,18 @@ enum class DumpOutcome {
     Saved,        // message "Dump saved."
     CheckFailed,  // message: the check's message
     Corrupt,      // message "Corrupt data cannot be decoded!"
-    WriteFailed,  // message "Failed to save dump!" and, on the next line, why
+    WriteFailed,  // message "Failed to save dump!", a line break and the reason
 };
 
 // Checks the context as the polygon print does, decodes the polygons of its
 // mesh 0 and writes the dump to `path`: the decoded indices (end marks undone)
-// as 32-bit little-endian integers, nothing else. Written through QSaveFile
-// (an old file stays untouched when writing fails). `message` receives the
-// text of the outcome.
+// as 32-bit little-endian integers, nothing else. Written through
+// safeio::SafeOutput (an old file stays untouched when writing fails; a path
+// that names one of `inputs` is refused). `message` receives the text of the
+// outcome.
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
-                               QString &message);
+                               QString &message, const QStringList &inputs = {});
+// The dump of a context checked by checkPrintList (the part of
+// dumpPolygonIndices after its check).
+DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QString &message,
+                            const QStringList &inputs = {});

@@ -10,6 +10,13 @@
 //
 // Arrays shorter than the counts they come with are listed as far as they
 // go; nothing is read past their end.
+//
+// Streaming form: given a ListingSink, a function hands the listing text to
+// it in chunks of about kListingChunkBytes as it is built (in order, each
+// chunk ending after a whole value, so no UTF-8 sequence is split) instead of
+// collecting it: Listing::text stays
+// empty, nothing is cut off, and memory holds one chunk whatever the count.
+// The digest is built as always.
 #pragma once
 
 #include "model/parameter_list.h"
@@ -17,7 +24,19 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string_view>
 #include <vector>
+
+class QIODevice;
+
+using ListingSink = std::function<void(std::string_view chunk)>;
+constexpr std::size_t kListingChunkBytes = std::size_t(1) << 20;
+// Sinks writing each chunk to a C stream or to an open device (write errors
+// show in ferror / the device's state).
+ListingSink fileListingSink(std::FILE *file);
+ListingSink deviceListingSink(QIODevice &device);
 
 // Lowest start and highest end byte offset a reader touched; -1 when nothing
 // was read.
@@ -65,16 +84,21 @@ PolygonIndexCounts polygonIndexCounts(const MeshParamSet &mesh);
 // x, y, z per vertex. `scalingDivisor` adds the scaling divisor part (the
 // window passes it when its bounding box option is on).
 Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-                              const Vec3 *scalingDivisor);
+                              const Vec3 *scalingDivisor,
+    const ListingSink *sink = nullptr);
 // x, y, z per vertex, with the squared length.
-Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range);
+Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range,
+    const ListingSink *sink = nullptr);
 // u, v per vertex.
-Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range);
+Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range,
+    const ListingSink *sink = nullptr);
 // r, g, b, a per vertex (the reader's form); alpha is listed only `withAlpha`.
-Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha);
+Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha,
+    const ListingSink *sink = nullptr);
 // Weights per vertex as `layout` describes them, with their sum.
 Listing formatBlendWeightListing(const std::vector<double> &weights, const std::vector<InfluenceRun> &layout,
-                                 int vertexCount, AddressSpan range);
+                                 int vertexCount, AddressSpan range,
+    const ListingSink *sink = nullptr);
 
 struct BlendIndexListing : Listing {
     std::int64_t minValue = 100000;   // smallest listed index (100000 when none)
@@ -87,7 +111,8 @@ struct BlendIndexListing : Listing {
 BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indices,
                                           const std::vector<InfluenceRun> &layout, int vertexCount,
                                           AddressSpan range, const std::vector<double> *weights = nullptr,
-                                          const std::vector<InfluenceRun> *weightLayout = nullptr);
+                                          const std::vector<InfluenceRun> *weightLayout = nullptr,
+                                          const ListingSink *sink = nullptr);
 // The bone ID list: entries separated by a blank, a line break instead of the
 // blank after every tenth entry, a line break after the last (empty for none).
 QString formatBoneIdList(const std::vector<std::int32_t> &ascendingIds);
@@ -102,4 +127,5 @@ struct PolygonListing : Listing {
 // stored as its complement); the first `indexCount` entries are used. A
 // polygon that names one vertex twice gets "  -> error" at the end of its line.
 PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, int indexCount, int polygonCount,
-                                    const PolygonIndexCounts &counts, AddressSpan range);
+                                    const PolygonIndexCounts &counts, AddressSpan range,
+    const ListingSink *sink = nullptr);

@@ -1,11 +1,13 @@
 #include "plc/plc_writer.h"
 
+#include "common/safe_output.h"
+
 #include "plc/json.h"
 #include "plc/plc_format.h"
 #include "plc/plc_reader.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
+#include <QDir>
 
 #include <algorithm>
 
@@ -27,6 +29,22 @@ QString writtenSourceName(const QString &name, bool strip)
     if (strip && isAbsoluteSourceName(written))
         written = written.mid(written.lastIndexOf(QLatin1Char('/')) + 1);
     return written;
+}
+
+QString nameRelativeTo(const QString &name, const QString &folder)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return name;
+    const QString unified = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QDir::isAbsolutePath(unified))
+        return name;
+    QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    const QString clean = QDir::cleanPath(unified);
+    if (!clean.startsWith(base) || clean.size() == base.size())
+        return name;
+    return clean.mid(base.size());
 }
 
 namespace {
@@ -70,7 +88,11 @@ private:
     static Value integer(int v) { return Value::number(v); }
     static Value address(int v) { return Value::hex(static_cast<std::uint32_t>(v)); }
 
-    Value source(const QString &name) const { return Value::string(writtenSourceName(name, m_options.StripSourcePaths)); }
+    Value source(const QString &name) const
+    {
+        return Value::string(
+            writtenSourceName(nameRelativeTo(name, m_options.ListFolder), m_options.StripSourcePaths));
+    }
     Value material(const MaterialInfo &m) const;
     std::optional<Value> mesh(const MeshParamSet &mesh, const QString &where);
     std::optional<Value> vertexSet(const VertexParamSet &set, const MeshParamSet &mesh, const QString &where);
@@ -150,6 +172,9 @@ Value PlcWriter::material(const MaterialInfo &m) const
     for (const int c : m.Color)
         color.append(integer(c));
     o.insert("Color", std::move(color));
+    // Texture names are written as they are: the reader keeps them as
+    // written (it resolves only the sources), so a name made relative here
+    // would name another file once exported elsewhere.
     auto texture = [](const TextureMapInfo &t) {
         Value v = Value::object();
         v.insert("FileName", Value::string(t.FileName));
@@ -497,15 +522,15 @@ std::optional<QByteArray> serializeParameterList(const ParameterList &list, cons
 }
 
 bool writeParameterList(const QString &path, const ParameterList &list, const PlcWriteOptions &options,
-                        QString *error)
+                        QString *error, const QStringList &inputs)
 {
     const std::optional<QByteArray> bytes = serializeParameterList(list, options, error);
     if (!bytes)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    safeio::SafeOutput file;
+    if (!file.open(path, inputs) || !file.write(*bytes) || !file.commit()) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,10 @@ struct PlcWriteOptions {
     // On: write every key (the full form). Off: leave out keys whose value is
     // the reader's default.
     bool MinimumStorage = true;
+    // The folder the list is written to (empty: none). Source names inside
+    // it are written relative to it, so the list and its data move together;
+    // the reader resolves them against the list's folder.
+    QString ListFolder;
 };
 
 PlcWriteOptions writeOptionsFrom(const Preferences &preferences);
@@ -34,6 +39,9 @@ PlcWriteOptions writeOptionsFrom(const Preferences &preferences);
 // The source name as written: backslashes become slashes, and with `strip`
 // an absolute name keeps only the part after its last slash.
 QString writtenSourceName(const QString &name, bool strip);
+// `name` relative to `folder` when it is an absolute name inside that
+// folder (or one of its subfolders); any other name unchanged.
+QString nameRelativeTo(const QString &name, const QString &folder);
 
 // The file text; std::nullopt with a reason in `error` when the list cannot
 // be written in a form that reads back.
@@ -41,8 +49,9 @@ std::optional<QByteArray> serializeParameterList(const ParameterList &list, cons
                                                  QString *error = nullptr);
 
 // False with a reason when the list cannot be written or the file cannot be
-// created or written.
+// created or written ("cannot write a.plc: No space left on device"), or the
+// path names one of `inputs` (the files the operation read).
 bool writeParameterList(const QString &path, const ParameterList &list, const PlcWriteOptions &options,
-                        QString *error = nullptr);
+                        QString *error = nullptr, const QStringList &inputs = {});
 
 }  // namespace plc

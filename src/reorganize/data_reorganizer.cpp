@@ -1,12 +1,13 @@
 #include "reorganize/data_reorganizer.h"
 
+#include "common/safe_output.h"
+
 #include "common/number_format.h"
 #include "extract/element_types.h"
 #include "extract/source_file.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -124,9 +125,9 @@ qint64 maxDigits(int elementSize)
     }
 }
 
-bool writeAll(QSaveFile &out, const unsigned char *data, qint64 bytes)
+bool writeAll(safeio::SafeOutput &out, const unsigned char *data, qint64 bytes)
 {
-    return bytes == 0 || out.write(reinterpret_cast<const char *>(data), bytes) == bytes;
+    return bytes == 0 || out.write(reinterpret_cast<const char *>(data), bytes);
 }
 
 ReorganizeResult &fail(ReorganizeResult &result, ReorganizeStatus status)
@@ -150,6 +151,7 @@ struct Run {
     qint64 outputBytes = 0;  // index count * element size
     int interpretSize = 0;   // 0 without interpretation
     std::string *text = nullptr;
+    QStringList inputs;      // the data and index files: never the output
 };
 
 // The three whole buffers: read, check, build, write in one call.
@@ -174,13 +176,11 @@ ReorganizeStatus runWhole(const Run &run, SourceFile &data, SourceFile &index, u
         std::memcpy(output + i * size, table + qint64{indexValue(indices + i * w, w)} * size,
                     static_cast<std::size_t>(size));
 
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly))
+    safeio::SafeOutput out;
+    if (!out.open(outputPath, run.inputs))
         return ReorganizeStatus::CannotOpenOutput;
-    if (!writeAll(out, output, run.outputBytes) || !out.commit()) {
-        out.cancelWriting();
+    if (!writeAll(out, output, run.outputBytes) || !out.commit())
         return ReorganizeStatus::WriteFailed;
-    }
     if (run.text)
         appendReorganizeInterpretation(*run.text, output, run.outputBytes, run.interpretSize, p.BigEndian);
     return ReorganizeStatus::Done;
@@ -208,8 +208,8 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
         }
     }
 
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly))
+    safeio::SafeOutput out;
+    if (!out.open(outputPath, run.inputs))
         return ReorganizeStatus::CannotOpenOutput;
     const qint64 size = p.ElementSize;
     qint64 fill = 0;
@@ -263,7 +263,7 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
     if (status == ReorganizeStatus::Done && !out.commit())
         status = ReorganizeStatus::WriteFailed;
     if (status != ReorganizeStatus::Done)
-        out.cancelWriting();
+        out.cancel();
     return status;
 }
 
@@ -445,6 +445,7 @@ ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterp
 
     std::string text;
     Run run(params);
+    run.inputs = QStringList{params.DataPath, params.SeparateIndexFile ? params.IndexPath : QString()};
     run.layout.address = params.IndexAddress;
     run.layout.width = w;
     run.layout.excess = params.IndexExcessBytes;

@@ -101,5 +101,9 @@ bool DlgDataReorganizer::reorganize(QString *text)
     }
     if (text)
         *text = result.text;
+    if (m_resultListener)
+        m_resultListener(tr("Reorganized %1 bytes into %2.")
+                         .arg(result.outputBytes)
+                         .arg(QDir::toNativeSeparators(result.outputPath)));
     return true;
 }

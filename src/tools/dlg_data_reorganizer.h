@@ -2,7 +2,8 @@
 // table as a plain sequence (reorganize/data_reorganizer.h does the work).
 //
 // The window keeps only its widgets; every run reads them afresh. Failures
-// are shown as a warning box titled "Error"; success shows nothing. The main
+// are shown as a warning box titled "Error"; a success is handed to the result
+// listener, which the main window shows in its digest panel. The main
 // window creates it once without a parent and shows it non-modally.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -30,6 +32,10 @@ public:
     // the last chosen file. Shared by every reorganizer window.
     static QString rememberedLocation();
 
+    // Receives the result text of every successful run ("Reorganized ...
+    // into FILE."); the main window shows it in its digest panel.
+    void setResultListener(std::function<void(const QString &)> listener) { m_resultListener = std::move(listener); }
+
 private slots:
     void on_checkBox_toggled(bool checked);
     void on_pushButtonPath_clicked();
@@ -46,4 +52,5 @@ private:
     void choosePath(QLineEdit *lineEdit);
 
     std::unique_ptr<Ui::DlgDataReorganizer> ui;
+    std::function<void(const QString &)> m_resultListener;
 };

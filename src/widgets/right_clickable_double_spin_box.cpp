@@ -5,7 +5,12 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
-CRightClickableDoubleSpinBox::CRightClickableDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent) {}
+CRightClickableDoubleSpinBox::CRightClickableDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    // The reset cannot be seen otherwise; forms put what the field means
+    // before this line.
+    setToolTip(tr("Right-click: reset."));
+}
 
 void CRightClickableDoubleSpinBox::setValue(double value)
 {

@@ -4,7 +4,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-CRightClickableSpinBox::CRightClickableSpinBox(QWidget *parent) : QSpinBox(parent) {}
+CRightClickableSpinBox::CRightClickableSpinBox(QWidget *parent) : QSpinBox(parent)
+{
+    // The reset cannot be seen otherwise; forms put what the field means
+    // before this line.
+    setToolTip(tr("Right-click: reset."));
+}
 
 void CRightClickableSpinBox::mouseReleaseEvent(QMouseEvent *event)
 {

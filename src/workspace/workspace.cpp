@@ -70,6 +70,7 @@ CWorkspace::CWorkspace(MainWindow &window, Ui::MainWindow &ui)
     m_listingAddresses = new QCheckBox(tr("Byte Addresses in Listings"), m_hex);
     m_listingAddresses->setObjectName(QStringLiteral("checkBoxListingAddresses"));
     m_listingAddresses->setChecked(true);
+    m_listingAddresses->setToolTip(tr("Start every listing line with the byte address of its first value."));
     if (auto *layout = m_hex->widget()->layout())
         layout->addWidget(m_listingAddresses);
 
@@ -337,15 +338,11 @@ void CWorkspace::showListingLine(const QString &line)
 CWorkspace *installWorkspace(MainWindow &window, Ui::MainWindow &ui)
 {
     auto *workspace = new CWorkspace(window, ui);
-    // The panel keeps its designed size; the docks take the room beside it.
-    const QSize panel = window.minimumSize();
-    window.setMinimumSize(0, 0);
-    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    ui.centralWidget->setMinimumSize(panel.width(), panel.height() - 60);
+    // The docks sit beside the panel; the window sizes itself to both (the
+    // panel and its listing take the room a larger window gains).
     window.setDockNestingEnabled(true);
     window.addDockWidget(Qt::RightDockWidgetArea, workspace->previewDock());
     window.addDockWidget(Qt::RightDockWidgetArea, workspace->hexDock());
     window.splitDockWidget(workspace->previewDock(), workspace->hexDock(), Qt::Vertical);
-    window.resize(panel.width() + 640, std::max(panel.height(), 860));
     return workspace;
 }

@@ -92,9 +92,11 @@ CHexDock::CHexDock(QWidget *parent) : QDockWidget(tr("Source Bytes"), parent)
     m_address = new QLineEdit(body);
     m_address->setObjectName(QStringLiteral("lineEditHexGoTo"));
     m_address->setPlaceholderText(tr("hexadecimal address"));
+    m_address->setToolTip(tr("A byte address of the source, in hexadecimal (0x optional); Enter moves the view there."));
     row->addWidget(m_address, 1);
     m_allTypes = new QCheckBox(tr("All Types"), body);
     m_allTypes->setObjectName(QStringLiteral("checkBoxHexAllTypes"));
+    m_allTypes->setToolTip(tr("Show the bytes at the cursor read as every element type, not only the current attribute's."));
     row->addWidget(m_allTypes);
     layout->addLayout(row);
     m_view = new CHexView(body);

@@ -318,6 +318,7 @@ Q_DECLARE_METATYPE(ParameterList)
 class TestPlc : public QObject {
     Q_OBJECT
 private slots:
+    void largeListSavesInEveryForm();
     void roundTrips_data();
     void roundTrips();
     void goldenLayouts_data();
@@ -336,6 +337,8 @@ private slots:
     void negativeRelativeAddressesComeBack();
     void sourceNames_data();
     void sourceNames();
+    void namesInsideTheListFolder_data();
+    void namesInsideTheListFolder();
     void sortKeepsEqualNamesInOrder();
     void skeletonOnlyList();
     void groupTypeNoneInAGroupedMesh();
@@ -963,6 +966,68 @@ void TestPlc::negativeRelativeAddressesComeBack()
     QVERIFY(back == list);
 }
 
+void TestPlc::namesInsideTheListFolder_data()
+{
+    // "@" stands for the folder the list is written to.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("beside the list") << "@model.bin" << "model.bin";
+    QTest::newRow("below the list") << "@data/sub/model.bin" << "data/sub/model.bin";
+    QTest::newRow("backslashes below the list") << "@data\\model.bin" << "data/model.bin";
+    QTest::newRow("dot segments cleaned") << "@data/../model.bin" << "model.bin";
+    QTest::newRow("above the list stays absolute") << "@../model.bin" << "@../model.bin";
+    QTest::newRow("a folder whose name only starts alike") << "@-other/model.bin" << "@-other/model.bin";
+    QTest::newRow("elsewhere stays absolute") << "/elsewhere/model.bin" << "/elsewhere/model.bin";
+    QTest::newRow("relative stays as it is") << "data/model.bin" << "data/model.bin";
+    QTest::newRow("empty stays empty") << "" << "";
+}
+
+void TestPlc::namesInsideTheListFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/lists");
+    QVERIFY(QDir().mkpath(folder));
+    const auto at = [&](QString text) {
+        if (text.startsWith(QLatin1Char('@')))
+            text = folder + (text.mid(1).startsWith(QLatin1Char('-')) ? QString() : QStringLiteral("/")) + text.mid(1);
+        return text;
+    };
+    name = at(name);
+    written = at(written);
+    QCOMPARE(nameRelativeTo(name, folder), written);
+    QCOMPARE(nameRelativeTo(name, QString()), name);  // no folder: unchanged
+
+    // The writer applies it to the sources, only when it is told the list's
+    // folder; texture names, which the reader keeps as written, stay as they are.
+    ParameterList list = minimalList();
+    list.SharedSource = name.isEmpty() ? QStringLiteral("/data/m.bin") : name;
+    MaterialInfo material;
+    material.MaterialName = QStringLiteral("Skin");
+    material.DiffuseMap = TextureMapInfo{list.SharedSource, -1};
+    list.Materials = {material};
+    PlcWriteOptions options;
+    options.ListFolder = folder;
+    const std::optional<QByteArray> text = serializeParameterList(list, options);
+    QVERIFY(text);
+    const QString shown = nameRelativeTo(list.SharedSource, folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QVERIFY2(text->contains(QByteArray("\"SharedSource\": \"") + shown.toUtf8() + '"'), text->constData());
+    QVERIFY(text->contains(QByteArray("\"FileName\": \"") +
+                           QString(list.SharedSource).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + '"'));
+    const std::optional<QByteArray> plain = serializeParameterList(list, PlcWriteOptions());
+    QVERIFY(plain && plain->contains(QByteArray("\"SharedSource\": \"") +
+                                     QString(list.SharedSource).replace(QLatin1Char('\\'), QLatin1Char('/')).toUtf8() + '"'));
+
+    // Read back against the list's folder, an absolute source names the same file.
+    if (!QDir::isAbsolutePath(list.SharedSource))
+        return;
+    ParameterList back;
+    QCOMPARE(parseParameterList(*text, folder + QLatin1Char('/'), back), int(ReadOk));
+    QCOMPARE(QDir::cleanPath(back.SharedSource),
+             QDir::cleanPath(QString(list.SharedSource).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+}
+
 void TestPlc::sourceNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -1203,6 +1268,51 @@ void TestPlc::hostileFiles()
         }
     }
     QVERIFY(accepted > 0);
+}
+
+// A list as large as users build (50,000 meshes, each with a vertex and a
+// polygon set) loads in the short form and saves, and loads again, in the
+// full form: the reader's limits hold the full form of what it accepts.
+void TestPlc::largeListSavesInEveryForm()
+{
+    ParameterList list;
+    list.SharedSource = QStringLiteral("/data/model.bin");
+    MeshParamSet mesh;
+    mesh.VertexCount = 3;
+    mesh.HasNormal = true;
+    mesh.HasTexcoord = true;
+    mesh.UVSetCount = 1;
+    mesh.UVSetLabels = QStringList{QStringLiteral("UV0")};
+    VertexParamSet set;
+    set.VertexCount = 3;
+    set.Stride = 32;
+    set.PositionRec = AttributeRecord{0, 32, 1};
+    set.NormalRec = AttributeRecord{12, 32, 1};
+    set.TexcoordRecs = {AttributeRecord{24, 32, 1}};
+    set.UVFactors = {UVFactor::Auto};
+    mesh.VertexParamSets.push_back(set);
+    PolygonParamSet polygons;
+    polygons.PolygonVertexIndexCount = 3;
+    polygons.DecodedPolygonCount = 1;
+    polygons.Address = 0x100;
+    mesh.PolygonParamSets.push_back(polygons);
+    mesh.PolygonCount = 1;
+    mesh.DecodedIndexCount = 3;
+    for (int i = 0; i < 50000; ++i) {
+        mesh.MeshName = QStringLiteral("Mesh_%1").arg(i);
+        list.MeshParamSets.push_back(mesh);
+    }
+    for (const bool full : {false, true}) {
+        PlcWriteOptions options;
+        options.MinimumStorage = full;
+        QString error;
+        const std::optional<QByteArray> text = serializeParameterList(list, options, &error);
+        QVERIFY2(text, qPrintable(error));
+        ParameterList back;
+        QString detail;
+        QCOMPARE(parseParameterList(*text, QString(), back, &detail), int(ReadOk));
+        QCOMPARE(back.MeshParamSets.size(), list.MeshParamSets.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlc)

@@ -155,10 +155,20 @@ void TestBoneNodesDialog::form()
 {
     DlgBoneNodes dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Bone Nodes"));
-    QCOMPARE(dlg.minimumSize(), QSize(534, 330));
-    QCOMPARE(dlg.maximumSize(), QSize(534, 330));
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 534 && dlg.maximumSize().height() > 330);
+    QVERIFY(dlg.width() >= 534 && dlg.height() >= 330);
     auto *tree = child<QTreeWidget>(dlg, "treeWidget");
-    QCOMPARE(tree->geometry(), QRect(10, 10, 256, 310));
+    // The tree is on the left and takes the room the dialog gains.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(tree->geometry().right() < child<QLineEdit>(dlg, "lineEditNodeName")->geometry().left());
+    const QSize treeSize = tree->size();
+    dlg.resize(dlg.width() + 200, dlg.height() + 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(tree->width(), treeSize.width() + 200);
+    QVERIFY(tree->height() > treeSize.height());
+    dlg.hide();
     QCOMPARE(tree->columnCount(), 1);
     QVERIFY(tree->isHeaderHidden());
     QCOMPARE(tree->headerItem()->text(0), QStringLiteral("Root"));

@@ -19,11 +19,11 @@ public:
     QStringList dialogFilters;
 
     QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                            const QString &filter) override
+                            const QString &filter, QString *selectedFilter) override
     {
         dialogFolders.append(dir);
         dialogFilters.append(filter);
-        return ScriptedPrompter::getSaveFileName(parent, caption, dir, filter);
+        return ScriptedPrompter::getSaveFileName(parent, caption, dir, filter, selectedFilter);
     }
 };
 

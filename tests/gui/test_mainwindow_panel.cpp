@@ -3,6 +3,8 @@
 // loading, the mapping index dialog and the panel resets.
 #include "test_mainwindow_support.h"
 
+using Button = QMessageBox::StandardButton;
+
 #include "app/panel_compose.h"
 #include "widgets/right_clickable_double_spin_box.h"
 
@@ -399,6 +401,7 @@ void TestMainWindowPanel::loadingMeshWithOneSetEach()
     f.click("pushButtonParamAdd");
     const MeshParamSet stored = f.w().parameterList().MeshParamSets.front();
 
+    f.prompts.buttons.enqueue(Button::Yes);
     f.click("pushButtonPanelResetAll");
     f.click("pushButtonParamLoad");
     QCOMPARE(f.digest(), QStringLiteral("Loaded mesh parameter set 0."));
@@ -429,6 +432,7 @@ void TestMainWindowPanel::loadingMeshWithTwoVertexSets()
     QCOMPARE(stored.VertexParamSets.size(), size_t(2));
 
     f.get<QCheckBox>("checkBoxPanelResetParamSet")->setChecked(true);
+    f.prompts.buttons.enqueue(Button::Yes);
     f.click("pushButtonPanelResetAll");
     QVERIFY(f.w().panelSets().vertexSets.empty());
     f.click("pushButtonParamLoad");
@@ -452,6 +456,7 @@ void TestMainWindowPanel::loadingImplicitMesh()
     f.click("pushButtonParamAdd");
     const MeshParamSet stored = f.w().parameterList().MeshParamSets.front();
     QVERIFY(stored.IsImplicit);
+    f.prompts.buttons.enqueue(Button::Yes);
     f.click("pushButtonPanelResetAll");
     f.click("pushButtonParamLoad");
     QVERIFY(f.get<QCheckBox>("checkBoxImplicitStorage")->isChecked());
@@ -529,7 +534,19 @@ void TestMainWindowPanel::resets()
     f.get<QCheckBox>("checkBoxReferenceFromList")->setChecked(true);
     f.w().setTheoreticalVertexCount(50);
 
+    // Reset All asks first; No changes nothing.
+    f.prompts.clear();
+    f.click("pushButtonPanelResetAll");
+    QCOMPARE(f.prompts.calls.size(), 1);
+    QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
+    QCOMPARE(f.prompts.last().title, QStringLiteral("Reset All"));
+    QCOMPARE(f.prompts.last().text, QStringLiteral("This operation cannot be undone. Would you like to proceed?"));
+    QVERIFY(f.get<QRadioButton>("radioButtonEndianBig")->isChecked());
+    QVERIFY(f.get<QCheckBox>("checkBoxReferenceFromList")->isChecked());
+    QCOMPARE(f.w().theoreticalVertexCount(), 50);
+
     // Without "Clear Sets" the lists stay.
+    f.prompts.buttons.enqueue(Button::Yes);
     f.click("pushButtonPanelResetAll");
     QCOMPARE(f.w().panelSets().polygonSets.size(), size_t(1));
     QCOMPARE(f.w().panelSets().vertexSets.size(), size_t(1));

@@ -8,7 +8,12 @@
 #include "plc/plc_writer.h"
 
 #include <QDockWidget>
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -91,6 +96,9 @@ private slots:
     void startArguments();
     void closeQuestion();
     void saveList();
+    void saveToCurrentFile();
+    void toolTips();
+    void savedNamesRelativeToList();
     void saveRefusals();
     void openList();
     void failedOpenKeepsEverything_data();
@@ -108,12 +116,45 @@ void TestMainWindowShell::form()
 {
     WindowFixture f;
     MainWindow &w = f.w();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Quarrion - Vantor Edition"));
-    // The panel keeps its designed width; the workspace docks sit beside it,
-    // so the window itself is no longer of fixed size.
-    QCOMPARE(w.centralWidget()->minimumWidth(), 1150);
+    // No file yet: the product name, with the modified mark's place.
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quarrion - Vantor Edition[*]"));
     QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("dockWidgetLivePreview")));
     QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("dockWidgetHexView")));
+    QVERIFY(!w.isWindowModified());
+    // The window can be resized; it opens at least at its designed size
+    // unless the screen is smaller.
+    QVERIFY(w.maximumSize().width() > 1150 && w.maximumSize().height() > 684);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QVERIFY(w.width() >= qMin(1150, screen.width()) && w.height() >= qMin(684, screen.height()));
+    {
+        // The listing panel takes the room a larger window gains.
+        MainWindow big(f.appDir.path());
+        big.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&big));
+        auto *listing = child<QPlainTextEdit>(&big, "plainTextEditDataInterpretation");
+        // A line of a normal's print fits without scrolling sideways.
+        QCoreApplication::processEvents();
+        const int lineWidth = listing->fontMetrics().horizontalAdvance(
+            QStringLiteral("1234567: -0.708661 -0.000000 -0.708661 -> 1.004402"));
+        QVERIFY2(listing->viewport()->width() > lineWidth,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(listing->viewport()->width()).arg(lineWidth)));
+        big.resize(2400, 1400);
+        QCoreApplication::processEvents();
+        // The docks beside the panel keep their width; start where the
+        // panel no longer scrolls sideways.
+        auto *scroll = qobject_cast<QScrollArea *>(big.centralWidget());
+        QVERIFY(scroll);
+        const int missing = scroll->widget()->minimumSizeHint().width() - scroll->viewport()->width();
+        if (missing > 0) {
+            big.resize(2400 + missing + 50, 1400);
+            QCoreApplication::processEvents();
+        }
+        const QSize before = listing->size();
+        big.resize(big.width() + 300, 1600);
+        QCoreApplication::processEvents();
+        QCOMPARE(listing->width(), before.width() + 300);
+        QVERIFY(listing->height() > before.height());
+    }
     QCOMPARE(w.iconSize(), QSize(24, 24));
     QVERIFY(w.acceptDrops());
     QVERIFY(w.statusBar());
@@ -188,24 +229,34 @@ void TestMainWindowShell::menus()
 {
     WindowFixture f;
     const QList<QAction *> top = f.w().menuBar()->actions();
-    QCOMPARE(top.size(), 4);
-    const QStringList titles{QStringLiteral("File"), QStringLiteral("Options"), QStringLiteral("Tools"),
-                             QStringLiteral("Help")};
+    QCOMPARE(top.size(), 5);
+    const QStringList titles{QStringLiteral("File"), QStringLiteral("Options"), QStringLiteral("Print"),
+                             QStringLiteral("Tools"), QStringLiteral("Help")};
     const QList<QStringList> entries{
-        {"actionOpen|Open (&O)", "actionMultiSources|Multi Sources (&M)", "actionExport|Export (&E)",
-         "actionExportFromList|Export from List (&L)", "|", "actionExit|Exit (&X)"},
-        {"actionPreviewAll|Preview All in List (&V)", "actionPreviewSkeleton|Preview Skeleton (&S)",
-         "actionPreferences|Preferences (&P)"},
-        {"actionAutoBoneGeneration|Auto Bone Generation (&G)", "actionDataReorganizer|Data Reorganizer (&R)",
-         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)"},
-        {"actionAbout|About (&A)"}};
-    for (int m = 0; m < 4; ++m) {
+        {"actionOpen|Open (&O)|Ctrl+Shift+O", "actionMultiSources|Multi Sources (&M)|Ctrl+M",
+         "actionExport|Export (&E)|Ctrl+E", "actionExportFromList|Export from List (&L)|Ctrl+Shift+E", "|",
+         "actionOpenParameterList|Open Parameter List (&P)|Ctrl+O", "|Recent Parameter Lists (&R)|",
+         "actionSaveParameterList|Save Parameter List (&S)|Ctrl+S",
+         "actionSaveParameterListAs|Save Parameter List As (&A)|Ctrl+Shift+S", "|", "actionExit|Exit (&X)|Ctrl+Q"},
+        {"actionPreview|Preview (&W)|F5", "actionPreviewAll|Preview All in List (&V)|Shift+F5",
+         "actionPreviewSkeleton|Preview Skeleton (&S)|Ctrl+F5", "actionPreferences|Preferences (&P)|Ctrl+,"},
+        {"actionPrintPositions|Positions (&P)|Ctrl+1", "actionPrintNormals|Normals (&N)|Ctrl+2",
+         "actionPrintTantgents|Tangents (&T)|Ctrl+3", "actionPrintBinormals|Binormals (&B)|Ctrl+4",
+         "actionPrintTexcoords|Texcoords (&X)|Ctrl+5", "actionPrintColors|Colors (&C)|Ctrl+6",
+         "actionPrintBlendWeights|Blend Weights (&W)|Ctrl+7", "actionPrintBlendIndices|Blend Indices (&I)|Ctrl+8",
+         "actionPrintVertexIndices|Polygon Vertex Indices (&V)|Ctrl+9"},
+        {"actionAutoBoneGeneration|Auto Bone Generation (&G)|", "actionDataReorganizer|Data Reorganizer (&R)|",
+         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)|Ctrl+D"},
+        {"actionAbout|About (&A)|"}};
+    for (int m = 0; m < 5; ++m) {
         QCOMPARE(top[m]->text(), titles[m]);
         QMenu *menu = top[m]->menu();
         QVERIFY(menu);
         QStringList seen;
         for (QAction *action : menu->actions())
-            seen.append(action->isSeparator() ? QStringLiteral("|") : action->objectName() + '|' + action->text());
+            seen.append(action->isSeparator() ? QStringLiteral("|")
+                                              : action->objectName() + '|' + action->text() + '|' +
+                                                    action->shortcut().toString(QKeySequence::PortableText));
         QCOMPARE(seen, entries[m]);
     }
     // Exit closes the window.
@@ -492,13 +543,44 @@ void TestMainWindowShell::closeQuestion()
         QVERIFY(f.w().isListSaved());
     }
     {
-        // Yes, then the save dialog cancelled: the window still closes.
+        // Yes / No / Cancel. Cancel, Yes with the save dialog cancelled, and
+        // Yes with a failed save keep the window and its list; so does the
+        // title-bar button (a close event).
         WindowFixture f;
         f.setShared();
         f.click("pushButtonParamAdd");
-        f.prompts.buttons.enqueue(Button::Yes);
+        const ParameterList unsaved = f.w().parameterList();
         f.w().show();
-        f.w().close();
+        f.prompts.clear();
+        f.prompts.buttons.enqueue(Button::Cancel);
+        QVERIFY(!f.w().close());
+        QCOMPARE(f.prompts.calls.size(), 1);
+        QVERIFY(f.w().isVisible());
+
+        f.prompts.buttons.enqueue(Button::Yes);
+        QVERIFY(!f.w().close());
+        QCOMPARE(f.prompts.last().kind, QStringLiteral("save"));
+        QVERIFY(f.w().isVisible());
+
+        f.prompts.buttons.enqueue(Button::Yes);
+        f.prompts.fileNames.enqueue(f.appDir.filePath(QStringLiteral("no/such/folder/list.plc")));
+        QVERIFY(!f.w().close());
+        QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));
+        QVERIFY(f.w().isVisible());
+
+        f.prompts.clear();
+        f.prompts.buttons.enqueue(Button::Cancel);
+        QCloseEvent event;
+        QApplication::sendEvent(&f.w(), &event);
+        QVERIFY(!event.isAccepted());
+        QCOMPARE(f.prompts.calls.size(), 1);
+        QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
+        QVERIFY(f.w().parameterList() == unsaved);
+        QVERIFY(!f.w().isListSaved());
+        QCOMPARE(f.items("comboBoxParamList"), QStringList{QStringLiteral("Mesh_0")});
+
+        f.prompts.buttons.enqueue(Button::No);
+        QVERIFY(f.w().close());
         QVERIFY(!f.w().isVisible());
     }
 }
@@ -527,13 +609,129 @@ void TestMainWindowShell::saveList()
     f.get<QAction>("actionPreferences")->trigger();
     const QString shortPath = f.appDir.filePath(QStringLiteral("short.plc"));
     f.prompts.fileNames.enqueue(shortPath);
-    f.click("pushButtonParamSave");
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
     QVERIFY(readFile(shortPath).size() < text.size());
 
     // Reading it back gives the same list.
     WindowFixture g;
     QVERIFY(g.w().openParameterList(path));
     QVERIFY(g.w().parameterList() == f.w().parameterList());
+}
+
+void TestMainWindowShell::saveToCurrentFile()
+{
+    WindowFixture f;
+    f.setShared(QStringLiteral("/data/model.bin"));
+    f.click("pushButtonParamAdd");
+    QVERIFY(f.w().isWindowModified());
+    QCOMPARE(f.w().windowTitle(), QStringLiteral("Quarrion - Vantor Edition[*]"));
+
+    // The first Save asks; a bare name gets ".plc".
+    f.prompts.clear();
+    f.prompts.fileNames.enqueue(f.appDir.filePath(QStringLiteral("named")));
+    f.get<QAction>("actionSaveParameterList")->trigger();
+    QCOMPARE(f.prompts.calls.size(), 1);
+    QCOMPARE(f.prompts.lastFilter, QStringLiteral("Parameter List Container (*.plc *.PLC)"));
+    const QString named = f.appDir.filePath(QStringLiteral("named.plc"));
+    QVERIFY(QFile::exists(named));
+    QVERIFY(!QFile::exists(f.appDir.filePath(QStringLiteral("named"))));
+    QCOMPARE(f.w().currentFile(), named);
+    QCOMPARE(f.w().windowTitle(), QString::fromUtf8("named.plc[*] \u2014 Quarrion"));
+    QVERIFY(!f.w().isWindowModified());
+
+    // Later saves write to it without asking; a change marks the title again.
+    f.click("pushButtonParamAdd");
+    QVERIFY(f.w().isWindowModified());
+    f.prompts.clear();
+    f.click("pushButtonParamSave");
+    QVERIFY(f.prompts.calls.isEmpty());
+    QCOMPARE(f.digest(), QStringLiteral("Parameter list saved."));
+    QVERIFY(readFile(named).contains("\"MeshName\": \"Mesh_1\""));
+    QVERIFY(!f.w().isWindowModified());
+
+    // Save As with a bare name whose ".plc" file exists asks before replacing it.
+    f.prompts.fileNames.enqueue(f.appDir.filePath(QStringLiteral("named")));
+    f.prompts.buttons.enqueue(Button::No);
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
+    QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
+    QCOMPARE(f.prompts.last().text,
+             QStringLiteral("%1 already exists. Would you like to replace it?").arg(QDir::toNativeSeparators(named)));
+
+    // A name with an extension of its own keeps it.
+    const QString other = f.appDir.filePath(QStringLiteral("other.list"));
+    f.prompts.fileNames.enqueue(other);
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
+    QVERIFY(QFile::exists(other));
+    QCOMPARE(f.w().currentFile(), other);
+
+    // The recent lists: latest first, kept across windows in quarrion.ini,
+    // and an entry opens its list.
+    QCOMPARE(f.w().recentParameterLists(), (QStringList{other, named}));
+    QMenu *recent = f.get<QMenu>("menuRecentParameterLists");
+    QCOMPARE(recent->actions().size(), 2);
+    QCOMPARE(recent->actions().first()->text(), QStringLiteral("&1 other.list"));
+    MainWindow second(f.appDir.path());
+    QCOMPARE(second.recentParameterLists(), (QStringList{other, named}));
+    child<QMenu>(&second, "menuRecentParameterLists")->actions().at(1)->trigger();
+    QCOMPARE(second.currentFile(), named);
+    QCOMPARE(child<QComboBox>(&second, "comboBoxParamList")->count(), 2);
+    QCOMPARE(second.recentParameterLists(), (QStringList{named, other}));
+
+    // An entry whose file is gone says so and leaves the list; nothing else changes.
+    QVERIFY(QFile::remove(other));
+    f.prompts.clear();
+    child<QMenu>(&second, "menuRecentParameterLists")->actions().at(1)->trigger();
+    QCOMPARE(f.prompts.calls.size(), 1);
+    QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));
+    QVERIFY(f.prompts.last().text.startsWith(QStringLiteral("Cannot open file!")));
+    QCOMPARE(second.recentParameterLists(), QStringList{named});
+    QCOMPARE(child<QMenu>(&second, "menuRecentParameterLists")->actions().size(), 1);
+    QCOMPARE(second.currentFile(), named);
+}
+
+void TestMainWindowShell::toolTips()
+{
+    WindowFixture f;
+    // Every field says what it means; spin boxes and delete buttons also
+    // name their right-click action.
+    for (QWidget *w : f.w().findChildren<QWidget *>()) {
+        const bool field = qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
+                           qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w);
+        if (!field || !w->parentWidget() || qobject_cast<QAbstractSpinBox *>(w->parentWidget()) ||
+            qobject_cast<QComboBox *>(w->parentWidget()) || w->objectName().isEmpty() ||
+            w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QVERIFY2(!w->toolTip().isEmpty(), qPrintable(w->objectName()));
+        if (qobject_cast<QAbstractSpinBox *>(w))
+            QVERIFY2(w->toolTip().endsWith(QStringLiteral("Right-click: reset.")), qPrintable(w->objectName()));
+        if (w->inherits("CRightClickablePushButton"))
+            QVERIFY2(w->toolTip().contains(QStringLiteral("Right-click: delete all")), qPrintable(w->objectName()));
+    }
+    QVERIFY(f.get<QSpinBox>("spinBoxExcessBytes1")->toolTip().contains(QStringLiteral("after the first index")));
+    QVERIFY(f.get<QSpinBox>("spinBoxExcessBytes2")->toolTip().contains(QStringLiteral("after the second index")));
+    QVERIFY(f.get<QSpinBox>("spinBoxExcessBytes3")->toolTip().contains(QStringLiteral("after the third index")));
+}
+
+void TestMainWindowShell::savedNamesRelativeToList()
+{
+    // Sources beside the list (or below it) are written relative to the
+    // list's folder and read back as the same files; others stay absolute.
+    WindowFixture f;
+    const QString data = f.appDir.filePath(QStringLiteral("data/model.bin"));
+    f.setShared(data);
+    f.click("pushButtonParamAdd");
+    const QString path = f.appDir.filePath(QStringLiteral("list.plc"));
+    f.prompts.fileNames.enqueue(path);
+    f.click("pushButtonParamSave");
+    QVERIFY(readFile(path).contains("\"SharedSource\": \"data/model.bin\""));
+    WindowFixture g;
+    QVERIFY(g.w().openParameterList(path));
+    QCOMPARE(g.w().parameterList().SharedSource, data);
+
+    f.setShared(QStringLiteral("/elsewhere/model.bin"));
+    f.click("pushButtonParamAdd");
+    f.click("pushButtonParamSave");
+    QVERIFY(readFile(path).contains("\"SharedSource\": \"/elsewhere/model.bin\""));
 }
 
 void TestMainWindowShell::saveRefusals()
@@ -577,7 +775,13 @@ void TestMainWindowShell::openList()
     QCOMPARE(f.items("comboBoxMaterialList"), (QStringList{QStringLiteral("Skin"), QStringLiteral("Cloth")}));
     QCOMPARE(f.items("comboBoxSkeleton"), (QStringList{QStringLiteral("Hip"), QStringLiteral("Knee")}));
     QVERIFY(f.w().isListSaved());
-    QCOMPARE(f.digest(), QStringLiteral("kept"));
+    QCOMPARE(f.digest(), QStringLiteral("Parameter list opened: sample.plc (meshes: 1, materials: 2, bones: 2)."));
+    // The panel takes the list's byte order at once.
+    QVERIFY(f.get<QRadioButton>("radioButtonEndianBig")->isChecked());
+    QCOMPARE(f.w().currentFile(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(f.w().windowTitle(), QString::fromUtf8("sample.plc[*] \u2014 Quarrion"));
+    QVERIFY(!f.w().isWindowModified());
+    f.get<QRadioButton>("radioButtonEndian")->setChecked(true);
 
     // Opening again replaces the widgets' entries instead of adding to them.
     f.prompts.fileNames.enqueue(path);
@@ -734,6 +938,17 @@ void TestMainWindowShell::dataReorganizer()
     QVERIFY(tool->isVisible());
     QVERIFY(!tool->parentWidget());
     QVERIFY(!tool->isModal());
+    // A run reports what it wrote in the main window's digest panel.
+    const QString data = f.appDir.filePath(QStringLiteral("table.bin"));
+    writeFile(data, QByteArray("\x01\x02\x03\x04\x00\x01", 6));
+    child<QLineEdit>(tool, "lineEditInput")->setText(data);
+    child<QSpinBox>(tool, "spinBoxDataCount")->setValue(2);
+    child<QSpinBox>(tool, "spinBoxElementSize")->setValue(2);
+    child<QSpinBox>(tool, "spinBoxIndexCount")->setValue(2);
+    child<QSpinBox>(tool, "spinBoxIndexAddress")->setValue(4);
+    child<QPushButton>(tool, "pushButtonConvert")->click();
+    QVERIFY2(f.prompts.calls.isEmpty(), qPrintable(f.prompts.calls.isEmpty() ? QString() : f.prompts.last().text));
+    QCOMPARE(f.digest(), QStringLiteral("Reorganized 4 bytes into %1.").arg(QDir::toNativeSeparators(data + ".out")));
     tool->close();
     f.get<QAction>("actionDataReorganizer")->trigger();
     QCOMPARE(reorganizers(), QList<QWidget *>{tool});  // the same window again

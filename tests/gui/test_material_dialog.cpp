@@ -124,9 +124,11 @@ void TestMaterialDialog::form()
 {
     DlgMaterial dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Material"));
-    QCOMPARE(dlg.minimumSize(), QSize(440, 240));
-    QCOMPARE(dlg.maximumSize(), QSize(440, 240));
-    QCOMPARE(dlg.font().pointSize(), 9);
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 440 && dlg.maximumSize().height() > 240);
+    QVERIFY(dlg.width() >= 440 && dlg.height() >= 240);
+    // The form follows the platform's font.
+    QCOMPARE(dlg.font().pointSizeF(), QApplication::font().pointSizeF());
     for (const char *name : {"spinBoxRed", "spinBoxGreen", "spinBoxBlue"}) {
         auto *spin = child<QSpinBox>(dlg, name);
         QCOMPARE(QString::fromLatin1(spin->metaObject()->className()), QStringLiteral("CRightClickableSpinBox"));

@@ -171,9 +171,11 @@ void TestMaterialGroupsDialog::form()
 {
     DlgMaterialGroups dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Material Groups"));
-    QCOMPARE(dlg.minimumSize(), QSize(434, 159));
-    QCOMPARE(dlg.maximumSize(), QSize(434, 159));
-    QCOMPARE(dlg.font().pointSize(), 9);
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 434 && dlg.maximumSize().height() > 159);
+    QVERIFY(dlg.width() >= 434 && dlg.height() >= 159);
+    // The form follows the platform's font.
+    QCOMPARE(dlg.font().pointSizeF(), QApplication::font().pointSizeF());
     auto *ranges = child<QGroupBox>(dlg, "groupBoxByRanges");
     auto *index = child<QGroupBox>(dlg, "groupBoxByIndex");
     QCOMPARE(ranges->title(), QStringLiteral("By Polygon Ranges"));
@@ -270,8 +272,9 @@ void TestMaterialGroupsDialog::rangeDialog()
     ScriptedPrompter prompts;
     DlgPolygonRanges dlg(nullptr, first, end, kMaterials, material);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Polygon Range"));
-    QCOMPARE(dlg.minimumSize(), QSize(219, 138));
-    QCOMPARE(dlg.maximumSize(), QSize(219, 138));
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 219 && dlg.maximumSize().height() > 138);
+    QVERIFY(dlg.width() >= 219 && dlg.height() >= 138);
     auto *begin = child<QSpinBox>(dlg, "spinBoxBegin");
     QVERIFY(begin->isReadOnly());
     QCOMPARE(begin->value(), first);

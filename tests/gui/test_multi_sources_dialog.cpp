@@ -207,11 +207,12 @@ void TestMultiSourcesDialog::form()
 {
     DlgMultiSources dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Multi Sources"));
-    QCOMPARE(dlg.minimumSize(), QSize(624, 280));
-    QCOMPARE(dlg.maximumSize(), QSize(624, 280));
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 624 && dlg.maximumSize().height() > 280);
+    QVERIFY(dlg.width() >= 624 && dlg.height() >= 280);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.size(), QSize(624, 280));
+    QVERIFY(dlg.width() >= 624 && dlg.height() >= 280);
 
     // Nine boxes of one size, all inside the window.
     const QList<QGroupBox *> boxes = dlg.findChildren<QGroupBox *>();

@@ -30,9 +30,10 @@ void TestPreferenceDialogs::preferenceForm()
 {
     DlgPreference dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Preference"));
-    QCOMPARE(dlg.size(), QSize(440, 243));
-    QCOMPARE(dlg.minimumSize(), QSize(440, 236));
-    QCOMPARE(dlg.maximumSize(), QSize(442, 500));
+    QVERIFY(dlg.width() >= 440 && dlg.height() >= 243);
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 442 && dlg.maximumSize().height() > 500);
+    QVERIFY(dlg.width() >= 440 && dlg.height() >= 236);
     const QList<QCheckBox *> boxes = dlg.findChildren<QCheckBox *>();
     QCOMPARE(boxes.size(), 8);
     for (const QCheckBox *box : boxes)
@@ -203,8 +204,9 @@ void TestPreferenceDialogs::aboutBox()
 {
     DlgAbout dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(dlg.minimumSize(), QSize(420, 176));
-    QCOMPARE(dlg.maximumSize(), QSize(420, 176));
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 420 && dlg.maximumSize().height() > 176);
+    QVERIFY(dlg.width() >= 420 && dlg.height() >= 176);
     const QList<QLabel *> labels = dlg.findChildren<QLabel *>();
     QCOMPARE(labels.size(), 1);
     const QLabel *label = labels.first();

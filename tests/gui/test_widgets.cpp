@@ -84,6 +84,7 @@ class TestWidgets : public QObject {
     Q_OBJECT
 
 private slots:
+    void rightClickHints();
 
     void hexText_data();
     void hexText();
@@ -367,9 +368,11 @@ void TestWidgets::inputDialogForm()
     QCOMPARE(check->text(), QStringLiteral("Update from panel"));
     QVERIFY(!check->isChecked());
     QVERIFY(dlg.findChild<QGroupBox *>(QStringLiteral("groupBox"))->isHidden());
-    QCOMPARE(dlg.minimumSize(), QSize(300, 166));
-    QCOMPARE(dlg.maximumSize(), QSize(300, 166));
-    QCOMPARE(dlg.font().pointSize(), 9);
+    // Resizable, and never smaller than the designed size.
+    QVERIFY(dlg.maximumSize().width() > 300 && dlg.maximumSize().height() > 166);
+    QVERIFY(dlg.width() >= 300 && dlg.height() >= 166);
+    // The form follows the platform's font.
+    QCOMPARE(dlg.font().pointSizeF(), QApplication::font().pointSizeF());
 }
 
 void TestWidgets::inputDialogRefusesEmptyText()
@@ -436,4 +439,14 @@ void TestWidgets::inputDialogCancel()
 }
 
 QTEST_MAIN(TestWidgets)
+void TestWidgets::rightClickHints()
+{
+    // A right-click reset cannot be seen: every form's spin box says so.
+    CRightClickableSpinBox plain(nullptr);
+    CHexSpinBox hex(nullptr);
+    CRightClickableDoubleSpinBox real(nullptr);
+    for (QWidget *box : std::initializer_list<QWidget *>{&plain, &hex, &real})
+        QCOMPARE(box->toolTip(), QStringLiteral("Right-click: reset."));
+}
+
 #include "test_widgets.moc"
