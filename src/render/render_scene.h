@@ -4,8 +4,10 @@
 // preview from the decoded scene.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVector2D>
 #include <QVector3D>
 #include <QVector4D>
 
@@ -21,6 +23,7 @@ struct MeshDraw {
     std::vector<QVector3D> Tangents;  // empty: none
     std::vector<QVector3D> Binormals;  // empty: none
     std::vector<QVector4D> Colors;  // the file's vertex colours; empty: none
+    std::vector<QVector2D> Texcoords;  // for the scene's texture; empty: none
     std::vector<quint32> Triangles;  // 3 vertex indices each
     std::vector<quint32> Lines;  // 2 each
     std::vector<quint32> Points;  // 1 each
@@ -48,6 +51,7 @@ struct ViewerScene {
     std::vector<MeshDraw> Meshes;
     std::vector<Joint> Joints;
     Bounds Extent;  // of every finite position and joint
+    QImage Texture;  // drawn on the meshes with Texcoords (ViewOptions::DiffuseTexture); null: none
     QStringList Warnings;  // for stderr
 
     std::size_t vertexCount() const;

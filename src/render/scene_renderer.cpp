@@ -4,6 +4,7 @@
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
+#include <QOpenGLTexture>
 #include <QPainter>
 #include <QVector4D>
 
@@ -108,13 +109,16 @@ const char *const kLitVertexShader = R"(
 attribute highp vec3 aPosition;
 attribute mediump vec3 aNormal;
 attribute lowp vec4 aColor;
+attribute mediump vec3 aTexcoord;
 uniform highp mat4 uMvp;
 varying mediump vec3 vNormal;
 varying lowp vec4 vColor;
+varying mediump vec3 vTexcoord;
 void main()
 {
     vNormal = aNormal;
     vColor = aColor;
+    vTexcoord = aTexcoord;
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
@@ -124,14 +128,17 @@ const char *const kLitFragmentShader = R"(
 precision mediump float;
 #endif
 uniform mediump vec3 uLight;
+uniform sampler2D uTexture;
 varying mediump vec3 vNormal;
 varying lowp vec4 vColor;
+varying mediump vec3 vTexcoord;
 void main()
 {
     float len = length(vNormal);
     // Lit from either side: a flipped normal must not hide a face.
     float diffuse = len > 1e-6 ? abs(dot(vNormal / len, uLight)) : 1.0;
-    gl_FragColor = vec4(vColor.rgb * (0.28 + 0.72 * diffuse), 1.0);
+    vec3 base = vTexcoord.z > 0.5 ? texture2D(uTexture, vTexcoord.xy).rgb : vColor.rgb;
+    gl_FragColor = vec4(base * (0.28 + 0.72 * diffuse), 1.0);
 }
 )";
 
@@ -212,6 +219,7 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
         const bool vertexColors = options.VertexColors && mesh.Colors.size() == n;
         const bool fileNormals = options.Normals != NormalSource::FaceNormals && mesh.Normals.size() == n;
         const auto colorOf = [&](quint32 v) { return vertexColors ? mesh.Colors[v] : mesh.DiffuseColor; };
+        const bool textured = options.DiffuseTexture && !scene.Texture.isNull() && mesh.Texcoords.size() == n;
 
         if (options.VertexColors && !vertexColors)
             out.Warnings << tr("Mesh %1 has no vertex colours; it shows its material colour.").arg(meshLabel(mesh, m));
@@ -243,6 +251,9 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
                         const QVector4D color = colorOf(index[k]);
                         const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
                         put4(vertex.Color, rgba);
+                        vertex.Texcoord[0] = textured ? mesh.Texcoords[index[k]].x() : 0.0f;
+                        vertex.Texcoord[1] = textured ? mesh.Texcoords[index[k]].y() : 0.0f;
+                        vertex.Texcoord[2] = textured ? 1.0f : 0.0f;
                         out.Faces.push_back(vertex);
                         if (!options.WireframeLines)
                             continue;
@@ -335,8 +346,10 @@ bool SceneRenderer::initialize()
         program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
         program->bindAttributeLocation("aPosition", 0);
         program->bindAttributeLocation("aColor", 1);
-        if (lit)
+        if (lit) {
             program->bindAttributeLocation("aNormal", 2);
+            program->bindAttributeLocation("aTexcoord", 3);
+        }
         if (!program->link()) {
             m_error = tr("The OpenGL shaders do not build: %1").arg(program->log().trimmed());
             program.reset();
@@ -362,6 +375,12 @@ bool SceneRenderer::initialize()
         return batch;
     };
     m_faces = upload(m_geometry.Faces.data(), m_geometry.Faces.size(), sizeof(LitVertex));
+    if (m_options.DiffuseTexture && !m_scene.Texture.isNull()) {
+        // Texture coordinates count v upwards from the image's bottom row.
+        m_texture = std::make_unique<QOpenGLTexture>(m_scene.Texture.mirrored());
+        m_texture->setWrapMode(QOpenGLTexture::Repeat);
+        m_texture->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
+    }
     const auto colored = [&](const std::vector<ColorVertex> &list) {
         m_batches.push_back(upload(list.data(), list.size(), sizeof(ColorVertex)));
         return m_batches.back().get();
@@ -383,6 +402,7 @@ void SceneRenderer::release()
     m_wireframe = m_points = m_lines = m_vectors = m_bones = m_joints = m_grid = m_gridMajor = nullptr;
     m_batches.clear();
     m_faces.reset();
+    m_texture.reset();
     m_litProgram.reset();
     m_colorProgram.reset();
     m_initialized = false;
@@ -436,15 +456,21 @@ void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool 
         m_litProgram->bind();
         m_litProgram->setUniformValue("uMvp", mvp);
         m_litProgram->setUniformValue("uLight", light);
+        m_litProgram->setUniformValue("uTexture", 0);
+        if (m_texture)
+            m_texture->bind(0);
         m_faces->Buffer.bind();
-        for (int a = 0; a < 3; ++a)
+        for (int a = 0; a < 4; ++a)
             m_litProgram->enableAttributeArray(a);
         m_litProgram->setAttributeBuffer(0, GL_FLOAT, offsetof(LitVertex, Position), 3, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(LitVertex, Color), 4, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(2, GL_FLOAT, offsetof(LitVertex, Normal), 3, sizeof(LitVertex));
+        m_litProgram->setAttributeBuffer(3, GL_FLOAT, offsetof(LitVertex, Texcoord), 3, sizeof(LitVertex));
         glDrawArrays(GL_TRIANGLES, 0, m_faces->Count);
-        for (int a = 0; a < 3; ++a)
+        for (int a = 0; a < 4; ++a)
             m_litProgram->disableAttributeArray(a);
+        if (m_texture)
+            m_texture->release(0);
         m_faces->Buffer.release();
         m_litProgram->release();
         glDisable(GL_POLYGON_OFFSET_FILL);

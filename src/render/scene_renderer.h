@@ -23,6 +23,7 @@
 
 class QOpenGLBuffer;
 class QOpenGLShaderProgram;
+class QOpenGLTexture;
 class QPainter;
 
 namespace viewer {
@@ -38,6 +39,7 @@ struct LitVertex {
     float Position[3];
     float Normal[3];
     float Color[4];
+    float Texcoord[3];  // u, v, and 1 where the texture is drawn (0: the colour)
 };
 
 struct ColorVertex {
@@ -120,6 +122,7 @@ private:
     bool m_initialized = false;
     std::unique_ptr<QOpenGLShaderProgram> m_litProgram;
     std::unique_ptr<QOpenGLShaderProgram> m_colorProgram;
+    std::unique_ptr<QOpenGLTexture> m_texture;
     std::unique_ptr<Batch> m_faces;
     std::vector<std::unique_ptr<Batch>> m_batches;  // owner of every batch but the faces
     Batch *m_wireframe = nullptr;

@@ -23,6 +23,8 @@ struct ViewOptions {
     // Build the wireframe lines (the viewer's W shows them at any time; the
     // window's preview asks for them only in its wireframe mode).
     bool WireframeLines = true;
+    // Meshes with texture coordinates show the scene's texture.
+    bool DiffuseTexture = false;
 };
 
 }  // namespace viewer

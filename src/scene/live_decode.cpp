@@ -126,6 +126,18 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     if (!decodeScene(checked.value(), sceneOptions, sink) || !sink.Mesh || sink.Mesh->Positions.empty())
         return result;
     result.Mesh = std::move(*sink.Mesh);
+    for (int used : result.Mesh.UsedMaterials) {
+        if (used < 0 || static_cast<std::size_t>(used) >= sink.Info.Materials.size())
+            continue;
+        const Scene::Material &material = sink.Info.Materials[static_cast<std::size_t>(used)];
+        if (!material.DiffuseMap)
+            continue;
+        result.DiffuseTexture = material.DiffuseMap->AbsolutePath;
+        for (std::size_t uv = 0; uv < result.Mesh.UVSets.size(); ++uv)
+            if (result.Mesh.UVSets[uv].Label == material.DiffuseMap->UVSetLabel)
+                result.DiffuseUVSet = static_cast<int>(uv);
+        break;
+    }
     if (!result.FullCheckPassed) {
         // Positions alone: no faces of the implicit stand-in.
         result.Mesh.FaceStarts.clear();

@@ -72,6 +72,10 @@ struct LiveDecodeResult {
     QString Message;  // the failing check's composed message; empty when it passed
     Scene::Mesh Mesh;
     std::vector<AttributeSpans> Spans;
+    // The diffuse map of the mesh's first material (resolved path; empty:
+    // none) and the UV set it uses (an index into Mesh.UVSets).
+    QString DiffuseTexture;
+    int DiffuseUVSet = 0;
 };
 
 // `cancelled` is asked between the reads; when it says yes the decode stops

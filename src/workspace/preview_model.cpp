@@ -1,5 +1,8 @@
 #include "workspace/preview_model.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMatrix4x4>
 
 #include <cmath>
@@ -19,6 +22,28 @@ QMatrix4x4 placement(const Scene::Mesh &mesh)
 }
 
 bool finite(const QVector3D &v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// The diffuse map, only when its bytes are an image of a known format; the
+// note says why not.
+QString loadTexture(const QString &path, QImage &image)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("CPreviewWidget", text); };
+    if (path.isEmpty())
+        return tr("no diffuse texture");
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format().isEmpty())
+        return tr("%1 is not an image of a known format").arg(QFileInfo(path).fileName());
+    // A texture larger than this is not worth the memory of a preview.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > (qint64(1) << 26))
+        return tr("%1 is too large to show").arg(QFileInfo(path).fileName());
+    if (!reader.read(&image)) {
+        image = QImage();
+        return tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString());
+    }
+    return QString();
+}
 
 QVector4D color(const float *c) { return QVector4D(c[0], c[1], c[2], c[3]); }
 
@@ -132,7 +157,8 @@ std::vector<QVector3D> vectorsOf(const std::vector<double> &values, std::size_t 
 std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool decoded, const QString &message,
                                                 const PreviewToggles &toggles,
                                                 const std::vector<Scene::Mesh> &listMeshes,
-                                                const std::vector<std::optional<BoneNode>> &bones)
+                                                const std::vector<std::optional<BoneNode>> &bones,
+                                                const QString &texture, int textureUVSet)
 {
     auto model = std::make_shared<PreviewModel>();
     model->Message = message;
@@ -174,6 +200,19 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
             for (std::size_t v = 0; v < n; ++v)
                 draw.Colors.emplace_back(float(mesh.Colors[4 * v]), float(mesh.Colors[4 * v + 1]),
                                          float(mesh.Colors[4 * v + 2]), float(mesh.Colors[4 * v + 3]));
+        }
+        if (toggles.Texture) {
+            model->TextureNote = loadTexture(texture, scene.Texture);
+            const auto uv = static_cast<std::size_t>(textureUVSet);
+            if (scene.Texture.isNull() || uv >= mesh.UVSets.size() || mesh.UVSets[uv].Values.size() < 2 * n) {
+                if (model->TextureNote.isEmpty())
+                    model->TextureNote = QCoreApplication::translate("CPreviewWidget", "no texture coordinates");
+            } else {
+                const std::vector<double> &values = mesh.UVSets[uv].Values;
+                draw.Texcoords.reserve(n);
+                for (std::size_t v = 0; v < n; ++v)
+                    draw.Texcoords.emplace_back(float(values[2 * v]), float(values[2 * v + 1]));
+            }
         }
         const Counts counts = triangulate(mesh, draw.Positions, draw, &outMarks, &degenerateMarks);
         model->OutOfRange = counts.outOfRange;
@@ -249,6 +288,7 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
     model->View.Normals = viewer::NormalSource::Automatic;
     model->Wireframe = toggles.Mode == PreviewMode::Wireframe;
     model->View.WireframeLines = model->Wireframe;
+    model->View.DiffuseTexture = toggles.Texture && !scene.Texture.isNull();
     model->Geometry = viewer::buildRenderGeometry(scene, model->View);
     return model;
 }

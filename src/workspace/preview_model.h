@@ -29,6 +29,7 @@ struct PreviewToggles {
     bool VertexColors = false;
     bool Bones = false;
     bool ShowList = false;     // the stored meshes of the list, dimmed
+    bool Texture = false;      // the diffuse texture of the mesh's first material
     int UVSet = 0;
     int Highlight = -1;        // a vertex drawn in the highlight colour
 };
@@ -44,6 +45,7 @@ struct PreviewModel {
     qint64 OutOfRange = 0;      // polygon vertex indices at or above the vertex count
     qint64 Degenerate = 0;      // degenerate triangles
     QString Message;            // the failing check's message, shown over the view
+    QString TextureNote;        // why the diffuse texture is not drawn (Texture on)
 };
 
 namespace previewcolors {
@@ -56,7 +58,10 @@ constexpr float kHighlight[4] = {0.2f, 1.0f, 0.9f, 1.0f};
 
 // `listMeshes`: the stored meshes drawn dimmed with ShowList; `bones` the
 // list's skeleton, drawn with Bones.
+// `texture` / `textureUVSet`: the diffuse map's file and the UV set it uses;
+// the file is drawn only when its bytes are an image of a known format.
 std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool decoded, const QString &message,
                                                 const PreviewToggles &toggles,
                                                 const std::vector<Scene::Mesh> &listMeshes,
-                                                const std::vector<std::optional<BoneNode>> &bones);
+                                                const std::vector<std::optional<BoneNode>> &bones,
+                                                const QString &texture = QString(), int textureUVSet = 0);

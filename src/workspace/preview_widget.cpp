@@ -55,6 +55,8 @@ QString CPreviewWidget::statusText() const
         parts << tr("%1 indices out of range").arg(m_model->OutOfRange);
     if (m_model->Degenerate > 0)
         parts << tr("%1 degenerate triangles").arg(m_model->Degenerate);
+    if (!m_model->TextureNote.isEmpty())
+        parts << m_model->TextureNote;
     return parts.join(QStringLiteral(", "));
 }
 

@@ -284,7 +284,7 @@ void CWorkspace::decodeNow()
             }
             if (!cancelled())
                 model = buildPreviewModel(result->Mesh, result->Decoded, result->Message, input->toggles, stored,
-                                          input->bones);
+                                          input->bones, result->DiffuseTexture, result->DiffuseUVSet);
         }
         QMetaObject::invokeMethod(
             this, [this, generation, result, model] { takeResult(generation, result, model); }, Qt::QueuedConnection);

@@ -50,6 +50,7 @@ CPreviewDock::CPreviewDock(QWidget *parent) : QDockWidget(tr("Preview"), parent)
     add(QStringLiteral("actionPreviewUVLayout"), tr("UV Layout"), false, false);
     add(QStringLiteral("actionPreviewVertexColors"), tr("Vertex Colors"), false, false);
     add(QStringLiteral("actionPreviewBones"), tr("Bones"), false, false);
+    add(QStringLiteral("actionPreviewTexture"), tr("Texture"), false, false);
     add(QStringLiteral("actionPreviewShowList"), tr("Show List"), false, false);
     layout->addWidget(bar);
     m_view = new CPreviewWidget(body);
@@ -75,6 +76,7 @@ PreviewToggles CPreviewDock::toggles() const
     t.VertexColors = on("actionPreviewVertexColors");
     t.Bones = on("actionPreviewBones");
     t.ShowList = on("actionPreviewShowList");
+    t.Texture = on("actionPreviewTexture");
     t.Highlight = m_highlight;
     return t;
 }

@@ -62,6 +62,7 @@ private slots:
     void hexFollowsAddressFieldAndSteps();
     void listingLineAddress();
     void newerEditWins();
+    void diffuseTextureOnlyFromImages();
 };
 
 void TestWorkspace::previewFollowsEdits()
@@ -303,6 +304,44 @@ void TestWorkspace::newerEditWins()
     QTRY_VERIFY_WITH_TIMEOUT(!f.ws->decodePending(), 10000);
     QCOMPARE(f.model()->OutOfRange, qint64(0));
     QCOMPARE(f.model()->DrawnTriangles, qint64(2));
+}
+
+void TestWorkspace::diffuseTextureOnlyFromImages()
+{
+    QTemporaryDir dir;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("diffuse.png"));
+    QVERIFY(image.save(png));
+    const QString fake = dir.filePath(QStringLiteral("fake.png"));
+    {
+        QFile file(fake);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an image at all");
+    }
+    Scene::Mesh mesh;
+    mesh.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    mesh.FaceStarts = {0, 3};
+    mesh.FaceVertices = {0, 1, 2};
+    Scene::UVSet uv;
+    uv.Values = {0, 0, 1, 0, 0, 1};
+    mesh.UVSets.push_back(uv);
+    PreviewToggles toggles;
+    toggles.Texture = true;
+
+    const auto shown = buildPreviewModel(mesh, true, QString(), toggles, {}, {}, png, 0);
+    QCOMPARE(shown->TextureNote, QString());
+    QVERIFY(!shown->Scene.Texture.isNull());
+    QVERIFY(shown->View.DiffuseTexture);
+    QCOMPARE(shown->Geometry.Faces.size(), std::size_t(3));
+    QCOMPARE(shown->Geometry.Faces[1].Texcoord[0], 1.0f);
+    QCOMPARE(shown->Geometry.Faces[1].Texcoord[2], 1.0f);
+
+    const auto refused = buildPreviewModel(mesh, true, QString(), toggles, {}, {}, fake, 0);
+    QVERIFY(refused->Scene.Texture.isNull());
+    QVERIFY(!refused->View.DiffuseTexture);
+    QCOMPARE(refused->TextureNote, QStringLiteral("fake.png is not an image of a known format"));
+    QCOMPARE(refused->Geometry.Faces[1].Texcoord[2], 0.0f);
 }
 
 QTEST_MAIN(TestWorkspace)
