@@ -515,6 +515,8 @@ int main(int argc, char **argv)
         std::printf("%-52s %9.2fs %9.2fs %9.1fx   (reference / ours)\n",
                     "(a) whole process vs assimp -ffbx (binary FBX)", export_.seconds, assimpBinary.seconds,
                     assimpBinary.seconds / export_.seconds);
+    std::printf("%-52s %9.2fs %9.2fs %9.2fx   goal <= 4x\n", "(a) whole process vs write() of the same bytes",
+                export_.seconds, bytesSeconds, export_.seconds / bytesSeconds);
     std::printf("%-52s %9.2fs %9.2fs %9.2fx   goal <= 4x\n", "(b) text writer vs write() of the same bytes",
                 writerSeconds, bytesSeconds, writerSeconds / bytesSeconds);
     std::printf("%-52s %9.2fs %9.2fs %9.2fx   (%u threads)\n", "(b) text writer on one thread vs write() of the bytes",
