@@ -21,6 +21,7 @@
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
 #include "fbx/fbx_export.h"
+#include "common/ordered_chunks.h"
 #include "fbx/ascii_fbx_builder.h"
 #include "model/parameter_list.h"
 
@@ -454,24 +455,32 @@ int main(int argc, char **argv)
         std::max({double(geometry.Vertices.size()), double(geometry.Normals.size()),
                   double(geometry.UVSets[0].Values.size()), double(geometry.Colors.size())}) * 8 / 1048576.0;
 
-    double writerSeconds = 1e30, floorSeconds = 1e30, bytesSeconds = 1e30;
+    double writerSeconds = 1e30, serialSeconds = 1e30, floorSeconds = 1e30, bytesSeconds = 1e30;
     std::vector<char> writtenBytes;
+    // The writer as exported (arrays formatted in parallel chunks on every
+    // core) or with everything on this thread (threads 1).
+    const auto writeScene = [&](unsigned threads) {
+        CompactFbxBuilder::CAsciiFbxBuilder builder(writerFile, 4, 1, false, false, false);
+        builder.SetArrayChunking(CompactFbxBuilder::FbxOutputStream::kDefaultChunkValues, threads);
+        if (!builder.BeginDocument())
+            return false;
+        CompactFbxBuilder::SceneNode node;
+        node.Name = "Terrain";
+        builder.AddMesh(node, geometry);
+        CompactFbxBuilder::SceneMaterial material;
+        material.Name = "DefaultMaterial";
+        builder.LinkMaterial(material, node);
+        builder.AddMaterial(material);
+        return builder.EndDocument();
+    };
     for (int r = 0; r < repeat; ++r) {
         auto t0 = Clock::now();
-        {
-            CompactFbxBuilder::CAsciiFbxBuilder builder(writerFile, 4, 1, false, false, false);
-            if (!builder.BeginDocument())
-                return 1;
-            CompactFbxBuilder::SceneNode node;
-            node.Name = "Terrain";
-            builder.AddMesh(node, geometry);
-            CompactFbxBuilder::SceneMaterial material;
-            material.Name = "DefaultMaterial";
-            builder.LinkMaterial(material, node);
-            builder.AddMaterial(material);
-            if (!builder.EndDocument())
-                return 1;
-        }
+        if (!writeScene(1))
+            return 1;
+        serialSeconds = std::min(serialSeconds, seconds(t0, Clock::now()));
+        t0 = Clock::now();
+        if (!writeScene(0))
+            return 1;
         writerSeconds = std::min(writerSeconds, seconds(t0, Clock::now()));
         t0 = Clock::now();
         if (!formatFloor(floorFile,
@@ -506,8 +515,12 @@ int main(int argc, char **argv)
         std::printf("%-52s %9.2fs %9.2fs %9.1fx   (reference / ours)\n",
                     "(a) whole process vs assimp -ffbx (binary FBX)", export_.seconds, assimpBinary.seconds,
                     assimpBinary.seconds / export_.seconds);
+    std::printf("%-52s %9.2fs %9.2fs %9.2fx   goal <= 4x\n", "(a) whole process vs write() of the same bytes",
+                export_.seconds, bytesSeconds, export_.seconds / bytesSeconds);
     std::printf("%-52s %9.2fs %9.2fs %9.2fx   goal <= 4x\n", "(b) text writer vs write() of the same bytes",
                 writerSeconds, bytesSeconds, writerSeconds / bytesSeconds);
+    std::printf("%-52s %9.2fs %9.2fs %9.2fx   (%u threads)\n", "(b) text writer on one thread vs write() of the bytes",
+                serialSeconds, bytesSeconds, serialSeconds / bytesSeconds, ordered::effectiveThreads(0));
     std::printf("%-52s %9.2fs %9.2fs %9.2fx   (for reference)\n", "(b) text writer vs 1-thread to_chars + write",
                 writerSeconds, floorSeconds, writerSeconds / floorSeconds);
     std::printf("%-52s %8.1fMiB %8.1fMiB %8.1fMiB   goal <= +64 MiB\n",

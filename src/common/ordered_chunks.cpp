@@ -39,24 +39,34 @@ struct Shared {
     std::size_t next = 0;      // the next chunk a worker takes
     std::size_t consumed = 0;  // chunks handed over so far
 
+    // A chunk may be taken: there is one left and its slot is free.
+    bool canTake() const { return next < chunkCount && next < consumed + slots.size(); }
+
+    // Takes the next chunk and produces it into its slot; `lock` is held on
+    // entry and on return, released while producing.
+    void produceNext(std::unique_lock<std::mutex> &lock)
+    {
+        const std::size_t chunk = next++;
+        Slot &slot = slots[chunk % slots.size()];
+        lock.unlock();
+        // The slot is free: the chunk it held before was consumed.
+        char *const begin = slot.buffer.get();
+        const std::size_t size = static_cast<std::size_t>((*produce)(chunk, begin) - begin);
+        lock.lock();
+        slot.chunk = chunk;
+        slot.size = size;
+        slot.ready = true;
+        chunkReady.notify_one();  // only the consuming thread waits on it
+    }
+
     void work()
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            workAvailable.wait(lock, [this] { return next >= chunkCount || next < consumed + slots.size(); });
+            workAvailable.wait(lock, [this] { return next >= chunkCount || canTake(); });
             if (next >= chunkCount)
                 return;
-            const std::size_t chunk = next++;
-            Slot &slot = slots[chunk % slots.size()];
-            lock.unlock();
-            // The slot is free: the chunk it held before was consumed.
-            char *const begin = slot.buffer.get();
-            const std::size_t size = static_cast<std::size_t>((*produce)(chunk, begin) - begin);
-            lock.lock();
-            slot.chunk = chunk;
-            slot.size = size;
-            slot.ready = true;
-            chunkReady.notify_all();
+            produceNext(lock);
         }
     }
 };
@@ -82,13 +92,14 @@ void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned thr
     shared.chunkCount = chunkCount;
     shared.chunkBytes = chunkBytes;
     shared.produce = &produce;
-    shared.slots.resize(std::min<std::size_t>(workers + 2, chunkCount));
+    shared.slots.resize(std::min<std::size_t>(2 * workers + 2, chunkCount));
     for (Slot &slot : shared.slots)
         slot.buffer.reset(new char[chunkBytes]);
 
+    // The calling thread is one of the producers: `workers - 1` more.
     std::vector<std::thread> pool;
-    pool.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w) {
+    pool.reserve(workers - 1);
+    for (unsigned w = 1; w < workers; ++w) {
         try {
             pool.emplace_back([&shared] { shared.work(); });
         } catch (const std::system_error &) {
@@ -98,15 +109,16 @@ void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned thr
 
     for (std::size_t c = 0; c < chunkCount; ++c) {
         Slot &slot = shared.slots[c % shared.slots.size()];
-        if (pool.empty()) {
-            // No worker could be started: produce here.
-            const char *end = produce(c, slot.buffer.get());
-            consume(std::string_view(slot.buffer.get(), static_cast<std::size_t>(end - slot.buffer.get())));
-            continue;
-        }
         {
+            // Until chunk c is there, produce what may be produced (chunk c
+            // itself when no worker has taken it yet), else wait.
             std::unique_lock<std::mutex> lock(shared.mutex);
-            shared.chunkReady.wait(lock, [&] { return slot.ready && slot.chunk == c; });
+            while (!(slot.ready && slot.chunk == c)) {
+                if (shared.canTake())
+                    shared.produceNext(lock);
+                else
+                    shared.chunkReady.wait(lock);
+            }
         }
         consume(std::string_view(slot.buffer.get(), slot.size));
         {
@@ -114,7 +126,7 @@ void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned thr
             slot.ready = false;
             ++shared.consumed;
         }
-        shared.workAvailable.notify_all();
+        shared.workAvailable.notify_one();  // one slot came free
     }
     if (pool.empty())
         return;

@@ -4,12 +4,17 @@
 // The output is cut into `chunkCount` chunks; `produce(chunk, buffer)` writes
 // chunk number `chunk` into `buffer` (which holds `chunkBytes` bytes, the most
 // any chunk may take) and returns its end; `consume(bytes)` receives the
-// chunks one after another, in order, on the calling thread. At most a few
-// chunks more than there are threads are held at a time, so memory stays at
-// about (threads + 2) x chunkBytes whatever the size of the whole.
+// chunks one after another, in order, on the calling thread. At most twice
+// as many chunks as there are threads (and two more) are held at a time, so
+// memory stays within (2 x threads + 2) x chunkBytes whatever the size of the
+// whole; the window lets the others go on while the system holds one
+// producer back.
 //
-// `threads` 0 means one per core; 1 (or a system that refuses threads) makes
-// everything run on the calling thread, with the same result.
+// `threads` producers work at once, the calling thread among them: while the
+// next chunk in order is not ready it produces chunks itself rather than
+// wait, so a worker the system holds back delays little. 0 means one per
+// core; 1 (or a system that refuses threads) makes everything run on the
+// calling thread, with the same result.
 #pragma once
 
 #include <cstddef>

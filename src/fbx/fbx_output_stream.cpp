@@ -79,6 +79,23 @@ void FbxOutputStream::put(std::string_view text)
         flush();
 }
 
+void FbxOutputStream::putLarge(std::string_view text)
+{
+    // A block of 64 KiB or more (or at least the buffer's size) goes to the
+    // file as it is, after what the buffer holds; a smaller one is collected.
+    if (text.size() < std::min<std::size_t>(m_threshold, std::size_t(64) << 10)) {
+        put(text);
+        return;
+    }
+    flush();
+    if (m_file && !m_failed) {
+        const auto size = static_cast<qint64>(text.size());
+        if (m_file->write(text.data(), size) != size)
+            m_failed = true;
+    }
+    m_flushed += static_cast<std::int64_t>(text.size());
+}
+
 void FbxOutputStream::putTabs(int count)
 {
     for (int i = 0; i < count; ++i)
@@ -141,7 +158,7 @@ void FbxOutputStream::putArray(const T *values, std::size_t count, std::size_t m
                 }
                 return p;
             },
-            [this](std::string_view bytes) { put(bytes); });
+            [this](std::string_view bytes) { putLarge(bytes); });
         return;
     }
     char *const base = m_buffer.data();

@@ -90,6 +90,8 @@ private:
     static constexpr std::size_t kSlack = 64;
 
     void flush();
+    // put() for a block that may go to the file without being copied.
+    void putLarge(std::string_view text);
     template <typename T, typename Format>
     void putArray(const T *values, std::size_t count, std::size_t maxValueBytes, Format format);
     // Guarantees `bytes` (at most kSlack) of free room.
