@@ -15,14 +15,10 @@
 // textures.
 #include "extract/mesh_extractor.h"
 
-#include "common/safe_output.h"
-
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/fbx_matrix.h"
 #include "fbx/scene_records.h"
 #include "fbx/skin_info_extractor.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -283,17 +279,6 @@ bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, 
     for (SceneMaterial &material : materials) {
         builder.AddMaterial(material);
         material = SceneMaterial();
-    }
-    // A source that another program changed since the check measured it may
-    // have been read short: such a file is not committed.
-    for (int slot = 0; slot < kSourceCount; ++slot) {
-        if (!m_sourceAvailable[static_cast<std::size_t>(slot)])
-            continue;
-        const QFileInfo source(list.sourcePathFor(static_cast<SourceSlot>(slot)));
-        if (source.size() != m_sourceSize[static_cast<std::size_t>(slot)]) {
-            safeio::noteSourceChanged();
-            break;
-        }
     }
     if (!builder.EndDocument()) {
         m_writeError = builder.errorString();

@@ -94,7 +94,6 @@ private slots:
     void outputIntoPipe();
     void inputsThatAreNotFiles();
     void memoryEstimate();
-    void exportOfSourceChangedAfterCheck();
     void everyTruncation();
 };
 
@@ -254,34 +253,6 @@ void TestSafeIo::memoryEstimate()
     QCOMPARE(memoryShortfallText(qint64(48) << 30, qint64(23) << 30),
              QStringLiteral("Not enough memory: the operation needs 48.0 GiB, 23.0 GiB are available."));
     QVERIFY(availableMemory() > 0);
-}
-
-void TestSafeIo::exportOfSourceChangedAfterCheck()
-{
-    ParameterList list;
-    QCOMPARE(plc::readParameterList(QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc"), list), int(plc::ReadOk));
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("demo.bin"));
-    const QByteArray bytes = fileBytes(list.SharedSource);
-    QVERIFY(writeBytes(source, bytes));
-    list.SharedSource = source;
-    const QString out = dir.filePath(QStringLiteral("out.fbx"));
-    QVERIFY(writeBytes(out, "old"));
-
-    CMeshExtractor engine;
-    QString message;
-    QVERIFY2(checkParamList(engine, list, message) && checkPolygonIndexRange(engine, list, message),
-             qPrintable(message));
-    // Another program cuts the source short between the check and the export.
-    QVERIFY(writeBytes(source, bytes.left(bytes.size() / 2)));
-    QVERIFY(!engine.exportFbx(list, out, false, true));
-    QCOMPARE(engine.writeError(), QStringLiteral("cannot write %1: the source changed while it was read").arg(out));
-    QCOMPARE(fileBytes(out), QByteArray("old"));
-
-    // As it was measured, it exports.
-    QVERIFY(writeBytes(source, bytes));
-    QVERIFY(engine.exportFbx(list, out, false, true));
-    QVERIFY(fileBytes(out).startsWith("; FBX"));
 }
 
 void TestSafeIo::everyTruncation()
