@@ -143,14 +143,22 @@ bool SafeOutput::open(const QString &path, const QStringList &inputs)
     }
     m_generation = sourceChangeGeneration();
     struct stat st {};
-    if (::stat(nativePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(nativePath(path).constData(), &st) == 0;
+    // /dev/stdout and /proc/self/fd/N name an open descriptor even when it is
+    // a regular file (a shell redirection): written into, as any tool does.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const bool descriptor =
+        absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
+    if (exists && (!S_ISREG(st.st_mode) || descriptor)) {
         if (S_ISDIR(st.st_mode)) {
             fail(tr("cannot create %1: %2"), systemReason(EISDIR));
             return false;
         }
-        // A device or a pipe: written into, never replaced.
+        // A device or a pipe: written into, never replaced. Appending: a
+        // descriptor redirected to a file keeps what it held (the shell has
+        // already truncated it for ">").
         auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             fail(tr("cannot open %1: %2"), file->errorString());
             return false;
         }
@@ -170,7 +178,8 @@ bool SafeOutput::open(const QString &path, const QStringList &inputs)
     return true;
 }
 
-bool SafeOutput::canSeek() const { return m_device && !m_device->isSequential(); }
+// A direct output appends, so only a file of our own seeks back.
+bool SafeOutput::canSeek() const { return m_save != nullptr; }
 
 bool SafeOutput::write(const char *data, qint64 size)
 {
@@ -193,8 +202,7 @@ bool SafeOutput::seek(qint64 position)
     if (!m_device || m_failed)
         return false;
     if (!canSeek() || !m_device->seek(position)) {
-        fail(tr("cannot write %1: %2"), m_device->isSequential() ? tr("the output cannot seek back")
-                                                                : m_device->errorString());
+        fail(tr("cannot write %1: %2"), canSeek() ? m_device->errorString() : tr("the output cannot seek back"));
         return false;
     }
     return true;

@@ -7,8 +7,9 @@
 // exist or names a regular file is written through a QSaveFile: the old file
 // is replaced only when every write, the final flush and the commit have
 // succeeded. An existing path that is not a regular file (a character or
-// block device, a FIFO, /dev/stdout) is written into directly and never
-// replaced, as any Unix tool does.
+// block device, a FIFO), or that lies under /dev or /proc (/dev/stdout
+// redirected to a file), is written into directly and never replaced, as any
+// Unix tool does.
 #pragma once
 
 #include <QFile>
@@ -59,7 +60,7 @@ public:
     bool isOpen() const { return m_device != nullptr; }
     // The output is an existing device or pipe, written into directly.
     bool isDirect() const { return m_direct != nullptr; }
-    // Seeking back works (a regular file or a seekable device).
+    // Seeking back works (only through a QSaveFile: a direct output appends).
     bool canSeek() const;
 
     // False (and failed() from then on) when the system did not take every byte.

@@ -301,6 +301,33 @@ void TestCliFaults::outputsThatAreNotFiles()
     QVERIFY(run.out.startsWith(QStringLiteral("{")));
     QVERIFY(run.out.contains(QStringLiteral("\"Document\": \"Quarrion Parameter List Container\"")));
     QVERIFY(run.out.contains(QStringLiteral("Parameter list saved.")));
+
+    // Standard output redirected to a file: written into that file, which
+    // keeps its inode (an appending redirection keeps what it held).
+    const QString redirected = temp(QStringLiteral("redirected.txt"));
+    QVERIFY(writeFile(redirected, "kept\n"));
+    struct stat before {};
+    QVERIFY(stat(QFile::encodeName(redirected).constData(), &before) == 0);
+    QProcess process;
+    process.setStandardOutputFile(redirected, QIODevice::Append);
+    process.start(QStringLiteral(QUARRION_CLI), {"convert", m_list, QStringLiteral("/dev/stdout")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray text = contents(redirected);
+    QVERIFY(text.startsWith("kept\n{"));
+    QVERIFY(text.endsWith("Parameter list saved.\n"));
+    // An FBX through it: the counts patched at the end are in place too.
+    QVERIFY(writeFile(redirected, QByteArray()));
+    process.start(QStringLiteral(QUARRION_CLI), {"export", m_list, QStringLiteral("/dev/stdout")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray fbx = contents(redirected);
+    QVERIFY(fbx.startsWith("; FBX 7.1.0 project file"));
+    QVERIFY(fbx.endsWith("Export done.\n"));
+    QCOMPARE(fbx.size(), contents(file).size() + 13);  // the same text (up to its time stamp) and the line
+    struct stat after {};
+    QVERIFY(stat(QFile::encodeName(redirected).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
 }
 
 void TestCliFaults::outputOverInput_data()
