@@ -88,10 +88,11 @@ void FbxOutputStream::putLarge(std::string_view text)
         return;
     }
     flush();
-    if (m_file && !m_failed) {
-        const auto size = static_cast<qint64>(text.size());
-        if (m_file->write(text.data(), size) != size)
-            m_failed = true;
+    if (m_holdAll) {
+        // Kept with the rest: an output that cannot seek gets everything at the end.
+        m_held.insert(m_held.end(), text.data(), text.data() + text.size());
+    } else if (m_file && !m_failed && !m_file->write(text.data(), static_cast<qint64>(text.size()))) {
+        m_failed = true;
     }
     m_flushed += static_cast<std::int64_t>(text.size());
 }

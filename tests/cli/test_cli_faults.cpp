@@ -324,7 +324,16 @@ void TestCliFaults::outputsThatAreNotFiles()
     const QByteArray fbx = contents(redirected);
     QVERIFY(fbx.startsWith("; FBX 7.1.0 project file"));
     QVERIFY(fbx.endsWith("Export done.\n"));
-    QCOMPARE(fbx.size(), contents(file).size() + 13);  // the same text (up to its time stamp) and the line
+    // The same text up to its time stamp and the textures' paths relative
+    // to the output's folder (here /dev), and the line.
+    const auto withoutRelativeNames = [](const QByteArray &bytes) {
+        QByteArray kept;
+        for (const QByteArray &line : bytes.split('\n'))
+            if (!line.contains("RelativeFilename"))
+                kept += line + '\n';
+        return kept;
+    };
+    QCOMPARE(withoutRelativeNames(fbx).size(), withoutRelativeNames(contents(file)).size() + 13);
     struct stat after {};
     QVERIFY(stat(QFile::encodeName(redirected).constData(), &after) == 0);
     QCOMPARE(after.st_ino, before.st_ino);
