@@ -491,7 +491,7 @@ DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QSt
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
-    // On failure the specified text, and under it the system's reason.
+    // On failure the fixed message, and under it the reason the system gives.
     QSaveFile file(path);
     QString reason;
     if (path.isEmpty())

@@ -135,7 +135,7 @@ void TestCli::exportWritesFbx()
 
     run = cli({"export", sample(QStringLiteral("demo.plc")), QStringLiteral("/nonexistent-folder/x.fbx")});
     QCOMPARE(run.exitCode, 3);
-    // The specified message, then why.
+    // The fixed message, then why.
     QCOMPARE(run.err, QStringLiteral("Export failed.\ncannot create /nonexistent-folder/x.fbx: No such file or directory\n"));
 }
 

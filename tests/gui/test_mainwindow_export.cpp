@@ -240,7 +240,7 @@ void TestMainWindowExport::exportFailed()
     const QString path = f.folder() + QStringLiteral("no/such/folder/quad.FBX");
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExport");
-    // The specified message, and under it why.
+    // The fixed message, and under it why.
     QCOMPARE(f.digest(), QStringLiteral("Export failed.\ncannot create %1: No such file or directory")
                              .arg(QDir::toNativeSeparators(path)));
 }
