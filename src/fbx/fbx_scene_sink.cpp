@@ -71,16 +71,36 @@ SceneMaterial sceneMaterial(const Scene::Material &from, int index, const QDir &
     return material;
 }
 
-// The polygon form of the file: each polygon's last index complemented.
-std::vector<std::int32_t> polygonVertexIndex(const Scene::Mesh &mesh)
+// The polygon form of the file: each polygon's last index complemented. The
+// face ranges are taken over (converted in place) when they are well formed.
+std::vector<std::int32_t> polygonVertexIndex(Scene::Mesh &mesh)
 {
+    const std::size_t faces = mesh.polygonCount();
+    bool wellFormed = faces == 0 || (mesh.FaceStarts.front() == 0 &&
+                                     static_cast<std::size_t>(mesh.FaceStarts.back()) == mesh.FaceVertices.size());
+    for (std::size_t f = 0; wellFormed && f < faces; ++f)
+        wellFormed = mesh.FaceStarts[f] < mesh.FaceStarts[f + 1];
     std::vector<std::int32_t> out;
+    if (wellFormed) {
+        out = std::move(mesh.FaceVertices);
+        if (faces == 0)
+            out.clear();
+        for (std::size_t f = 0; f < faces; ++f) {
+            std::int32_t &last = out[static_cast<std::size_t>(mesh.FaceStarts[f + 1]) - 1];
+            last = ~last;
+        }
+        return out;
+    }
+    // Ranges out of order or past the vertices: only the faces that lie inside.
     out.reserve(mesh.FaceVertices.size());
-    for (std::size_t f = 0; f < mesh.polygonCount(); ++f) {
-        const auto begin = static_cast<std::size_t>(mesh.FaceStarts[f]);
-        const auto end = static_cast<std::size_t>(mesh.FaceStarts[f + 1]);
-        for (std::size_t i = begin; i < end; ++i)
-            out.push_back(i + 1 == end ? ~mesh.FaceVertices[i] : mesh.FaceVertices[i]);
+    for (std::size_t f = 0; f < faces; ++f) {
+        const std::int64_t begin = mesh.FaceStarts[f];
+        const std::int64_t end = mesh.FaceStarts[f + 1];
+        if (begin < 0 || end <= begin || end > static_cast<std::int64_t>(mesh.FaceVertices.size()))
+            continue;
+        for (std::int64_t i = begin; i < end; ++i)
+            out.push_back(i + 1 == end ? ~mesh.FaceVertices[static_cast<std::size_t>(i)]
+                                       : mesh.FaceVertices[static_cast<std::size_t>(i)]);
     }
     return out;
 }
@@ -203,6 +223,7 @@ bool FbxSceneSink::mesh(Scene::Mesh &mesh)
         geometry.Colors = std::move(mesh.Colors);
         geometry.PolygonVertexIndex = polygonVertexIndex(mesh);
         mesh.FaceVertices = std::vector<std::int32_t>();
+        mesh.FaceStarts = std::vector<std::int32_t>();
         if (mesh.AllSameMaterial) {
             geometry.MaterialMapping = "AllSame";
             geometry.MaterialIndices = {0};

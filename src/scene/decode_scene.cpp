@@ -117,24 +117,26 @@ std::vector<Scene::Material> decodeMaterials(const CheckedList &checked)
 }
 
 // Face ranges from the polygon form with each polygon's last index
-// complemented. A run without its end mark is left out.
-void setFaces(Scene::Mesh &mesh, const std::vector<std::int32_t> &encoded, std::size_t count)
+// complemented, converted in place. A run without its end mark is left out.
+void setFaces(Scene::Mesh &mesh, std::vector<std::int32_t> encoded, std::size_t count)
 {
     count = std::min(count, encoded.size());
-    mesh.FaceVertices.reserve(count);
-    std::size_t start = 0;
+    encoded.resize(count);
+    std::size_t faces = 0;
+    for (const std::int32_t e : encoded)
+        faces += e < 0 ? 1 : 0;
+    if (faces == 0)
+        return;
+    mesh.FaceStarts.reserve(faces + 1);
+    mesh.FaceStarts.push_back(0);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t e = encoded[i];
-        if (e >= 0)
+        if (encoded[i] >= 0)
             continue;
-        if (mesh.FaceStarts.empty())
-            mesh.FaceStarts.push_back(0);
-        for (std::size_t j = start; j < i; ++j)
-            mesh.FaceVertices.push_back(encoded[j]);
-        mesh.FaceVertices.push_back(~e);
-        mesh.FaceStarts.push_back(static_cast<std::int32_t>(mesh.FaceVertices.size()));
-        start = i + 1;
+        encoded[i] = ~encoded[i];
+        mesh.FaceStarts.push_back(static_cast<std::int32_t>(i + 1));
     }
+    encoded.resize(static_cast<std::size_t>(mesh.FaceStarts.back()));
+    mesh.FaceVertices = std::move(encoded);
 }
 
 // Merges influences of one (vertex, bone) by summing their weights; sorted by
@@ -240,7 +242,7 @@ Scene::Mesh MeshDecoder::decode(int meshIndex)
     int polygonCount = 0;
     if (std::optional<std::vector<std::int32_t>> indices =
             m_engine.decodePolygons(m_list, meshIndex, &indexCount, &polygonCount))
-        setFaces(mesh, *indices, static_cast<std::size_t>(std::max(indexCount, 0)));
+        setFaces(mesh, std::move(*indices), static_cast<std::size_t>(std::max(indexCount, 0)));
 
     bool groupsResolved = false;
     if (params.HasMaterialGroups) {
