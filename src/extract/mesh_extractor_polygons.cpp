@@ -341,6 +341,25 @@ bool anyDegenerate(const unsigned char *raw, qint64 k, qint64 windows)
     }
     if (_mm_movemask_epi8(any) != 0)
         return true;
+    // The rest with one more step ending at the last index, overlapping the
+    // ones before (comparing a pair twice changes nothing).
+    if (i < end - 2 && end - 2 - kLanes >= k) {
+        i = end - 2 - kLanes;
+        const auto *p = raw + i * kWidth;
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + kWidth));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * kWidth));
+        const __m128i e01 = kWidth == 1 ? _mm_cmpeq_epi8(v0, v1)
+                            : kWidth == 2 ? _mm_cmpeq_epi16(v0, v1)
+                                          : _mm_cmpeq_epi32(v0, v1);
+        const __m128i e02 = kWidth == 1 ? _mm_cmpeq_epi8(v0, v2)
+                            : kWidth == 2 ? _mm_cmpeq_epi16(v0, v2)
+                                          : _mm_cmpeq_epi32(v0, v2);
+        if (_mm_movemask_epi8(_mm_or_si128(e01, e02)) != 0)
+            return true;
+        // Only the last pair (end - 2, end - 1) is left.
+        i = end - 2;
+    }
 #endif
     bool found = false;
     for (; i + 1 < end; ++i) {
