@@ -49,7 +49,7 @@ struct ActionsFixture {
             [this](const QString &program, const QStringList &arguments, const QString &folder) {
                 starts.append({program, arguments, folder});
             });
-        // The print tests compare the specified listing text: without the
+        // The print tests compare the plain listing text: without the
         // byte address column (its own test switches it back on).
         get<QCheckBox>("checkBoxListingAddresses")->setChecked(false);
     }
