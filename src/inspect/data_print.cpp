@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -31,8 +32,17 @@ PrintResult refused(QString message)
     return result;
 }
 
+PrintResult cancelledPrint()
+{
+    PrintResult result = refused(QCoreApplication::translate("MainWindow", "Cancelled."));
+    result.cancelled = true;
+    return result;
+}
+
 PrintResult printed(Listing listing)
 {
+    if (listing.cancelled)
+        return cancelledPrint();
     PrintResult result;
     result.ok = true;
     result.listing = std::move(listing.text);
@@ -67,7 +77,7 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
     return QString();
 }
 
-PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context)
+PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progress *progress)
 {
     int indexCount = 0;
     int polygonCount = 0;
@@ -77,8 +87,10 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context)
         return refused(corruptDataText());
     const MeshParamSet &mesh = context.MeshParamSets.front();
     PolygonListing listing =
-        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine));
+        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), progress);
     PrintResult result = printed(listing);
+    if (result.cancelled)
+        return result;
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
     return result;
 }
@@ -134,8 +146,11 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
     QString message;
     if (!checkPrintContext(engine, context, attribute, options, message))
         return refused(message);
+    Progress *const progress = options.progress;
+    if (!progressUpdate(progress, 0, 1))
+        return cancelledPrint();
     if (attribute == PrintAttribute::PolygonIndices)
-        return printPolygons(engine, context);
+        return printPolygons(engine, context, progress);
 
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
@@ -146,7 +161,7 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
             return refused(readFailedText());
         const Vec3 divisor = engine.scalingDivisor();
         return printed(formatPositionListing(*xyz, vertexCount, lastRange(engine),
-                                             options.showScalingDivisor ? &divisor : nullptr));
+                                             options.showScalingDivisor ? &divisor : nullptr, progress));
     }
     case PrintAttribute::Normals:
     case PrintAttribute::Tangents:
@@ -156,26 +171,27 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
         if (!xyz)
             return refused(readFailedText());
         const VectorKind kind = which == 0 ? VectorKind::Normal : which == 1 ? VectorKind::Tangent : VectorKind::Binormal;
-        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine)));
+        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), progress));
     }
     case PrintAttribute::Texcoords: {
         const auto uv = engine.readTexcoords(context, 0, options.uvSet);
         if (!uv)
             return refused(readFailedText());
-        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine)));
+        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), progress));
     }
     case PrintAttribute::Colors: {
         const auto rgba = engine.readColors(context, 0);
         if (!rgba)
             return refused(readFailedText());
         return printed(formatColorListing(*rgba, vertexCount, lastRange(engine),
-                                          options.hasAlpha.value_or(mesh.HasAlphaChannel)));
+                                          options.hasAlpha.value_or(mesh.HasAlphaChannel), progress));
     }
     case PrintAttribute::BlendWeights: {
         const auto weights = engine.readBlendWeights(context, 0);
         if (!weights)
             return refused(readFailedText());
-        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine)));
+        return printed(
+            formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine), progress));
     }
     case PrintAttribute::BlendIndices: {
         std::optional<std::vector<double>> weights;
@@ -190,12 +206,24 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
             return refused(readFailedText());
         const std::vector<InfluenceRun> weightLayout = blendWeightLayout(mesh);
         return printed(formatBlendIndexListing(*indices, blendIndexLayout(mesh), vertexCount, lastRange(engine),
-                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr));
+                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr,
+                                               progress));
     }
     case PrintAttribute::PolygonIndices:
         break;
     }
     return refused(readFailedText());
+}
+
+std::int64_t printLineCount(const ParameterList &context, PrintAttribute attribute)
+{
+    if (context.MeshParamSets.empty())
+        return 0;
+    const MeshParamSet &mesh = context.MeshParamSets.front();
+    if (attribute != PrintAttribute::PolygonIndices)
+        return std::max<std::int64_t>(mesh.VertexCount, 0);
+    const PolygonIndexCounts counts = polygonIndexCounts(mesh);
+    return counts.read + counts.generated;
 }
 
 QString storedVertexSetPrecondition(const VertexParamSet &firstSet, PrintAttribute attribute,
