@@ -294,7 +294,16 @@ int Tool::print(const QStringList &args)
     std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, found->second, options);
     if (!context)
         return kRefused;
-    const PrintResult result = runPrint(m_engine, *context, found->second, options);
+    PrintResult result;
+    {
+        TerminalProgress line(tr("Printing"));
+        options.progress = &line.progress();
+        result = runPrint(m_engine, *context, found->second, options);
+    }
+    if (result.cancelled) {
+        errLine(result.message);
+        return kInterrupted;
+    }
     if (!result.ok) {
         errLine(result.message);
         return kRefused;
@@ -311,7 +320,19 @@ int Tool::exportFbx(const QStringList &args)
     ParameterList target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
-    if (!m_engine.exportFbx(target, args[1], m_parser.isSet(m_options.uvLayout), !m_parser.isSet(m_options.noSkin))) {
+    bool written = false;
+    bool interrupted = false;
+    {
+        TerminalProgress line(tr("Exporting"));
+        written = m_engine.exportFbx(target, args[1], m_parser.isSet(m_options.uvLayout),
+                                     !m_parser.isSet(m_options.noSkin), &line.progress());
+        interrupted = line.interrupted();
+    }
+    if (interrupted) {
+        errLine(QCoreApplication::translate("MainWindow", "Cancelled."));
+        return kInterrupted;
+    }
+    if (!written) {
         errLine(QCoreApplication::translate("MainWindow", "Export failed."));
         return kFileError;
     }

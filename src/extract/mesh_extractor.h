@@ -15,6 +15,7 @@
 //   mesh_extractor_export.cpp    FBX export
 #pragma once
 
+#include "common/progress.h"
 #include "extract/element_types.h"
 #include "model/parameter_list.h"
 
@@ -139,8 +140,11 @@ public:
     const ErrorLocation &errorLocation() const { return m_errorLocation; }
 
     // ---- export ------------------------------------------------------------------
-    // Writes the checked list as one FBX file. False when the file cannot be written.
-    bool exportFbx(const ParameterList &list, const QString &path, bool uvLayout, bool withSkin);
+    // Writes the checked list as one FBX file. False when the file cannot be
+    // written, or when `progress` (which sees the meshes decoded and
+    // written, if not null) was cancelled; the old file then stays as it was.
+    bool exportFbx(const ParameterList &list, const QString &path, bool uvLayout, bool withSkin,
+                   Progress *progress = nullptr);
 
     // ---- skeleton tools (mesh_extractor_bones.cpp) ------------------------------
     // A flat skeleton, one bone per bone index the skinned meshes name, each at

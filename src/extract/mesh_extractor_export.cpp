@@ -88,8 +88,20 @@ std::vector<SceneMaterial> sceneMaterials(const ParameterList &list, const std::
 
 }  // namespace
 
-bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, bool uvLayout, bool withSkin)
+bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, bool uvLayout, bool withSkin,
+                               Progress *progress)
 {
+    // Progress: a few steps per mesh (its vertex data, its polygons and
+    // materials, writing the geometry, its skin), then the end of the file.
+    // A cancel returns before the document ends: the builder then drops the
+    // file it was writing and the old one stays.
+    constexpr std::int64_t kStepsPerMesh = 4;
+    const std::int64_t totalSteps = static_cast<std::int64_t>(input.MeshParamSets.size()) * kStepsPerMesh + 1;
+    std::int64_t step = 0;
+    auto advance = [&]() { return progressUpdate(progress, ++step, totalSteps); };
+    if (!progressUpdate(progress, 0, totalSteps))
+        return false;
+
     // Decoding writes the decoded counts back into the list it reads; the
     // caller's list stays as it is.
     ParameterList list = input;
@@ -211,6 +223,8 @@ bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, 
         if (mesh.HasColor)
             if (std::optional<std::vector<double>> v = readColors(list, meshIndex))
                 geometry.Colors = std::move(*v);
+        if (!advance())
+            return false;
 
         int indexCount = 0;
         int polygonCount = 0;
@@ -243,9 +257,13 @@ bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, 
             usedMaterials = {defaultMaterial};
         }
 
+        if (!advance())
+            return false;
         builder.AddMesh(node, geometry);
         // The geometry's arrays are written; free them before the skin is read.
         geometry = SceneGeometry();
+        if (!advance())
+            return false;
 
         if (mesh.HasSkinningInfo && skinEnabled) {
             int boneCount = 0;
@@ -269,6 +287,8 @@ bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, 
         for (const int id : usedMaterials)
             if (id >= 0 && static_cast<std::size_t>(id) < materials.size())
                 builder.LinkMaterial(materials[static_cast<std::size_t>(id)], node);
+        if (!advance())
+            return false;
     }
 
     if (skinEnabled)
@@ -277,5 +297,10 @@ bool CMeshExtractor::exportFbx(const ParameterList &input, const QString &path, 
         builder.AddMaterial(material);
         material = SceneMaterial();
     }
-    return builder.EndDocument();
+    if (progressCancelled(progress))
+        return false;
+    const bool written = builder.EndDocument();
+    if (written)
+        advance();
+    return written;
 }
