@@ -7,6 +7,7 @@
 // The window only shows what comes back.
 #include "app/mainwindow.h"
 
+#include "app/long_work.h"
 #include "app/prompter.h"
 #include "dialogs/dlg_multi_sources.h"
 #include "ui_mainwindow.h"
@@ -47,6 +48,16 @@ void refreshPreviewColors(Ui::MainWindow &ui)
 // with several lines per text block.
 constexpr int kGroupedListingSize = 2 << 20;
 constexpr int kLinesPerBlock = 16;
+
+QString exportMessage(ExportOutcome outcome)
+{
+    switch (outcome) {
+    case ExportOutcome::Written: return MainWindow::tr("Export done.");
+    case ExportOutcome::Cancelled: return MainWindow::tr("Cancelled.");
+    case ExportOutcome::Failed: break;
+    }
+    return MainWindow::tr("Export failed.");
+}
 
 QString startFolder(QString &remembered)
 {
@@ -165,7 +176,11 @@ void MainWindow::printAttribute(PrintAttribute attribute)
         return;
 
     ParameterList context = printContext(attribute, fromStoredSets, options);
-    PrintResult result = runPrint(m_engine, context, attribute, options);
+    PrintResult result = printInWindow(this, m_engine, context, attribute, options);
+    if (result.cancelled) {
+        ui->plainTextEditDigest->setPlainText(result.message);
+        return;
+    }
     if (!result.ok) {
         prompter().information(this, tr("Error"), result.message);
         return;
@@ -251,7 +266,7 @@ void MainWindow::on_actionExport_triggered()
         return;
     QString message;
     if (checkForExport(composed.list, panelCheckOptions(false), message))
-        message = m_engine.exportFbx(composed.list, path, false, true) ? tr("Export done.") : tr("Export failed.");
+        message = exportMessage(exportInWindow(this, m_engine, composed.list, path, false, true));
     ui->plainTextEditDigest->setPlainText(message);
 }
 
@@ -270,7 +285,7 @@ void MainWindow::on_actionExportFromList_triggered()
     ParameterList list = m_list;
     QString message;
     if (checkForExport(list, CheckOptions(), message))
-        message = m_engine.exportFbx(list, path, false, true) ? tr("Export done.") : tr("Export failed.");
+        message = exportMessage(exportInWindow(this, m_engine, list, path, false, true));
     ui->plainTextEditDigest->setPlainText(message);
 }
 
@@ -284,7 +299,7 @@ void MainWindow::on_actionPreviewAll_triggered()
         ui->plainTextEditDigest->setPlainText(message);
         return;
     }
-    if (m_engine.exportFbx(list, previewFile(), false, true))
+    if (exportInWindow(this, m_engine, list, previewFile(), false, true) == ExportOutcome::Written)
         launchViewer(QStringList());
 }
 
@@ -383,7 +398,7 @@ void MainWindow::on_pushButtonPreview_clicked()
     }
 
     // 6. The file and the viewer.
-    if (!m_engine.exportFbx(composed.list, previewFile(), layout, false))
+    if (exportInWindow(this, m_engine, composed.list, previewFile(), layout, false) != ExportOutcome::Written)
         return;
     QStringList arguments;
     if (pc)

@@ -1,0 +1,41 @@
+// The window's long work: prints, exports and reorganizer runs that are
+// large enough run off the GUI thread under a progress dialog with Cancel
+// (widgets/progress_runner.h); smaller ones run directly, as before. The
+// result is the core operation's own.
+#pragma once
+
+#include "extract/mesh_extractor.h"
+#include "inspect/data_print.h"
+#include "model/parameter_list.h"
+#include "reorganize/data_reorganizer.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+
+class QWidget;
+
+// From what size on the work shows progress; tests lower them.
+struct LongWorkThresholds {
+    std::int64_t printLines = kPrintProgressLines;           // lines of a print listing
+    std::int64_t exportItems = 1000000;                      // vertices and polygon vertex indices of an export
+    std::int64_t reorganizeBytes = kReorganizeProgressBytes;  // bytes a reorganizer run reads and writes
+};
+LongWorkThresholds &longWorkThresholds();
+
+// Vertices and polygon vertex indices of every mesh of `list`.
+std::int64_t exportWorkItems(const ParameterList &list);
+
+// runPrint; a cancelled print comes back with `cancelled` set.
+PrintResult printInWindow(QWidget *window, CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                          PrintOptions options);
+
+enum class ExportOutcome { Written, Failed, Cancelled };
+// CMeshExtractor::exportFbx on a checked list; a cancelled export leaves the
+// old file as it was.
+ExportOutcome exportInWindow(QWidget *window, CMeshExtractor &engine, const ParameterList &list, const QString &path,
+                             bool uvLayout, bool withSkin);
+
+// reorganizeData; a cancelled run comes back as ReorganizeStatus::Cancelled.
+ReorganizeResult reorganizeInWindow(QWidget *window, const ReorganizeParams &params,
+                                    ReorganizeInterpretation interpretation);
