@@ -15,6 +15,7 @@
 //       decoded arrays.
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
+#include "fbx/fbx_export.h"
 #include "fbx/ascii_fbx_builder.h"
 #include "model/parameter_list.h"
 
@@ -237,12 +238,14 @@ int childExport(const QString &source, const QString &out)
 {
     ParameterList list = makeList(source);
     CMeshExtractor engine;
-    QString message;
-    if (!checkParamList(engine, list, message) || !checkPolygonIndexRange(engine, list, message)) {
-        std::fprintf(stderr, "check failed: %s\n", qPrintable(message));
+    SceneOptions options;
+    options.WithSkin = false;
+    const ExportOutcome outcome = checkAndExport(engine, std::move(list), CheckOptions(), out, options);
+    if (outcome.Result == ExportOutcome::Stage::CheckFailed) {
+        std::fprintf(stderr, "check failed: %s\n", qPrintable(outcome.Message));
         return 2;
     }
-    return engine.exportFbx(list, out, false, false) ? 0 : 3;
+    return outcome.ok() ? 0 : 3;
 }
 
 // ---- the floor ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // L bytes of list text, the rest is the source file.
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
+#include "fbx/fbx_export.h"
 #include "inspect/data_print.h"
 #include "model/list_views.h"
 #include "plc/plc_reader.h"
@@ -45,10 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     useSharedSource(list, source);
 
     CMeshExtractor engine;
-    QString message;
-    ParameterList checked = list;
-    if (checkParamList(engine, checked, message) && checkPolygonIndexRange(engine, checked, message))
-        engine.exportFbx(checked, workFolder() + QStringLiteral("/out.fbx"), false, true);
+    checkAndExport(engine, list, CheckOptions(), workFolder() + QStringLiteral("/out.fbx"), SceneOptions(),
+                   workFolder());
 
     // Every print of every mesh runs its own check first.
     for (int mesh = 0; mesh < static_cast<int>(list.MeshParamSets.size()) && mesh < 4; ++mesh) {

@@ -1,5 +1,6 @@
 #include "app/long_work.h"
 
+#include "fbx/fbx_export.h"
 #include "widgets/progress_runner.h"
 
 #include <algorithm>
@@ -40,17 +41,23 @@ PrintResult printInWindow(QWidget *window, CMeshExtractor &engine, ParameterList
     return result;
 }
 
-ExportOutcome exportInWindow(QWidget *window, CMeshExtractor &engine, const ParameterList &list, const QString &path,
-                             bool uvLayout, bool withSkin)
+ExportRun exportInWindow(QWidget *window, const CheckedList &checked, const QString &path, SceneOptions options,
+                         QString *error)
 {
-    if (exportWorkItems(list) <= longWorkThresholds().exportItems)
-        return engine.exportFbx(list, path, uvLayout, withSkin) ? ExportOutcome::Written : ExportOutcome::Failed;
-    ExportOutcome outcome = ExportOutcome::Failed;
+    if (exportWorkItems(checked.list()) <= longWorkThresholds().exportItems)
+        return exportFbxFile(checked, path, options, error) ? ExportRun::Written : ExportRun::Failed;
+    // The decoding reads through an engine of its own (decodeScene), so it
+    // shares nothing with the window while it runs.
+    ExportRun outcome = ExportRun::Failed;
     ProgressRunner::run(window, text(QT_TRANSLATE_NOOP("MainWindow", "Exporting…")), [&](Progress &progress) {
-        if (engine.exportFbx(list, path, uvLayout, withSkin, &progress))
-            outcome = ExportOutcome::Written;
-        else
-            outcome = progress.isCancelled() ? ExportOutcome::Cancelled : ExportOutcome::Failed;
+        options.ProgressReport = &progress;
+        QString reason;
+        if (exportFbxFile(checked, path, options, &reason))
+            outcome = ExportRun::Written;
+        else if (progress.isCancelled())
+            outcome = ExportRun::Cancelled;
+        else if (error)
+            *error = reason;
     });
     return outcome;
 }

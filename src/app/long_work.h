@@ -4,10 +4,12 @@
 // result is the core operation's own.
 #pragma once
 
+#include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
 #include "inspect/data_print.h"
 #include "model/parameter_list.h"
 #include "reorganize/data_reorganizer.h"
+#include "scene/decode_scene.h"
 
 #include <QCoreApplication>
 
@@ -30,11 +32,11 @@ std::int64_t exportWorkItems(const ParameterList &list);
 PrintResult printInWindow(QWidget *window, CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                           PrintOptions options);
 
-enum class ExportOutcome { Written, Failed, Cancelled };
-// CMeshExtractor::exportFbx on a checked list; a cancelled export leaves the
-// old file as it was.
-ExportOutcome exportInWindow(QWidget *window, CMeshExtractor &engine, const ParameterList &list, const QString &path,
-                             bool uvLayout, bool withSkin);
+enum class ExportRun { Written, Failed, Cancelled };
+// exportFbxFile on a checked list (`error` receives why a write failed); a
+// cancelled export leaves the old file as it was.
+ExportRun exportInWindow(QWidget *window, const CheckedList &checked, const QString &path, SceneOptions options,
+                         QString *error = nullptr);
 
 // reorganizeData; a cancelled run comes back as ReorganizeStatus::Cancelled.
 ReorganizeResult reorganizeInWindow(QWidget *window, const ReorganizeParams &params,

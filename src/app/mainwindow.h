@@ -20,6 +20,7 @@
 
 #include "app/panel_compose.h"
 #include "app/viewer_launcher.h"
+#include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
 #include "inspect/data_print.h"
 #include "model/parameter_list.h"
@@ -287,8 +288,11 @@ private:
     // The hide flags of a check of the panel's mesh: the mesh always; the
     // set and UV parts when `hideAll` or when no set list is in use.
     CheckOptions panelCheckOptions(bool hideAll) const;
-    // checkParamList, then checkPolygonIndexRange; false with the message.
-    bool checkForExport(ParameterList &list, const CheckOptions &options, QString &message);
+    // The checks of a whole-mesh export or preview (checkListForExport),
+    // with the list's texture names relative to the list's folder.
+    CheckResult checkForExport(ParameterList list, const CheckOptions &options);
+    // "Export done.", or "Export failed." with the reason on the next line.
+    QString exportToFile(const CheckedList &checked, const QString &path);
     bool previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent, bool needBinormal,
                           bool needColor);
     void launchViewer(const QStringList &extraArguments);

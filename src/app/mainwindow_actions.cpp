@@ -49,16 +49,6 @@ void refreshPreviewColors(Ui::MainWindow &ui)
 constexpr int kGroupedListingSize = 2 << 20;
 constexpr int kLinesPerBlock = 16;
 
-QString exportMessage(ExportOutcome outcome)
-{
-    switch (outcome) {
-    case ExportOutcome::Written: return MainWindow::tr("Export done.");
-    case ExportOutcome::Cancelled: return MainWindow::tr("Cancelled.");
-    case ExportOutcome::Failed: break;
-    }
-    return MainWindow::tr("Export failed.");
-}
-
 QString startFolder(QString &remembered)
 {
     if (remembered.isEmpty())
@@ -244,9 +234,23 @@ CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
     return options;
 }
 
-bool MainWindow::checkForExport(ParameterList &list, const CheckOptions &options, QString &message)
+CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &options)
 {
-    return checkParamList(m_engine, list, message, options) && checkPolygonIndexRange(m_engine, list, message);
+    CheckResult checked = checkListForExport(m_engine, std::move(list), options);
+    if (checked)
+        checked.value().setListFolder(m_plcOpenFolder);
+    return checked;
+}
+
+QString MainWindow::exportToFile(const CheckedList &checked, const QString &path)
+{
+    QString reason;
+    switch (exportInWindow(this, checked, path, SceneOptions(), &reason)) {
+    case ExportRun::Written: return tr("Export done.");
+    case ExportRun::Cancelled: return tr("Cancelled.");
+    case ExportRun::Failed: break;
+    }
+    return tr("Export failed.") + QLatin1Char('\n') + reason;
 }
 
 void MainWindow::on_actionExport_triggered()
@@ -264,10 +268,8 @@ void MainWindow::on_actionExport_triggered()
     OneMeshList composed = composeOneMeshListFromPanel();
     if (!composed.meshComposed)
         return;
-    QString message;
-    if (checkForExport(composed.list, panelCheckOptions(false), message))
-        message = exportMessage(exportInWindow(this, m_engine, composed.list, path, false, true));
-    ui->plainTextEditDigest->setPlainText(message);
+    const CheckResult checked = checkForExport(std::move(composed.list), panelCheckOptions(false));
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
 }
 
 void MainWindow::on_actionExportFromList_triggered()
@@ -282,24 +284,20 @@ void MainWindow::on_actionExportFromList_triggered()
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
-    ParameterList list = m_list;
-    QString message;
-    if (checkForExport(list, CheckOptions(), message))
-        message = exportMessage(exportInWindow(this, m_engine, list, path, false, true));
-    ui->plainTextEditDigest->setPlainText(message);
+    const CheckResult checked = checkForExport(m_list, CheckOptions());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
 }
 
 void MainWindow::on_actionPreviewAll_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    ParameterList list = m_list;
-    QString message;
-    if (!checkForExport(list, CheckOptions(), message)) {
-        ui->plainTextEditDigest->setPlainText(message);
+    const CheckResult checked = checkForExport(m_list, CheckOptions());
+    if (!checked) {
+        ui->plainTextEditDigest->setPlainText(checked.message());
         return;
     }
-    if (exportInWindow(this, m_engine, list, previewFile(), false, true) == ExportOutcome::Written)
+    if (exportInWindow(this, checked.value(), previewFile(), SceneOptions()) == ExportRun::Written)
         launchViewer(QStringList());
 }
 
@@ -391,14 +389,17 @@ void MainWindow::on_pushButtonPreview_clicked()
     CheckOptions check = panelCheckOptions(!fromList);
     check.allowMissingRecords = layout;
     check.allowPartialTriangles = pc;
-    QString message;
-    if (!checkForExport(composed.list, check, message)) {
-        prompter().warning(this, tr("Error"), message);
+    const CheckResult checked = checkForExport(std::move(composed.list), check);
+    if (!checked) {
+        prompter().warning(this, tr("Error"), checked.message());
         return;
     }
 
     // 6. The file and the viewer.
-    if (exportInWindow(this, m_engine, composed.list, previewFile(), layout, false) != ExportOutcome::Written)
+    SceneOptions scene;
+    scene.UVLayout = layout;
+    scene.WithSkin = false;
+    if (exportInWindow(this, checked.value(), previewFile(), scene) != ExportRun::Written)
         return;
     QStringList arguments;
     if (pc)
@@ -470,12 +471,11 @@ void MainWindow::on_actionPreviewSkeleton_triggered()
     }
     ParameterList skeleton;
     skeleton.BoneNodeList = m_list.BoneNodeList;
-    m_engine.reset();
-    m_engine.buildStatistics(skeleton);
+    const CheckResult checked = checkSkeletonList(m_engine, std::move(skeleton));
     QString message;
-    if (m_engine.checkBones(skeleton) != 0)
+    if (!checked)
         message = tr("Invalid skeleton parameters!");
-    else if (m_engine.exportFbx(skeleton, previewFile(), false, false))
+    else if (m_engine.exportFbx(checked.value(), previewFile(), false, false))
         launchViewer(m_preferences.DisplayBoneNodeNames ? QStringList{QStringLiteral("-nn")} : QStringList());
     else
         message = tr("Failed to export FBX!");

@@ -9,7 +9,9 @@
 // Long work shows a progress line on stderr when stderr is a terminal.
 #include "cli/terminal_progress.h"
 #include "extract/check_param_list.h"
+#include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
+#include "fbx/fbx_export.h"
 #include "inspect/data_print.h"
 #include "model/list_views.h"
 #include "model/preferences.h"
@@ -129,7 +131,7 @@ private:
     }
     bool setUp();
     int readList(const QString &path, ParameterList &list);
-    int readExportTarget(const QString &path, ParameterList &target);
+    int readExportTarget(const QString &path, std::optional<CheckedList> &target);
     std::optional<int> meshIndex(const ParameterList &list, bool required, int &exitCode);
     int writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options);
 
@@ -209,7 +211,7 @@ int Tool::writeList(const QString &path, const ParameterList &list, const plc::P
 // Reads the list and runs the check "Export from List" runs, or, with
 // --mesh N, the check of exporting that mesh alone with the list's sources,
 // materials and skeleton. On success `target` is the list to export.
-int Tool::readExportTarget(const QString &path, ParameterList &target)
+int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &target)
 {
     ParameterList list;
     if (const int r = readList(path, list); r != kDone)
@@ -218,14 +220,16 @@ int Tool::readExportTarget(const QString &path, ParameterList &target)
     const std::optional<int> mesh = meshIndex(list, false, exitCode);
     if (exitCode != kDone)
         return exitCode;
-    target = mesh ? *singleMeshList(list, *mesh) : std::move(list);
     CheckOptions options;
     options.hideMesh = mesh.has_value();
-    QString message;
-    if (!checkParamList(m_engine, target, message, options) || !checkPolygonIndexRange(m_engine, target, message)) {
-        errLine(message);
+    CheckResult checked =
+        checkListForExport(m_engine, mesh ? *singleMeshList(list, *mesh) : std::move(list), options);
+    if (!checked) {
+        errLine(checked.message());
         return kRefused;
     }
+    checked.value().setListFolder(QFileInfo(path).absolutePath());
+    target = std::move(checked.value());
     return kDone;
 }
 
@@ -233,7 +237,7 @@ int Tool::check(const QStringList &args)
 {
     if (args.size() != 1)
         return usage(tr("usage: check LIST.plc [--mesh N]"));
-    ParameterList target;
+    std::optional<CheckedList> target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
     outLine(QStringLiteral("OK"));
@@ -317,15 +321,19 @@ int Tool::exportFbx(const QStringList &args)
 {
     if (args.size() != 2)
         return usage(tr("usage: export LIST.plc OUT.fbx [--mesh N] [--no-skin] [--uv-layout]"));
-    ParameterList target;
+    std::optional<CheckedList> target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
+    SceneOptions scene;
+    scene.UVLayout = m_parser.isSet(m_options.uvLayout);
+    scene.WithSkin = !m_parser.isSet(m_options.noSkin);
+    QString reason;
     bool written = false;
     bool interrupted = false;
     {
         TerminalProgress line(tr("Exporting"));
-        written = m_engine.exportFbx(target, args[1], m_parser.isSet(m_options.uvLayout),
-                                     !m_parser.isSet(m_options.noSkin), &line.progress());
+        scene.ProgressReport = &line.progress();
+        written = exportFbxFile(*target, args[1], scene, &reason);
         interrupted = line.interrupted();
     }
     if (interrupted) {
@@ -334,6 +342,8 @@ int Tool::exportFbx(const QStringList &args)
     }
     if (!written) {
         errLine(QCoreApplication::translate("MainWindow", "Export failed."));
+        if (!reason.isEmpty())
+            errLine(reason);
         return kFileError;
     }
     outLine(QCoreApplication::translate("MainWindow", "Export done."));

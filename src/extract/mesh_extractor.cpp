@@ -1,5 +1,6 @@
 #include "extract/mesh_extractor.h"
 
+#include "extract/checked_list.h"
 #include "extract/source_file.h"
 
 #include <algorithm>
@@ -125,4 +126,19 @@ bool CMeshExtractor::readStridedElements(void *buffer, std::size_t capacity, int
     if (bigEndian)
         swapElementBytes(buffer, elementWidth, elementsPerRun * static_cast<std::size_t>(vertexCount));
     return true;
+}
+
+void CMeshExtractor::adoptStatistics(const CheckStatistics &statistics)
+{
+    reset();
+    setUnitDivisor(statistics.UnitDivisor);
+    m_scalingDivisor = statistics.ScalingDivisor;
+    m_hasSkeleton = statistics.HasSkeleton;
+    m_exportSkin = statistics.ExportSkin;
+    m_hasTextures = statistics.HasTextures;
+    m_needsDefaultMaterial = statistics.NeedsDefaultMaterial;
+    m_sourceAvailable = statistics.SourceAvailable;
+    m_sourceSize = statistics.SourceSize;
+    m_influenceCount = statistics.InfluenceCounts;
+    m_materialUVLabels = statistics.MaterialUVLabels;
 }

@@ -12,10 +12,9 @@
 //   mesh_extractor_read.cpp      vertex attribute readers
 //   mesh_extractor_polygons.cpp  polygon decoding, material groups
 //   mesh_extractor_check.cpp     statistics and checks
-//   mesh_extractor_export.cpp    FBX export
+//   mesh_extractor_export.cpp    FBX export (a thin wrapper over fbx/fbx_export.h)
 #pragma once
 
-#include "common/progress.h"
 #include "extract/element_types.h"
 #include "model/parameter_list.h"
 
@@ -27,6 +26,8 @@
 #include <vector>
 
 class SourceFile;
+class CheckedList;
+struct CheckStatistics;
 
 struct SkinInfluence {
     std::int32_t VertexIndex = 0;
@@ -138,13 +139,15 @@ public:
     const std::vector<MaterialUVLabel> &materialUVLabels() const { return m_materialUVLabels; }
     std::vector<MaterialUVLabel> &materialUVLabels() { return m_materialUVLabels; }
     const ErrorLocation &errorLocation() const { return m_errorLocation; }
+    // Takes over the statistics and the unit divisor of an earlier check run,
+    // so the readers can run on the list that run checked.
+    void adoptStatistics(const CheckStatistics &statistics);
 
     // ---- export ------------------------------------------------------------------
-    // Writes the checked list as one FBX file. False when the file cannot be
-    // written, or when `progress` (which sees the meshes decoded and
-    // written, if not null) was cancelled; the old file then stays as it was.
-    bool exportFbx(const ParameterList &list, const QString &path, bool uvLayout, bool withSkin,
-                   Progress *progress = nullptr);
+    // Writes the checked list as one FBX text file (see fbx/fbx_export.h).
+    // False when the file cannot be written; `error` then receives why.
+    bool exportFbx(const CheckedList &checked, const QString &path, bool uvLayout, bool withSkin,
+                   QString *error = nullptr);
 
     // ---- skeleton tools (mesh_extractor_bones.cpp) ------------------------------
     // A flat skeleton, one bone per bone index the skinned meshes name, each at

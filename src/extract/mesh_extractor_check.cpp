@@ -33,6 +33,7 @@
 // (HasExcessBytes with at least one count above 0).
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/vertex_layout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ using namespace CheckCode;
 
 namespace {
 
-constexpr qint64 kMaxCount = std::numeric_limits<std::int32_t>::max();
+using VertexLayout::kMaxCount;
 
 // Measures one source file: a regular file that opens for reading. Special
 // files (pipes, devices) are refused, so measuring never blocks.
@@ -64,31 +65,21 @@ std::optional<qint64> measureFile(const QString &path)
 
 // Where a vertex run fails against its file, as an offset from the
 // attribute's base code: address, stride or run; nothing when it fits.
-// `bytes` is negative or `known` false for a layout no reader can take.
 std::optional<std::uint32_t> runFault(qint64 address, bool known, qint64 bytes, qint64 stride, qint64 count,
                                       qint64 size)
 {
-    if (address < 0 || address >= size)
-        return AddressOutOfFile;
-    if (!known || bytes < 0 || stride < 0 || stride < bytes)
-        return StrideTooShort;
-    if (count < 0)
-        return RunTooLong;
-    if (count > 0 && address + bytes + stride * (count - 1) > size)
-        return RunTooLong;
-    return std::nullopt;
+    switch (VertexLayout::runFault(address, known, bytes, stride, count, size)) {
+    case VertexLayout::RunFault::None: return std::nullopt;
+    case VertexLayout::RunFault::AddressOutOfFile: return AddressOutOfFile;
+    case VertexLayout::RunFault::StrideTooShort: return StrideTooShort;
+    case VertexLayout::RunFault::RunTooLong: return RunTooLong;
+    }
+    return RunTooLong;
 }
 
-qint64 attributeStride(const VertexParamSet &set, const AttributeRecord &rec)
-{
-    return set.IsSameStride ? set.Stride : rec.Stride;
-}
-
-qint64 blendAddress(const VertexParamSet &set, const AttributeRecord &rec)
-{
-    const qint64 base = set.IsRelative && set.IsBlendInfoAddressRelative ? set.RelativeAddress : 0;
-    return base + rec.Address;
-}
+using VertexLayout::attributeAddress;
+using VertexLayout::attributeStride;
+using VertexLayout::blendAddress;
 
 bool validIndexType(int type) { return type >= 0 && type <= 2; }
 
@@ -103,8 +94,8 @@ std::uint32_t checkAttribute(const VertexParamSet &set, const AttributeRecord *r
         return base + RelativeAddressPastFile;
     const bool known = elementTypeOf(kind, rec->DataType).has_value();
     const qint64 bytes = bytesPerVertex(kind, rec->DataType, components);
-    if (const auto fault = runFault(static_cast<qint64>(set.RelativeAddress) + rec->Address, known, bytes,
-                                    attributeStride(set, *rec), set.VertexCount, size))
+    if (const auto fault =
+            runFault(attributeAddress(set, *rec), known, bytes, attributeStride(set, *rec), set.VertexCount, size))
         return base + *fault;
     return Ok;
 }

@@ -23,6 +23,7 @@
 // that count is clamped to the set's part, and polygons no group covers keep
 // slot 0.
 #include "extract/mesh_extractor.h"
+#include "extract/vertex_layout.h"
 
 #include "extract/source_file.h"
 
@@ -37,14 +38,8 @@
 
 namespace {
 
-constexpr qint64 kMaxCount = std::numeric_limits<std::int32_t>::max();
-
-const MeshParamSet *meshAt(const ParameterList &list, int mesh)
-{
-    if (mesh < 0 || static_cast<std::size_t>(mesh) >= list.MeshParamSets.size())
-        return nullptr;
-    return &list.MeshParamSets[static_cast<std::size_t>(mesh)];
-}
+using VertexLayout::kMaxCount;
+using VertexLayout::meshAt;
 
 // Indices generateImplicitIndices writes for n consecutive vertices.
 qint64 implicitIndexCount(qint64 n, bool strip)

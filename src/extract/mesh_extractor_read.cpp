@@ -14,6 +14,7 @@
 // output would exceed the 32-bit counts of the model. Buffers are zeroed, so
 // the bytes of a run that lie past the end of its file read as 0.
 #include "extract/mesh_extractor.h"
+#include "extract/vertex_layout.h"
 
 #include "extract/source_file.h"
 
@@ -24,33 +25,11 @@
 
 namespace {
 
-constexpr qint64 kMaxCount = std::numeric_limits<std::int32_t>::max();
-
-const MeshParamSet *meshAt(const ParameterList &list, int mesh)
-{
-    if (mesh < 0 || static_cast<std::size_t>(mesh) >= list.MeshParamSets.size())
-        return nullptr;
-    return &list.MeshParamSets[static_cast<std::size_t>(mesh)];
-}
-
-// Start of a record that is relative to the set's base when the set is.
-qint64 attributeAddress(const VertexParamSet &set, const AttributeRecord &rec)
-{
-    return static_cast<qint64>(set.RelativeAddress) + rec.Address;
-}
-
-// Blend weights and indices follow the base only when asked to.
-qint64 blendAddress(const VertexParamSet &set, const AttributeRecord &rec)
-{
-    const qint64 base = set.IsRelative && set.IsBlendInfoAddressRelative ? set.RelativeAddress : 0;
-    return base + rec.Address;
-}
-
-// The stride the checks measure a vertex attribute with.
-int attributeStride(const VertexParamSet &set, const AttributeRecord &rec)
-{
-    return set.IsSameStride ? set.Stride : rec.Stride;
-}
+using VertexLayout::attributeAddress;
+using VertexLayout::attributeStride;
+using VertexLayout::blendAddress;
+using VertexLayout::kMaxCount;
+using VertexLayout::meshAt;
 
 // One vertex set's run of one attribute in its source.
 struct SetRun {
@@ -65,7 +44,8 @@ struct SetRun {
 };
 
 // Shapes a run and tests it against a file of `fileSize` bytes.
-std::optional<SetRun> planRun(qint64 start, int vertexCount, int stride, int width, int components, qint64 fileSize)
+std::optional<SetRun> planRun(qint64 start, int vertexCount, qint64 stride, int width, int components,
+                              qint64 fileSize)
 {
     if (start < 0 || vertexCount < 0 || width <= 0 || components < 0)
         return std::nullopt;
@@ -78,14 +58,27 @@ std::optional<SetRun> planRun(qint64 start, int vertexCount, int stride, int wid
         return std::nullopt;
     if (vertexCount > 1 && payload > 0 && stride < runBytes)
         return std::nullopt;
+    if (stride > std::numeric_limits<int>::max())
+        return std::nullopt;
     SetRun run;
     run.start = start;
     run.vertexCount = vertexCount;
-    run.stride = stride;
+    run.stride = static_cast<int>(stride);
     run.width = width;
     run.components = components;
     run.bytes = static_cast<std::size_t>(payload);
     return run;
+}
+
+// A vertex run of an attribute, refused by the rule the checks use (it must
+// lie inside the file), then shaped like any run.
+std::optional<SetRun> planVertexRun(qint64 start, int vertexCount, qint64 stride, int width, int components,
+                                    qint64 fileSize)
+{
+    const qint64 bytes = static_cast<qint64>(width) * components;
+    if (VertexLayout::runFault(start, true, bytes, stride, vertexCount, fileSize) != VertexLayout::RunFault::None)
+        return std::nullopt;
+    return planRun(start, vertexCount, stride, width, components, fileSize);
 }
 
 // Reads a set's run through a buffer of about kBlockBytes, handing each block
@@ -198,7 +191,7 @@ std::optional<std::vector<AttributePlan>> planAttribute(const MeshParamSet &mesh
         const AttributeRecord &rec = *recordOf(set);
         const ElementType type = *elementTypeOf(kind, rec.DataType);
         const std::optional<SetRun> run =
-            planRun(attributeAddress(set, rec), set.VertexCount, attributeStride(set, rec), elementWidth(type),
+            planVertexRun(attributeAddress(set, rec), set.VertexCount, attributeStride(set, rec), elementWidth(type),
                     isPackedType(type) ? 1 : stored, fileSize);
         if (!run || !addValues(total, set.VertexCount, outComponents))
             return std::nullopt;
@@ -503,7 +496,7 @@ std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const Parame
         if (!set.HasImplicitWeight) {
             const AttributeRecord &rec = *set.BlendWeightRec;
             plan.type = *elementTypeOf(AttributeKind::BlendWeight, rec.DataType);
-            const std::optional<SetRun> run = planRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
+            const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                       elementWidth(plan.type), set.PerVertexBoneCount, file.size());
             if (!run)
                 return std::nullopt;
@@ -573,7 +566,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const 
     for (const VertexParamSet &set : m->VertexParamSets) {
         const AttributeRecord &rec = *set.BlendIndexRec;
         const auto type = static_cast<IndexType>(rec.DataType);
-        const std::optional<SetRun> run = planRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
+        const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                   indexTypeWidth(type), set.PerVertexBoneCount, file.size());
         if (!run || !addValues(total, set.VertexCount, set.PerVertexBoneCount))
             return std::nullopt;

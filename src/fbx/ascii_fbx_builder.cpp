@@ -395,7 +395,7 @@ void CAsciiFbxBuilder::WriteConnections()
 
 void CAsciiFbxBuilder::WriteConnection(const ConnectionRecord &record)
 {
-    m_stream.put("C: \"");
+    m_stream.put("\tC: \"");
     m_stream.putName(record.Type);
     m_stream.put("\",");
     m_stream.putUInt(record.Child);
@@ -576,7 +576,8 @@ void CAsciiFbxBuilder::WriteMaterial(const SceneMaterial &material)
 
 void CAsciiFbxBuilder::WriteTexture(const SceneTexture &texture)
 {
-    const std::string_view relative = relativeFileName(texture.FileName);
+    const std::string_view relative =
+        texture.RelativeFileName.empty() ? relativeFileName(texture.FileName) : std::string_view(texture.RelativeFileName);
 
     ObjectHeader("Video", ObjectId(ObjectKind::Video, m_videoCount), "Video", texture.TypeName, "Clip");
     Line(2, "Type: \"Clip\"");
@@ -623,7 +624,7 @@ void CAsciiFbxBuilder::WriteSkinDeformer(int meshIndex)
 
 void CAsciiFbxBuilder::WriteCluster(const ClusterRecord &record)
 {
-    ObjectHeader("Deformer", ObjectId(ObjectKind::Cluster, record.BoneIndex), "SubDeformer", "", "Cluster");
+    ObjectHeader("Deformer", ObjectId(ObjectKind::Cluster, record.ClusterIndex), "SubDeformer", "", "Cluster");
     Line(2, "Version: 100");
     Line(2, "UserData: \"\", \"\"");
     // The two arrays are parallel; a record that breaks that is written with

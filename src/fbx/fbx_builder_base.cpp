@@ -180,13 +180,16 @@ void CFbxBuilderBase::AddSkin(CSkinInfoExtractorBase &extractor, int meshIndex, 
 
         ClusterRecord record;
         record.BoneIndex = static_cast<int>(bone);
+        // Every cluster has its own id: two meshes skinned by one bone get
+        // one cluster each.
+        record.ClusterIndex = m_nextCluster++;
         record.VertexIndices = std::move(list.VertexIndices);
         record.Weights = std::move(list.Weights);
         record.Transform = multiplyMatrices(meshMatrix, invertNodeMatrix(bonePose->Matrix));
         record.TransformLink = bonePose->Matrix;
         WriteCluster(record);
 
-        const std::uint64_t cluster = ObjectId(ObjectKind::Cluster, record.BoneIndex);
+        const std::uint64_t cluster = ObjectId(ObjectKind::Cluster, record.ClusterIndex);
         Link(m_deformerLinks, cluster, skin);
         Link(m_deformerLinks, ObjectId(ObjectKind::BoneModel, record.BoneIndex), cluster);
     }

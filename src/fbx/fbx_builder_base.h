@@ -124,6 +124,8 @@ public:
     const std::string &DefaultCamera() const { return m_defaultCamera; }
     // A write has failed so far.
     bool failed() const { return m_stream.failed(); }
+    // The system's text for the first failed file operation; may be empty.
+    const QString &errorString() const { return m_stream.errorString(); }
 
     // Counters and lists, as they stand.
     int TotalCount() const { return m_totalCount; }
@@ -174,6 +176,7 @@ protected:
     int m_clusterCount = 0;
     int m_deformerCount = 0;
     int m_poseCount = 0;
+    int m_nextCluster = 0;  // the index of the next cluster's object id
 
     // Stream positions of the count placeholders; -1 until written.
     struct Placeholders {

@@ -22,9 +22,12 @@ void FbxOutputStream::setFlushThreshold(std::size_t bytes)
 bool FbxOutputStream::open(const QString &path)
 {
     discard();
+    m_errorString.clear();
     auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
+    if (!file->open(QIODevice::WriteOnly)) {
+        m_errorString = file->errorString();
         return false;
+    }
     m_file = std::move(file);
     // The buffer is flushed once it holds the threshold; the slack beyond it
     // lets every single number be formatted without a check per digit.
@@ -41,8 +44,11 @@ void FbxOutputStream::flush()
         return;
     if (m_file && !m_failed) {
         const qint64 written = m_file->write(m_buffer.data(), static_cast<qint64>(m_used));
-        if (written != static_cast<qint64>(m_used))
+        if (written != static_cast<qint64>(m_used)) {
             m_failed = true;
+            if (m_errorString.isEmpty())
+                m_errorString = m_file->errorString();
+        }
     }
     // After a failure the bytes are counted but dropped: positions stay
     // consistent and finish() refuses to commit.
@@ -174,9 +180,11 @@ bool FbxOutputStream::finish()
         return false;
     flush();
     bool ok = !m_failed;
-    if (ok)
+    if (ok) {
         ok = m_file->commit();
-    else
+        if (!ok && m_errorString.isEmpty())
+            m_errorString = m_file->errorString();
+    } else
         m_file->cancelWriting();
     m_file.reset();
     m_buffer = std::vector<char>();

@@ -41,6 +41,9 @@ public:
     // A write, seek or patch has failed; finish() will not commit.
     bool failed() const { return m_failed; }
     void markFailed() { m_failed = true; }
+    // The system's text for the first failure (open, write or commit); empty
+    // when none was reported.
+    const QString &errorString() const { return m_errorString; }
 
     // Absolute position of the next byte written.
     std::int64_t pos() const { return m_flushed + static_cast<std::int64_t>(m_used); }
@@ -92,6 +95,7 @@ private:
     std::size_t m_used = 0;
     std::int64_t m_flushed = 0;  // bytes handed to the file
     bool m_failed = false;
+    QString m_errorString;
 };
 
 }  // namespace CompactFbxBuilder

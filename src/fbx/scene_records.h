@@ -55,7 +55,10 @@ struct SceneGeometry {
 
 struct SceneTexture {
     std::string TypeName;  // "Diffuse" or "Normal"
-    std::string FileName;  // UTF-8, as the material names it
+    std::string FileName;  // UTF-8: the absolute path (as the material names it when written by hand)
+    // UTF-8: the path relative to the folder of the written file; empty: the
+    // part of FileName after its last backslash.
+    std::string RelativeFileName;
     std::string AlphaSource = "None";
     std::string UVSetName;  // may be empty
     bool PremultiplyAlpha = false;
@@ -92,6 +95,7 @@ struct ConnectionRecord {
 // One cluster of a skin: the vertices one bone moves, with their weights.
 struct ClusterRecord {
     int BoneIndex = 0;
+    int ClusterIndex = 0;  // running number of the cluster in the file: its object id
     std::vector<int> VertexIndices;
     std::vector<double> Weights;  // parallel to VertexIndices
     Matrix4 Transform{};  // mesh space to the bone's bind space

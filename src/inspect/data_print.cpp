@@ -1,6 +1,7 @@
 #include "inspect/data_print.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -337,6 +338,17 @@ VertexParamSet restrictVertexSet(const MeshParamSet &mesh, const VertexParamSet 
     return set;
 }
 
+// The mesh's vertex count: the sum over its vertex sets, or the count it
+// carries when it has none.
+int storedVertexCount(const MeshParamSet &mesh)
+{
+    MeshParamSet counted;
+    counted.VertexCount = mesh.VertexCount;
+    counted.VertexParamSets = mesh.VertexParamSets;
+    computeDerivedCounts(counted);
+    return counted.VertexCount;
+}
+
 void copySource(ParameterList &to, const ParameterList &from, SourceSlot slot)
 {
     to.SourceFiles[slotIndex(slot)] = from.SourceFiles[slotIndex(slot)];
@@ -379,11 +391,13 @@ std::optional<ParameterList> printContextFromStoredMesh(const ParameterList &lis
     m.MeshName = stored.MeshName;
     if (!isVertexPrint(attribute)) {
         // The polygon part alone, without material groups.
+        // The vertex count stays: an implicit mesh and an implicit polygon
+        // set both index consecutive vertices of the mesh, and the check
+        // bounds them by it.
         m.IsImplicit = stored.IsImplicit;
         m.ImplicitStorageMethod = stored.ImplicitStorageMethod;
-        if (stored.IsImplicit)
-            m.VertexCount = stored.VertexCount;
-        else
+        m.VertexCount = storedVertexCount(stored);
+        if (!stored.IsImplicit)
             m.PolygonParamSets = stored.PolygonParamSets;
         for (PolygonParamSet &set : m.PolygonParamSets) {
             set.MaterialGroupInfoType = MaterialGroupInfoType::None;
@@ -472,10 +486,19 @@ DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, c
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
+    // On failure the specified text, and under it the system's reason.
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !writeIndexDump(file, *indices, indexCount) ||
-        !file.commit()) {
-        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!"));
+    QString reason;
+    if (path.isEmpty())
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "no file name"));
+    else if (!file.open(QIODevice::WriteOnly))
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot create %1: %2"))
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    else if (!writeIndexDump(file, *indices, indexCount) || !file.commit())
+        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot write %1: %2"))
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!reason.isEmpty()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') + reason;
         return DumpOutcome::WriteFailed;
     }
     message = mw(QT_TRANSLATE_NOOP("MainWindow", "Dump saved."));

@@ -102,7 +102,7 @@ enum class DumpOutcome {
     Saved,        // message "Dump saved."
     CheckFailed,  // message: the check's message
     Corrupt,      // message "Corrupt data cannot be decoded!"
-    WriteFailed,  // message "Failed to save dump!"
+    WriteFailed,  // message "Failed to save dump!" and, on the next line, why
 };
 
 // Checks the context as the polygon print does, decodes the polygons of its

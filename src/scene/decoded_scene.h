@@ -63,6 +63,9 @@ struct Mesh {
     std::vector<std::int32_t> FaceVertices;
     std::vector<std::int32_t> FaceMaterials;
     std::vector<int> UsedMaterials;
+    // The list gives the whole mesh one material (no material groups, or one
+    // range with one material): a writer may store that material once.
+    bool AllSameMaterial = false;
 
     bool Skinned = false;  // the mesh has skinning info and skin is written
     std::vector<Influence> Influences;
@@ -73,6 +76,7 @@ struct Mesh {
 
 struct Texture {
     QString AbsolutePath;  // resolved against the parameter list's folder
+    QString ListedName;  // the file name as the list gives it
     QString UVSetLabel;  // the label of the UV set the map uses; may be empty
 };
 

@@ -136,7 +136,8 @@ void TestCli::exportWritesFbx()
 
     run = cli({"export", sample(QStringLiteral("demo.plc")), QStringLiteral("/nonexistent-folder/x.fbx")});
     QCOMPARE(run.exitCode, 3);
-    QVERIFY(run.err.contains(QStringLiteral("Export failed.")));
+    // The specified message, then why.
+    QCOMPARE(run.err, QStringLiteral("Export failed.\ncannot create /nonexistent-folder/x.fbx: No such file or directory\n"));
 }
 
 void TestCli::dumpWritesDecodedIndices()

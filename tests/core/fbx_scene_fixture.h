@@ -7,6 +7,7 @@
 
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
+#include "fbx/fbx_export.h"
 #include "fixtures/byte_fixture.h"
 #include "model/parameter_list.h"
 
@@ -168,18 +169,19 @@ private:
     ByteFixture m_file;
 };
 
-// What every caller does before an export: the parameter checks, the polygon
-// index range check, then exportFbx. Empty message on success.
-inline QString checkAndExport(CMeshExtractor &engine, ParameterList &list, const QString &path,
-                              bool uvLayout = false, bool withSkin = true)
+// The one export path every caller uses (::checkAndExport). Empty message on
+// success; a check failure's message, or "export failed: " and the reason.
+inline QString checkAndExport(CMeshExtractor &engine, const ParameterList &list, const QString &path,
+                              bool uvLayout = false, bool withSkin = true, const QString &listFolder = QString())
 {
-    QString message;
-    if (!checkParamList(engine, list, message))
-        return QStringLiteral("check: ") + message;
-    if (!checkPolygonIndexRange(engine, list, message))
-        return QStringLiteral("range: ") + message;
-    if (!engine.exportFbx(list, path, uvLayout, withSkin))
-        return QStringLiteral("export failed");
+    SceneOptions options;
+    options.UVLayout = uvLayout;
+    options.WithSkin = withSkin;
+    const ExportOutcome outcome = ::checkAndExport(engine, list, CheckOptions(), path, options, listFolder);
+    if (outcome.Result == ExportOutcome::Stage::CheckFailed)
+        return QStringLiteral("check: ") + outcome.Message;
+    if (outcome.Result == ExportOutcome::Stage::WriteFailed)
+        return QStringLiteral("export failed: ") + outcome.Message;
     return QString();
 }
 

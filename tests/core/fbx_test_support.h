@@ -69,8 +69,9 @@ inline QByteArray fromObjects(const QByteArray &file)
     return at < 0 ? QByteArray() : file.mid(at + kObjects.size());
 }
 
-// The lines of the connections section, without its frame.
-inline QList<QByteArray> connectionLines(const QByteArray &file)
+// The lines of the connections section, without its frame and without the
+// one tab each line is indented with (rawConnectionLines keeps it).
+inline QList<QByteArray> rawConnectionLines(const QByteArray &file)
 {
     static const QByteArray kConnections("\r\nConnections: {\r\n");
     const int at = file.indexOf(kConnections);
@@ -82,6 +83,15 @@ inline QList<QByteArray> connectionLines(const QByteArray &file)
     lines.removeLast();  // after the last line end
     for (QByteArray &line : lines)
         line.chop(1);  // the CR
+    return lines;
+}
+
+inline QList<QByteArray> connectionLines(const QByteArray &file)
+{
+    QList<QByteArray> lines = rawConnectionLines(file);
+    for (QByteArray &line : lines)
+        if (line.startsWith('\t'))
+            line.remove(0, 1);
     return lines;
 }
 
@@ -109,7 +119,11 @@ inline std::map<std::string, int> definitionCounts(const QByteArray &file)
 inline QList<QPair<QByteArray, quint64>> objectHeaders(const QByteArray &file)
 {
     QList<QPair<QByteArray, quint64>> headers;
-    for (const QByteArray &line : fromObjects(file).split('\n')) {
+    QByteArray objects = fromObjects(file);
+    const int connections = objects.indexOf("\r\nConnections: {\r\n");
+    if (connections >= 0)
+        objects.truncate(connections);
+    for (const QByteArray &line : objects.split('\n')) {
         if (line.size() < 2 || line[0] != '\t' || line[1] == '\t' || line[1] == '}')
             continue;
         const int colon = line.indexOf(": ");

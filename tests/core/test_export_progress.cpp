@@ -1,14 +1,17 @@
 // Progress and cancel of the FBX export: a watched export writes the same
 // file as an unwatched one and reports up to its end; a cancelled export
 // returns false and leaves the old file, with no temporary file beside it.
-#include "extract/check_param_list.h"
+#include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
+#include "fbx/fbx_export.h"
 #include "plc/plc_reader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -44,31 +47,43 @@ private slots:
     void cancelKeepsTheOldFile();
 
 private:
-    ParameterList m_list;
-    CMeshExtractor m_engine;
+    std::optional<CheckedList> m_checked;
+    int m_meshes = 0;
     QTemporaryDir m_dir;
+
+    bool exportTo(const QString &path, Progress *progress)
+    {
+        SceneOptions options;
+        options.ProgressReport = progress;
+        return exportFbxFile(*m_checked, path, options);
+    }
 };
 
 void TestExportProgress::initTestCase()
 {
     const QString plc = QFINDTESTDATA("../../samples/demo/demo.plc");
     QVERIFY(!plc.isEmpty());
-    QCOMPARE(plc::readParameterList(plc, m_list), int(plc::ReadOk));
-    QVERIFY(m_list.MeshParamSets.size() >= 2);
-    QString message;
-    QVERIFY2(checkParamList(m_engine, m_list, message, CheckOptions()), qPrintable(message));
+    ParameterList list;
+    QCOMPARE(plc::readParameterList(plc, list), int(plc::ReadOk));
+    QVERIFY(list.MeshParamSets.size() >= 2);
+    m_meshes = int(list.MeshParamSets.size());
+    CMeshExtractor engine;
+    CheckResult checked = checkListForExport(engine, std::move(list));
+    QVERIFY2(checked, qPrintable(checked.message()));
+    checked.value().setListFolder(QFileInfo(plc).absolutePath());
+    m_checked = checked.value();
 }
 
 void TestExportProgress::watchedExportIsTheSame()
 {
     const QString plain = m_dir.filePath(QStringLiteral("plain.fbx"));
     const QString watched = m_dir.filePath(QStringLiteral("watched.fbx"));
-    QVERIFY(m_engine.exportFbx(m_list, plain, false, true));
+    QVERIFY(exportTo(plain, nullptr));
     std::vector<std::pair<std::int64_t, std::int64_t>> reports;
     Progress progress([&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); });
-    QVERIFY(m_engine.exportFbx(m_list, watched, false, true, &progress));
+    QVERIFY(exportTo(watched, &progress));
     QCOMPARE(withoutTimes(readAll(watched)), withoutTimes(readAll(plain)));
-    const std::int64_t steps = std::int64_t(m_list.MeshParamSets.size()) * 4 + 1;
+    const std::int64_t steps = std::int64_t(m_meshes) * 2 + 1;
     QCOMPARE(reports.front(), std::make_pair(std::int64_t(0), steps));
     QCOMPARE(reports.back(), std::make_pair(steps, steps));
     QCOMPARE(std::int64_t(reports.size()), steps + 1);
@@ -78,10 +93,10 @@ void TestExportProgress::cancelKeepsTheOldFile_data()
 {
     QTest::addColumn<int>("cancelAtStep");
     QTest::newRow("before anything") << 0;
-    QTest::newRow("in the first mesh") << 1;
-    QTest::newRow("after the first geometry") << 3;
-    QTest::newRow("in the last mesh") << int(m_list.MeshParamSets.size()) * 4 - 1;
-    QTest::newRow("before the end of the file") << int(m_list.MeshParamSets.size()) * 4;
+    QTest::newRow("first mesh decoded") << 1;
+    QTest::newRow("first mesh written") << 2;
+    QTest::newRow("last mesh decoded") << m_meshes * 2 - 1;
+    QTest::newRow("before the end of the file") << m_meshes * 2;
 }
 
 void TestExportProgress::cancelKeepsTheOldFile()
@@ -98,7 +113,7 @@ void TestExportProgress::cancelKeepsTheOldFile()
         if (done >= cancelAtStep)
             progress.cancel();
     });
-    QVERIFY(!m_engine.exportFbx(m_list, path, false, true, &progress));
+    QVERIFY(!exportTo(path, &progress));
     QCOMPARE(readAll(path), QByteArray("the old export"));
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("kept.fbx*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("kept.fbx")});

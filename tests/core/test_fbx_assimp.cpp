@@ -6,6 +6,7 @@
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
 #include "fbx/fbx_matrix.h"
+#include "plc/plc_reader.h"
 
 #include "fbx_scene_fixture.h"
 #include "fbx_test_support.h"
@@ -285,6 +286,18 @@ MeshData grid(const QString &name, int n)
     return m;
 }
 
+// Per vertex of the aiMesh, its weights by bone name.
+std::vector<std::map<QByteArray, double>> weightsPerVertex(const aiMesh *mesh)
+{
+    std::vector<std::map<QByteArray, double>> out(mesh->mNumVertices);
+    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+        const aiBone *bone = mesh->mBones[b];
+        for (unsigned w = 0; w < bone->mNumWeights; ++w)
+            out[bone->mWeights[w].mVertexId][QByteArray(bone->mName.C_Str())] += bone->mWeights[w].mWeight;
+    }
+    return out;
+}
+
 }  // namespace
 
 class TestFbxAssimp : public QObject {
@@ -296,6 +309,9 @@ private slots:
     void twoUVSets();
     void skeletonWithoutSkin();
     void escapedNamesRoundTrip();
+    void twoSkinnedMeshesShareBones();
+    void meshNamedLikeABone();
+    void sampleInAnotherFolderKeepsTextures();
 };
 
 void TestFbxAssimp::skinnedMeshWithTwoBones()
@@ -571,6 +587,114 @@ void TestFbxAssimp::escapedNamesRoundTrip()
     QCOMPARE(matches.size(), std::size_t(1));
     QCOMPARE(materialName(l.scene, matches[0].mesh->mMaterialIndex),
              QStringLiteral("MatFBXASC013FBXASC010FBXASC034xFBXASC034"));
+}
+
+void TestFbxAssimp::twoSkinnedMeshesShareBones()
+{
+    // Two meshes of different sizes skinned by a shared bone: each gets its
+    // own clusters, and every vertex of each arrives with its own weights.
+    static const char *const kBones[] = {"Hip", "Spine", "Neck"};
+    SceneFixture scene;
+    scene.addBone(QString::fromLatin1(kBones[0]), 0, -1, {0, 0, 0});
+    scene.addBone(QString::fromLatin1(kBones[1]), 1, 0, {0, 5, 0});
+    scene.addBone(QString::fromLatin1(kBones[2]), 2, 1, {0, 9, 0});
+    const int sides[] = {200, 150};  // 40000 and 22500 vertices
+    for (int k = 0; k < 2; ++k) {
+        MeshData m = grid(k == 0 ? QStringLiteral("Torso") : QStringLiteral("Collar"), sides[k]);
+        m.bonesPerVertex = 2;
+        for (std::size_t v = 0; v < m.positions.size(); ++v) {
+            // Weights in eighths: exact in the file's number form.
+            const float w = static_cast<float>((v * (k + 3)) % 9) / 8.0f;
+            const float a = std::min(w, 1.0f);
+            m.blendIndices.insert(m.blendIndices.end(), {k, k + 1});
+            m.blendWeights.insert(m.blendWeights.end(), {1.0f - a, a});
+        }
+        m.translation = {k * 200.0, 0, 0};
+        scene.addMesh(m);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.fbx"));
+    QCOMPARE(exportFile(scene, path), QString());
+    const std::vector<Decoded> decoded = decodeAll(scene.list());
+    QCOMPARE(decoded.size(), std::size_t(2));
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    for (int k = 0; k < 2; ++k) {
+        const Decoded &d = decoded[static_cast<std::size_t>(k)];
+        const aiNode *node = findNode(l.scene->mRootNode, k == 0 ? "Torso" : "Collar");
+        QVERIFY(node);
+        const std::vector<MeshMatch> matches = compareGeometry(l.scene, node, d);
+        QCOMPARE(matches.size(), std::size_t(1));
+        std::vector<std::map<QByteArray, double>> expected(d.positions.size() / 3);
+        for (const SkinInfluence &i : d.influences)
+            if (i.Weight > 0)
+                expected[static_cast<std::size_t>(i.VertexIndex)][kBones[i.BoneIndex]] += i.Weight;
+        const std::vector<int> map = vertexMap(matches[0], d);
+        const std::vector<std::map<QByteArray, double>> found = weightsPerVertex(matches[0].mesh);
+        int wrong = 0;
+        for (std::size_t vi = 0; vi < found.size(); ++vi) {
+            const std::map<QByteArray, double> &want = expected[static_cast<std::size_t>(map[vi])];
+            bool same = want.size() == found[vi].size();
+            for (const auto &[bone, weight] : want)
+                same = same && found[vi].count(bone) && close(found[vi].at(bone), weight);
+            wrong += same ? 0 : 1;
+        }
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("mesh %1: %2 of %3 vertices with other weights")
+                                            .arg(k).arg(wrong).arg(found.size())));
+    }
+}
+
+void TestFbxAssimp::meshNamedLikeABone()
+{
+    SceneFixture scene;
+    scene.addBone(QStringLiteral("Head"), 0, -1, {0, 0, 0});
+    scene.addMesh(grid(QStringLiteral("Head"), 3));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("head.fbx"));
+    QCOMPARE(exportFile(scene, path), QString());
+    const std::vector<Decoded> decoded = decodeAll(scene.list());
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    // The bone keeps the name; the mesh arrives under the first free suffix.
+    const aiNode *bone = findNode(l.scene->mRootNode, "Head");
+    QVERIFY(bone);
+    QCOMPARE(bone->mNumMeshes, 0u);
+    const aiNode *mesh = findNode(l.scene->mRootNode, "Head_2");
+    QVERIFY(mesh);
+    QCOMPARE(compareGeometry(l.scene, mesh, decoded.at(0)).size(), std::size_t(1));
+    // The list's names stay as they are.
+    QCOMPARE(scene.list().MeshParamSets[0].MeshName, QStringLiteral("Head"));
+}
+
+void TestFbxAssimp::sampleInAnotherFolderKeepsTextures()
+{
+    ParameterList list;
+    const QString plc = QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc");
+    QCOMPARE(plc::readParameterList(plc, list), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("elsewhere/deeper/demo.fbx"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    CMeshExtractor engine;
+    QCOMPARE(fbxtest::checkAndExport(engine, list, path, false, true, QFileInfo(plc).absolutePath()), QString());
+
+    const Loaded l = load(path);
+    QVERIFY2(l.scene, qPrintable(l.error));
+    int textures = 0;
+    for (unsigned m = 0; m < l.scene->mNumMaterials; ++m) {
+        for (const aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_NORMALS}) {
+            for (unsigned t = 0; t < l.scene->mMaterials[m]->GetTextureCount(type); ++t) {
+                aiString name;
+                QCOMPARE(l.scene->mMaterials[m]->GetTexture(type, t, &name), aiReturn_SUCCESS);
+                // Where a reader looks: the name as it stands, or beside the file.
+                const QString file = QString::fromUtf8(name.C_Str());
+                const QFileInfo found(QFileInfo(file).isAbsolute() ? file : QFileInfo(path).dir().filePath(file));
+                QVERIFY2(found.isFile(), qPrintable(file));
+                ++textures;
+            }
+        }
+    }
+    QCOMPARE(textures, 3);  // two diffuse maps and one normal map
 }
 
 QTEST_GUILESS_MAIN(TestFbxAssimp)

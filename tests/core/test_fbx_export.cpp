@@ -80,6 +80,9 @@ private slots:
     void unreadableSourceStillWritesAFile();
     void outputNotCreatable();
     void indexOutOfRangeIsRefused();
+    void duplicateBoneInfluencesAreMerged();
+    void twoMeshesSkinnedByOneBone();
+    void texturePathsFollowTheWrittenFile();
 };
 
 void TestFbxExport::workedExample()
@@ -118,6 +121,9 @@ void TestFbxExport::workedExample()
         "C: \"OO\",2,150994946",        "C: \"OO\",67108865,33554433",
         "C: \"OO\",100663297,83886081", "C: \"OP\",83886081,67108865, \"DiffuseColor\""};
     QCOMPARE(fbxtest::connectionLines(file), connections);
+    // Inside their section, connection lines are indented like every other line.
+    for (const QByteArray &line : fbxtest::rawConnectionLines(file))
+        QVERIFY2(line.startsWith("\tC: \""), line.constData());
 
     const std::map<std::string, int> counts = {{"", 14},           {"GlobalSettings", 1}, {"Model", 3},
                                                {"Geometry", 1},    {"Material", 1},       {"Texture", 1},
@@ -368,12 +374,12 @@ void TestFbxExport::unreadableSourceStillWritesAFile()
     scene.addMesh(m);
     const QString source = scene.writeSource();
     CMeshExtractor engine;
-    QString message;
-    QVERIFY(checkParamList(engine, scene.list(), message));
+    const CheckResult checked = checkListForExport(engine, scene.list());
+    QVERIFY2(checked, qPrintable(checked.message()));
     QVERIFY(QFile::remove(source));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.fbx"));
-    QVERIFY(engine.exportFbx(scene.list(), path, false, true));
+    QVERIFY(exportFbxFile(checked.value(), path, SceneOptions()));
     const QByteArray file = fbxtest::readAll(path);
     const QByteArray geometry = objectText(file, "Geometry: 50331649");
     QVERIFY(!geometry.isEmpty());
@@ -392,7 +398,8 @@ void TestFbxExport::outputNotCreatable()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no/such/folder/out.fbx"));
     CMeshExtractor engine;
-    QCOMPARE(fbxtest::checkAndExport(engine, scene.list(), path), QStringLiteral("export failed"));
+    QCOMPARE(fbxtest::checkAndExport(engine, scene.list(), path),
+             QStringLiteral("export failed: cannot create %1: No such file or directory").arg(path));
     QVERIFY(!QFile::exists(path));
 }
 
@@ -407,8 +414,74 @@ void TestFbxExport::indexOutOfRangeIsRefused()
     const QString path = dir.filePath(QStringLiteral("out.fbx"));
     CMeshExtractor engine;
     const QString error = fbxtest::checkAndExport(engine, scene.list(), path);
-    QVERIFY2(error.startsWith(QStringLiteral("range: ")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("check: Mesh \"Body\": polygon vertex index 4 is out of range (vertex count 4)!"));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestFbxExport::duplicateBoneInfluencesAreMerged()
+{
+    // Vertex 0 names bone 0 twice: one entry in the cluster, the weights summed.
+    SceneFixture scene;
+    scene.addBone(QStringLiteral("Root"), 0, -1, {0, 0, 0});
+    scene.addBone(QStringLiteral("Tip"), 1, 0, {0, 1, 0});
+    MeshData m = quad(QStringLiteral("Body"));
+    m.bonesPerVertex = 2;
+    m.blendIndices = {0, 0, 0, 1, 1, 1, 1, 0};
+    m.blendWeights = {0.5f, 0.5f, 0.25f, 0.75f, 0.5f, 0.5f, 0.75f, 0.25f};
+    scene.addMesh(m);
+    const QByteArray file = exportScene(scene);
+    QVERIFY(!file.isEmpty());
+    QCOMPARE(arrayValues(file, "Deformer: 150994945", "Indexes"), QByteArray("0,1,3"));
+    QCOMPARE(arrayValues(file, "Deformer: 150994945", "Weights"), QByteArray("1,0.25,0.25"));
+    QCOMPARE(arrayValues(file, "Deformer: 150994946", "Indexes"), QByteArray("1,2,3"));
+    QCOMPARE(arrayValues(file, "Deformer: 150994946", "Weights"), QByteArray("0.75,1,0.75"));
+}
+
+void TestFbxExport::twoMeshesSkinnedByOneBone()
+{
+    // Both meshes are skinned by bone 0: each gets its own cluster, numbered
+    // in the order they are written, each linked to its own skin.
+    SceneFixture scene;
+    scene.addBone(QStringLiteral("Root"), 0, -1, {0, 0, 0});
+    for (const char *name : {"Body", "Head"}) {
+        MeshData m = quad(QString::fromLatin1(name));
+        m.bonesPerVertex = 1;
+        m.blendIndices = {0, 0, 0, 0};
+        m.blendWeights = {1, 1, 1, 1};
+        scene.addMesh(m);
+    }
+    const QByteArray file = exportScene(scene);
+    QVERIFY(!file.isEmpty());
+    const QList<QByteArray> links = fbxtest::connectionLines(file);
+    for (const QByteArray &link :
+         {QByteArray("C: \"OO\",150994945,134217729"), QByteArray("C: \"OO\",1,150994945"),
+          QByteArray("C: \"OO\",150994946,134217730"), QByteArray("C: \"OO\",1,150994946")})
+        QVERIFY2(links.contains(link), link.constData());
+    QCOMPARE(fbxtest::definitionCounts(file).at("Deformer"), 4);
+}
+
+void TestFbxExport::texturePathsFollowTheWrittenFile()
+{
+    // The list names its textures relative to its folder; the file is
+    // written two folders away from it.
+    SceneFixture scene;
+    scene.addMesh(quad(QStringLiteral("Body")));
+    scene.addMaterial(QStringLiteral("Skin"), {255, 255, 255}, QStringLiteral("textures\\skin.png"));
+    scene.list().MeshParamSets[0].HasMaterialGroups = false;
+    scene.writeSource();
+    QTemporaryDir dir;
+    const QString listFolder = dir.filePath(QStringLiteral("lists"));
+    const QString path = dir.filePath(QStringLiteral("out/fbx/body.fbx"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    CMeshExtractor engine;
+    QCOMPARE(fbxtest::checkAndExport(engine, scene.list(), path, false, true, listFolder), QString());
+    const QByteArray file = fbxtest::readAll(path);
+    const QByteArray absolute = QDir(listFolder).filePath(QStringLiteral("textures/skin.png")).toUtf8();
+    QVERIFY(file.contains("\t\tFilename: \"" + absolute + "\"\r\n"));
+    QVERIFY(file.contains("\t\tFileName: \"" + absolute + "\"\r\n"));
+    QCOMPARE(file.count("\t\tRelativeFilename: \"../../lists/textures/skin.png\"\r\n"), 2);
+    // The list keeps its own name for the texture.
+    QCOMPARE(scene.list().Materials[0].DiffuseMap->FileName, QStringLiteral("textures\\skin.png"));
 }
 
 QTEST_GUILESS_MAIN(TestFbxExport)

@@ -271,16 +271,16 @@ void TestFbxSkin::skinWithBonesZeroAndThree()
         QCOMPARE(b.ClusterCount(), 2);
     });
     const QList<QPair<QByteArray, quint64>> objects = {
-        {"Deformer", 134217729}, {"Deformer", 150994945}, {"Deformer", 150994948}};
+        {"Deformer", 134217729}, {"Deformer", 150994945}, {"Deformer", 150994946}};
     QCOMPARE(fbxtest::objectHeaders(file), objects);
     const QList<QByteArray> links = {"C: \"OO\",134217729,50331649", "C: \"OO\",150994945,134217729",
-                                     "C: \"OO\",1,150994945",        "C: \"OO\",150994948,134217729",
-                                     "C: \"OO\",4,150994948"};
+                                     "C: \"OO\",1,150994945",        "C: \"OO\",150994946,134217729",
+                                     "C: \"OO\",4,150994946"};
     QCOMPARE(fbxtest::connectionLines(file), links);
     QCOMPARE(arrayValues(file, "150994945, \"SubDeformer::\"", "Indexes"), QByteArray("0,1"));
     QCOMPARE(arrayValues(file, "150994945, \"SubDeformer::\"", "Weights"), QByteArray("1,0.25"));
-    QCOMPARE(arrayValues(file, "150994948, \"SubDeformer::\"", "Indexes"), QByteArray("1,2"));
-    QCOMPARE(arrayValues(file, "150994948, \"SubDeformer::\"", "Weights"), QByteArray("0.75,1"));
+    QCOMPARE(arrayValues(file, "150994946, \"SubDeformer::\"", "Indexes"), QByteArray("1,2"));
+    QCOMPARE(arrayValues(file, "150994946, \"SubDeformer::\"", "Weights"), QByteArray("0.75,1"));
     QCOMPARE(fbxtest::definitionCounts(file).at("Deformer"), 3);
 }
 
@@ -299,7 +299,7 @@ void TestFbxSkin::clusterNeedsABonePose()
         b.AddSkin(extractor, 0, 0, 0);
         QCOMPARE(b.ClusterCount(), 1);
     });
-    const QList<QPair<QByteArray, quint64>> objects = {{"Deformer", 134217729}, {"Deformer", 150994946}};
+    const QList<QPair<QByteArray, quint64>> objects = {{"Deformer", 134217729}, {"Deformer", 150994945}};
     QCOMPARE(fbxtest::objectHeaders(file), objects);
     QCOMPARE(fbxtest::connectionLines(file).size(), 3);
 }

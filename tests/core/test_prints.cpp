@@ -172,6 +172,7 @@ private slots:
     void polygonPrint();
     void polygonPrintOfStrip();
     void polygonPrintOfImplicitMesh();
+    void implicitPolygonSetPrintAndDump();
     void polygonListingMarks();
     void dumpWritesDecodedIndices();
     void dumpFailures();
@@ -745,6 +746,48 @@ void TestInspect::polygonPrintOfImplicitMesh()
                                       "theoretical vertex count: 6\n"));
 }
 
+void TestInspect::implicitPolygonSetPrintAndDump()
+{
+    // An implicit polygon set indexes consecutive vertices of the mesh; the
+    // print context keeps the mesh's vertex count that bounds it.
+    Sample s;
+    writeSampleBytes(s.file);
+    s.list.setSharedSource(s.file.path());
+    MeshParamSet mesh = sampleMesh(true);
+    PolygonParamSet implicit;
+    implicit.IsImplicit = true;
+    implicit.PolygonVertexIndexCount = 3;
+    implicit.Encoding = PolygonEncoding::Triangle;
+    mesh.PolygonParamSets = {implicit};
+    computeDerivedCounts(mesh);
+    s.list.MeshParamSets.push_back(mesh);
+
+    const PrintResult r = printStored(s.list, PrintAttribute::PolygonIndices);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.listing, QStringLiteral("0:  0  1  2\n"));
+
+    std::optional<ParameterList> context = printContextFromStoredMesh(s.list, 0, PrintAttribute::PolygonIndices);
+    QVERIFY(context);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("indices.bin"));
+    CMeshExtractor engine;
+    QString message;
+    QCOMPARE(dumpPolygonIndices(engine, *context, path, message), DumpOutcome::Saved);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 12);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(qFromLittleEndian<std::int32_t>(bytes.constData() + 4 * i), i);
+
+    // More consecutive vertices than the mesh has are still refused.
+    s.list.MeshParamSets[0].PolygonParamSets[0].PolygonVertexIndexCount = 6;
+    computeDerivedCounts(s.list.MeshParamSets[0]);
+    const PrintResult tooMany = printStored(s.list, PrintAttribute::PolygonIndices);
+    QVERIFY(!tooMany.ok);
+    QCOMPARE(tooMany.message, QStringLiteral("Error occured while checking params:\nInvalid polygon vertex index count!"));
+}
+
 void TestInspect::polygonListingMarks()
 {
     // An n-gon of 20 vertices naming vertex 3 twice, a quad, and indices after
@@ -830,9 +873,12 @@ void TestInspect::dumpFailures()
     // The file cannot be written (its name is a folder).
     context = printContextFromStoredMesh(s.list, 0, PrintAttribute::PolygonIndices);
     QCOMPARE(dumpPolygonIndices(engine, *context, dir.path(), message), DumpOutcome::WriteFailed);
-    QCOMPARE(message, QStringLiteral("Failed to save dump!"));
-    QCOMPARE(dumpPolygonIndices(engine, *context, dir.filePath(QStringLiteral("no/such/folder/x.bin")), message),
-             DumpOutcome::WriteFailed);
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to save dump!\ncannot create %1: ").arg(dir.path())),
+             qPrintable(message));
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.bin"));
+    QCOMPARE(dumpPolygonIndices(engine, *context, missing, message), DumpOutcome::WriteFailed);
+    QCOMPARE(message,
+             QStringLiteral("Failed to save dump!\ncannot create %1: No such file or directory").arg(missing));
     QVERIFY(oldFileKept());
 }
 

@@ -2,6 +2,7 @@
 // tangents, binormals, texture coordinates, colours, blend weights and
 // indices, skin influences, the address range, the null results and
 // malformed or unreadable input.
+#include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
 #include "fixtures/byte_fixture.h"
 
@@ -343,7 +344,7 @@ private slots:
     void multiSourceReadsEachKindsFile();
     void malformedCounts_data();
     void malformedCounts();
-    void bytesPastTheEndReadAsZero();
+    void runPastTheEndIsRefusedByCheckAndReader();
 };
 
 // ---- positions ---------------------------------------------------------------------------
@@ -1176,34 +1177,36 @@ void TestReaders::malformedCounts()
     QCOMPARE(end, qint64(-1));
 }
 
-// The last vertex of a run reaches past the end of the file: the missing
-// bytes read as 0 and the end address is where the run would have ended.
-void TestReaders::bytesPastTheEndReadAsZero()
+// The last vertex of a run reaches past the end of the file: the check
+// refuses the run, and a reader run on the list anyway refuses it by the same
+// rule instead of making up the missing bytes.
+void TestReaders::runPastTheEndIsRefusedByCheckAndReader()
 {
     for (bool bigEndian : {false, true}) {
         ByteFixture f(bigEndian);
         fillJunk(f, 40);
         putRuns(f, 0, 20, ElementType::Float, 3, {1, 2, 3, 4, 5, 6});
-        // Third vertex at 40: x = 7, then only the bytes 40 A0 of y.
+        // Third vertex at 40: x = 7, then only two bytes of y.
         f.at(40).f32({7}).bytes({0x40, 0xA0});
-        // A first set reads the same region tightly packed, so what it leaves
-        // in the reader's buffers is not zero.
         MeshParamSet mesh;
         mesh.VertexParamSets.push_back(positionSet(3, 4, 12, 1));
         mesh.VertexParamSets.push_back(positionSet(3, 0, 20, 1));
-        const ParameterList list = listOf(mesh, f.path(), bigEndian);
+        ParameterList list = listOf(mesh, f.path(), bigEndian);
         CMeshExtractor engine;
+        engine.reset();
+        engine.buildStatistics(list);
+        QCOMPARE(engine.checkParams(list, true, true, true), CheckCode::PositionBase + CheckCode::RunTooLong);
+        QCOMPARE(engine.errorLocation().Set, 1);
+        QVERIFY(!engine.readPositions(list, 0));
+        // One byte more and both take it.
+        f.at(46).bytes({0, 0, 0, 0, 0, 0});
+        QCOMPARE(f.path(), list.SharedSource);  // written out again
+        engine.reset();
+        engine.buildStatistics(list);
+        QCOMPARE(engine.checkParams(list, true, true, true), CheckCode::Ok);
         const auto xyz = engine.readPositions(list, 0);
         QVERIFY(xyz);
         QCOMPARE(xyz->size(), std::size_t(18));
-        // y is 40 A0 00 00 in file order.
-        const std::uint32_t yBits = bigEndian ? 0x40A00000u : 0x0000A040u;
-        float y;
-        std::memcpy(&y, &yBits, sizeof y);
-        COMPARE_VALUES(std::vector<double>(xyz->begin() + 9, xyz->end()), (Values{1, 2, 3, 4, 5, 6, 7, double(y), 0}));
-        qint64 start = 0, end = 0;
-        engine.addressRange(start, end);
-        QCOMPARE(end, qint64(52));
     }
 }
 

@@ -775,12 +775,14 @@ void TestMainWindowActions::dumpCancelledAndFailed()
     QCOMPARE(f.digest(), QStringLiteral("digest"));
     QCOMPARE(f.prompts.dialogFolders.size(), 1);
 
-    f.prompts.fileNames.enqueue(f.folder() + QStringLiteral("no/such/folder/dump.bin"));
+    const QString missing = f.folder() + QStringLiteral("no/such/folder/dump.bin");
+    f.prompts.fileNames.enqueue(missing);
     f.trigger("actionDumpPolygonVertexIndices");
     QCOMPARE(f.prompts.calls.size(), 3);
     QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));
     QCOMPARE(f.prompts.last().title, QStringLiteral("Error"));
-    QCOMPARE(f.prompts.last().text, QStringLiteral("Failed to save dump!"));
+    QCOMPARE(f.prompts.last().text,
+             QStringLiteral("Failed to save dump!\ncannot create %1: No such file or directory").arg(missing));
     QCOMPARE(f.digest(), QStringLiteral("digest"));
 }
 

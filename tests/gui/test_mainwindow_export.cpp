@@ -237,9 +237,12 @@ void TestMainWindowExport::exportFailed()
     ActionsFixture f;
     f.w().setSharedSource(quadSource(b));
     describeQuad(f);
-    f.prompts.fileNames.enqueue(f.folder() + QStringLiteral("no/such/folder/quad.FBX"));
+    const QString path = f.folder() + QStringLiteral("no/such/folder/quad.FBX");
+    f.prompts.fileNames.enqueue(path);
     f.trigger("actionExport");
-    QCOMPARE(f.digest(), QStringLiteral("Export failed."));
+    // The specified message, and under it why.
+    QCOMPARE(f.digest(), QStringLiteral("Export failed.\ncannot create %1: No such file or directory")
+                             .arg(QDir::toNativeSeparators(path)));
 }
 
 void TestMainWindowExport::exportStopsOnInvalidMaterialGroups()

@@ -276,13 +276,14 @@ void TestViewerParts::loadsExportedSample()
     QVERIFY2(load.Scene, qPrintable(load.Error));
     const viewer::ViewerScene &scene = *load.Scene;
 
-    // Body, Head and Plate; assimp splits a mesh by material.
+    // Body, Head and Plate; assimp splits a mesh by material. The mesh Head
+    // shares its name with a bone and is written as "Head_2".
     QStringList names;
     for (const viewer::MeshDraw &mesh : scene.Meshes)
         names << mesh.Name;
     names.removeDuplicates();
     names.sort();
-    QCOMPARE(names, (QStringList{"Body", "Head", "Plate"}));
+    QCOMPARE(names, (QStringList{"Body", "Head_2", "Plate"}));
     QCOMPARE(scene.vertexCount(), std::size_t(82));
     QCOMPARE(scene.triangleCount(), std::size_t(78));
 

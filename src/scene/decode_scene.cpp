@@ -1,0 +1,337 @@
+// The scene decoder: the only code that turns a checked list into arrays for
+// the writers. It runs the CMeshExtractor readers on a private engine that
+// takes over the statistics of the check, so nothing depends on what another
+// engine did before.
+//
+// What it guarantees its sinks beyond decoded_scene.h:
+// - Bones come from the skeleton only when the check found one; a bone whose
+//   parent is missing, out of range or itself is a root.
+// - Influences name only bones of SceneInfo::Bones and have a weight above
+//   zero; no more are read than the check counted.
+// - FaceMaterials entries are indices into SceneInfo::Materials (or -1 where
+//   the list's material data names none).
+#include "scene/decode_scene.h"
+
+#include "extract/checked_list.h"
+#include "extract/mesh_extractor.h"
+#include "fbx/fbx_matrix.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+Scene::Vector3 vector3(const Vec3 &v) { return Scene::Vector3{v[0], v[1], v[2]}; }
+
+// A name with a drive letter ("C:\\tex\\skin.png") or a network share is
+// absolute where the list was written; it is kept as it is.
+bool isForeignAbsolute(const QString &name)
+{
+    return (name.size() >= 3 && name[0].isLetter() && name[1] == QLatin1Char(':') &&
+            (name[2] == QLatin1Char('\\') || name[2] == QLatin1Char('/'))) ||
+           name.startsWith(QLatin1String("\\\\"));
+}
+
+QString resolvedPath(const QString &fileName, const QString &folder)
+{
+    if (fileName.isEmpty())
+        return QString();
+    if (isForeignAbsolute(fileName))
+        return QFileInfo(fileName).isAbsolute() ? QDir::cleanPath(fileName) : fileName;
+    // Lists written on Windows separate folders with backslashes.
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QDir base(folder.isEmpty() ? QDir::currentPath() : folder);
+    return QDir::cleanPath(QFileInfo(name).isAbsolute() ? name : base.absoluteFilePath(name));
+}
+
+std::vector<Scene::Bone> decodeBones(const ParameterList &list, bool hasSkeleton)
+{
+    const std::size_t slotCount = hasSkeleton ? list.BoneNodeList.size() : 0;
+    std::vector<const BoneNode *> byIndex(slotCount, nullptr);
+    for (const std::optional<BoneNode> &slot : list.BoneNodeList) {
+        if (!slot || slot->NodeIndex < 0 || static_cast<std::size_t>(slot->NodeIndex) >= slotCount)
+            continue;
+        const auto k = static_cast<std::size_t>(slot->NodeIndex);
+        if (!byIndex[k])
+            byIndex[k] = &*slot;
+    }
+    std::vector<Scene::Bone> bones;
+    for (std::size_t k = 0; k < slotCount; ++k) {
+        const BoneNode *node = byIndex[k];
+        if (!node)
+            continue;
+        Scene::Bone bone;
+        bone.Index = static_cast<int>(k);
+        int parent = node->ParentIndex;
+        if (parent < 0 || static_cast<std::size_t>(parent) >= slotCount || !byIndex[static_cast<std::size_t>(parent)] ||
+            static_cast<std::size_t>(parent) == k)
+            parent = -1;
+        bone.Parent = parent;
+        bone.Name = node->NodeName;
+        bone.Translation = vector3(node->Translation);
+        bone.Rotation = vector3(node->Rotation);
+        bone.Scaling = vector3(node->Scaling);
+        bone.Bind = CompactFbxBuilder::composeNodeMatrix(bone.Translation, bone.Rotation, bone.Scaling);
+        bones.push_back(std::move(bone));
+    }
+    return bones;
+}
+
+std::vector<Scene::Material> decodeMaterials(const CheckedList &checked)
+{
+    const ParameterList &list = checked.list();
+    const std::vector<MaterialUVLabel> &labels = checked.statistics().MaterialUVLabels;
+    std::vector<Scene::Material> table;
+    table.reserve(list.Materials.size() + 1);
+    for (std::size_t i = 0; i < list.Materials.size(); ++i) {
+        const MaterialInfo &info = list.Materials[i];
+        Scene::Material material;
+        material.Name = info.MaterialName;
+        material.Color = {info.Color[0] / 255.0, info.Color[1] / 255.0, info.Color[2] / 255.0};
+        const MaterialUVLabel label = i < labels.size() ? labels[i] : MaterialUVLabel();
+        const auto texture = [&checked](const TextureMapInfo &map, const QString &uvLabel) {
+            Scene::Texture t;
+            t.ListedName = map.FileName;
+            t.AbsolutePath = resolvedPath(map.FileName, checked.listFolder());
+            t.UVSetLabel = uvLabel;
+            return t;
+        };
+        if (info.DiffuseMap)
+            material.DiffuseMap = texture(*info.DiffuseMap, label.Diffuse);
+        if (info.NormalMap)
+            material.NormalMap = texture(*info.NormalMap, label.Normal);
+        table.push_back(std::move(material));
+    }
+    if (checked.statistics().NeedsDefaultMaterial) {
+        Scene::Material material;
+        material.Name = QStringLiteral("DefaultMaterial");
+        material.Color = {0.6, 0.6, 0.6};
+        material.IsDefault = true;
+        table.push_back(std::move(material));
+    }
+    return table;
+}
+
+// Face ranges from the polygon form with each polygon's last index
+// complemented. A run without its end mark is left out.
+void setFaces(Scene::Mesh &mesh, const std::vector<std::int32_t> &encoded, std::size_t count)
+{
+    count = std::min(count, encoded.size());
+    mesh.FaceVertices.reserve(count);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t e = encoded[i];
+        if (e >= 0)
+            continue;
+        if (mesh.FaceStarts.empty())
+            mesh.FaceStarts.push_back(0);
+        for (std::size_t j = start; j < i; ++j)
+            mesh.FaceVertices.push_back(encoded[j]);
+        mesh.FaceVertices.push_back(~e);
+        mesh.FaceStarts.push_back(static_cast<std::int32_t>(mesh.FaceVertices.size()));
+        start = i + 1;
+    }
+}
+
+// Merges influences of one (vertex, bone) by summing their weights; sorted by
+// vertex, then bone.
+void mergeInfluences(std::vector<Scene::Influence> &influences)
+{
+    std::stable_sort(influences.begin(), influences.end(), [](const Scene::Influence &a, const Scene::Influence &b) {
+        return a.Vertex != b.Vertex ? a.Vertex < b.Vertex : a.Bone < b.Bone;
+    });
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < influences.size(); ++i) {
+        if (out > 0 && influences[out - 1].Vertex == influences[i].Vertex &&
+            influences[out - 1].Bone == influences[i].Bone)
+            influences[out - 1].Weight += influences[i].Weight;
+        else
+            influences[out++] = influences[i];
+    }
+    influences.resize(out);
+}
+
+class MeshDecoder {
+public:
+    MeshDecoder(const CheckedList &checked, const SceneOptions &options, const Scene::SceneInfo &info)
+        : m_checked(checked), m_options(options), m_list(checked.list()),
+          m_defaultMaterial(static_cast<int>(checked.list().Materials.size()))
+    {
+        m_engine.setUnitDivisor(checked.statistics().UnitDivisor);
+        m_engine.adoptStatistics(checked.statistics());
+        m_writesSkin = info.WritesSkin;
+        for (const Scene::Bone &bone : info.Bones) {
+            if (static_cast<std::size_t>(bone.Index) >= m_boneExists.size())
+                m_boneExists.resize(static_cast<std::size_t>(bone.Index) + 1, false);
+            m_boneExists[static_cast<std::size_t>(bone.Index)] = true;
+        }
+    }
+
+    Scene::Mesh decode(int meshIndex);
+
+private:
+    const CheckedList &m_checked;
+    const SceneOptions &m_options;
+    // Decoding writes the decoded counts into the list it reads; the
+    // checked list stays as it is.
+    ParameterList m_list;
+    CMeshExtractor m_engine;
+    int m_defaultMaterial;
+    bool m_writesSkin = false;
+    std::vector<bool> m_boneExists;
+};
+
+Scene::Mesh MeshDecoder::decode(int meshIndex)
+{
+    const MeshParamSet &params = m_list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
+    Scene::Mesh mesh;
+    mesh.Index = meshIndex;
+    mesh.Name = params.MeshName;
+    mesh.Translation = vector3(params.Translation);
+    mesh.Rotation = vector3(params.Rotation);
+    mesh.Scaling = vector3(params.Scaling);
+
+    if (m_options.UVLayout) {
+        if (std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, meshIndex, 0)) {
+            const std::size_t vertices = uv->size() / 2;
+            mesh.Positions.resize(vertices * 3);
+            for (std::size_t v = 0; v < vertices; ++v) {
+                mesh.Positions[3 * v] = (*uv)[2 * v];
+                mesh.Positions[3 * v + 1] = (*uv)[2 * v + 1];
+                mesh.Positions[3 * v + 2] = 0.0;
+            }
+        }
+        mesh.Translation = {-100, -100, 0};
+        mesh.Rotation = {0, 0, 0};
+        mesh.Scaling = {200, 200, 200};
+    } else if (std::optional<std::vector<double>> positions = m_engine.readPositions(m_list, meshIndex)) {
+        mesh.Positions = std::move(*positions);
+    }
+
+    if (params.HasNormal)
+        if (std::optional<std::vector<double>> v = m_engine.readTbnVectors(m_list, meshIndex, 0))
+            mesh.Normals = std::move(*v);
+    if (params.HasTangent)
+        if (std::optional<std::vector<double>> v = m_engine.readTbnVectors(m_list, meshIndex, 1))
+            mesh.Tangents = std::move(*v);
+    if (params.HasBinormal)
+        if (std::optional<std::vector<double>> v = m_engine.readTbnVectors(m_list, meshIndex, 2))
+            mesh.Binormals = std::move(*v);
+    if (params.HasTexcoord) {
+        for (int s = 0; s < params.UVSetCount; ++s) {
+            std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, meshIndex, s);
+            if (!uv)
+                continue;
+            Scene::UVSet set;
+            set.Label = s < params.UVSetLabels.size() ? params.UVSetLabels[s] : QString();
+            set.Values = std::move(*uv);
+            mesh.UVSets.push_back(std::move(set));
+        }
+    }
+    if (params.HasColor)
+        if (std::optional<std::vector<double>> v = m_engine.readColors(m_list, meshIndex))
+            mesh.Colors = std::move(*v);
+
+    int indexCount = 0;
+    int polygonCount = 0;
+    if (std::optional<std::vector<std::int32_t>> indices =
+            m_engine.decodePolygons(m_list, meshIndex, &indexCount, &polygonCount))
+        setFaces(mesh, *indices, static_cast<std::size_t>(std::max(indexCount, 0)));
+
+    bool groupsResolved = false;
+    if (params.HasMaterialGroups) {
+        bool allSame = false;
+        std::vector<int> used;
+        if (std::optional<std::vector<std::int32_t>> faceSlots =
+                m_engine.resolveMaterialGroups(m_list, meshIndex, &allSame, &used)) {
+            groupsResolved = true;
+            mesh.AllSameMaterial = allSame;
+            const std::size_t faces = allSame ? mesh.polygonCount()
+                                              : std::min(faceSlots->size(), static_cast<std::size_t>(std::max(polygonCount, 0)));
+            mesh.FaceMaterials.resize(faces);
+            for (std::size_t f = 0; f < faces; ++f) {
+                const std::int32_t slot = allSame ? 0 : (*faceSlots)[f];
+                mesh.FaceMaterials[f] =
+                    slot >= 0 && static_cast<std::size_t>(slot) < used.size() ? used[static_cast<std::size_t>(slot)] : -1;
+            }
+            mesh.UsedMaterials = std::move(used);
+        }
+    }
+    if (!groupsResolved) {
+        mesh.AllSameMaterial = true;
+        mesh.FaceMaterials.assign(mesh.polygonCount(), m_defaultMaterial);
+        mesh.UsedMaterials = {m_defaultMaterial};
+    }
+
+    if (params.HasSkinningInfo && m_writesSkin) {
+        int boneCount = 0;
+        if (std::optional<std::vector<SkinInfluence>> influences =
+                m_engine.readSkinInfluences(m_list, meshIndex, &boneCount)) {
+            mesh.Skinned = true;
+            const std::size_t counted =
+                static_cast<std::size_t>(std::max(m_checked.statistics().influenceCount(meshIndex), 0));
+            const std::size_t total = std::min(influences->size(), counted);
+            mesh.Influences.reserve(total);
+            for (std::size_t i = 0; i < total; ++i) {
+                const SkinInfluence &in = (*influences)[i];
+                if (!(in.Weight > 0) || in.BoneIndex < 0 || in.BoneIndex >= boneCount ||
+                    static_cast<std::size_t>(in.BoneIndex) >= m_boneExists.size() ||
+                    !m_boneExists[static_cast<std::size_t>(in.BoneIndex)])
+                    continue;
+                mesh.Influences.push_back(Scene::Influence{in.VertexIndex, in.BoneIndex, in.Weight});
+            }
+            mergeInfluences(mesh.Influences);
+        }
+    }
+    return mesh;
+}
+
+}  // namespace
+
+Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions &options)
+{
+    const CheckStatistics &stats = checked.statistics();
+    Scene::SceneInfo info;
+    info.HasSkeleton = stats.HasSkeleton;
+    info.WritesSkin = stats.ExportSkin && options.WithSkin;
+    info.HasTextures = stats.HasTextures;
+    info.UVLayout = options.UVLayout;
+    info.Bones = decodeBones(checked.list(), stats.HasSkeleton);
+    info.Materials = decodeMaterials(checked);
+    const int meshes = static_cast<int>(checked.list().MeshParamSets.size());
+    info.MeshCount = options.Mesh ? (*options.Mesh >= 0 && *options.Mesh < meshes ? 1 : 0) : meshes;
+    return info;
+}
+
+bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink)
+{
+    const Scene::SceneInfo info = decodeSceneInfo(checked, options);
+    Progress *const progress = options.ProgressReport;
+    const std::int64_t totalSteps = std::int64_t{info.MeshCount} * 2 + 1;
+    std::int64_t step = 0;
+    if (!progressUpdate(progress, 0, totalSteps))
+        return false;
+    if (!sink.begin(info))
+        return false;
+    MeshDecoder decoder(checked, options, info);
+    const int meshes = static_cast<int>(checked.list().MeshParamSets.size());
+    for (int m = 0; m < meshes; ++m) {
+        if (options.Mesh && *options.Mesh != m)
+            continue;
+        Scene::Mesh mesh = decoder.decode(m);
+        if (!progressUpdate(progress, ++step, totalSteps))
+            return false;
+        if (!sink.mesh(mesh))
+            return false;
+        if (!progressUpdate(progress, ++step, totalSteps))
+            return false;
+    }
+    if (progressCancelled(progress) || !sink.finish())
+        return false;
+    progressUpdate(progress, totalSteps, totalSteps);
+    return true;
+}
