@@ -5,6 +5,7 @@
 # moment. Also checks what the package declares and holds.
 #
 #   package_test.sh CPACK CPACK_CONFIG VERSION
+# KEEP_PACKAGE_TEST=1 keeps the work folder (package, unpacked tree, logs).
 set -euo pipefail
 cpack=$1
 config=$2
