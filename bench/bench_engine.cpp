@@ -3,14 +3,22 @@
 //
 //   bench_engine [--vertices N] [--repeat R] [--keep DIR]
 //
-// Prints one row per reader: best time, the sequential-read floor of the bytes
-// it touches, and their ratio.
+// Prints one row per reader: best time; the floor of a plain read() of the
+// bytes it touches (1 MiB blocks into one reused buffer) and the ratio to it;
+// the floor of allocating and filling an output of the same size and type
+// (fresh memory each time, as the reader gets it) and the ratio to that.
 #include "extract/mesh_extractor.h"
 #include "model/parameter_list.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -37,23 +45,45 @@ double bestSeconds(int repeat, const std::function<void()> &work)
     return best;
 }
 
-// The floor: open the file and read `length` bytes at `offset` front to back
-// in blocks of 1 MiB into one buffer, as a plain sequential reader would.
+// The read floor: open the file and read `length` bytes at `offset` front to
+// back with plain read() calls of 1 MiB into one reused buffer.
 double sequentialRead(const QString &path, qint64 offset, qint64 length, int repeat)
 {
     constexpr qint64 kBlock = qint64(1) << 20;
     static std::vector<char> buffer(static_cast<std::size_t>(kBlock), 1);
+    const QByteArray name = path.toLocal8Bit();
     return bestSeconds(repeat, [&] {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        const int fd = ::open(name.constData(), O_RDONLY);
+        if (fd < 0 || ::lseek(fd, offset, SEEK_SET) != offset)
             std::abort();
-        f.seek(offset);
         for (qint64 done = 0; done < length;) {
             const qint64 n = std::min(kBlock, length - done);
-            if (f.read(buffer.data(), n) != n)
+            if (::read(fd, buffer.data(), static_cast<std::size_t>(n)) != n)
                 std::abort();
             done += n;
         }
+        ::close(fd);
+    });
+}
+
+// The output floor: allocate `count` values in fresh memory (with the same
+// huge-page hint the polygon decoder gives its output) and write every one.
+template <typename T>
+double allocateAndFill(std::size_t count, int repeat, std::size_t &sink)
+{
+    return bestSeconds(repeat, [&] {
+        std::vector<T> out;
+        out.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+        const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+        const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t last = (begin + count * sizeof(T)) & ~(kHuge - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+        out.resize(count, T(1));
+        sink += static_cast<std::size_t>(out[count / 2]);
     });
 }
 
@@ -71,9 +101,10 @@ std::uint16_t floatToHalf(float f)
     return static_cast<std::uint16_t>((he << 10) | mant);
 }
 
-void row(const char *name, double t, double floor)
+void row(const char *name, double t, double readFloor, double fillFloor)
 {
-    std::printf("%-40s %10.2f ms %10.2f ms %8.2fx\n", name, t * 1e3, floor * 1e3, t / floor);
+    std::printf("%-40s %9.2f ms %9.2f ms %7.2fx %9.2f ms %7.2fx\n", name, t * 1e3, readFloor * 1e3, t / readFloor,
+                fillFloor * 1e3, t / fillFloor);
 }
 
 }  // namespace
@@ -151,7 +182,7 @@ int main(int argc, char **argv)
 
     std::printf("Quarrion engine benchmark: %d vertices, stride %d, strip of %d UINT16 indices, best of %d\n",
                 vertices, stride, stripIndices, repeat);
-    std::printf("%-40s %13s %13s %9s\n", "reader", "time", "seq. read", "ratio");
+    std::printf("%-40s %12s %12s %8s %12s %8s\n", "reader", "time", "read()", "ratio", "alloc+fill", "ratio");
 
     const double positions = bestSeconds(repeat, [&] {
         auto r = engine.readPositions(list, 0);
@@ -159,7 +190,8 @@ int main(int argc, char **argv)
             std::abort();
         sink += r->size();
     });
-    row("readPositions (Float, stride 32)", positions, sequentialRead(path, 0, vertexBytes - stride + 12, repeat));
+    row("readPositions (Float, stride 32)", positions, sequentialRead(path, 0, vertexBytes - stride + 12, repeat),
+        allocateAndFill<double>(std::size_t(vertices) * 3, repeat, sink));
 
     const double texcoords = bestSeconds(repeat, [&] {
         auto r = engine.readTexcoords(list, 0, 0);
@@ -167,17 +199,21 @@ int main(int argc, char **argv)
             std::abort();
         sink += r->size();
     });
-    row("readTexcoords (Half-float, stride 32)", texcoords,
-        sequentialRead(path, 12, vertexBytes - stride + 4, repeat));
+    row("readTexcoords (Half-float, stride 32)", texcoords, sequentialRead(path, 12, vertexBytes - stride + 4, repeat),
+        allocateAndFill<double>(std::size_t(vertices) * 2, repeat, sink));
 
+    std::size_t decoded = 0;
     const double strip = bestSeconds(repeat, [&] {
         ParameterList copy = list;
         auto r = engine.decodePolygons(copy, 0);
         if (!r)
             std::abort();
+        decoded = r->size();
         sink += r->size();
     });
-    row("decodePolygons (UINT16 strip, restarts)", strip, sequentialRead(path, indexOffset, indexBytes, repeat));
+    row("decodePolygons (UINT16 strip, restarts)", strip, sequentialRead(path, indexOffset, indexBytes, repeat),
+        allocateAndFill<std::int32_t>(decoded, repeat, sink));
+    std::printf("(decodePolygons wrote %zu int32; goal: within 2x of alloc+fill)\n", decoded);
 
     std::printf("(checksum %zu)\n", sink);
     return 0;

@@ -3,6 +3,7 @@
 // L bytes of list text, the rest is the source file.
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/scene_export.h"
 #include "fbx/fbx_export.h"
 #include "inspect/data_print.h"
 #include "model/list_views.h"
@@ -48,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CMeshExtractor engine;
     checkAndExport(engine, list, CheckOptions(), workFolder() + QStringLiteral("/out.fbx"), SceneOptions(),
                    workFolder());
+    // The other writers on the same decoded scene.
+    CheckResult checked = checkListForExport(engine, list, CheckOptions());
+    if (checked) {
+        checked.value().setListFolder(workFolder());
+        for (const SceneFormat format : {SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf})
+            exportSceneFile(checked.value(), workFolder() + QStringLiteral("/out.") + sceneFormatName(format), format,
+                            SceneOptions());
+    }
 
     // Every print of every mesh runs its own check first.
     for (int mesh = 0; mesh < static_cast<int>(list.MeshParamSets.size()) && mesh < 4; ++mesh) {

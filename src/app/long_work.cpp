@@ -1,6 +1,6 @@
 #include "app/long_work.h"
 
-#include "fbx/fbx_export.h"
+#include "extract/scene_export.h"
 #include "widgets/progress_runner.h"
 
 #include <algorithm>
@@ -41,18 +41,18 @@ PrintResult printInWindow(QWidget *window, CMeshExtractor &engine, ParameterList
     return result;
 }
 
-ExportRun exportInWindow(QWidget *window, const CheckedList &checked, const QString &path, SceneOptions options,
-                         QString *error)
+ExportRun exportInWindow(QWidget *window, const CheckedList &checked, const QString &path, SceneFormat format,
+                         SceneOptions options, QString *error)
 {
     if (exportWorkItems(checked.list()) <= longWorkThresholds().exportItems)
-        return exportFbxFile(checked, path, options, error) ? ExportRun::Written : ExportRun::Failed;
+        return exportSceneFile(checked, path, format, options, error) ? ExportRun::Written : ExportRun::Failed;
     // The decoding reads through an engine of its own (decodeScene), so it
     // shares nothing with the window while it runs.
     ExportRun outcome = ExportRun::Failed;
     ProgressRunner::run(window, text(QT_TRANSLATE_NOOP("MainWindow", "Exporting…")), [&](Progress &progress) {
         options.ProgressReport = &progress;
         QString reason;
-        if (exportFbxFile(checked, path, options, &reason))
+        if (exportSceneFile(checked, path, format, options, &reason))
             outcome = ExportRun::Written;
         else if (progress.isCancelled())
             outcome = ExportRun::Cancelled;

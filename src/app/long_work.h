@@ -6,6 +6,7 @@
 
 #include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/scene_export.h"
 #include "inspect/data_print.h"
 #include "model/parameter_list.h"
 #include "reorganize/data_reorganizer.h"
@@ -33,10 +34,10 @@ PrintResult printInWindow(QWidget *window, CMeshExtractor &engine, ParameterList
                           PrintOptions options);
 
 enum class ExportRun { Written, Failed, Cancelled };
-// exportFbxFile on a checked list (`error` receives why a write failed); a
+// exportSceneFile on a checked list (`error` receives why a write failed); a
 // cancelled export leaves the old file as it was.
-ExportRun exportInWindow(QWidget *window, const CheckedList &checked, const QString &path, SceneOptions options,
-                         QString *error = nullptr);
+ExportRun exportInWindow(QWidget *window, const CheckedList &checked, const QString &path, SceneFormat format,
+                         SceneOptions options, QString *error = nullptr);
 
 // reorganizeData; a cancelled run comes back as ReorganizeStatus::Cancelled.
 ReorganizeResult reorganizeInWindow(QWidget *window, const ReorganizeParams &params,

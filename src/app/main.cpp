@@ -1,6 +1,8 @@
 // Quarrion - Vantor Edition: program entry.
 #include "app/app_start.h"
+#include "app/guarded_application.h"
 #include "app/mainwindow.h"
+#include "app/prompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +14,7 @@ int main(int argc, char *argv[])
     // Windows platform layer to ignore the screen's DPI as well.
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     Q_INIT_RESOURCE(app);
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
 
     QTranslator translator;
     const QString translation = findTranslationFile(QDir::currentPath(), QCoreApplication::applicationDirPath());
@@ -20,6 +22,11 @@ int main(int argc, char *argv[])
         application.installTranslator(&translator);
 
     MainWindow window;
+    application.setOutOfMemoryHandler([&window] {
+        Prompter().warning(&window, QCoreApplication::translate("MainWindow", "Error"),
+                           QCoreApplication::translate("MainWindow",
+                                                       "Not enough memory for this operation. The list is kept."));
+    });
     // Arguments arrive decoded from the local 8-bit code page.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)

@@ -7,6 +7,7 @@
 #include "dialogs/dlg_preference.h"
 #include "tools/dlg_data_reorganizer.h"
 #include "ui_mainwindow.h"
+#include "workspace/workspace.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,6 +55,9 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 
     // 6. The unit divisor; the engine keeps its own when the value is out of range.
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
+
+    // 7. The workspace docks: live preview and hex view of the source.
+    installWorkspace(*this, *ui);
 }
 
 MainWindow::~MainWindow() = default;

@@ -22,6 +22,7 @@
 #include "app/viewer_launcher.h"
 #include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/scene_export.h"
 #include "inspect/data_print.h"
 #include "model/parameter_list.h"
 #include "model/preferences.h"
@@ -291,8 +292,14 @@ private:
     // The checks of a whole-mesh export or preview (checkListForExport),
     // with the list's texture names relative to the list's folder.
     CheckResult checkForExport(ParameterList list, const CheckOptions &options);
+    // An export's file and the format its dialog filter chose.
+    struct ExportFile {
+        QString path;
+        SceneFormat format = SceneFormat::FbxText;
+    };
+    std::optional<ExportFile> askExportFile(QString &folder);
     // "Export done.", or "Export failed." with the reason on the next line.
-    QString exportToFile(const CheckedList &checked, const QString &path);
+    QString exportToFile(const CheckedList &checked, const ExportFile &file);
     bool previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent, bool needBinormal,
                           bool needColor);
     void launchViewer(const QStringList &extraArguments);

@@ -8,10 +8,14 @@
 #include "app/mainwindow.h"
 
 #include "app/long_work.h"
+#include "app/export_file_formats.h"
 #include "app/prompter.h"
+#include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
+#include "extract/memory_estimate.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -48,6 +52,23 @@ void refreshPreviewColors(Ui::MainWindow &ui)
 // with several lines per text block.
 constexpr int kGroupedListingSize = 2 << 20;
 constexpr int kLinesPerBlock = 16;
+
+// The source files a list reads: no output may replace one of them.
+QStringList listSources(const ParameterList &list)
+{
+    QStringList files{list.SharedSource};
+    for (const QString &source : list.SourceFiles)
+        files << source;
+    return files;
+}
+
+// The text of a failed export: the write layer's reason when there is one.
+QString exportFailedText(const QString &reason)
+{
+    // The reason goes under the message, on a line of its own.
+    const QString failed = QCoreApplication::translate("MainWindow", "Export failed.");
+    return reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason;
+}
 
 QString startFolder(QString &remembered)
 {
@@ -161,12 +182,24 @@ void MainWindow::printAttribute(PrintAttribute attribute)
     options.hideWeightlessIndices = m_preferences.HideWeightlessBoneIndices;
     options.showScalingDivisor = ui->groupBoxBoundingBox->isChecked();
     options.hasAlpha = ui->checkBoxColorAlpha->isChecked();
+    // The workspace's toggle (workspace/workspace.h).
+    const auto *addresses = findChild<QCheckBox *>(QStringLiteral("checkBoxListingAddresses"));
+    options.byteAddresses = addresses && addresses->isChecked();
 
     if (!printPrecondition(attribute, fromStoredSets, options))
         return;
 
     ParameterList context = printContext(attribute, fromStoredSets, options);
+    if (const QString shortfall = listMemoryShortfall(context, kListingBytesPerVertex); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     PrintResult result = printInWindow(this, m_engine, context, attribute, options);
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
+        return;
+    }
     if (result.cancelled) {
         ui->plainTextEditDigest->setPlainText(result.message);
         return;
@@ -186,6 +219,10 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
     const PrintOptions options;
     ParameterList context = printContext(PrintAttribute::PolygonIndices, false, options);
     QString message;
+    if (const QString shortfall = listMemoryShortfall(context); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
     if (!checkPrintContext(m_engine, context, PrintAttribute::PolygonIndices, options, message)) {
         prompter().information(this, tr("Error"), message);
         return;
@@ -197,7 +234,7 @@ void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
         return;
     m_dumpFolder = QFileInfo(path).absolutePath();
 
-    switch (dumpPolygonIndices(m_engine, context, path, message)) {
+    switch (dumpPolygonIndices(m_engine, context, path, message, listSources(context))) {
     case DumpOutcome::Saved:
         ui->plainTextEditDigest->setPlainText(message);
         break;
@@ -236,30 +273,52 @@ CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
 
 CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &options)
 {
+    // Memory first: the check decodes the polygons.
+    if (QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
+        CheckFailure failure;
+        failure.Message = std::move(shortfall);
+        return CheckResult::failure(std::move(failure));
+    }
     CheckResult checked = checkListForExport(m_engine, std::move(list), options);
     if (checked)
         checked.value().setListFolder(m_plcOpenFolder);
     return checked;
 }
 
-QString MainWindow::exportToFile(const CheckedList &checked, const QString &path)
+QString MainWindow::exportToFile(const CheckedList &checked, const ExportFile &file)
 {
+    const QString overInput = safeio::outputOverInputReason(file.path, listSources(checked.list()));
+    if (!overInput.isEmpty())
+        return exportFailedText(overInput);
     QString reason;
-    switch (exportInWindow(this, checked, path, SceneOptions(), &reason)) {
+    switch (exportInWindow(this, checked, file.path, file.format, SceneOptions(), &reason)) {
     case ExportRun::Written: return tr("Export done.");
     case ExportRun::Cancelled: return tr("Cancelled.");
     case ExportRun::Failed: break;
     }
-    return tr("Export failed.") + QLatin1Char('\n') + reason;
+    return exportFailedText(reason);
+}
+
+// The Export dialogs: the four file types; the chosen filter decides the
+// format, and a name without extension gets the filter's.
+std::optional<MainWindow::ExportFile> MainWindow::askExportFile(QString &folder)
+{
+    QString filter;
+    const QString chosen =
+        prompter().getSaveFileName(this, tr("Export"), startFolder(folder), exportFileFilters(), &filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    const ExportFileFormat &type = exportFileFormatForFilter(filter);
+    const QString path = withExportExtension(chosen, type.extension);
+    folder = QFileInfo(path).absolutePath();
+    return ExportFile{path, type.format};
 }
 
 void MainWindow::on_actionExport_triggered()
 {
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportFile> file = askExportFile(m_exportFolder);
+    if (!file)
         return;
-    m_exportFolder = QFileInfo(path).absolutePath();
 
     // The whole panel: all channels, the set lists, the list's sources,
     // skeleton and materials. A polygon part that cannot be composed has
@@ -269,23 +328,21 @@ void MainWindow::on_actionExport_triggered()
     if (!composed.meshComposed)
         return;
     const CheckResult checked = checkForExport(std::move(composed.list), panelCheckOptions(false));
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *file) : checked.message());
 }
 
 void MainWindow::on_actionExportFromList_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    const QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(m_exportFromListFolder),
-                                                    tr("Binary FBX Files (*.FBX)"));
-    if (path.isEmpty())
+    const std::optional<ExportFile> file = askExportFile(m_exportFromListFolder);
+    if (!file)
         return;
-    m_exportFromListFolder = QFileInfo(path).absolutePath();
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
     const CheckResult checked = checkForExport(m_list, CheckOptions());
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), path) : checked.message());
+    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *file) : checked.message());
 }
 
 void MainWindow::on_actionPreviewAll_triggered()
@@ -297,7 +354,7 @@ void MainWindow::on_actionPreviewAll_triggered()
         ui->plainTextEditDigest->setPlainText(checked.message());
         return;
     }
-    if (exportInWindow(this, checked.value(), previewFile(), SceneOptions()) == ExportRun::Written)
+    if (exportInWindow(this, checked.value(), previewFile(), SceneFormat::FbxText, SceneOptions()) == ExportRun::Written)
         launchViewer(QStringList());
 }
 
@@ -399,7 +456,7 @@ void MainWindow::on_pushButtonPreview_clicked()
     SceneOptions scene;
     scene.UVLayout = layout;
     scene.WithSkin = false;
-    if (exportInWindow(this, checked.value(), previewFile(), scene) != ExportRun::Written)
+    if (exportInWindow(this, checked.value(), previewFile(), SceneFormat::FbxText, scene) != ExportRun::Written)
         return;
     QStringList arguments;
     if (pc)
@@ -444,8 +501,13 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
         resetBoneDialog(false);
     }
 
+    if (const QString shortfall = listMemoryShortfall(m_list); !shortfall.isEmpty()) {
+        prompter().information(this, tr("Error"), shortfall);
+        return;
+    }
     m_engine.reset();
     m_engine.buildStatistics(m_list);
+    const std::uint64_t generation = safeio::sourceChangeGeneration();
     std::uint32_t failedCheck = 0;
     std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(m_list, &failedCheck);
     if (!bones) {
@@ -455,6 +517,10 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
             text += QLatin1Char('\n') +
                     composeCheckMessage(failedCheck, m_engine.errorLocation(), m_list, CheckOptions());
         prompter().information(this, tr("Error"), text);
+        return;
+    }
+    if (safeio::sourceChangeGeneration() != generation) {
+        prompter().information(this, tr("Error"), safeio::sourceChangedText());
         return;
     }
     m_list.BoneNodeList = std::move(*bones);

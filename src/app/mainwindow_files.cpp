@@ -89,7 +89,11 @@ bool MainWindow::saveParameterList()
     m_plcSaveFolder = QFileInfo(path).absolutePath();
 
     QString detail;
-    if (!plc::writeParameterList(path, m_list, plc::writeOptionsFrom(m_preferences), &detail)) {
+    // A list saved over one of its own sources would destroy the data.
+    QStringList sources{m_list.SharedSource};
+    for (const QString &source : m_list.SourceFiles)
+        sources << source;
+    if (!plc::writeParameterList(path, m_list, plc::writeOptionsFrom(m_preferences), &detail, sources)) {
         prompter().warning(this, tr("Error"), withDetail(tr("Failed to save file!"), detail));
         return false;
     }

@@ -38,9 +38,9 @@ QString Prompter::getOpenFileName(QWidget *parent, const QString &caption, const
 }
 
 QString Prompter::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                  const QString &filter)
+                                  const QString &filter, QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
 }
 
 QString Prompter::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)

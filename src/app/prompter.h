@@ -30,8 +30,9 @@ public:
 
     virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter);
+    // `selectedFilter`, when given, receives the filter the user chose.
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                    const QString &filter);
+                                    const QString &filter, QString *selectedFilter = nullptr);
     virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     // An invalid colour when the user cancels.
     virtual QColor getColor(const QColor &initial, QWidget *parent, const QString &title);

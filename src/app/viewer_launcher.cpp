@@ -1,6 +1,7 @@
 #include "app/viewer_launcher.h"
 
 #include "model/preferences.h"
+#include "render/viewer_channel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,6 +133,11 @@ void ViewerLauncher::launch(const QString &applicationFolder, const QString &pre
         m_starter(c.program, c.arguments, c.folder);
         return;
     }
+    // A running default viewer shows the new file itself, so every Preview
+    // does not open one more window.
+    if (kHostViewerPlatform == ViewerPlatform::Other && readViewerSettings(applicationFolder).program.isEmpty() &&
+        viewer::requestViewerReload(c.arguments.value(0), c.arguments.mid(1)))
+        return;
     // The result is not examined: a viewer that does not start leaves the
     // written preview file and nothing else.
     QProcess::startDetached(c.program, c.arguments, c.folder);

@@ -19,7 +19,9 @@
 // "../Preview.FBX"; elsewhere "quarrion-viewer" beside the executable, run in
 // the application folder on the absolute path of the preview file. A viewer
 // set by the user always gets the absolute path. The options follow the file
-// as separate arguments; no shell is involved.
+// as separate arguments; no shell is involved. When the default viewer is
+// already running it is asked to show the file instead (its reload channel,
+// render/viewer_channel.h), and no second window opens.
 #pragma once
 
 #include <QString>

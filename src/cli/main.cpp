@@ -8,10 +8,12 @@
 //   the file being written is dropped and an old one stays as it was).
 // Long work shows a progress line on stderr when stderr is a terminal.
 #include "cli/terminal_progress.h"
+#include "common/safe_output.h"
 #include "extract/check_param_list.h"
 #include "extract/checked_list.h"
+#include "extract/memory_estimate.h"
 #include "extract/mesh_extractor.h"
-#include "fbx/fbx_export.h"
+#include "extract/scene_export.h"
 #include "inspect/data_print.h"
 #include "model/list_views.h"
 #include "model/preferences.h"
@@ -28,6 +30,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <new>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,38 @@ void errLine(const QString &text) { err(text + QLatin1Char('\n')); }
 
 QString tr(const char *text) { return QCoreApplication::translate("quarrion-cli", text); }
 
+// The files an operation on `list` (read from `listPath`) reads: no output
+// may be one of them.
+QStringList inputFiles(const QString &listPath, const ParameterList &list)
+{
+    QStringList files{listPath, list.SharedSource};
+    for (const QString &source : list.SourceFiles)
+        files << source;
+    return files;
+}
+
+// The reason the first source the list reads cannot be opened as a regular
+// file, or empty.
+QString unreadableSource(const ParameterList &list)
+{
+    QStringList sources;
+    if (list.IsMultiSource) {
+        for (const QString &source : list.SourceFiles)
+            if (!source.isEmpty())
+                sources << source;
+    } else {
+        sources << list.SharedSource;
+    }
+    for (const QString &source : sources) {
+        QString reason;
+        const int fd = safeio::openRegularForReading(source, &reason);
+        if (fd < 0)
+            return reason;
+        ::close(fd);
+    }
+    return QString();
+}
+
 struct Options {
     QCommandLineOption mesh{QStringLiteral("mesh"), tr("Mesh index N (counting from 0)."), QStringLiteral("N")};
     QCommandLineOption attribute{QStringLiteral("attribute"),
@@ -62,6 +99,10 @@ struct Options {
     QCommandLineOption noSkin{QStringLiteral("no-skin"), tr("Export without skin deformers and bind pose.")};
     QCommandLineOption uvLayout{QStringLiteral("uv-layout"),
                                 tr("Export each mesh as its flat texture layout (UV set 0).")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              tr("Export format: fbx (FBX text), fbx-binary, glb or gltf; without it .glb and "
+                                 ".gltf names choose glTF, every other name FBX text."),
+                              QStringLiteral("FORMAT")};
     QCommandLineOption stripPaths{QStringLiteral("strip-source-paths"),
                                   tr("Write source names without their folders.")};
     QCommandLineOption sortMeshes{QStringLiteral("sort-meshes"), tr("Write meshes ordered by name.")};
@@ -133,12 +174,37 @@ private:
     int readList(const QString &path, ParameterList &list);
     int readExportTarget(const QString &path, std::optional<CheckedList> &target);
     std::optional<int> meshIndex(const ParameterList &list, bool required, int &exitCode);
-    int writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options);
+    int writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options,
+                  const QStringList &inputs);
+    // A refused check: a file error (3) with the system's reason when a source
+    // cannot be read, else the refusal (1).
+    int refused(const ParameterList &list, const QString &message);
+    // A source changed while the command read it (3).
+    bool sourceChanged() const { return safeio::sourceChangeGeneration() != m_generation; }
+    int reportSourceChanged();
 
     QCommandLineParser &m_parser;
     Options &m_options;
     CMeshExtractor m_engine;
+    std::uint64_t m_generation = 0;
 };
+
+int Tool::refused(const ParameterList &list, const QString &message)
+{
+    const QString reason = unreadableSource(list);
+    if (!reason.isEmpty()) {
+        errLine(message + QLatin1Char('\n') + reason);
+        return kFileError;
+    }
+    errLine(message);
+    return kRefused;
+}
+
+int Tool::reportSourceChanged()
+{
+    errLine(safeio::sourceChangedText());
+    return kFileError;
+}
 
 bool Tool::setUp()
 {
@@ -198,10 +264,11 @@ std::optional<int> Tool::meshIndex(const ParameterList &list, bool required, int
     return index;
 }
 
-int Tool::writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options)
+int Tool::writeList(const QString &path, const ParameterList &list, const plc::PlcWriteOptions &options,
+                    const QStringList &inputs)
 {
     QString error;
-    if (plc::writeParameterList(path, list, options, &error))
+    if (plc::writeParameterList(path, list, options, &error, inputs))
         return kDone;
     errLine(QCoreApplication::translate("MainWindow", "Failed to save file!") +
             (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
@@ -222,12 +289,17 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
         return exitCode;
     CheckOptions options;
     options.hideMesh = mesh.has_value();
-    CheckResult checked =
-        checkListForExport(m_engine, mesh ? *singleMeshList(list, *mesh) : std::move(list), options);
-    if (!checked) {
-        errLine(checked.message());
+    ParameterList subject = mesh ? *singleMeshList(list, *mesh) : std::move(list);
+    // Before the check: checking decodes the polygons.
+    if (const QString shortfall = listMemoryShortfall(subject); !shortfall.isEmpty()) {
+        errLine(shortfall);
         return kRefused;
     }
+    CheckResult checked = checkListForExport(m_engine, subject, options);
+    if (!checked)
+        return refused(subject, checked.message());
+    if (sourceChanged())
+        return reportSourceChanged();
     checked.value().setListFolder(QFileInfo(path).absolutePath());
     target = std::move(checked.value());
     return kDone;
@@ -298,42 +370,69 @@ int Tool::print(const QStringList &args)
     std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, found->second, options);
     if (!context)
         return kRefused;
+    // Only the decoded values are held: the listing goes to standard output
+    // as it is built, a chunk at a time.
+    if (const QString shortfall = listMemoryShortfall(*context); !shortfall.isEmpty()) {
+        errLine(shortfall);
+        return kRefused;
+    }
+    const ListingSink toStdout = fileListingSink(stdout);
     PrintResult result;
     {
         TerminalProgress line(tr("Printing"));
         options.progress = &line.progress();
-        result = runPrint(m_engine, *context, found->second, options);
+        result = runPrint(m_engine, *context, found->second, options, &toStdout);
+        options.progress = nullptr;
     }
     if (result.cancelled) {
+        std::fflush(stdout);
         errLine(result.message);
         return kInterrupted;
     }
-    if (!result.ok) {
-        errLine(result.message);
-        return kRefused;
-    }
-    out(result.listing);
+    if (sourceChanged())
+        return reportSourceChanged();
+    if (!result.ok)
+        return refused(*context, result.message);
     err(result.digest);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        errLine(tr("Cannot write the listing to standard output."));
+        return kFileError;
+    }
     return kDone;
 }
 
 int Tool::exportFbx(const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(tr("usage: export LIST.plc OUT.fbx [--mesh N] [--no-skin] [--uv-layout]"));
+        return usage(tr("usage: export LIST.plc OUT [--format fbx|fbx-binary|glb|gltf] [--mesh N] [--no-skin] "
+                        "[--uv-layout]"));
+    SceneFormat format = sceneFormatForPath(args[1]);
+    if (m_parser.isSet(m_options.format)) {
+        const std::optional<SceneFormat> named = sceneFormatByName(m_parser.value(m_options.format));
+        if (!named)
+            return usage(tr("unknown export format \"%1\" (fbx, fbx-binary, glb or gltf)")
+                             .arg(m_parser.value(m_options.format)));
+        format = *named;
+    }
     std::optional<CheckedList> target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
-    SceneOptions scene;
-    scene.UVLayout = m_parser.isSet(m_options.uvLayout);
-    scene.WithSkin = !m_parser.isSet(m_options.noSkin);
+    const QString overInput = safeio::outputOverInputReason(args[1], inputFiles(args[0], target->list()));
+    if (!overInput.isEmpty()) {
+        errLine(QCoreApplication::translate("MainWindow", "Export failed: %1").arg(overInput));
+        return kFileError;
+    }
+    SceneOptions sceneOptions;
+    sceneOptions.UVLayout = m_parser.isSet(m_options.uvLayout);
+    sceneOptions.WithSkin = !m_parser.isSet(m_options.noSkin);
     QString reason;
     bool written = false;
     bool interrupted = false;
     {
         TerminalProgress line(tr("Exporting"));
-        scene.ProgressReport = &line.progress();
-        written = exportFbxFile(*target, args[1], scene, &reason);
+        sceneOptions.ProgressReport = &line.progress();
+        written = exportSceneFile(*target, args[1], format, sceneOptions, &reason);
+        sceneOptions.ProgressReport = nullptr;
         interrupted = line.interrupted();
     }
     if (interrupted) {
@@ -341,9 +440,10 @@ int Tool::exportFbx(const QStringList &args)
         return kInterrupted;
     }
     if (!written) {
-        errLine(QCoreApplication::translate("MainWindow", "Export failed."));
-        if (!reason.isEmpty())
-            errLine(reason);
+        errLine(reason.isEmpty() ? QCoreApplication::translate("MainWindow", "Export failed.")
+                                 : QCoreApplication::translate("MainWindow", "Export failed: %1").arg(reason));
+        if (sourceChanged())
+            return reportSourceChanged();
         return kFileError;
     }
     outLine(QCoreApplication::translate("MainWindow", "Export done."));
@@ -364,8 +464,13 @@ int Tool::dump(const QStringList &args)
     std::optional<ParameterList> context = printContextFromStoredMesh(list, *mesh, PrintAttribute::PolygonIndices);
     if (!context)
         return kRefused;
+    if (const QString shortfall = listMemoryShortfall(*context); !shortfall.isEmpty()) {
+        errLine(shortfall);
+        return kRefused;
+    }
     QString message;
-    switch (dumpPolygonIndices(m_engine, *context, args[1], message)) {
+    const DumpOutcome outcome = dumpPolygonIndices(m_engine, *context, args[1], message, inputFiles(args[0], list));
+    switch (outcome) {
     case DumpOutcome::Saved:
         outLine(message);
         return kDone;
@@ -374,6 +479,10 @@ int Tool::dump(const QStringList &args)
         return kFileError;
     case DumpOutcome::CheckFailed:
     case DumpOutcome::Corrupt:
+        if (sourceChanged())
+            return reportSourceChanged();
+        if (outcome == DumpOutcome::CheckFailed)
+            return refused(*context, message);
         break;
     }
     errLine(message);
@@ -387,6 +496,10 @@ int Tool::bones(const QStringList &args)
     ParameterList list;
     if (const int r = readList(args[0], list); r != kDone)
         return r;
+    if (const QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
+        errLine(shortfall);
+        return kRefused;
+    }
     m_engine.reset();
     m_engine.buildStatistics(list);
     std::uint32_t failed = 0;
@@ -395,13 +508,15 @@ int Tool::bones(const QStringList &args)
         QString message = QCoreApplication::translate("MainWindow", "Failed to generate bone list!");
         if (failed != 0)
             message += QStringLiteral("\n") + composeCheckMessage(failed, m_engine.errorLocation(), list, {});
-        errLine(message);
-        return kRefused;
+        return refused(list, message);
     }
+    if (sourceChanged())
+        return reportSourceChanged();
     list.BoneNodeList = std::move(*generated);
     Preferences preferences;
     readPreferencesFile(preferencesReadPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')), preferences);
-    if (const int r = writeList(args[1], list, plc::writeOptionsFrom(preferences)); r != kDone)
+    if (const int r = writeList(args[1], list, plc::writeOptionsFrom(preferences), inputFiles(args[0], list));
+        r != kDone)
         return r;
     outLine(QCoreApplication::translate("MainWindow", "Auto generated %1 bones.").arg(list.BoneNodeList.size()));
     return kDone;
@@ -418,7 +533,7 @@ int Tool::convert(const QStringList &args)
     options.StripSourcePaths = m_parser.isSet(m_options.stripPaths);
     options.SortMeshesByNames = m_parser.isSet(m_options.sortMeshes);
     options.MinimumStorage = !m_parser.isSet(m_options.minimal);
-    if (const int r = writeList(args[1], list, options); r != kDone)
+    if (const int r = writeList(args[1], list, options, inputFiles(args[0], list)); r != kDone)
         return r;
     outLine(QCoreApplication::translate("MainWindow", "Parameter list saved."));
     return kDone;
@@ -525,7 +640,15 @@ int Tool::run(const QString &command, const QStringList &args)
         return usage(tr("Unknown command '%1'.").arg(command));
     if (!setUp())
         return kUsage;
-    return (this->*(found->second))(args);
+    m_generation = safeio::sourceChangeGeneration();
+    // The estimates refuse what cannot fit before it starts; an allocation
+    // that fails all the same ends the command, not the program.
+    try {
+        return (this->*(found->second))(args);
+    } catch (const std::bad_alloc &) {
+        errLine(tr("Not enough memory for this operation."));
+        return kRefused;
+    }
 }
 
 }  // namespace
@@ -543,8 +666,8 @@ int main(int argc, char **argv)
         "  check LIST.plc [--mesh N]                  run the export check; prints OK or the message\n"
         "  print LIST.plc --mesh N --attribute A      print one attribute of a stored mesh\n"
         "        [--uv K] [--hide-weightless]         (listing on stdout, digest on stderr)\n"
-        "  export LIST.plc OUT.fbx [--mesh N]         export the list (or one mesh) as FBX\n"
-        "        [--no-skin] [--uv-layout]\n"
+        "  export LIST.plc OUT [--mesh N]             export the list (or one mesh) as FBX or glTF\n"
+        "        [--format fbx|fbx-binary|glb|gltf] [--no-skin] [--uv-layout]\n"
         "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
         "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
         "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"
@@ -558,7 +681,7 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("files"), tr("The command's files."), QStringLiteral("[files...]"));
     Options options;
     parser.addOptions({options.mesh, options.attribute, options.uv, options.hideWeightless, options.noSkin,
-                       options.uvLayout, options.stripPaths, options.sortMeshes, options.minimal,
+                       options.uvLayout, options.format, options.stripPaths, options.sortMeshes, options.minimal,
                        options.unitDivisor, options.source, options.indexFile, options.dataCount,
                        options.dataAddress, options.elementSize, options.excessBytes, options.indexCount,
                        options.indexAddress, options.indexType, options.indexExcessBytes, options.bigEndian,

@@ -14,7 +14,14 @@ namespace numfmt {
 // ("inf", "-inf", "nan", "-nan" for the special values).
 // `buffer` must hold at least kMaxGLength characters; returns the end.
 constexpr int kMaxGLength = 40;
+//
+// Precision 6 (the FBX form) takes a short path through one scaling by an
+// exact power of ten whenever that alone decides the six digits; values whose
+// seventh digit lies too close to a rounding tie, subnormals and extreme
+// exponents go to formatGExact.
 char *formatG(char *buffer, double v, int precision);
+// The same bytes through std::to_chars for every value (the slow path).
+char *formatGExact(char *buffer, double v, int precision);
 void appendG(std::string &out, double v, int precision);
 std::string toG(double v, int precision);
 QString toQStringG(double v, int precision);

@@ -59,8 +59,7 @@ int CMeshExtractor::influenceCount(int mesh) const
 void CMeshExtractor::reset()
 {
     m_scalingDivisor = {0, 0, 0};
-    m_startAddress = -1;
-    m_endAddress = -1;
+    resetAddressRange();
     m_hasSkeleton = m_exportSkin = m_hasTextures = m_needsDefaultMaterial = false;
     m_sourceAvailable.fill(false);
     m_sourceSize.fill(0);
@@ -75,6 +74,19 @@ void CMeshExtractor::widenAddressRange(qint64 start, qint64 end)
         m_startAddress = start;
     if (m_endAddress < 0 || end > m_endAddress)
         m_endAddress = end;
+}
+
+void CMeshExtractor::resetAddressRange()
+{
+    m_startAddress = m_endAddress = -1;
+    m_readSpans.clear();
+}
+
+void CMeshExtractor::noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes)
+{
+    widenAddressRange(start, end);
+    if (count > 0 && bytes > 0)
+        m_readSpans.push_back(ReadSpan{start, stride, count, bytes});
 }
 
 bool CMeshExtractor::readStridedElements(void *buffer, std::size_t capacity, int vertexCount, int stride,
@@ -97,30 +109,21 @@ bool CMeshExtractor::readStridedElements(void *buffer, std::size_t capacity, int
         return false;
     const qint64 gap = static_cast<qint64>(stride) - static_cast<qint64>(run);
     auto *out = static_cast<unsigned char *>(buffer);
-    const uchar *map = stream.mappedData();
-    if (map) {
-        // Mapped file: copy the runs that lie wholly inside the file in one
-        // tight loop, then the rest (the bytes past the end of the file are
-        // left as they were).
-        const qint64 size = stream.size();
-        const qint64 first = stream.pos();
-        const auto runBytes = static_cast<qint64>(run);
-        qint64 inside = 0;
-        if (first + runBytes <= size)
-            inside = std::min<qint64>(vertexCount, (size - first - runBytes) / stride + 1);
-        copyRuns(out, map + first, static_cast<std::size_t>(inside), run, static_cast<std::size_t>(stride));
-        out += static_cast<std::size_t>(inside) * run;
-        qint64 pos = first + inside * stride;
-        for (qint64 v = inside; v < vertexCount; ++v, out += run, pos += stride) {
-            if (pos < size)
-                std::memcpy(out, map + pos, static_cast<std::size_t>(std::min(runBytes, size - pos)));
-        }
-        stream.seek(first + (static_cast<qint64>(vertexCount) - 1) * stride + runBytes);
+    // The whole span in memory when it fits the file's read window: one tight
+    // copy loop. Otherwise (or where the span passes the end of the file) one
+    // read per vertex, served from the window; bytes past the end are left as
+    // they were.
+    const qint64 first = stream.pos();
+    const auto runBytes = static_cast<qint64>(run);
+    const qint64 span = (static_cast<qint64>(vertexCount) - 1) * stride + runBytes;
+    if (const unsigned char *bytes = stream.view(first, span)) {
+        copyRuns(out, bytes, static_cast<std::size_t>(vertexCount), run, static_cast<std::size_t>(stride));
+        stream.seek(first + span);
     } else {
         for (int v = 0; v < vertexCount; ++v, out += run) {
             if (v > 0)
                 stream.skip(gap);
-            stream.read(out, static_cast<qint64>(run));
+            stream.read(out, runBytes);
         }
     }
     if (bigEndian)

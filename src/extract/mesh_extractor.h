@@ -35,6 +35,16 @@ struct SkinInfluence {
     double Weight = 0.0;
 };
 
+// One run of bytes a reader read: Count elements of Bytes bytes each, the
+// first at Start and every next one Stride bytes after the one before.
+struct ReadSpan {
+    qint64 Start = 0;
+    qint64 Stride = 0;
+    qint64 Count = 0;
+    qint64 Bytes = 0;
+    qint64 end() const { return Count > 0 ? Start + (Count - 1) * Stride + Bytes : Start; }
+};
+
 // Where the last failed check stopped; -1 where it does not apply.
 struct ErrorLocation {
     int Mesh = -1;
@@ -102,6 +112,12 @@ public:
         start = m_startAddress;
         end = m_endAddress;
     }
+
+    // The runs the last reader call read, in reading order: one per vertex set
+    // (the vertex readers, decodePolygons) or per material index stream
+    // (resolveMaterialGroups). Their union is the address range. The runs of
+    // polygon indices with excess bytes are one per corner of the repeat.
+    const std::vector<ReadSpan> &readSpans() const { return m_readSpans; }
 
     // ---- polygons ----------------------------------------------------------------
     // Polygon vertex indices in FBX form (the last index of a polygon stored
@@ -176,5 +192,11 @@ private:
     std::vector<MaterialUVLabel> m_materialUVLabels;
     ErrorLocation m_errorLocation;
 
+    std::vector<ReadSpan> m_readSpans;
+
     void widenAddressRange(qint64 start, qint64 end);
+    void resetAddressRange();
+    void recordIndexRuns(const PolygonParamSet &set);
+    // Widens the address range to start .. end and records the run.
+    void noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes);
 };

@@ -35,6 +35,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -267,62 +270,313 @@ FormResult formNgons(const unsigned char *raw, qint64 n, std::vector<std::int32_
 // restart value right after a window starts a new strip after it. The first
 // index of a strip is never taken as a restart.
 //
-// The hot loop of large meshes: its state lives in locals (the block is
-// handed to the output only when full) and the function is kept out of line,
-// so that the state stays in registers.
+// Done in two steps per strip: find where it ends (the first restart value at
+// least three indices after its start, or the end of the data), then emit its
+// windows in batches without a branch per index. A batch without degenerate
+// windows (the usual case, found by one vector comparison pass) is written at
+// fixed places, four windows per step; a batch with some stores every
+// window's triangle and advances the write position only past kept ones.
+// Output goes through a block on the stack, handed to the vector when full,
+// so the reserved output is written once, in order.
+
+// Two facts make the scans below independent of the byte order: equality of
+// two indices is equality of their stored bytes, and every restart value
+// (255, 65535, -1) has all bits set, so it reads the same either way.
+
+// The first position p in [from, n) whose index is the restart value; n when
+// there is none. 16 bytes per step, no branch per value.
+template <IndexType Type>
+qint64 findRestart(const unsigned char *raw, qint64 from, qint64 n)
+{
+    constexpr qint64 kWidth = Type == IndexType::UINT8 ? 1 : Type == IndexType::UINT16 ? 2 : 4;
+    qint64 p = from;
+#if defined(__SSE2__)
+    constexpr qint64 kLanes = 16 / kWidth;
+    const __m128i ones = _mm_set1_epi32(-1);
+    for (; p + kLanes <= n; p += kLanes) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(raw + p * kWidth));
+        const __m128i hit = kWidth == 1 ? _mm_cmpeq_epi8(v, ones)
+                            : kWidth == 2 ? _mm_cmpeq_epi16(v, ones)
+                                          : _mm_cmpeq_epi32(v, ones);
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0)
+            return p + __builtin_ctz(mask) / kWidth;
+    }
+#endif
+    for (; p < n; ++p) {
+        const unsigned char *e = raw + p * kWidth;
+        bool all = true;
+        for (qint64 b = 0; b < kWidth; ++b)
+            all &= e[b] == 0xFF;
+        if (all)
+            return p;
+    }
+    return n;
+}
+
+// Some window among k ... k + windows - 1 has two equal indices: some index
+// i in [k, k + windows + 1) equals the one after it, or some i in
+// [k, k + windows) the one two after it. Reads indices k ... k + windows + 1.
+template <IndexType Type>
+bool anyDegenerate(const unsigned char *raw, qint64 k, qint64 windows)
+{
+    constexpr qint64 kWidth = Type == IndexType::UINT8 ? 1 : Type == IndexType::UINT16 ? 2 : 4;
+    const qint64 end = k + windows + 2;  // one past the last index read
+    qint64 i = k;
+#if defined(__SSE2__)
+    constexpr qint64 kLanes = 16 / kWidth;
+    __m128i any = _mm_setzero_si128();
+    for (; i + 2 + kLanes <= end; i += kLanes) {
+        const auto *p = raw + i * kWidth;
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + kWidth));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * kWidth));
+        const __m128i e01 = kWidth == 1 ? _mm_cmpeq_epi8(v0, v1)
+                            : kWidth == 2 ? _mm_cmpeq_epi16(v0, v1)
+                                          : _mm_cmpeq_epi32(v0, v1);
+        const __m128i e02 = kWidth == 1 ? _mm_cmpeq_epi8(v0, v2)
+                            : kWidth == 2 ? _mm_cmpeq_epi16(v0, v2)
+                                          : _mm_cmpeq_epi32(v0, v2);
+        any = _mm_or_si128(any, _mm_or_si128(e01, e02));
+    }
+    if (_mm_movemask_epi8(any) != 0)
+        return true;
+#endif
+    bool found = false;
+    for (; i + 1 < end; ++i) {
+        found |= std::memcmp(raw + i * kWidth, raw + (i + 1) * kWidth, kWidth) == 0;
+        if (i + 2 < end)
+            found |= std::memcmp(raw + i * kWidth, raw + (i + 2) * kWidth, kWidth) == 0;
+    }
+    return found;
+}
+
+#if defined(__SSE2__)
+// Indices p ... p + 7 widened to int32 (in the machine's order) as two
+// vectors of four. Reads exactly those eight indices.
+template <IndexType Type, bool Swap>
+struct IndexLoad8;
+
+template <bool Swap>
+struct IndexLoad8<IndexType::UINT8, Swap> {
+    static void at(const unsigned char *raw, qint64 p, __m128i &low, __m128i &high)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(raw + p)), zero);
+        low = _mm_unpacklo_epi16(v, zero);
+        high = _mm_unpackhi_epi16(v, zero);
+    }
+};
+
+template <bool Swap>
+struct IndexLoad8<IndexType::UINT16, Swap> {
+    static void at(const unsigned char *raw, qint64 p, __m128i &low, __m128i &high)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(raw + 2 * p));
+        if (Swap)
+            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        low = _mm_unpacklo_epi16(v, zero);
+        high = _mm_unpackhi_epi16(v, zero);
+    }
+};
+
+template <bool Swap>
+struct IndexLoad8<IndexType::INT32, Swap> {
+    static __m128i swap32(__m128i v)
+    {
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+        return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    }
+    static void at(const unsigned char *raw, qint64 p, __m128i &low, __m128i &high)
+    {
+        low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(raw + 4 * p));
+        high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(raw + 4 * p + 16));
+        if (Swap) {
+            low = swap32(low);
+            high = swap32(high);
+        }
+    }
+};
+#endif
+
+// Two int32 values as one 64-bit word stored at the first one's place.
+inline std::uint64_t pairWord(std::int32_t first, std::int32_t second)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return static_cast<std::uint32_t>(first) | std::uint64_t(static_cast<std::uint32_t>(second)) << 32;
+#else
+    return static_cast<std::uint32_t>(second) | std::uint64_t(static_cast<std::uint32_t>(first)) << 32;
+#endif
+}
+
+template <IndexType Type, bool Swap>
+class StripEmitter {
+public:
+    explicit StripEmitter(std::vector<std::int32_t> &out) : m_out(out) {}
+    StripEmitter(const StripEmitter &) = delete;
+    StripEmitter &operator=(const StripEmitter &) = delete;
+
+    // The windows k = first ... last - 3 of one strip [first, last), the
+    // first one with its stored winding.
+    void strip(const unsigned char *raw, qint64 first, qint64 last)
+    {
+        qint64 k = first;
+        while (k + 2 < last) {
+            // Room for a whole batch; at most kBatch windows of a strip per round.
+            if (m_fill > kBlock - 3 * kBatch)
+                handOver();
+            const qint64 windows = std::min<qint64>(last - 2 - k, kBatch);
+            if (anyDegenerate<Type>(raw, k, windows))
+                checked(raw, k, windows);
+            else
+                straight(raw, k, windows);
+            k += windows;
+            // A strip longer than one batch goes on with its winding: kBatch is even.
+        }
+    }
+    void handOver()
+    {
+        m_out.insert(m_out.end(), m_block, m_block + m_fill);
+        m_fill = 0;
+    }
+    qint64 emitted() const { return m_emitted; }
+    bool negative() const { return m_negative; }
+
+private:
+    using L = IndexLoad<Type, Swap>;
+
+    // A batch without a degenerate window: every triangle kept, (a, b, ~c)
+    // for the stored winding and (c, b, ~d) for the swapped one, at fixed
+    // places, two values per store. INT32 data only collects whether an index
+    // is negative, which makes the whole set corrupt.
+    void straight(const unsigned char *raw, qint64 k, qint64 windows)
+    {
+        std::int32_t *out = m_block + m_fill;
+        m_fill += static_cast<std::size_t>(3 * windows);
+        m_emitted += windows;
+        std::int32_t sign = 0;
+#if defined(__SSE2__)
+        // Four windows per step from the indices s0 ... s5 (eight are read, so
+        // the step needs six windows left, whose indices reach k + 7):
+        //   s0 s1 ~s2 | s2 s1 ~s3 | s2 s3 ~s4 | s4 s3 ~s5
+        // as the vectors [s0 s1 ~s2 s2], [s1 ~s3 s2 s3], [~s4 s4 s3 ~s5].
+        {
+            const __m128i flip0 = _mm_set_epi32(0, -1, 0, 0);
+            const __m128i flip1 = _mm_set_epi32(0, 0, -1, 0);
+            const __m128i flip2 = _mm_set_epi32(-1, 0, 0, -1);
+            __m128i signs = _mm_setzero_si128();
+            while (windows >= 6) {
+                __m128i v, w;
+                IndexLoad8<Type, Swap>::at(raw, k, v, w);
+                signs = _mm_or_si128(signs, v);
+                const __m128i o0 = _mm_xor_si128(_mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 0)), flip0);
+                const __m128i o1 = _mm_xor_si128(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 2, 3, 1)), flip1);
+                // [s3 s3 s4 s5], then [s4 s4 s3 s5].
+                const __m128i u = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_castsi128_ps(v), _mm_castsi128_ps(w), _MM_SHUFFLE(1, 0, 3, 3)));
+                const __m128i o2 = _mm_xor_si128(_mm_shuffle_epi32(u, _MM_SHUFFLE(3, 0, 2, 2)), flip2);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), o0);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), o1);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), o2);
+                out += 12;
+                k += 4;
+                windows -= 4;
+            }
+            if (Type == IndexType::INT32)
+                sign |= _mm_movemask_ps(_mm_castsi128_ps(signs)) != 0 ? -1 : 0;
+        }
+#endif
+        const qint64 pairs = windows / 2;
+        std::int32_t a = L::at(raw, k), b = L::at(raw, k + 1);
+        sign |= a | b;
+        for (qint64 i = 0; i < pairs; ++i) {
+            const std::int32_t c = L::at(raw, k + 2 * i + 2), d = L::at(raw, k + 2 * i + 3);
+            // One 8-byte store each (a 24-byte copy through the stack would
+            // stall on store forwarding).
+            const std::uint64_t ab = pairWord(a, b), cc = pairWord(~c, c), bd = pairWord(b, ~d);
+            std::memcpy(out + 6 * i, &ab, 8);
+            std::memcpy(out + 6 * i + 2, &cc, 8);
+            std::memcpy(out + 6 * i + 4, &bd, 8);
+            sign |= c | d;
+            a = c;
+            b = d;
+        }
+        if (windows & 1) {
+            const std::int32_t c = L::at(raw, k + 2 * pairs + 2);
+            out[6 * pairs] = a;
+            out[6 * pairs + 1] = b;
+            out[6 * pairs + 2] = ~c;
+            sign |= c;
+        }
+        if (Type == IndexType::INT32)
+            m_negative |= sign < 0;
+    }
+
+    // Windows that may be dropped: each one's triangle stored, the write
+    // position advanced past it only when it is kept.
+    void checked(const unsigned char *raw, qint64 k, qint64 windows)
+    {
+        std::int32_t *const block = m_block;
+        std::size_t fill = m_fill;
+        const qint64 pairs = windows / 2;
+        std::int32_t a = L::at(raw, k), b = L::at(raw, k + 1);
+        for (qint64 i = 0; i < pairs; ++i, k += 2) {
+            const std::int32_t c = L::at(raw, k + 2), d = L::at(raw, k + 3);
+            // (a, b, c) as stored, then (c, b, d) with the winding swapped.
+            const bool keep1 = (a != b) & (b != c) & (a != c);
+            const bool keep2 = (b != c) & (c != d) & (b != d);
+            block[fill] = a;
+            block[fill + 1] = b;
+            block[fill + 2] = ~c;
+            fill += keep1 ? 3 : 0;
+            block[fill] = c;
+            block[fill + 1] = b;
+            block[fill + 2] = ~d;
+            fill += keep2 ? 3 : 0;
+            m_negative |= (keep1 & ((a | b | c) < 0)) | (keep2 & ((b | c | d) < 0));
+            a = c;
+            b = d;
+        }
+        if (windows & 1) {
+            const std::int32_t c = L::at(raw, k + 2);
+            const bool keep = (a != b) & (b != c) & (a != c);
+            block[fill] = a;
+            block[fill + 1] = b;
+            block[fill + 2] = ~c;
+            fill += keep ? 3 : 0;
+            m_negative |= keep & ((a | b | c) < 0);
+        }
+        m_emitted += static_cast<qint64>(fill - m_fill) / 3;
+        m_fill = fill;
+    }
+
+    static constexpr qint64 kBatch = 256;  // even, so a batch ends on the stored winding
+    static constexpr std::size_t kBlock = 3 * 1024;
+    std::vector<std::int32_t> &m_out;
+    std::size_t m_fill = 0;
+    qint64 m_emitted = 0;
+    bool m_negative = false;
+    alignas(64) std::int32_t m_block[kBlock];
+};
+
 template <IndexType Type, bool Swap, bool Restart>
 Q_NEVER_INLINE FormResult formStripRun(const unsigned char *raw, qint64 n, std::vector<std::int32_t> &out,
                                        qint64 &polygons)
 {
-    using L = IndexLoad<Type, Swap>;
     constexpr bool kSigned = Type == IndexType::INT32;
-    // restartValue(Type), as a constant of the loop.
-    constexpr std::int32_t kRestart = Type == IndexType::UINT8 ? 255 : Type == IndexType::UINT16 ? 65535 : -1;
-    constexpr std::size_t kBlock = 3 * 1024;
-    std::int32_t block[kBlock];
-    std::size_t fill = 0;
-    qint64 emitted = 0;
-    bool negative = false;
-    if (n >= 3) {
-        bool flip = true;
-        qint64 k = 0;
-        std::int32_t a = L::at(raw, 0);
-        std::int32_t b = L::at(raw, 1);
-        while (k + 2 < n) {
-            const std::int32_t c = L::at(raw, k + 2);
-            // Written whether kept or not; only a kept triangle advances the block.
-            const bool keep = (a != b) & (b != c) & (a != c);
-            const std::int32_t first = flip ? a : b;
-            block[fill] = first;
-            block[fill + 1] = a ^ b ^ first;
-            block[fill + 2] = ~c;
-            fill += keep ? 3 : 0;
-            emitted += keep;
-            if (kSigned)
-                negative |= keep & ((a | b | c) < 0);
-            if (fill > kBlock - 3) {
-                out.insert(out.end(), block, block + fill);
-                fill = 0;
-            }
-            if (Restart && k + 3 < n && L::at(raw, k + 3) == kRestart) {
-                k += 4;
-                flip = true;
-                if (k + 2 < n) {
-                    a = L::at(raw, k);
-                    b = L::at(raw, k + 1);
-                }
-            } else {
-                ++k;
-                flip = !flip;
-                a = b;
-                b = c;
-            }
-        }
+    StripEmitter<Type, Swap> emitter(out);
+    qint64 first = 0;
+    while (first + 2 < n) {
+        // A restart ends the strip only where a window of it could end just before.
+        const qint64 last = Restart ? findRestart<Type>(raw, first + 3, n) : n;
+        emitter.strip(raw, first, last);
+        first = last + 1;
     }
-    if (negative)
+    if (kSigned && emitter.negative())
         return FormResult::Corrupt;
-    out.insert(out.end(), block, block + fill);
-    polygons = emitted;
+    emitter.handOver();
+    polygons = emitter.emitted();
     return FormResult::Ok;
 }
 
@@ -360,8 +614,8 @@ FormResult formRunOfType(const PolygonParamSet &set, const unsigned char *raw, q
 // ---- reading a set's indices ---------------------------------------------------
 
 // The raw index bytes of a set in file byte order, and the file position after
-// its last index. Without excess bytes a run that lies wholly inside a mapped
-// file is used in place; otherwise the bytes are copied into `buffer`, zeroed
+// its last index. Without excess bytes a run that lies wholly inside the file
+// and fits the file's read window is used in place; otherwise the bytes are copied into `buffer`, zeroed
 // first so that bytes past the end of the file read as 0.
 const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set, std::vector<unsigned char> &buffer,
                                    qint64 &endPosition)
@@ -372,9 +626,8 @@ const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set,
     const qint64 address = set.Address;
     if (!excessInForce(set)) {
         endPosition = address + bytes;
-        const uchar *map = file.mappedData();
-        if (map && address + bytes <= file.size())
-            return map + address;
+        if (const unsigned char *inPlace = file.view(address, bytes))
+            return inPlace;
         buffer.assign(static_cast<std::size_t>(bytes), 0);
         file.seek(address);
         file.read(buffer.data(), bytes);
@@ -401,6 +654,30 @@ const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set,
 }
 
 }  // namespace
+
+void CMeshExtractor::recordIndexRuns(const PolygonParamSet &set)
+{
+    const qint64 n = set.PolygonVertexIndexCount;
+    const qint64 width = indexTypeWidth(set.DataType);
+    if (n <= 0 || width <= 0)
+        return;
+    if (!excessInForce(set)) {
+        m_readSpans.push_back(ReadSpan{set.Address, width, n, width});
+        return;
+    }
+    // As setIndexBytes walks them: "Triangle" data repeats every three
+    // indices with ExcessBytes[corner] after each, the others every index.
+    if (set.Encoding != PolygonEncoding::Triangle) {
+        m_readSpans.push_back(ReadSpan{set.Address, width + set.ExcessBytes[0], n, width});
+        return;
+    }
+    const qint64 period = 3 * width + set.ExcessBytes[0] + set.ExcessBytes[1] + set.ExcessBytes[2];
+    qint64 start = set.Address;
+    for (qint64 corner = 0; corner < 3 && corner < n; ++corner) {
+        m_readSpans.push_back(ReadSpan{start, period, (n - corner + 2) / 3, width});
+        start += width + set.ExcessBytes[static_cast<std::size_t>(corner)];
+    }
+}
 
 int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target)
 {
@@ -437,6 +714,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
     MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
 
     if (mesh.IsImplicit) {
+        m_readSpans.clear();  // nothing is read
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
         if (count > kMaxCount)
@@ -473,8 +751,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
         anyAccumulation = anyAccumulation || set.EnableZeroAccumulation;
     }
 
-    m_startAddress = -1;
-    m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
@@ -506,6 +783,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
             qint64 endPosition = 0;
             const unsigned char *raw = setIndexBytes(file, set, buffer, endPosition);
             widenAddressRange(set.Address, endPosition);
+            recordIndexRuns(set);
             const FormResult result =
                 list.IsBigEndian ? formRunOfType<true>(set, raw, set.PolygonVertexIndexCount, out, polygons)
                                  : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
@@ -582,6 +860,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
         }
     }
 
+    m_readSpans.clear();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
@@ -614,6 +893,8 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
                 file.seek(stream.Address);
                 if (!readElements(raw.data(), raw.size(), static_cast<int>(width), count, file, list.IsBigEndian))
                     return std::nullopt;
+                m_readSpans.push_back(ReadSpan{stream.Address, static_cast<qint64>(width), static_cast<qint64>(count),
+                                               static_cast<qint64>(width)});
                 std::int32_t *values = slotArray.data() + offset;
                 widenIndices(values, raw.data(), count, stream.DataType);
                 for (std::size_t i = 0; i < count; ++i)

@@ -263,7 +263,7 @@ std::optional<std::vector<double>> CMeshExtractor::readPositions(const Parameter
     if (!recordsKnown(*m, AttributeKind::Position, recordOf))
         return std::nullopt;
 
-    m_startAddress = m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Position)))
         return std::nullopt;
@@ -297,7 +297,8 @@ std::optional<std::vector<double>> CMeshExtractor::readPositions(const Parameter
         if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Position, divisor, 3,
                              out, raw))
             return std::nullopt;
-        widenAddressRange(plan.run.start, file.pos());
+        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+                static_cast<qint64>(plan.run.width) * plan.run.components);
 
         if (set.BoundingConstraint) {
             float box[6] = {};
@@ -328,7 +329,7 @@ std::optional<std::vector<double>> CMeshExtractor::readTbnVectors(const Paramete
     if (!recordsKnown(*m, AttributeKind::Tbn, recordOf))
         return std::nullopt;
 
-    m_startAddress = m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(kSlots[which])))
         return std::nullopt;
@@ -348,7 +349,8 @@ std::optional<std::vector<double>> CMeshExtractor::readTbnVectors(const Paramete
         const std::size_t base = out.size();
         if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Tbn, 1.0, 3, out, raw))
             return std::nullopt;
-        widenAddressRange(plan.run.start, file.pos());
+        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+                static_cast<qint64>(plan.run.width) * plan.run.components);
         // Stored z, y, x becomes x, y, z.
         if (m->InverseTBNStorage) {
             double *xyz = out.data() + base;
@@ -374,7 +376,7 @@ std::optional<std::vector<double>> CMeshExtractor::readTexcoords(const Parameter
     if (!recordsKnown(*m, AttributeKind::Texcoord, recordOf))
         return std::nullopt;
 
-    m_startAddress = m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Texcoord)))
         return std::nullopt;
@@ -395,7 +397,8 @@ std::optional<std::vector<double>> CMeshExtractor::readTexcoords(const Parameter
         if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Texcoord, divisor,
                              2, out, raw))
             return std::nullopt;
-        widenAddressRange(plan.run.start, file.pos());
+        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+                static_cast<qint64>(plan.run.width) * plan.run.components);
     }
     if (m->FlipUV)
         for (std::size_t i = 1; i < out.size(); i += 2)
@@ -414,7 +417,7 @@ std::optional<std::vector<double>> CMeshExtractor::readColors(const ParameterLis
     if (!recordsKnown(*m, AttributeKind::Color, recordOf))
         return std::nullopt;
 
-    m_startAddress = m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Color)))
         return std::nullopt;
@@ -455,7 +458,8 @@ std::optional<std::vector<double>> CMeshExtractor::readColors(const ParameterLis
             });
         if (!ok)
             return std::nullopt;
-        widenAddressRange(plan.run.start, file.pos());
+        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+                static_cast<qint64>(plan.run.width) * plan.run.components);
     }
     return out;
 }
@@ -477,7 +481,7 @@ std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const Parame
             (!set.BlendWeightRec || !elementTypeOf(AttributeKind::BlendWeight, set.BlendWeightRec->DataType)))
             return std::nullopt;
 
-    m_startAddress = m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::BlendWeight)))
         return std::nullopt;
@@ -523,7 +527,8 @@ std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const Parame
             if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::BlendWeight, 1.0,
                                  set.PerVertexBoneCount, out, raw))
                 return std::nullopt;
-            widenAddressRange(plan.run.start, file.pos());
+            noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+                static_cast<qint64>(plan.run.width) * plan.run.components);
         }
     }
     if (count)
@@ -550,7 +555,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const 
             return std::nullopt;
     }
 
-    m_startAddress = m_endAddress = -1;
+    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::BlendIndex)))
         return std::nullopt;
@@ -598,7 +603,8 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const 
                                   });
         if (!ok)
             return std::nullopt;
-        widenAddressRange(plan.run.start, file.pos());
+        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+                static_cast<qint64>(plan.run.width) * plan.run.components);
         std::int32_t *indices = out.data() + base;
         const std::size_t values = out.size() - base;
 
@@ -641,7 +647,7 @@ std::optional<std::vector<SkinInfluence>> CMeshExtractor::readSkinInfluences(con
         return std::nullopt;
     // Mesh-wide vertex indices are 32-bit.
     if (!vertexTotalFits(*m)) {
-        m_startAddress = m_endAddress = -1;
+        resetAddressRange();
         return std::nullopt;
     }
     const std::optional<std::vector<double>> weights = readBlendWeights(list, mesh);

@@ -1,55 +1,134 @@
 #include "extract/source_file.h"
 
+#include "common/safe_output.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 SourceFile::~SourceFile() { close(); }
 
 bool SourceFile::open(const QString &path)
 {
     close();
-    if (path.isEmpty())
+    m_changed = false;
+    m_fd = safeio::openRegularForReading(path, &m_openError);
+    if (m_fd < 0)
         return false;
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        m_openError = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(m_fd);
+        m_fd = -1;
         return false;
-    m_size = m_file.size();
+    }
+    m_size = static_cast<qint64>(st.st_size);
+    m_mtime = st.st_mtim;
     m_pos = 0;
-    m_open = true;
-    if (m_size > 0)
-        m_map = m_file.map(0, m_size);
+    m_windowStart = 0;
+    m_windowLength = 0;
     return true;
+}
+
+bool SourceFile::stillAsOpened() const
+{
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 && static_cast<qint64>(st.st_size) == m_size &&
+           st.st_mtim.tv_sec == m_mtime.tv_sec && st.st_mtim.tv_nsec == m_mtime.tv_nsec;
 }
 
 void SourceFile::close()
 {
-    if (m_map) {
-        m_file.unmap(const_cast<uchar *>(m_map));
-        m_map = nullptr;
+    if (m_fd >= 0) {
+        if (!m_changed && !stillAsOpened())
+            markChanged();
+        ::close(m_fd);
+        m_fd = -1;
     }
-    if (m_file.isOpen())
-        m_file.close();
-    m_open = false;
     m_size = 0;
     m_pos = 0;
+    m_windowStart = 0;
+    m_windowLength = 0;
+    m_window = std::vector<unsigned char>();
+}
+
+void SourceFile::markChanged()
+{
+    if (!m_changed)
+        safeio::noteSourceChanged();
+    m_changed = true;
+    m_windowLength = 0;
+}
+
+// Reads [offset, offset + length) (inside the file as opened) into `dst` in
+// full; a short read means the file shrank.
+static bool readFully(int fd, unsigned char *dst, qint64 offset, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, dst, static_cast<std::size_t>(length), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        dst += n;
+        offset += n;
+        length -= n;
+    }
+    return true;
+}
+
+bool SourceFile::fill(qint64 offset, qint64 length)
+{
+    // A whole window from the offset (or what the file holds), so the reads
+    // that follow are served from memory.
+    const qint64 want = std::min(std::max(length, kWindowBytes), m_size - offset);
+    if (static_cast<qint64>(m_window.size()) < want)
+        m_window.resize(static_cast<std::size_t>(want));
+    m_windowStart = offset;
+    m_windowLength = 0;
+    if (!readFully(m_fd, m_window.data(), offset, want)) {
+        markChanged();
+        return false;
+    }
+    m_windowLength = want;
+    return true;
+}
+
+const unsigned char *SourceFile::view(qint64 offset, qint64 length)
+{
+    if (m_fd < 0 || m_changed || offset < 0 || length < 0 || length > kWindowBytes || offset > m_size ||
+        length > m_size - offset)
+        return nullptr;
+    if (offset < m_windowStart || offset + length > m_windowStart + m_windowLength) {
+        if (!fill(offset, length))
+            return nullptr;
+    }
+    return m_window.data() + (offset - m_windowStart);
 }
 
 qint64 SourceFile::read(void *dst, qint64 bytes)
 {
-    if (!m_open || bytes <= 0)
+    if (m_fd < 0 || bytes <= 0)
         return 0;
     const qint64 start = m_pos;
     m_pos += bytes;
-    if (start >= m_size)
+    if (start >= m_size || m_changed)
         return 0;
     const qint64 available = std::min(bytes, m_size - start);
-    if (m_map) {
-        std::memcpy(dst, m_map + start, static_cast<std::size_t>(available));
+    if (available >= kWindowBytes) {
+        // Large: straight into the destination.
+        if (!readFully(m_fd, static_cast<unsigned char *>(dst), start, available)) {
+            markChanged();
+            return 0;
+        }
         return available;
     }
-    // Unmappable file: positioned buffered read.
-    if (!m_file.seek(start))
+    const unsigned char *p = view(start, available);
+    if (!p)
         return 0;
-    const qint64 got = m_file.read(static_cast<char *>(dst), available);
-    return got < 0 ? 0 : got;
+    std::memcpy(dst, p, static_cast<std::size_t>(available));
+    return available;
 }

@@ -1,18 +1,28 @@
 // Read-only access to one source file, as a stream with a position.
 //
-// The file is mapped when the system allows it, so strided reads cost a
-// memcpy per vertex rather than a system call; otherwise it is read through a
-// buffered file. Reads past the end copy what is there and leave the rest of
-// the destination untouched, like a stream that hit its end.
+// The file is read with pread into a bounded window (kWindowBytes), so strided
+// reads cost a memcpy per vertex rather than a system call, and a file that
+// another program truncates or rewrites while it is read gives a clean
+// failure, never a fault: a read that finds fewer bytes than the size the
+// file had at open, or a size or time that changed by close(), marks the file
+// changed() and raises safeio::sourceChangeGeneration(). Reads past the end
+// copy what is there and leave the rest of the destination untouched, like a
+// stream that hit its end.
+//
+// Only regular files open: a FIFO, a directory or a device is refused at once
+// (openError() says which), so opening never blocks.
 #pragma once
 
-#include <QFile>
 #include <QString>
 
 #include <cstddef>
+#include <ctime>
+#include <vector>
 
 class SourceFile {
 public:
+    static constexpr qint64 kWindowBytes = qint64(4) << 20;
+
     SourceFile() = default;
     explicit SourceFile(const QString &path) { open(path); }
     SourceFile(const SourceFile &) = delete;
@@ -20,8 +30,12 @@ public:
     ~SourceFile();
 
     bool open(const QString &path);
+    // Why the last open() failed: "cannot open a.dat: Permission denied",
+    // "a.dat is a FIFO, not a regular file".
+    const QString &openError() const { return m_openError; }
+    // Closes the file, first checking that its size and time are as they were.
     void close();
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_fd >= 0; }
     qint64 size() const { return m_size; }
 
     qint64 pos() const { return m_pos; }
@@ -34,13 +48,27 @@ public:
     // position by `bytes`. Returns the number of bytes actually copied.
     qint64 read(void *dst, qint64 bytes);
 
-    // The whole mapped file, or null when the file is not mapped.
-    const uchar *mappedData() const { return m_map; }
+    // The bytes [offset, offset + length) in memory, valid until the next
+    // read() or view(); null when the range is not wholly inside the file,
+    // longer than kWindowBytes, or the file changed.
+    const unsigned char *view(qint64 offset, qint64 length);
+
+    // The file shrank or changed while it was read (or a read failed): what
+    // was read cannot be trusted.
+    bool changed() const { return m_changed; }
 
 private:
-    QFile m_file;
-    const uchar *m_map = nullptr;
+    bool fill(qint64 offset, qint64 length);
+    void markChanged();
+    bool stillAsOpened() const;
+
+    int m_fd = -1;
     qint64 m_size = 0;
     qint64 m_pos = 0;
-    bool m_open = false;
+    std::timespec m_mtime{};
+    std::vector<unsigned char> m_window;
+    qint64 m_windowStart = 0;
+    qint64 m_windowLength = 0;
+    bool m_changed = false;
+    QString m_openError;
 };

@@ -120,12 +120,14 @@ public:
 
     // Bytes collected before each write to the file (see FbxOutputStream).
     void SetFlushThreshold(std::size_t bytes) { m_stream.setFlushThreshold(bytes); }
+    // How large arrays are formatted in parallel (see FbxOutputStream).
+    void SetArrayChunking(std::size_t chunkValues, unsigned threads) { m_stream.setArrayChunking(chunkValues, threads); }
 
     const std::string &DefaultCamera() const { return m_defaultCamera; }
     // A write has failed so far.
     bool failed() const { return m_stream.failed(); }
-    // The system's text for the first failed file operation; may be empty.
-    const QString &errorString() const { return m_stream.errorString(); }
+    // Why the file could not be created or written, naming it.
+    QString errorString() const { return m_stream.errorString(); }
 
     // Counters and lists, as they stand.
     int TotalCount() const { return m_totalCount; }

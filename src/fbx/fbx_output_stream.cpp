@@ -1,7 +1,10 @@
 #include "fbx/fbx_output_stream.h"
 
 #include "common/number_format.h"
+#include "common/ordered_chunks.h"
 #include "fbx/fbx_names.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -19,15 +22,22 @@ void FbxOutputStream::setFlushThreshold(std::size_t bytes)
     m_threshold = std::max<std::size_t>(bytes, 1);
 }
 
-bool FbxOutputStream::open(const QString &path)
+void FbxOutputStream::setArrayChunking(std::size_t chunkValues, unsigned threads)
+{
+    m_chunkValues = std::max<std::size_t>(chunkValues, 1);
+    m_threads = threads;
+}
+
+bool FbxOutputStream::open(const QString &path, const QStringList &inputs)
 {
     discard();
-    m_errorString.clear();
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        m_errorString = file->errorString();
+    m_error.clear();
+    auto file = std::make_unique<safeio::SafeOutput>();
+    if (!file->open(path, inputs)) {
+        m_error = file->errorString();
         return false;
     }
+    m_holdAll = !file->canSeek();
     m_file = std::move(file);
     // The buffer is flushed once it holds the threshold; the slack beyond it
     // lets every single number be formatted without a check per digit.
@@ -42,13 +52,12 @@ void FbxOutputStream::flush()
 {
     if (m_used == 0)
         return;
-    if (m_file && !m_failed) {
-        const qint64 written = m_file->write(m_buffer.data(), static_cast<qint64>(m_used));
-        if (written != static_cast<qint64>(m_used)) {
+    if (m_holdAll) {
+        // Kept: the counts patched at the end must still be in memory.
+        m_held.insert(m_held.end(), m_buffer.data(), m_buffer.data() + m_used);
+    } else if (m_file && !m_failed) {
+        if (!m_file->write(m_buffer.data(), static_cast<qint64>(m_used)))
             m_failed = true;
-            if (m_errorString.isEmpty())
-                m_errorString = m_file->errorString();
-        }
     }
     // After a failure the bytes are counted but dropped: positions stay
     // consistent and finish() refuses to commit.
@@ -110,8 +119,31 @@ void FbxOutputStream::putName(std::string_view name)
     put(name.substr(start));
 }
 
-void FbxOutputStream::putDoubles(const double *values, std::size_t count)
+// Values joined by ",". One chunk of values is formatted straight into the
+// buffer; a longer array goes through ordered::produceInOrder, each chunk
+// (the ones after the first starting with their ",") formatted into its own
+// buffer by a worker and copied here in order.
+template <typename T, typename Format>
+void FbxOutputStream::putArray(const T *values, std::size_t count, std::size_t maxValueBytes, Format format)
 {
+    if (count > m_chunkValues && ordered::effectiveThreads(m_threads) > 1) {
+        const std::size_t chunkValues = m_chunkValues;
+        const std::size_t chunks = (count + chunkValues - 1) / chunkValues;
+        ordered::produceInOrder(
+            chunks, chunkValues * (maxValueBytes + 1), m_threads,
+            [&](std::size_t chunk, char *p) {
+                const std::size_t begin = chunk * chunkValues;
+                const std::size_t end = std::min(count, begin + chunkValues);
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (i != 0)
+                        *p++ = ',';
+                    p = format(p, values[i]);
+                }
+                return p;
+            },
+            [this](std::string_view bytes) { put(bytes); });
+        return;
+    }
     char *const base = m_buffer.data();
     char *p = base + m_used;
     char *const limit = base + m_threshold;  // kSlack bytes of room lie beyond it
@@ -123,31 +155,22 @@ void FbxOutputStream::putDoubles(const double *values, std::size_t count)
         }
         if (i != 0)
             *p++ = ',';
-        p = numfmt::formatG(p, values[i], 6);
+        p = format(p, values[i]);
     }
     m_used = static_cast<std::size_t>(p - base);
     if (m_used >= m_threshold)
         flush();
 }
 
+void FbxOutputStream::putDoubles(const double *values, std::size_t count)
+{
+    // "%.6g" never takes more than 13 bytes ("-1.23457e-308").
+    putArray(values, count, 16, [](char *p, double v) { return numfmt::formatG(p, v, 6); });
+}
+
 void FbxOutputStream::putInts(const std::int32_t *values, std::size_t count)
 {
-    char *const base = m_buffer.data();
-    char *p = base + m_used;
-    char *const limit = base + m_threshold;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (p >= limit) {
-            m_used = static_cast<std::size_t>(p - base);
-            flush();
-            p = base;
-        }
-        if (i != 0)
-            *p++ = ',';
-        p = numfmt::formatInt(p, values[i]);
-    }
-    m_used = static_cast<std::size_t>(p - base);
-    if (m_used >= m_threshold)
-        flush();
+    putArray(values, count, 11, [](char *p, std::int32_t v) { return numfmt::formatInt(p, v); });
 }
 
 bool FbxOutputStream::patch(std::int64_t position, std::string_view bytes)
@@ -160,9 +183,10 @@ bool FbxOutputStream::patch(std::int64_t position, std::string_view bytes)
     // The part that already went to the file.
     if (position < m_flushed) {
         const std::int64_t inFile = std::min(size, m_flushed - position);
-        if (!m_failed) {
-            if (!m_file->seek(position) ||
-                m_file->write(bytes.data(), inFile) != inFile || !m_file->seek(m_flushed))
+        if (m_holdAll) {
+            std::memcpy(m_held.data() + position, bytes.data(), static_cast<std::size_t>(inFile));
+        } else if (!m_failed) {
+            if (!m_file->seek(position) || !m_file->write(bytes.data(), inFile) || !m_file->seek(m_flushed))
                 m_failed = true;
         }
         bytes.remove_prefix(static_cast<std::size_t>(inFile));
@@ -179,13 +203,20 @@ bool FbxOutputStream::finish()
     if (!m_file)
         return false;
     flush();
+    if (m_holdAll && !m_failed && !m_file->write(m_held.data(), static_cast<qint64>(m_held.size())))
+        m_failed = true;
+    m_held = std::vector<char>();
+    m_holdAll = false;
     bool ok = !m_failed;
-    if (ok) {
+    if (ok)
         ok = m_file->commit();
-        if (!ok && m_errorString.isEmpty())
-            m_errorString = m_file->errorString();
-    } else
-        m_file->cancelWriting();
+    else
+        m_file->cancel();
+    if (!ok) {
+        m_error = m_file->errorString();
+        if (m_error.isEmpty())
+            m_error = QCoreApplication::translate("SafeOutput", "cannot write the file");
+    }
     m_file.reset();
     m_buffer = std::vector<char>();
     m_used = 0;
@@ -195,9 +226,11 @@ bool FbxOutputStream::finish()
 void FbxOutputStream::discard()
 {
     if (m_file) {
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
     }
+    m_held = std::vector<char>();
+    m_holdAll = false;
     m_buffer = std::vector<char>();
     m_used = 0;
 }

@@ -1,16 +1,19 @@
 // The byte stream an FBX file is written through.
 //
-// Text is collected in one large buffer and handed to a QSaveFile in big
-// blocks, so numbers are formatted straight into memory and the file sees a
-// few large writes. The file replaces the old one only when finish() commits
+// Text is collected in one large buffer and handed to a safeio::SafeOutput in
+// big blocks, so numbers are formatted straight into memory and the file sees
+// a few large writes. The file replaces the old one only when finish() commits
 // it; a stream destroyed without finish(), or one that met an error, leaves
 // the old file untouched.
 //
 // Bytes already written can be overwritten in place (patch): in the buffer
-// while they are still there, else by seeking back in the file.
+// while they are still there, else by seeking back in the file. An output
+// that cannot seek (a pipe, /dev/stdout) keeps the whole text in the buffer
+// until finish().
 #pragma once
 
-#include <QSaveFile>
+#include "common/safe_output.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -34,16 +37,22 @@ public:
     // values to reach the file-patching path). Only before open().
     void setFlushThreshold(std::size_t bytes);
 
+    // Arrays of more than one chunk of `chunkValues` numbers are formatted a
+    // chunk at a time on `threads` worker threads (0: one per core; 1: all
+    // on the calling thread) and written in order; the bytes are the same
+    // either way. Defaults: 65536 numbers, every core.
+    static constexpr std::size_t kDefaultChunkValues = 65536;
+    void setArrayChunking(std::size_t chunkValues, unsigned threads);
+
     // Creates the file (replacing an old one at commit). False when it cannot
-    // be opened for writing.
-    bool open(const QString &path);
+    // be opened for writing or is one of `inputs` (errorString() says why).
+    bool open(const QString &path, const QStringList &inputs = {});
     bool isOpen() const { return m_file != nullptr; }
+    // Why open() or finish() failed, naming the file; empty when nothing did.
+    QString errorString() const { return m_error; }
     // A write, seek or patch has failed; finish() will not commit.
     bool failed() const { return m_failed; }
     void markFailed() { m_failed = true; }
-    // The system's text for the first failure (open, write or commit); empty
-    // when none was reported.
-    const QString &errorString() const { return m_errorString; }
 
     // Absolute position of the next byte written.
     std::int64_t pos() const { return m_flushed + static_cast<std::int64_t>(m_used); }
@@ -81,6 +90,8 @@ private:
     static constexpr std::size_t kSlack = 64;
 
     void flush();
+    template <typename T, typename Format>
+    void putArray(const T *values, std::size_t count, std::size_t maxValueBytes, Format format);
     // Guarantees `bytes` (at most kSlack) of free room.
     char *room(std::size_t bytes)
     {
@@ -89,13 +100,17 @@ private:
         return m_buffer.data() + m_used;
     }
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<safeio::SafeOutput> m_file;
+    QString m_error;
+    bool m_holdAll = false;  // the output cannot seek back: nothing is written before finish()
+    std::vector<char> m_held;  // with m_holdAll, the bytes flushed so far
     std::vector<char> m_buffer;
     std::size_t m_threshold = kDefaultFlushThreshold;
+    std::size_t m_chunkValues = kDefaultChunkValues;
+    unsigned m_threads = 0;
     std::size_t m_used = 0;
     std::int64_t m_flushed = 0;  // bytes handed to the file
     bool m_failed = false;
-    QString m_errorString;
 };
 
 }  // namespace CompactFbxBuilder

@@ -85,9 +85,11 @@ std::vector<std::int32_t> polygonVertexIndex(const Scene::Mesh &mesh)
     return out;
 }
 
+// The output layer's text already names the file and the operation; the
+// fallback says at least which file.
 QString withReason(const QString &what, const QString &reason)
 {
-    return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
+    return reason.isEmpty() ? what : reason;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "inspect/data_print.h"
 
+#include "common/safe_output.h"
+#include "inspect/listing_addresses.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -78,7 +79,8 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
     return QString();
 }
 
-PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progress *progress)
+PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progress *progress,
+                          const ListingSink *sink, bool byteAddresses)
 {
     int indexCount = 0;
     int polygonCount = 0;
@@ -88,13 +90,32 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progre
         return refused(corruptDataText());
     const MeshParamSet &mesh = context.MeshParamSets.front();
     PolygonListing listing =
-        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), progress);
+        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), progress,
+                             sink);
     PrintResult result = printed(listing);
     if (result.cancelled)
         return result;
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
+    // Every index read from the file, in order: polygon p starts at the
+    // element after the end marks before it.
+    const std::vector<ReadSpan> &runs = engine.readSpans();
+    // A streamed listing has left already: addresses go only into a listing held here.
+    if (!sink && byteAddresses && indexCount > 0 && runElementCount(runs) == indexCount) {
+        std::vector<qint64> firsts;
+        firsts.reserve(static_cast<std::size_t>(std::max(polygonCount, 0)));
+        qint64 start = 0;
+        for (int i = 0; i < indexCount && static_cast<std::size_t>(i) < indices->size(); ++i)
+            if ((*indices)[static_cast<std::size_t>(i)] < 0) {
+                firsts.push_back(start);
+                start = i + 1;
+            }
+        result.listing = withByteAddresses(result.listing, runs, firsts);
+    }
     return result;
 }
+
+PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                                 const PrintOptions &options, const ListingSink *sink);
 
 bool hasImplicitWeightsOnly(const VertexParamSet &set)
 {
@@ -135,7 +156,7 @@ bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttr
 }
 
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                     const PrintOptions &options)
+                     const PrintOptions &options, const ListingSink *sink)
 {
     if (context.MeshParamSets.empty())
         return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
@@ -151,8 +172,28 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
     if (!progressUpdate(progress, 0, 1))
         return cancelledPrint();
     if (attribute == PrintAttribute::PolygonIndices)
-        return printPolygons(engine, context, progress);
+        return printPolygons(engine, context, progress, sink, options.byteAddresses);
 
+    const MeshParamSet &mesh = context.MeshParamSets.front();
+    const int vertexCount = mesh.VertexCount;
+    PrintResult result = printVertexAttribute(engine, context, attribute, options, sink);
+    // One line per vertex, one element per vertex in the runs read.
+    const std::vector<ReadSpan> &runs = engine.readSpans();
+    if (result.ok && !sink && options.byteAddresses && vertexCount > 0 && runElementCount(runs) == vertexCount) {
+        std::vector<qint64> firsts(static_cast<std::size_t>(vertexCount));
+        for (int v = 0; v < vertexCount; ++v)
+            firsts[static_cast<std::size_t>(v)] = v;
+        result.listing = withByteAddresses(result.listing, runs, firsts);
+    }
+    return result;
+}
+
+namespace {
+
+PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                                 const PrintOptions &options, const ListingSink *sink)
+{
+    Progress *const progress = options.progress;
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
     switch (attribute) {
@@ -162,7 +203,7 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
             return refused(readFailedText());
         const Vec3 divisor = engine.scalingDivisor();
         return printed(formatPositionListing(*xyz, vertexCount, lastRange(engine),
-                                             options.showScalingDivisor ? &divisor : nullptr, progress));
+                                             options.showScalingDivisor ? &divisor : nullptr, progress, sink));
     }
     case PrintAttribute::Normals:
     case PrintAttribute::Tangents:
@@ -172,27 +213,27 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
         if (!xyz)
             return refused(readFailedText());
         const VectorKind kind = which == 0 ? VectorKind::Normal : which == 1 ? VectorKind::Tangent : VectorKind::Binormal;
-        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), progress));
+        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), progress, sink));
     }
     case PrintAttribute::Texcoords: {
         const auto uv = engine.readTexcoords(context, 0, options.uvSet);
         if (!uv)
             return refused(readFailedText());
-        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), progress));
+        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), progress, sink));
     }
     case PrintAttribute::Colors: {
         const auto rgba = engine.readColors(context, 0);
         if (!rgba)
             return refused(readFailedText());
         return printed(formatColorListing(*rgba, vertexCount, lastRange(engine),
-                                          options.hasAlpha.value_or(mesh.HasAlphaChannel), progress));
+                                          options.hasAlpha.value_or(mesh.HasAlphaChannel), progress, sink));
     }
     case PrintAttribute::BlendWeights: {
         const auto weights = engine.readBlendWeights(context, 0);
         if (!weights)
             return refused(readFailedText());
-        return printed(
-            formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine), progress));
+        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine),
+                                                progress, sink));
     }
     case PrintAttribute::BlendIndices: {
         std::optional<std::vector<double>> weights;
@@ -208,13 +249,15 @@ PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttrib
         const std::vector<InfluenceRun> weightLayout = blendWeightLayout(mesh);
         return printed(formatBlendIndexListing(*indices, blendIndexLayout(mesh), vertexCount, lastRange(engine),
                                                weights ? &*weights : nullptr, weights ? &weightLayout : nullptr,
-                                               progress));
+                                               progress, sink));
     }
     case PrintAttribute::PolygonIndices:
         break;
     }
     return refused(readFailedText());
 }
+
+}  // namespace
 
 std::int64_t printLineCount(const ParameterList &context, PrintAttribute attribute)
 {
@@ -449,7 +492,7 @@ namespace {
 
 // Writes the first `count` decoded indices (end marks undone) as 32-bit
 // little-endian integers, one block at a time.
-bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, int count)
+bool writeIndexDump(safeio::SafeOutput &file, const std::vector<std::int32_t> &indices, int count)
 {
     const std::size_t n = std::min(indices.size(), count > 0 ? static_cast<std::size_t>(count) : std::size_t(0));
     constexpr std::size_t kBlock = 16384;
@@ -462,7 +505,7 @@ bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, i
             qToLittleEndian<std::int32_t>(e < 0 ? ~e : e, buffer + 4 * i);
         }
         const qint64 bytes = static_cast<qint64>(m * 4);
-        if (file.write(buffer, bytes) != bytes)
+        if (!file.write(buffer, bytes))
             return false;
     }
     return true;
@@ -471,7 +514,7 @@ bool writeIndexDump(QSaveFile &file, const std::vector<std::int32_t> &indices, i
 }  // namespace
 
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
-                               QString &message)
+                               QString &message, const QStringList &inputs)
 {
     const PrintOptions options;
     if (context.MeshParamSets.empty()) {
@@ -486,19 +529,10 @@ DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, c
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
-    // On failure the specified text, and under it the system's reason.
-    QSaveFile file(path);
-    QString reason;
-    if (path.isEmpty())
-        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "no file name"));
-    else if (!file.open(QIODevice::WriteOnly))
-        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot create %1: %2"))
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-    else if (!writeIndexDump(file, *indices, indexCount) || !file.commit())
-        reason = mw(QT_TRANSLATE_NOOP("MainWindow", "cannot write %1: %2"))
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-    if (!reason.isEmpty()) {
-        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') + reason;
+    safeio::SafeOutput file;
+    if (!file.open(path, inputs) || !writeIndexDump(file, *indices, indexCount) || !file.commit()) {
+        message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') +
+                  file.errorString();
         return DumpOutcome::WriteFailed;
     }
     message = mw(QT_TRANSLATE_NOOP("MainWindow", "Dump saved."));

@@ -42,6 +42,10 @@ struct PrintOptions {
     // Receives the lines of the listing as they are built, and may cancel
     // the print (the result is then refused with cancelled set). May be null.
     Progress *progress = nullptr;
+    // Start every listing line with the byte address of its first value
+    // (listing_addresses.h). Lines whose value was not read from the file
+    // (implicit weights, generated polygons) leave the column out entirely.
+    bool byteAddresses = false;
 };
 
 // Prints of more lines than this show their progress.
@@ -76,8 +80,10 @@ bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttr
 // UV set ("Selected channel is not available!"), when the check fails, when
 // the polygons do not decode ("Corrupt data cannot be decoded!") or when a
 // reader fails after the check passed.
+// With `sink`, the listing is streamed to it (print_listing.h) and
+// PrintResult::listing stays empty.
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                     const PrintOptions &options = PrintOptions());
+                     const PrintOptions &options = PrintOptions(), const ListingSink *sink = nullptr);
 
 // The precondition a print has when it works from the stored vertex sets:
 // the first stored set must hold the attribute's record (and the UV set).
@@ -102,13 +108,14 @@ enum class DumpOutcome {
     Saved,        // message "Dump saved."
     CheckFailed,  // message: the check's message
     Corrupt,      // message "Corrupt data cannot be decoded!"
-    WriteFailed,  // message "Failed to save dump!" and, on the next line, why
+    WriteFailed,  // message "Failed to save dump!", a line break and the reason
 };
 
 // Checks the context as the polygon print does, decodes the polygons of its
 // mesh 0 and writes the dump to `path`: the decoded indices (end marks undone)
-// as 32-bit little-endian integers, nothing else. Written through QSaveFile
-// (an old file stays untouched when writing fails). `message` receives the
-// text of the outcome.
+// as 32-bit little-endian integers, nothing else. Written through
+// safeio::SafeOutput (an old file stays untouched when writing fails; a path
+// that names one of `inputs` is refused). `message` receives the text of the
+// outcome.
 DumpOutcome dumpPolygonIndices(CMeshExtractor &engine, ParameterList &context, const QString &path,
-                               QString &message);
+                               QString &message, const QStringList &inputs = {});

@@ -4,6 +4,7 @@
 #include "inspect/listing_template.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 
 #include <algorithm>
 
@@ -29,17 +30,28 @@ void appendAddressLines(QString &digest, AddressSpan range)
     digest += mw(QT_TRANSLATE_NOOP("MainWindow", "end address: 0x%1\n")).arg(addressText(range.end));
 }
 
-// Builds the listing text in one UTF-8 buffer and converts it once.
+// Builds the listing text in one UTF-8 buffer and converts it once; with a
+// sink, hands the buffer over whenever it holds a chunk and keeps no more.
 class ListingBuffer {
 public:
-    ListingBuffer(std::size_t expectedBytes, Progress *progress, std::int64_t linesWanted)
-        : m_progress(progress), m_linesWanted(linesWanted)
+    ListingBuffer(std::size_t expectedBytes, Progress *progress, std::int64_t linesWanted,
+                  const ListingSink *sink = nullptr)
+        : m_sink(sink), m_progress(progress), m_linesWanted(linesWanted)
     {
-        m_text.reserve(std::min(expectedBytes, kMaxListingBytes) + 256);
+        m_text.reserve(m_sink ? kListingChunkBytes + 4096 : std::min(expectedBytes, kMaxListingBytes) + 256);
     }
     std::string &text() { return m_text; }
     // False once the buffer is full; the caller stops adding lines then.
-    bool hasRoom() const { return m_text.size() < kMaxListingBytes; }
+    // Streaming, always true: a full chunk goes to the sink here, between lines.
+    bool hasRoom()
+    {
+        if (m_sink) {
+            if (m_text.size() >= kListingChunkBytes)
+                handOver();
+            return true;
+        }
+        return m_text.size() < kMaxListingBytes;
+    }
     // Before line `line`: reports every few thousand lines; false once the
     // work is cancelled (the caller stops adding lines then).
     bool go(std::int64_t line)
@@ -55,11 +67,17 @@ public:
     void finish(Listing &listing, std::int64_t linesWritten, std::int64_t linesWanted)
     {
         if (m_cancelled || progressCancelled(m_progress)) {
+            // What is still buffered is not handed to a sink: a cancelled
+            // listing ends where the work stopped.
             listing.cancelled = true;
             m_text = std::string();
             return;
         }
         progressUpdate(m_progress, linesWanted, linesWanted);
+        if (m_sink) {
+            handOver();
+            return;
+        }
         if (linesWritten < linesWanted || !hasRoom()) {
             listing.truncated = true;
             m_text += mw(QT_TRANSLATE_NOOP("MainWindow", "(listing cut off after %1 of %2 lines)\n"))
@@ -70,7 +88,15 @@ public:
     }
 
 private:
+    void handOver()
+    {
+        if (!m_text.empty())
+            (*m_sink)(std::string_view(m_text.data(), m_text.size()));
+        m_text.clear();
+    }
+
     static constexpr std::int64_t kLinesPerReport = 4096;
+    const ListingSink *m_sink;
     std::string m_text;
     Progress *m_progress;
     std::int64_t m_linesWanted;
@@ -151,6 +177,17 @@ std::int64_t walkRuns(const std::vector<InfluenceRun> &layout, std::size_t array
 
 }  // namespace
 
+ListingSink fileListingSink(std::FILE *file)
+{
+    return [file](std::string_view chunk) { std::fwrite(chunk.data(), 1, chunk.size(), file); };
+}
+
+ListingSink deviceListingSink(QIODevice &device)
+{
+    QIODevice *target = &device;
+    return [target](std::string_view chunk) { target->write(chunk.data(), static_cast<qint64>(chunk.size())); };
+}
+
 std::vector<InfluenceRun> blendWeightLayout(const MeshParamSet &mesh)
 {
     // An implicit-weight set reads as 1.0 followed by zeros, one weight per
@@ -188,13 +225,13 @@ PolygonIndexCounts polygonIndexCounts(const MeshParamSet &mesh)
 }
 
 Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-                              const Vec3 *scalingDivisor, Progress *progress)
+                              const Vec3 *scalingDivisor, Progress *progress, const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(xyz.size() / 3, vertexCount);
     const ListingTemplate line =
         lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f\n"), listfmt::decimalWidth(vertexCount));
-    ListingBuffer buffer(count * 48, progress, static_cast<std::int64_t>(count));
+    ListingBuffer buffer(count * 48, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
     for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = xyz.data() + 3 * i;
@@ -215,14 +252,14 @@ Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, A
     return result;
 }
 
-Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-                            Progress *progress)
+Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range, Progress *progress,
+                            const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(xyz.size() / 3, vertexCount);
     const ListingTemplate line = lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f -> %f\n"),
                                               listfmt::decimalWidth(vertexCount));
-    ListingBuffer buffer(count * 56, progress, static_cast<std::int64_t>(count));
+    ListingBuffer buffer(count * 56, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
     for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = xyz.data() + 3 * i;
@@ -242,14 +279,14 @@ Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int
     return result;
 }
 
-Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range,
-                              Progress *progress)
+Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range, Progress *progress,
+                              const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(uv.size() / 2, vertexCount);
     const ListingTemplate line =
         lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f\n"), listfmt::decimalWidth(vertexCount));
-    ListingBuffer buffer(count * 32, progress, static_cast<std::int64_t>(count));
+    ListingBuffer buffer(count * 32, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
     for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = uv.data() + 2 * i;
@@ -263,15 +300,15 @@ Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, Ad
     return result;
 }
 
-Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha,
-                           Progress *progress)
+Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha, Progress *progress,
+                           const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(rgba.size() / 4, vertexCount);
     const int width = listfmt::decimalWidth(vertexCount);
     const ListingTemplate line = withAlpha ? lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f  %f\n"), width)
                                            : lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f\n"), width);
-    ListingBuffer buffer(count * 48, progress, static_cast<std::int64_t>(count));
+    ListingBuffer buffer(count * 48, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
     for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = rgba.data() + 4 * i;  // the reader always gives four components
@@ -288,7 +325,7 @@ Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, Add
 }
 
 Listing formatBlendWeightListing(const std::vector<double> &weights, const std::vector<InfluenceRun> &layout,
-                                 int vertexCount, AddressSpan range, Progress *progress)
+                                 int vertexCount, AddressSpan range, Progress *progress, const ListingSink *sink)
 {
     Listing result;
     const int width = listfmt::decimalWidth(vertexCount);
@@ -301,7 +338,7 @@ Listing formatBlendWeightListing(const std::vector<double> &weights, const std::
         return true;
     });
     ListingBuffer buffer(weights.size() * 11 + static_cast<std::size_t>(std::max(vertexCount, 0)) * 24, progress,
-                         wanted);
+                         wanted, sink);
     const std::int64_t written =
         walkRuns(layout, weights.size(), vertexCount, [&](std::int64_t vertex, std::size_t begin, std::size_t end) {
             if (!buffer.hasRoom() || !buffer.go(vertex))
@@ -342,7 +379,8 @@ QString formatBoneIdList(const std::vector<std::int32_t> &ascendingIds)
 BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indices,
                                           const std::vector<InfluenceRun> &layout, int vertexCount,
                                           AddressSpan range, const std::vector<double> *weights,
-                                          const std::vector<InfluenceRun> *weightLayout, Progress *progress)
+                                          const std::vector<InfluenceRun> *weightLayout, Progress *progress,
+                                          const ListingSink *sink)
 {
     BlendIndexListing result;
     const int width = listfmt::decimalWidth(vertexCount);
@@ -369,7 +407,7 @@ BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indic
     };
 
     ListingBuffer buffer(indices.size() * 5 + static_cast<std::size_t>(std::max(vertexCount, 0)) * 8, progress,
-                         std::max<std::int64_t>(vertexCount, 0));
+                         std::max<std::int64_t>(vertexCount, 0), sink);
     std::vector<std::int32_t> listed;
     listed.reserve(indices.size());
     std::int64_t wanted = 0;
@@ -440,7 +478,7 @@ bool hasRepeatedIndex(const std::int32_t *begin, const std::int32_t *end, std::v
 }  // namespace
 
 PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, int indexCount, int polygonCount,
-                                    const PolygonIndexCounts &counts, AddressSpan range, Progress *progress)
+                                    const PolygonIndexCounts &counts, AddressSpan range, Progress *progress, const ListingSink *sink)
 {
     PolygonListing result;
     const std::size_t n = std::min(indices.size(), indexCount > 0 ? static_cast<std::size_t>(indexCount) : 0);
@@ -450,7 +488,7 @@ PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, in
     const QByteArray errorMark = mw(QT_TRANSLATE_NOOP("MainWindow", "  -> error")).toUtf8();
 
     ListingBuffer buffer(n * (static_cast<std::size_t>(width) + 2) + static_cast<std::size_t>(std::max(polygonCount, 0)) * 8,
-                         progress, std::max<std::int64_t>(polygonCount, 0));
+                         progress, std::max<std::int64_t>(polygonCount, 0), sink);
     std::vector<std::int32_t> scratch;
     std::int64_t polygon = 0;
     std::int64_t written = 0;

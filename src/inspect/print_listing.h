@@ -13,7 +13,14 @@
 //
 // Every listing takes an optional Progress: it reports the lines built so
 // far and stops when the work is cancelled; the listing is then empty and
-// marked cancelled.
+// marked cancelled (a sink keeps only the chunks it was given before).
+//
+// Streaming form: given a ListingSink, a function hands the listing text to
+// it in chunks of about kListingChunkBytes as it is built (in order, each
+// chunk ending after a whole value, so no UTF-8 sequence is split) instead of
+// collecting it: Listing::text stays
+// empty, nothing is cut off, and memory holds one chunk whatever the count.
+// The digest is built as always.
 #pragma once
 
 #include "common/progress.h"
@@ -22,7 +29,19 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string_view>
 #include <vector>
+
+class QIODevice;
+
+using ListingSink = std::function<void(std::string_view chunk)>;
+constexpr std::size_t kListingChunkBytes = std::size_t(1) << 20;
+// Sinks writing each chunk to a C stream or to an open device (write errors
+// show in ferror / the device's state).
+ListingSink fileListingSink(std::FILE *file);
+ListingSink deviceListingSink(QIODevice &device);
 
 // Lowest start and highest end byte offset a reader touched; -1 when nothing
 // was read.
@@ -72,19 +91,21 @@ PolygonIndexCounts polygonIndexCounts(const MeshParamSet &mesh);
 // x, y, z per vertex. `scalingDivisor` adds the scaling divisor part (the
 // window passes it when its bounding box option is on).
 Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-                              const Vec3 *scalingDivisor, Progress *progress = nullptr);
+                              const Vec3 *scalingDivisor, Progress *progress = nullptr,
+                              const ListingSink *sink = nullptr);
 // x, y, z per vertex, with the squared length.
 Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-                            Progress *progress = nullptr);
+                            Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // u, v per vertex.
 Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range,
-                              Progress *progress = nullptr);
+                              Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // r, g, b, a per vertex (the reader's form); alpha is listed only `withAlpha`.
 Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha,
-                           Progress *progress = nullptr);
+                           Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // Weights per vertex as `layout` describes them, with their sum.
 Listing formatBlendWeightListing(const std::vector<double> &weights, const std::vector<InfluenceRun> &layout,
-                                 int vertexCount, AddressSpan range, Progress *progress = nullptr);
+                                 int vertexCount, AddressSpan range, Progress *progress = nullptr,
+                                 const ListingSink *sink = nullptr);
 
 struct BlendIndexListing : Listing {
     std::int64_t minValue = 100000;   // smallest listed index (100000 when none)
@@ -98,7 +119,7 @@ BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indic
                                           const std::vector<InfluenceRun> &layout, int vertexCount,
                                           AddressSpan range, const std::vector<double> *weights = nullptr,
                                           const std::vector<InfluenceRun> *weightLayout = nullptr,
-                                          Progress *progress = nullptr);
+                                          Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // The bone ID list: entries separated by a blank, a line break instead of the
 // blank after every tenth entry, a line break after the last (empty for none).
 QString formatBoneIdList(const std::vector<std::int32_t> &ascendingIds);
@@ -114,4 +135,4 @@ struct PolygonListing : Listing {
 // polygon that names one vertex twice gets "  -> error" at the end of its line.
 PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, int indexCount, int polygonCount,
                                     const PolygonIndexCounts &counts, AddressSpan range,
-                                    Progress *progress = nullptr);
+                                    Progress *progress = nullptr, const ListingSink *sink = nullptr);

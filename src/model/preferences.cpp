@@ -1,10 +1,11 @@
 #include "model/preferences.h"
 
+#include "common/safe_output.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -25,9 +26,6 @@ auto flagField(P &p, int option) -> decltype(&p.StripSourcePaths)
     default: return nullptr;
     }
 }
-
-QString tr(const char *text) { return QCoreApplication::translate("Preferences", text); }
-
 QString withSlash(const QString &folder)
 {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
@@ -116,11 +114,11 @@ bool readPreferencesFile(const QString &path, Preferences &preferences)
 
 bool writePreferencesFile(const QString &path, const Preferences &preferences, QString *error)
 {
-    QSaveFile file(path);
+    safeio::SafeOutput file;
     const QByteArray bytes = encodePreferences(preferences);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(path) || !file.write(bytes) || !file.commit()) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;

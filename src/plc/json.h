@@ -32,7 +32,7 @@ namespace json {
 
 constexpr int kMaxDepth = 64;
 constexpr int kMaxNumberLength = 63;
-constexpr std::int64_t kMaxValues = std::int64_t(1) << 21;
+constexpr std::int64_t kMaxValues = std::int64_t(1) << 24;
 
 enum class Type { Null, Bool, Number, String, Array, Object };
 

@@ -10,8 +10,10 @@ namespace plc {
 // Value of the top-level "Document" member that marks a container file.
 constexpr const char *kDocumentMagic = "Quarrion Parameter List Container";
 constexpr int kVersion = 101;
-// Larger files are not taken for container files (result 2).
-constexpr qint64 kMaxFileSize = qint64(64) * 1024 * 1024;
+// Larger files are not taken for container files (result 2). Room for the
+// full form (every key written) of the largest lists users build, some
+// 50,000 meshes: every list the writer writes must load again.
+constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
 // Each excess byte count of a polygon set lies in 0 to this.
 constexpr int kMaxExcessBytes = 65536;
 

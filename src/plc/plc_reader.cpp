@@ -1,5 +1,7 @@
 #include "plc/plc_reader.h"
 
+#include "common/safe_output.h"
+
 #include "plc/json.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <utility>
+#include <unistd.h>
 
 namespace plc {
 
@@ -804,10 +807,15 @@ int parseParameterList(const QByteArray &text, const QString &folder, ParameterL
 
 int readParameterList(const QString &path, ParameterList &out, QString *errorDetail)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a FIFO would block the open, a device never ends.
+    QString reason;
+    const int fd = safeio::openRegularForReading(path, &reason);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         if (errorDetail)
-            *errorDetail = tr("cannot open %1: %2").arg(path, file.errorString());
+            *errorDetail = fd < 0 ? reason : tr("cannot open %1: %2").arg(path, file.errorString());
         return ReadCannotOpen;
     }
     const QString tooLarge = tr("the file is larger than %1 bytes").arg(kMaxFileSize);

@@ -1,11 +1,12 @@
 #include "plc/plc_writer.h"
 
+#include "common/safe_output.h"
+
 #include "plc/json.h"
 #include "plc/plc_format.h"
 #include "plc/plc_reader.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -497,15 +498,15 @@ std::optional<QByteArray> serializeParameterList(const ParameterList &list, cons
 }
 
 bool writeParameterList(const QString &path, const ParameterList &list, const PlcWriteOptions &options,
-                        QString *error)
+                        QString *error, const QStringList &inputs)
 {
     const std::optional<QByteArray> bytes = serializeParameterList(list, options, error);
     if (!bytes)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    safeio::SafeOutput file;
+    if (!file.open(path, inputs) || !file.write(*bytes) || !file.commit()) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
+            *error = file.errorString();
         return false;
     }
     return true;

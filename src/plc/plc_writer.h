@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,8 +42,9 @@ std::optional<QByteArray> serializeParameterList(const ParameterList &list, cons
                                                  QString *error = nullptr);
 
 // False with a reason when the list cannot be written or the file cannot be
-// created or written.
+// created or written ("cannot write a.plc: No space left on device"), or the
+// path names one of `inputs` (the files the operation read).
 bool writeParameterList(const QString &path, const ParameterList &list, const PlcWriteOptions &options,
-                        QString *error = nullptr);
+                        QString *error = nullptr, const QStringList &inputs = {});
 
 }  // namespace plc

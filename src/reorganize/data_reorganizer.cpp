@@ -1,12 +1,13 @@
 #include "reorganize/data_reorganizer.h"
 
+#include "common/safe_output.h"
+
 #include "common/number_format.h"
 #include "extract/element_types.h"
 #include "extract/source_file.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -144,15 +145,15 @@ qint64 maxDigits(int elementSize)
     }
 }
 
-bool writeAll(QSaveFile &out, const unsigned char *data, qint64 bytes)
+bool writeAll(safeio::SafeOutput &out, const unsigned char *data, qint64 bytes)
 {
-    return bytes == 0 || out.write(reinterpret_cast<const char *>(data), bytes) == bytes;
+    return bytes == 0 || out.write(reinterpret_cast<const char *>(data), bytes);
 }
 
 enum class WriteOutcome { Written, Failed, Cancelled };
 
 // Writes `bytes` in pieces, reporting each.
-WriteOutcome writeMetered(QSaveFile &out, const unsigned char *data, qint64 bytes, Meter &meter)
+WriteOutcome writeMetered(safeio::SafeOutput &out, const unsigned char *data, qint64 bytes, Meter &meter)
 {
     for (qint64 at = 0; at < bytes; at += kPieceBytes) {
         const qint64 piece = std::min(kPieceBytes, bytes - at);
@@ -185,6 +186,7 @@ struct Run {
     qint64 outputBytes = 0;  // index count * element size
     int interpretSize = 0;   // 0 without interpretation
     std::string *text = nullptr;
+    QStringList inputs;      // the data and index files: never the output
 };
 
 // The three whole buffers: read, check, build, write.
@@ -228,12 +230,13 @@ ReorganizeStatus runWhole(const Run &run, SourceFile &data, SourceFile &index, u
             return ReorganizeStatus::Cancelled;
     }
 
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly))
+    safeio::SafeOutput out;
+    if (!out.open(outputPath, run.inputs))
         return ReorganizeStatus::CannotOpenOutput;
     const WriteOutcome written = writeMetered(out, output, run.outputBytes, meter);
+    // A cancelled or failed write never commits: the old file stays.
     if (written != WriteOutcome::Written || !out.commit()) {
-        out.cancelWriting();
+        out.cancel();
         return written == WriteOutcome::Cancelled ? ReorganizeStatus::Cancelled : ReorganizeStatus::WriteFailed;
     }
     if (run.text)
@@ -266,8 +269,8 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
             return ReorganizeStatus::Cancelled;
     }
 
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly))
+    safeio::SafeOutput out;
+    if (!out.open(outputPath, run.inputs))
         return ReorganizeStatus::CannotOpenOutput;
     const qint64 size = p.ElementSize;
     qint64 fill = 0;
@@ -328,7 +331,7 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
     if (status == ReorganizeStatus::Done && !out.commit())
         status = ReorganizeStatus::WriteFailed;
     if (status != ReorganizeStatus::Done)
-        out.cancelWriting();
+        out.cancel();
     return status;
 }
 
@@ -532,6 +535,7 @@ ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterp
 
     std::string text;
     Run run(params);
+    run.inputs = QStringList{params.DataPath, params.SeparateIndexFile ? params.IndexPath : QString()};
     run.layout.address = params.IndexAddress;
     run.layout.width = w;
     run.layout.excess = params.IndexExcessBytes;

@@ -5,6 +5,7 @@
 //
 // Exit codes: 0 done, 1 the file cannot be read, 2 wrong usage, 3 no display
 // or OpenGL, or the screenshot cannot be written.
+#include "render/viewer_channel.h"
 #include "viewer/viewer_options.h"
 #include "viewer/viewer_scene.h"
 #include "viewer/viewer_widget.h"
@@ -13,10 +14,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSaveFile>
 #include <QSurfaceFormat>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <cstdlib>
 
 namespace {
@@ -70,6 +75,63 @@ int saveScreenshot(int argc, char **argv, const viewer::ViewerArguments &argumen
     return kDone;
 }
 
+// A request on the reload channel (render/viewer_channel.h): the file and
+// options are taken exactly as from the command line.
+bool reloadFrom(const QByteArray &line, viewer::ViewerWidget &widget)
+{
+    const std::optional<QStringList> request = viewer::decodeReloadRequest(line);
+    if (!request)
+        return false;
+    const viewer::ParseResult parsed = viewer::parseViewerArguments(*request);
+    if (!parsed.ok() || parsed.Arguments.Screenshot || parsed.Arguments.Help || parsed.Arguments.Version)
+        return false;
+    viewer::SceneLoad load = viewer::loadViewerScene(parsed.Arguments.File);
+    if (!load.Scene) {
+        errLine(load.Error);
+        return false;
+    }
+    widget.showScene(std::move(*load.Scene), parsed.Arguments.View);
+    widget.setWindowTitle(tr("%1 - Quarrion Viewer").arg(QFileInfo(parsed.Arguments.File).fileName()));
+    widget.showNormal();
+    widget.raise();
+    widget.activateWindow();
+    return true;
+}
+
+// Listens on the reload channel unless another running viewer does.
+void listenForReloads(QLocalServer &server, viewer::ViewerWidget &widget)
+{
+    const QString path = viewer::viewerChannelPath();
+    if (path.isEmpty())
+        return;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server.listen(path)) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(200))
+            return;  // a live viewer keeps the channel
+        QLocalServer::removeServer(path);
+        if (!server.listen(path))
+            return;
+    }
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &widget] {
+        while (QLocalSocket *socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            auto pending = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, pending, &widget] {
+                *pending += socket->readAll();
+                if (!pending->contains('\n') && pending->size() <= viewer::kMaxRequestBytes)
+                    return;
+                const bool ok = pending->endsWith('\n') && reloadFrom(*pending, widget);
+                pending->clear();
+                socket->write(ok ? "ok\n" : "no\n");
+                socket->flush();
+                socket->disconnectFromServer();
+            });
+        }
+    });
+}
+
 int showWindow(int argc, char **argv, const viewer::ViewerArguments &arguments, const viewer::ViewerScene &scene)
 {
     QApplication app(argc, argv);
@@ -78,6 +140,8 @@ int showWindow(int argc, char **argv, const viewer::ViewerArguments &arguments, 
     widget.resize(arguments.Size);
     for (const QString &warning : widget.warnings())
         errLine(warning);
+    QLocalServer server;
+    listenForReloads(server, widget);
     widget.show();
     return app.exec();
 }

@@ -7,6 +7,8 @@
 // older viewer does not know.
 #pragma once
 
+#include "render/view_options.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -14,24 +16,6 @@
 #include <optional>
 
 namespace viewer {
-
-// Where the shading normals come from.
-enum class NormalSource {
-    Automatic,  // the file's normals where a mesh has them, else face normals
-    FaceNormals,  // "-fn"
-    FileNormals,  // "-dn" (the normals are drawn as well)
-};
-
-struct ViewOptions {
-    bool PointCloud = false;  // "-pc": vertices as points, no faces
-    NormalSource Normals = NormalSource::Automatic;
-    bool DrawNormals = false;  // "-dn"
-    bool FrontGrid = false;  // "-gf": front orthographic view with the layout grid
-    bool DrawTangents = false;  // "-dt"
-    bool DrawBinormals = false;  // "-db"
-    bool VertexColors = false;  // "-vc"
-    bool BoneNames = false;  // "-nn"
-};
 
 struct ViewerArguments {
     QString File;

@@ -1,5 +1,7 @@
 #include "viewer/viewer_widget.h"
 
+#include "render/gl_support.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,45 +16,11 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__linux__) && defined(__SANITIZE_ADDRESS__)
-#define QUARRION_PIN_GL_DRIVERS 1
-#elif defined(__linux__) && defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUARRION_PIN_GL_DRIVERS 1
-#endif
-#endif
-#ifdef QUARRION_PIN_GL_DRIVERS
-#include <dlfcn.h>
-#include <link.h>
-#endif
-
 namespace viewer {
-
-namespace {
-
-// Under AddressSanitizer only: Mesa unloads its DRI driver when the display
-// closes, before the leak check runs at exit, and whatever the driver still
-// holds through its globals then looks leaked. Keeping the loaded drivers
-// mapped leaves those blocks reachable, and a real leak names its library.
-void pinGlDrivers()
-{
-#ifdef QUARRION_PIN_GL_DRIVERS
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *) {
-            const char *name = info->dlpi_name;
-            if (name && std::strstr(name, "/dri/") && std::strstr(name, "_dri.so"))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-#endif
-}
-
-}  // namespace
 
 ViewerWidget::ViewerWidget(const ViewerScene &scene, const ViewOptions &options, QWidget *parent)
     : QOpenGLWidget(parent),
-      m_renderer(scene, options),
+      m_renderer(std::make_unique<SceneRenderer>(scene, options)),
       m_camera(initialCamera(scene, options, QSize(800, 600))),
       m_wireframe(wireframeAtStart(options))
 {
@@ -67,17 +35,33 @@ void ViewerWidget::releaseGl()
     if (!context())
         return;
     makeCurrent();
-    m_renderer.release();
+    m_renderer->release();
     doneCurrent();
+}
+
+void ViewerWidget::showScene(ViewerScene scene, const ViewOptions &options)
+{
+    releaseGl();
+    auto owned = std::make_unique<ViewerScene>(std::move(scene));
+    m_renderer = std::make_unique<SceneRenderer>(*owned, options);
+    m_ownedScene = std::move(owned);
+    m_camera = initialCamera(*m_ownedScene, options, size());
+    m_wireframe = wireframeAtStart(options);
+    if (context()) {
+        makeCurrent();
+        initializeGL();
+        doneCurrent();
+    }
+    update();
 }
 
 void ViewerWidget::initializeGL()
 {
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &ViewerWidget::releaseGl, Qt::UniqueConnection);
     pinGlDrivers();
-    if (!m_renderer.initialize() && !m_failed) {
+    if (!m_renderer->initialize() && !m_failed) {
         m_failed = true;
-        const QByteArray text = (QCoreApplication::applicationName() + QStringLiteral(": ") + m_renderer.error()).toLocal8Bit();
+        const QByteArray text = (QCoreApplication::applicationName() + QStringLiteral(": ") + m_renderer->error()).toLocal8Bit();
         std::fprintf(stderr, "%s\n", text.constData());
     }
 }
@@ -93,9 +77,9 @@ void ViewerWidget::resizeGL(int width, int height)
 void ViewerWidget::paintGL()
 {
     const QSize pixels = size() * devicePixelRatioF();
-    m_renderer.render(m_camera, pixels, m_wireframe);
+    m_renderer->render(m_camera, pixels, m_wireframe);
     QPainter painter(this);
-    m_renderer.paintLabels(painter, m_camera, size());
+    m_renderer->paintLabels(painter, m_camera, size());
 }
 
 void ViewerWidget::mousePressEvent(QMouseEvent *event)

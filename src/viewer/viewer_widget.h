@@ -5,14 +5,16 @@
 //   the view; W: wireframe on or off; Esc: close.
 #pragma once
 
-#include "viewer/orbit_camera.h"
-#include "viewer/scene_renderer.h"
+#include "render/orbit_camera.h"
+#include "render/scene_renderer.h"
 #include "viewer/viewer_options.h"
 #include "viewer/viewer_scene.h"
 
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QPoint>
+
+#include <memory>
 
 namespace viewer {
 
@@ -23,10 +25,13 @@ public:
     ViewerWidget(const ViewerScene &scene, const ViewOptions &options, QWidget *parent = nullptr);
     ~ViewerWidget() override;
 
+    // Shows another scene (the running viewer's reload), with a fresh view.
+    void showScene(ViewerScene scene, const ViewOptions &options);
+
     const OrbitCamera &camera() const { return m_camera; }
     bool wireframe() const { return m_wireframe; }
     // What the drawing lists could not show, for stderr.
-    const QStringList &warnings() const { return m_renderer.warnings(); }
+    const QStringList &warnings() const { return m_renderer->warnings(); }
 
 protected:
     void initializeGL() override;
@@ -42,7 +47,8 @@ private:
     enum class Drag { None, Orbit, Pan };
     void releaseGl();
 
-    SceneRenderer m_renderer;
+    std::unique_ptr<ViewerScene> m_ownedScene;  // a scene shown by showScene
+    std::unique_ptr<SceneRenderer> m_renderer;
     OrbitCamera m_camera;
     bool m_wireframe;
     Drag m_drag = Drag::None;

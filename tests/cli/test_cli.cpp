@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <set>
+
 namespace {
 
 struct Run {
@@ -32,6 +38,34 @@ Run cli(const QStringList &args)
 
 QString sample(const QString &name) { return QStringLiteral(QUARRION_SAMPLE_DIR "/") + name; }
 
+// What assimp reads from an exported file, in a form all formats share.
+struct Summary {
+    unsigned triangles = 0;
+    std::set<std::string> bones;
+    std::set<std::string> materials;
+    unsigned embeddedTextures = 0;
+    QString error;
+};
+
+Summary summarize(const QString &path)
+{
+    Summary summary;
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
+    if (!scene) {
+        summary.error = QString::fromUtf8(importer.GetErrorString());
+        return summary;
+    }
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        summary.triangles += scene->mMeshes[m]->mNumFaces;
+        for (unsigned b = 0; b < scene->mMeshes[m]->mNumBones; ++b)
+            summary.bones.insert(scene->mMeshes[m]->mBones[b]->mName.C_Str());
+        summary.materials.insert(scene->mMaterials[scene->mMeshes[m]->mMaterialIndex]->GetName().C_Str());
+    }
+    summary.embeddedTextures = scene->mNumTextures;
+    return summary;
+}
+
 }  // namespace
 
 class TestCli : public QObject {
@@ -41,6 +75,8 @@ private slots:
     void commands_data();
     void commands();
     void exportWritesFbx();
+    void exportWritesEveryFormat_data();
+    void exportWritesEveryFormat();
     void dumpWritesDecodedIndices();
     void bonesWritesSkeleton();
     void convertRoundTrips();
@@ -136,8 +172,69 @@ void TestCli::exportWritesFbx()
 
     run = cli({"export", sample(QStringLiteral("demo.plc")), QStringLiteral("/nonexistent-folder/x.fbx")});
     QCOMPARE(run.exitCode, 3);
-    // The specified message, then why.
-    QCOMPARE(run.err, QStringLiteral("Export failed.\ncannot create /nonexistent-folder/x.fbx: No such file or directory\n"));
+    QVERIFY2(run.err.contains(QStringLiteral("Export failed: cannot create /nonexistent-folder/x.fbx: No such file or "
+                                             "directory")),
+             qPrintable(run.err));
+    run = cli({"export", sample(QStringLiteral("demo.plc")), QStringLiteral("/nonexistent-folder/x.glb")});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains(QStringLiteral("Export failed: cannot create /nonexistent-folder/x.glb")),
+             qPrintable(run.err));
+    run = cli({"export", sample(QStringLiteral("demo.plc")), fbx, "--format", "obj"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("unknown export format \"obj\"")), qPrintable(run.err));
+}
+
+void TestCli::exportWritesEveryFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("glb by extension") << QStringLiteral("demo.glb") << QStringList() << QByteArray("glTF");
+    QTest::newRow("gltf by extension") << QStringLiteral("demo.gltf") << QStringList() << QByteArray("{");
+    QTest::newRow("fbx text by default") << QStringLiteral("demo.FBX") << QStringList() << QByteArray("; FBX 7.1.0");
+    QTest::newRow("fbx-binary by option") << QStringLiteral("demo-binary.fbx")
+                                          << QStringList{"--format", "fbx-binary"}
+                                          << QByteArray("Kaydara FBX Binary  \0", 21);
+    QTest::newRow("the option over the extension") << QStringLiteral("model.fbx") << QStringList{"--format", "glb"}
+                                                   << QByteArray("glTF");
+}
+
+void TestCli::exportWritesEveryFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, magic);
+    const QString out = temp(name);
+    const Run run = cli(QStringList{"export", sample(QStringLiteral("demo.plc")), out} + options);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Export done.\n"));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(magic.size()) == magic);
+    if (name.endsWith(QStringLiteral(".gltf")))
+        QVERIFY(QFile::exists(temp(QStringLiteral("demo.bin"))));
+
+    // The same meshes, skeleton and materials as the text form.
+    const QString reference = temp(QStringLiteral("reference.fbx"));
+    QCOMPARE(cli({"export", sample(QStringLiteral("demo.plc")), reference}).exitCode, 0);
+    const Summary expected = summarize(reference);
+    // assimp picks its reader by the name: a .glb written under another
+    // name is read under its own.
+    QString readable = out;
+    if (magic == "glTF" && !out.endsWith(QStringLiteral(".glb"))) {
+        readable = out + QStringLiteral(".glb");
+        QFile::remove(readable);
+        QVERIFY(QFile::copy(out, readable));
+    }
+    const Summary got = summarize(readable);
+    QVERIFY2(got.error.isEmpty(), qPrintable(got.error));
+    QVERIFY(expected.triangles > 0 && !expected.bones.empty());
+    QCOMPARE(got.triangles, expected.triangles);
+    QCOMPARE(got.bones, expected.bones);
+    QCOMPARE(got.materials, expected.materials);
+    // A .glb carries the sample's PNG textures inside.
+    if (magic == "glTF")
+        QCOMPARE(got.embeddedTextures, 3u);
 }
 
 void TestCli::dumpWritesDecodedIndices()
@@ -196,8 +293,11 @@ void TestCli::refusesBrokenInput_data()
         << "File contains invalid parameter!";
     QTest::newRow("source too small for the list")
         << QByteArray() << QStringLiteral("tiny.bin") << 1 << "Error occured while checking params";
-    QTest::newRow("source missing") << QByteArray() << QStringLiteral("missing.bin") << 1
+    // A source that cannot be opened is a file error, with the system's reason.
+    QTest::newRow("source missing") << QByteArray() << QStringLiteral("missing.bin") << 3
                                     << "Source data file is not found!";
+    QTest::newRow("source missing, reason") << QByteArray() << QStringLiteral("missing.bin") << 3
+                                            << "missing.bin: No such file or directory";
 }
 
 void TestCli::refusesBrokenInput()

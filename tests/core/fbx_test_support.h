@@ -36,6 +36,8 @@ struct DocumentOptions {
     int camera = -1;  // -1: leave the default
     CompactFbxBuilder::TimeStamp stamp = fixedStamp();
     std::size_t flushThreshold = 0;  // 0: the builder's default
+    std::size_t chunkValues = 0;     // 0: the builder's default array chunking
+    unsigned threads = 0;            // with chunkValues: worker threads (0: every core)
 };
 
 // Builds one document: BeginDocument, `body`, EndDocument. Returns the file's
@@ -50,6 +52,8 @@ inline QByteArray buildDocument(const DocumentOptions &options,
     builder.SetTimeStampOverride(options.stamp);
     if (options.flushThreshold)
         builder.SetFlushThreshold(options.flushThreshold);
+    if (options.chunkValues)
+        builder.SetArrayChunking(options.chunkValues, options.threads);
     if (options.camera >= 0)
         builder.SetDefaultCamera(options.camera);
     if (!builder.BeginDocument())

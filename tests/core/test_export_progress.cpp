@@ -1,8 +1,10 @@
-// Progress and cancel of the FBX export: a watched export writes the same
-// file as an unwatched one and reports up to its end; a cancelled export
-// returns false and leaves the old file, with no temporary file beside it.
+// Progress and cancel of the export: a watched export writes the same file as
+// an unwatched one and reports up to its end; a cancelled export, in any of
+// the file formats, returns false and leaves the old file, with no temporary
+// file beside it.
 #include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/scene_export.h"
 #include "fbx/fbx_export.h"
 #include "plc/plc_reader.h"
 
@@ -12,6 +14,8 @@
 #include <QtTest>
 
 #include <optional>
+
+Q_DECLARE_METATYPE(SceneFormat)
 
 namespace {
 
@@ -57,6 +61,12 @@ private:
         options.ProgressReport = progress;
         return exportFbxFile(*m_checked, path, options);
     }
+    bool exportTo(const QString &path, SceneFormat format, Progress *progress)
+    {
+        SceneOptions options;
+        options.ProgressReport = progress;
+        return exportSceneFile(*m_checked, path, format, options);
+    }
 };
 
 void TestExportProgress::initTestCase()
@@ -92,17 +102,38 @@ void TestExportProgress::watchedExportIsTheSame()
 void TestExportProgress::cancelKeepsTheOldFile_data()
 {
     QTest::addColumn<int>("cancelAtStep");
-    QTest::newRow("before anything") << 0;
-    QTest::newRow("first mesh decoded") << 1;
-    QTest::newRow("first mesh written") << 2;
-    QTest::newRow("last mesh decoded") << m_meshes * 2 - 1;
-    QTest::newRow("before the end of the file") << m_meshes * 2;
+    QTest::addColumn<SceneFormat>("format");
+    const struct {
+        SceneFormat format;
+        const char *name;
+    } formats[] = {{SceneFormat::FbxText, "fbx"},
+                   {SceneFormat::FbxBinary, "fbx-binary"},
+                   {SceneFormat::Glb, "glb"},
+                   {SceneFormat::Gltf, "gltf"}};
+    const struct {
+        int step;
+        const char *name;
+    } steps[] = {{0, "before anything"},
+                 {1, "first mesh decoded"},
+                 {2, "first mesh written"},
+                 {m_meshes * 2 - 1, "last mesh decoded"},
+                 {m_meshes * 2, "before the end of the file"}};
+    for (const auto &format : formats)
+        for (const auto &step : steps)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(format.name), QLatin1String(step.name))))
+                << step.step << format.format;
 }
 
 void TestExportProgress::cancelKeepsTheOldFile()
 {
     QFETCH(int, cancelAtStep);
-    const QString path = m_dir.filePath(QStringLiteral("kept.fbx"));
+    QFETCH(SceneFormat, format);
+    const QString name = format == SceneFormat::Glb    ? QStringLiteral("kept.glb")
+                         : format == SceneFormat::Gltf ? QStringLiteral("kept.gltf")
+                                                       : QStringLiteral("kept.fbx");
+    const QTemporaryDir dir;  // one folder per row: nothing but this export beside the file
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
     {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -113,10 +144,10 @@ void TestExportProgress::cancelKeepsTheOldFile()
         if (done >= cancelAtStep)
             progress.cancel();
     });
-    QVERIFY(!exportTo(path, &progress));
+    QVERIFY(!exportTo(path, format, &progress));
     QCOMPARE(readAll(path), QByteArray("the old export"));
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("kept.fbx*")}, QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("kept.fbx")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestExportProgress)

@@ -1,6 +1,7 @@
 // The FBX builder and its text writer: identifiers, connections, counters,
 // the byte-exact frame and records, the count placeholders, names the text
 // form cannot hold, and what a failed write leaves behind.
+#include "common/number_format.h"
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/fbx_names.h"
 
@@ -12,6 +13,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <ctime>
 
 using namespace CompactFbxBuilder;
@@ -96,6 +100,8 @@ private slots:
     void records();
     void flushThresholdKeepsBytes_data();
     void flushThresholdKeepsBytes();
+    void parallelArraysKeepBytes_data();
+    void parallelArraysKeepBytes();
     void identifiers_data();
     void identifiers();
     void defaultCamera_data();
@@ -168,7 +174,7 @@ void TestFbxBuilder::records()
 {
     QFETCH(Scene, scene);
     QFETCH(QString, goldenName);
-    const QByteArray file = fbxtest::buildDocument(DocumentOptions(), [scene](CAsciiFbxBuilder &b) {
+    const auto body = [scene](CAsciiFbxBuilder &b) {
         switch (scene) {
         case Scene::Geometry:
             b.WriteGeometry(fullGeometry());
@@ -207,25 +213,35 @@ void TestFbxBuilder::records()
             skinScene(b);
             break;
         }
-    });
-    const QByteArray actual = fbxtest::fromObjects(file);
+    };
     const QByteArray expected = golden(goldenName);
     QVERIFY(!expected.isEmpty());
+    const QByteArray actual = fbxtest::fromObjects(fbxtest::buildDocument(DocumentOptions(), body));
     QVERIFY2(actual == expected, firstDifference(actual, expected).constData());
+    // Every array cut into chunks of two numbers, formatted on three threads.
+    DocumentOptions chunked;
+    chunked.chunkValues = 2;
+    chunked.threads = 3;
+    const QByteArray parallel = fbxtest::fromObjects(fbxtest::buildDocument(chunked, body));
+    QVERIFY2(parallel == expected, firstDifference(parallel, expected).constData());
 }
 
 void TestFbxBuilder::flushThresholdKeepsBytes_data()
 {
     QTest::addColumn<int>("threshold");
-    QTest::newRow("one byte: every count patched in the file") << 1;
-    QTest::newRow("seven bytes: placeholders cross buffer ends") << 7;
-    QTest::newRow("1000 bytes: header gone, tail in the buffer") << 1000;
-    QTest::newRow("64 KiB: everything in the buffer") << 65536;
+    QTest::addColumn<int>("chunkValues");
+    QTest::newRow("one byte: every count patched in the file") << 1 << 0;
+    QTest::newRow("seven bytes: placeholders cross buffer ends") << 7 << 0;
+    QTest::newRow("1000 bytes: header gone, tail in the buffer") << 1000 << 0;
+    QTest::newRow("64 KiB: everything in the buffer") << 65536 << 0;
+    QTest::newRow("seven bytes, arrays in chunks of 3 on 4 threads") << 7 << 3;
+    QTest::newRow("1000 bytes, arrays in chunks of 1 on 4 threads") << 1000 << 1;
 }
 
 void TestFbxBuilder::flushThresholdKeepsBytes()
 {
     QFETCH(int, threshold);
+    QFETCH(int, chunkValues);
     const auto scene = [](CAsciiFbxBuilder &b) {
         SceneNode bone;
         bone.Name = "Hip";
@@ -243,6 +259,8 @@ void TestFbxBuilder::flushThresholdKeepsBytes()
     options.writeSkeleton = options.writeDeformers = options.writeTextures = true;
     const QByteArray reference = fbxtest::buildDocument(options, scene);
     options.flushThreshold = static_cast<std::size_t>(threshold);
+    options.chunkValues = static_cast<std::size_t>(chunkValues);
+    options.threads = 4;
     const QByteArray actual = fbxtest::buildDocument(options, scene);
     QVERIFY(!reference.isEmpty());
     QVERIFY2(actual == reference, firstDifference(actual, reference).constData());
@@ -250,6 +268,70 @@ void TestFbxBuilder::flushThresholdKeepsBytes()
     QCOMPARE(counts.at(""), 1 + 2 + 1 + 1 + 2 + 2 + 1 + 3 + 1);
     QCOMPARE(counts.at("Model"), 2);
     QCOMPARE(counts.at("Deformer"), 3);
+}
+
+void TestFbxBuilder::parallelArraysKeepBytes_data()
+{
+    QTest::addColumn<int>("vertexValues");
+    QTest::addColumn<int>("chunkValues");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("1.2M values, default chunks, every core") << 1200000 << 0 << 0;
+    QTest::newRow("1.2M values, chunks of 65536 on 2 threads") << 1200000 << 65536 << 2;
+    QTest::newRow("one value more than a chunk") << 65537 << 65536 << 4;
+    QTest::newRow("exactly one chunk stays on this thread") << 65536 << 65536 << 4;
+    QTest::newRow("chunks of 1000 on more threads than chunks") << 5000 << 1000 << 15;
+}
+
+void TestFbxBuilder::parallelArraysKeepBytes()
+{
+    // Large double and int arrays, the doubles of every form (fixed, exponent,
+    // special values, subnormals, ties), written once on this thread alone and
+    // once in parallel chunks: the files must be identical.
+    QFETCH(int, vertexValues);
+    QFETCH(int, chunkValues);
+    QFETCH(int, threads);
+    SceneGeometry g;
+    std::mt19937_64 random(99);
+    const double specials[] = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                               5e-324, 1.7976931348623157e308, 999999.5, 123456.5, 1e-5, 0.0001};
+    g.Vertices.resize(static_cast<std::size_t>(vertexValues));
+    for (std::size_t i = 0; i < g.Vertices.size(); ++i) {
+        const std::uint64_t bits = random();
+        if (i % 97 == 0)
+            g.Vertices[i] = specials[i / 97 % (sizeof specials / sizeof specials[0])];
+        else if (i % 3 == 0)
+            std::memcpy(&g.Vertices[i], &bits, sizeof(double));
+        else
+            g.Vertices[i] = static_cast<float>(static_cast<std::int64_t>(bits) % 2000000) / 1000.0f;
+    }
+    g.PolygonVertexIndex.resize(static_cast<std::size_t>(vertexValues) / 2);
+    for (std::size_t i = 0; i < g.PolygonVertexIndex.size(); ++i)
+        g.PolygonVertexIndex[i] = i % 1001 == 0 ? std::numeric_limits<std::int32_t>::min()
+                                                : static_cast<std::int32_t>(random());
+    g.Normals = g.Vertices;
+    const auto scene = [&g](CAsciiFbxBuilder &b) { b.WriteGeometry(g); };
+    DocumentOptions serial;
+    serial.chunkValues = 65536;
+    serial.threads = 1;
+    const QByteArray reference = fbxtest::buildDocument(serial, scene);
+    DocumentOptions parallel;
+    parallel.chunkValues = static_cast<std::size_t>(chunkValues);
+    parallel.threads = static_cast<unsigned>(threads);
+    const QByteArray actual = fbxtest::buildDocument(parallel, scene);
+    QVERIFY(reference.size() > vertexValues * 2);
+    QVERIFY2(actual == reference, firstDifference(actual, reference).constData());
+    // The serial form itself is the plain join of the formatted numbers.
+    const int at = reference.indexOf("Vertices: *");
+    QVERIFY(at > 0);
+    const int values = reference.indexOf("a: ", at) + 3;
+    std::string joined;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        if (i)
+            joined += ',';
+        joined += numfmt::toG(g.Vertices[i], 6);
+    }
+    QCOMPARE(reference.mid(values, static_cast<int>(joined.size())), QByteArray::fromStdString(joined));
 }
 
 // ---- identifiers and state ------------------------------------------------------------

@@ -35,6 +35,24 @@ std::string formatG(double v)
     return std::string(buffer, static_cast<std::size_t>(numfmt::formatG(buffer, v, 6) - buffer));
 }
 
+// Compares formatG with printf for v, its neighbours one and two steps away
+// and their negations; the first mismatch is returned as a message.
+QString compareAround(double v)
+{
+    double w[5] = {v, std::nextafter(v, 0.0), std::nextafter(v, HUGE_VAL), 0, 0};
+    w[3] = std::nextafter(w[1], 0.0);
+    w[4] = std::nextafter(w[2], HUGE_VAL);
+    for (const double x : w)
+        for (const double y : {x, -x}) {
+            const std::string expected = printfG(y);
+            const std::string actual = formatG(y);
+            if (actual != expected)
+                return QStringLiteral("%1: got %2, printf %3")
+                    .arg(QString::number(y, 'g', 17), QString::fromStdString(actual), QString::fromStdString(expected));
+        }
+    return QString();
+}
+
 double fromBits(std::uint64_t bits)
 {
     double v;
@@ -101,6 +119,9 @@ private slots:
     void specialValues();
     void randomBitPatterns();
     void decimalRoundingBoundaries();
+    void powerOfTenBoundaries();
+    void roundingTies();
+    void floatBitPatterns();
     void integers();
     void localeChangesNoByte();
 };
@@ -190,6 +211,81 @@ void TestFbxNumbers::decimalRoundingBoundaries()
     for (int k = 0; k < 52; ++k) {
         const double v = fromBits((std::uint64_t(1) << k) + 12345u);
         QCOMPARE(formatG(v), printfG(v));
+    }
+}
+
+void TestFbxNumbers::powerOfTenBoundaries()
+{
+    // Every decimal exponent a double has: the power itself, the point where
+    // six digits carry into the next decade (9.999995), the digits just below
+    // it, and the first tie above a power (1.000005), each with neighbours.
+    int compared = 0;
+    for (int e = -324; e <= 308; ++e) {
+        for (const char *digits : {"1", "9.999995", "9.99999499999999", "1.000005", "5", "9.99999"}) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%se%d", digits, e);
+            const double v = std::strtod(text, nullptr);
+            if (v == 0 || std::isinf(v))
+                continue;
+            const QString mismatch = compareAround(v);
+            if (!mismatch.isEmpty())
+                QFAIL(qPrintable(mismatch));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 3700);
+}
+
+void TestFbxNumbers::roundingTies()
+{
+    // Values exactly halfway between two six-digit results: (10m + 5) x 10^E
+    // for six-digit m, which a double holds exactly when the odd part
+    // (2m + 1) x 5^(E+1) fits 53 bits (E >= -1), or, below, when 5^-(E+1)
+    // divides 2m + 1. Printf rounds such a tie to the even digit. The odd m
+    // parts are stepped through with a stride here (a full sweep runs in
+    // bench_numbers); every tie below E = -1 is taken.
+    constexpr std::uint64_t kLimit = std::uint64_t(1) << 53;
+    int compared = 0;
+    for (int e = -9; e <= 12; ++e) {
+        std::uint64_t power = 1;  // 5^|E+1|
+        for (int i = 0; i < std::abs(e + 1); ++i)
+            power *= 5;
+        const bool divides = e < -1;
+        // Odd values 2m + 1 in [200001, 1999999]; below E = -1 only multiples of the power.
+        const std::uint64_t step = divides ? 2 * power : 2 * 97;
+        std::uint64_t odd = divides ? power * ((200001 + power - 1) / power) : 200001;
+        if (divides && odd % 2 == 0)
+            odd += power;
+        for (; odd <= 1999999; odd += step) {
+            const std::uint64_t mantissa = divides ? odd / power : odd * power;
+            if (mantissa >= kLimit)
+                break;
+            const double tie = std::ldexp(static_cast<double>(mantissa), e);
+            const QString mismatch = compareAround(tie);
+            if (!mismatch.isEmpty())
+                QFAIL(qPrintable(mismatch));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 150000);
+}
+
+void TestFbxNumbers::floatBitPatterns()
+{
+    // Mesh data is mostly 32-bit floats widened to double: random float bit
+    // patterns over every exponent, including subnormal floats.
+    std::mt19937 random(4242);
+    for (int i = 0; i < 1500000; ++i) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(random());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        const double v = f;
+        const std::string expected = printfG(v);
+        const std::string actual = formatG(v);
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("float bits %1: got %2, printf %3")
+                                 .arg(QString::number(bits, 16), QString::fromStdString(actual),
+                                      QString::fromStdString(expected))));
     }
 }
 

@@ -318,6 +318,7 @@ Q_DECLARE_METATYPE(ParameterList)
 class TestPlc : public QObject {
     Q_OBJECT
 private slots:
+    void largeListSavesInEveryForm();
     void roundTrips_data();
     void roundTrips();
     void goldenLayouts_data();
@@ -1203,6 +1204,51 @@ void TestPlc::hostileFiles()
         }
     }
     QVERIFY(accepted > 0);
+}
+
+// A list as large as users build (50,000 meshes, each with a vertex and a
+// polygon set) loads in the short form and saves, and loads again, in the
+// full form: the reader's limits hold the full form of what it accepts.
+void TestPlc::largeListSavesInEveryForm()
+{
+    ParameterList list;
+    list.SharedSource = QStringLiteral("/data/model.bin");
+    MeshParamSet mesh;
+    mesh.VertexCount = 3;
+    mesh.HasNormal = true;
+    mesh.HasTexcoord = true;
+    mesh.UVSetCount = 1;
+    mesh.UVSetLabels = QStringList{QStringLiteral("UV0")};
+    VertexParamSet set;
+    set.VertexCount = 3;
+    set.Stride = 32;
+    set.PositionRec = AttributeRecord{0, 32, 1};
+    set.NormalRec = AttributeRecord{12, 32, 1};
+    set.TexcoordRecs = {AttributeRecord{24, 32, 1}};
+    set.UVFactors = {UVFactor::Auto};
+    mesh.VertexParamSets.push_back(set);
+    PolygonParamSet polygons;
+    polygons.PolygonVertexIndexCount = 3;
+    polygons.DecodedPolygonCount = 1;
+    polygons.Address = 0x100;
+    mesh.PolygonParamSets.push_back(polygons);
+    mesh.PolygonCount = 1;
+    mesh.DecodedIndexCount = 3;
+    for (int i = 0; i < 50000; ++i) {
+        mesh.MeshName = QStringLiteral("Mesh_%1").arg(i);
+        list.MeshParamSets.push_back(mesh);
+    }
+    for (const bool full : {false, true}) {
+        PlcWriteOptions options;
+        options.MinimumStorage = full;
+        QString error;
+        const std::optional<QByteArray> text = serializeParameterList(list, options, &error);
+        QVERIFY2(text, qPrintable(error));
+        ParameterList back;
+        QString detail;
+        QCOMPARE(parseParameterList(*text, QString(), back, &detail), int(ReadOk));
+        QCOMPARE(back.MeshParamSets.size(), list.MeshParamSets.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlc)

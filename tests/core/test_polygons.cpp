@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -126,10 +127,45 @@ QList<int> setCounts(const MeshParamSet &mesh)
 
 enum class ListTweak { None, MissingSource, MeshBeforeFirst, MeshPastEnd };
 
+// The strip rule taken word for word: a window (a, b, c) at k, kept when its
+// three indices differ, (a, b, ~c) or (b, a, ~c) by the alternating winding;
+// then a restart value at k + 3 (with the flag) skips to k + 4 and resets the
+// winding, else k + 1. No polygon, or a kept negative index, gives nothing.
+std::optional<std::vector<std::int32_t>> referenceStrip(const std::vector<qint64> &s, bool restartFlag,
+                                                        qint64 restartValue, int *triangles)
+{
+    std::vector<std::int32_t> out;
+    bool flip = true;
+    bool negative = false;
+    const qint64 n = static_cast<qint64>(s.size());
+    for (qint64 k = 0; k + 2 < n;) {
+        const auto a = static_cast<std::int32_t>(s[k]), b = static_cast<std::int32_t>(s[k + 1]),
+                   c = static_cast<std::int32_t>(s[k + 2]);
+        if (a != b && b != c && a != c) {
+            out.push_back(flip ? a : b);
+            out.push_back(flip ? b : a);
+            out.push_back(~c);
+            negative = negative || a < 0 || b < 0 || c < 0;
+        }
+        if (restartFlag && k + 3 < n && s[k + 3] == restartValue) {
+            k += 4;
+            flip = true;
+        } else {
+            ++k;
+            flip = !flip;
+        }
+    }
+    *triangles = static_cast<int>(out.size() / 3);
+    if (negative || out.empty())
+        return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(SetSpecs)
 Q_DECLARE_METATYPE(ListTweak)
+Q_DECLARE_METATYPE(IndexType)
 
 class TestPolygons : public QObject {
     Q_OBJECT
@@ -142,6 +178,8 @@ private slots:
     void refused_data();
     void refused();
     void addressRange();
+    void stripsMatchReference_data();
+    void stripsMatchReference();
 };
 
 void TestPolygons::implicitMesh_data()
@@ -474,6 +512,71 @@ void TestPolygons::addressRange()
     engine.addressRange(start, end);
     QCOMPARE(start, qint64(4));
     QCOMPARE(end, qint64(16));
+}
+
+void TestPolygons::stripsMatchReference_data()
+{
+    QTest::addColumn<IndexType>("type");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<bool>("restartFlag");
+    for (const IndexType type : {IndexType::UINT8, IndexType::UINT16, IndexType::INT32})
+        for (const bool big : {false, true})
+            for (const bool flag : {false, true})
+                QTest::addRow("%s %s, restart flag %s",
+                              type == IndexType::UINT8 ? "UINT8" : type == IndexType::UINT16 ? "UINT16" : "INT32",
+                              big ? "big-endian" : "little-endian", flag ? "on" : "off")
+                    << type << big << flag;
+}
+
+void TestPolygons::stripsMatchReference()
+{
+    // Random strips: short ones and ones longer than the decoder's batches,
+    // runs of repeated indices (degenerate windows), restart values anywhere
+    // (also at a strip's first three places, where they are indices, and two
+    // in a row), and for INT32 the odd negative index.
+    QFETCH(IndexType, type);
+    QFETCH(bool, bigEndian);
+    QFETCH(bool, restartFlag);
+    const qint64 restartValue = type == IndexType::UINT8 ? 255 : type == IndexType::UINT16 ? 65535 : -1;
+    const qint64 top = type == IndexType::UINT8 ? 255 : type == IndexType::UINT16 ? 65535 : 5000000;
+    std::mt19937 random(static_cast<unsigned>(static_cast<int>(type) * 4 + bigEndian * 2 + restartFlag));
+    const int lengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17, 31, 64, 100, 513, 1030, 1500, 3001};
+    int nonEmpty = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const int length : lengths) {
+            std::vector<qint64> values;
+            const int mode = static_cast<int>(random() % 4);  // 0 clean, 1 some repeats, 2 many repeats, 3 restarts dense
+            for (int i = 0; i < length; ++i) {
+                const unsigned roll = random() % 100;
+                qint64 v = static_cast<qint64>(random() % static_cast<unsigned>(top));
+                if (!values.empty() && ((mode == 1 && roll < 5) || (mode == 2 && roll < 40)))
+                    v = values[values.size() - 1 - random() % std::min<std::size_t>(2, values.size())];
+                else if ((mode == 3 && roll < 15) || (roll < 2 && (restartFlag || type != IndexType::INT32)))
+                    v = restartValue;  // for INT32 without the flag, -1 is a negative index
+                else if (type == IndexType::INT32 && roll == 99 && random() % 8 == 0)
+                    v = -static_cast<qint64>(random() % 100) - 2;
+                values.push_back(v);
+            }
+            SetSpec spec = strip(type, values);
+            if (restartFlag)
+                spec = restart(spec);
+            ByteFixture f;
+            ParameterList list = buildList(f, {spec}, bigEndian);
+            CMeshExtractor engine;
+            int triangles = 0;
+            const auto expected = referenceStrip(values, restartFlag, restartValue, &triangles);
+            const auto actual = engine.decodePolygons(list, 0);
+            const QByteArray where = "length " + QByteArray::number(length) + ", mode " + QByteArray::number(mode);
+            QVERIFY2(actual.has_value() == expected.has_value(), where.constData());
+            if (!expected)
+                continue;
+            ++nonEmpty;
+            QVERIFY2(*actual == *expected, where.constData());
+            QCOMPARE(list.MeshParamSets[0].PolygonParamSets[0].DecodedPolygonCount, triangles);
+            QCOMPARE(list.MeshParamSets[0].PolygonCount, triangles);
+        }
+    }
+    QVERIFY(nonEmpty > 30);
 }
 
 QTEST_GUILESS_MAIN(TestPolygons)

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,7 +43,8 @@ std::vector<double> values(int perVertex)
 
 }  // namespace
 
-using ListingRun = std::function<Listing(Progress *)>;
+// A listing of one attribute, watched by `progress`, streamed to `sink` when given.
+using ListingRun = std::function<Listing(Progress *, const ListingSink *)>;
 Q_DECLARE_METATYPE(ListingRun)
 
 class TestPrintProgress : public QObject {
@@ -57,33 +60,33 @@ void TestPrintProgress::listings_data()
     QTest::addColumn<ListingRun>("run");
     QTest::addColumn<qint64>("lines");
     const AddressSpan range{0, 100};
-    QTest::newRow("positions") << ListingRun([=](Progress *p) {
-        return formatPositionListing(values(3), kVertices, range, nullptr, p);
+    QTest::newRow("positions") << ListingRun([=](Progress *p, const ListingSink *sink) {
+        return formatPositionListing(values(3), kVertices, range, nullptr, p, sink);
     }) << qint64(kVertices);
-    QTest::newRow("normals") << ListingRun([=](Progress *p) {
-        return formatVectorListing(VectorKind::Normal, values(3), kVertices, range, p);
+    QTest::newRow("normals") << ListingRun([=](Progress *p, const ListingSink *sink) {
+        return formatVectorListing(VectorKind::Normal, values(3), kVertices, range, p, sink);
     }) << qint64(kVertices);
-    QTest::newRow("texcoords") << ListingRun([=](Progress *p) {
-        return formatTexcoordListing(values(2), kVertices, range, p);
+    QTest::newRow("texcoords") << ListingRun([=](Progress *p, const ListingSink *sink) {
+        return formatTexcoordListing(values(2), kVertices, range, p, sink);
     }) << qint64(kVertices);
-    QTest::newRow("colors") << ListingRun([=](Progress *p) {
-        return formatColorListing(values(4), kVertices, range, true, p);
+    QTest::newRow("colors") << ListingRun([=](Progress *p, const ListingSink *sink) {
+        return formatColorListing(values(4), kVertices, range, true, p, sink);
     }) << qint64(kVertices);
-    QTest::newRow("blend weights") << ListingRun([=](Progress *p) {
-        return formatBlendWeightListing(values(2), {{kVertices, 2}}, kVertices, range, p);
+    QTest::newRow("blend weights") << ListingRun([=](Progress *p, const ListingSink *sink) {
+        return formatBlendWeightListing(values(2), {{kVertices, 2}}, kVertices, range, p, sink);
     }) << qint64(kVertices);
-    QTest::newRow("blend indices") << ListingRun([=](Progress *p) -> Listing {
+    QTest::newRow("blend indices") << ListingRun([=](Progress *p, const ListingSink *sink) -> Listing {
         std::vector<std::int32_t> indices(std::size_t(kVertices) * 2, 3);
-        return formatBlendIndexListing(indices, {{kVertices, 2}}, kVertices, range, nullptr, nullptr, p);
+        return formatBlendIndexListing(indices, {{kVertices, 2}}, kVertices, range, nullptr, nullptr, p, sink);
     }) << qint64(kVertices);
-    QTest::newRow("polygons") << ListingRun([=](Progress *p) -> Listing {
+    QTest::newRow("polygons") << ListingRun([=](Progress *p, const ListingSink *sink) -> Listing {
         // Triangles 0 1 ~2 over and over.
         std::vector<std::int32_t> indices;
         for (int t = 0; t < kVertices; ++t)
             indices.insert(indices.end(), {0, 1, ~2});
         PolygonIndexCounts counts;
         counts.read = std::int64_t(indices.size());
-        return formatPolygonListing(indices, int(indices.size()), kVertices, counts, range, p);
+        return formatPolygonListing(indices, int(indices.size()), kVertices, counts, range, p, sink);
     }) << qint64(kVertices);
 }
 
@@ -92,13 +95,13 @@ void TestPrintProgress::listings()
     QFETCH(ListingRun, run);
     QFETCH(qint64, lines);
 
-    const Listing plain = run(nullptr);
+    const Listing plain = run(nullptr, nullptr);
     QVERIFY(!plain.cancelled);
     QCOMPARE(plain.text.count(QLatin1Char('\n')), int(lines));
 
     // Watched: the same listing, reports rising to every line.
     Recorder watched;
-    const Listing same = run(&watched.progress);
+    const Listing same = run(&watched.progress, nullptr);
     QVERIFY(!same.cancelled);
     QCOMPARE(same.text, plain.text);
     QCOMPARE(same.digest, plain.digest);
@@ -109,10 +112,29 @@ void TestPrintProgress::listings()
 
     // Cancelled half-way: stops there, with no text.
     Recorder cancelled(0.5);
-    const Listing stopped = run(&cancelled.progress);
+    const Listing stopped = run(&cancelled.progress, nullptr);
     QVERIFY(stopped.cancelled);
     QVERIFY(stopped.text.isEmpty());
     QVERIFY(cancelled.reports.back().first < lines * 6 / 10);
+
+    // Streamed and watched: the sink gets the whole listing, the digest is the same.
+    std::string streamed;
+    const ListingSink sink = [&](std::string_view chunk) { streamed.append(chunk.data(), chunk.size()); };
+    Recorder streamWatched;
+    const Listing sent = run(&streamWatched.progress, &sink);
+    QVERIFY(!sent.cancelled);
+    QVERIFY(sent.text.isEmpty());
+    QCOMPARE(QString::fromStdString(streamed), plain.text);
+    QCOMPARE(sent.digest, plain.digest);
+    QCOMPARE(streamWatched.reports.back(), std::make_pair(std::int64_t(lines), std::int64_t(lines)));
+
+    // Streamed and cancelled half-way: marked cancelled, and the sink never
+    // gets the rest of the listing.
+    streamed.clear();
+    Recorder streamCancelled(0.5);
+    const Listing cut = run(&streamCancelled.progress, &sink);
+    QVERIFY(cut.cancelled);
+    QVERIFY(streamed.size() < std::size_t(plain.text.toUtf8().size()) * 6 / 10);
 }
 
 void TestPrintProgress::cancelledPrintIsRefused()

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QBuffer>
 #include <QtTest>
 
 #include <clocale>
@@ -186,6 +187,9 @@ private slots:
 
     void localeChangesNoByte();
     void largeListingIsFast();
+    void streamedPrintsMatch_data();
+    void streamedPrintsMatch();
+    void largeListingsStreamInChunks();
 };
 
 void TestInspect::initTestCase() { std::setlocale(LC_ALL, "C"); }
@@ -873,12 +877,10 @@ void TestInspect::dumpFailures()
     // The file cannot be written (its name is a folder).
     context = printContextFromStoredMesh(s.list, 0, PrintAttribute::PolygonIndices);
     QCOMPARE(dumpPolygonIndices(engine, *context, dir.path(), message), DumpOutcome::WriteFailed);
-    QVERIFY2(message.startsWith(QStringLiteral("Failed to save dump!\ncannot create %1: ").arg(dir.path())),
-             qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Failed to save dump!\ncannot create %1: Is a directory").arg(dir.path()));
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.bin"));
     QCOMPARE(dumpPolygonIndices(engine, *context, missing, message), DumpOutcome::WriteFailed);
-    QCOMPARE(message,
-             QStringLiteral("Failed to save dump!\ncannot create %1: No such file or directory").arg(missing));
+    QCOMPARE(message, QStringLiteral("Failed to save dump!\ncannot create %1: No such file or directory").arg(missing));
     QVERIFY(oldFileKept());
 }
 
@@ -1146,6 +1148,105 @@ void TestInspect::localeChangesNoByte()
     QCOMPARE(polygons2.digest, polygons.digest);
     if (!commaLocale)
         QSKIP("no comma-decimal C locale available; only the Qt default locale was changed");
+}
+
+void TestInspect::streamedPrintsMatch_data()
+{
+    QTest::addColumn<PrintAttribute>("attribute");
+    QTest::addColumn<bool>("hideWeightless");
+    QTest::newRow("positions") << PrintAttribute::Positions << false;
+    QTest::newRow("normals") << PrintAttribute::Normals << false;
+    QTest::newRow("tangents") << PrintAttribute::Tangents << false;
+    QTest::newRow("binormals") << PrintAttribute::Binormals << false;
+    QTest::newRow("texcoords") << PrintAttribute::Texcoords << false;
+    QTest::newRow("colors") << PrintAttribute::Colors << false;
+    QTest::newRow("blend weights") << PrintAttribute::BlendWeights << false;
+    QTest::newRow("blend indices") << PrintAttribute::BlendIndices << false;
+    QTest::newRow("blend indices, weightless hidden") << PrintAttribute::BlendIndices << true;
+    QTest::newRow("polygon indices") << PrintAttribute::PolygonIndices << false;
+}
+
+void TestInspect::streamedPrintsMatch()
+{
+    // Every print streamed to a sink gives the listing the window gets, byte
+    // for byte, and the same digest; its result holds no listing of its own.
+    QFETCH(PrintAttribute, attribute);
+    QFETCH(bool, hideWeightless);
+    Sample s;
+    makeSample(s);
+    PrintOptions options;
+    options.hideWeightlessIndices = hideWeightless;
+    const PrintResult whole = printStored(s.list, attribute, options);
+    QVERIFY(whole.ok);
+    QVERIFY(!whole.listing.isEmpty());
+
+    std::optional<ParameterList> context = printContextFromStoredMesh(s.list, 0, attribute, options);
+    QVERIFY(context);
+    std::string streamed;
+    int chunks = 0;
+    const ListingSink sink = [&](std::string_view chunk) {
+        streamed.append(chunk.data(), chunk.size());
+        ++chunks;
+    };
+    CMeshExtractor engine;
+    const PrintResult result = runPrint(engine, *context, attribute, options, &sink);
+    QVERIFY(result.ok);
+    QVERIFY(result.listing.isEmpty());
+    QCOMPARE(chunks, 1);
+    QCOMPARE(QString::fromStdString(streamed), whole.listing);
+    QCOMPARE(result.digest, whole.digest);
+    QCOMPARE(result.theoreticalVertexCount, whole.theoreticalVertexCount);
+}
+
+void TestInspect::largeListingsStreamInChunks()
+{
+    // Listings of several chunks: the chunks come in order, none much larger
+    // than a chunk, and together they are the collected listing; a device sink
+    // writes the same bytes.
+    constexpr int kCount = 120000;
+    std::vector<double> xyz(3 * static_cast<std::size_t>(kCount));
+    for (std::size_t i = 0; i < xyz.size(); ++i)
+        xyz[i] = (static_cast<double>(i % 2001) - 1000.0) * 0.123456789;
+    std::vector<std::int32_t> indices;
+    for (int t = 0; t < kCount; ++t) {
+        indices.push_back(t);
+        indices.push_back(t + 1);
+        indices.push_back(t % 7 == 0 ? ~t : ~(t + 2));  // every seventh names a vertex twice
+    }
+    std::vector<std::size_t> sizes;
+    std::string streamed;
+    const ListingSink sink = [&](std::string_view chunk) {
+        sizes.push_back(chunk.size());
+        streamed.append(chunk.data(), chunk.size());
+    };
+
+    const Listing whole = formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr);
+    const Listing part = formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr, nullptr, &sink);
+    QVERIFY(part.text.isEmpty());
+    QCOMPARE(part.digest, whole.digest);
+    QVERIFY(sizes.size() >= 4);
+    for (const std::size_t size : sizes)
+        QVERIFY(size <= kListingChunkBytes + 256);
+    QVERIFY(QString::fromStdString(streamed) == whole.text);
+
+    sizes.clear();
+    streamed.clear();
+    const PolygonListing polygons =
+        formatPolygonListing(indices, static_cast<int>(indices.size()), kCount, PolygonIndexCounts{3 * kCount, 0},
+                             AddressSpan{0, 6 * kCount});
+    const PolygonListing streamedPolygons =
+        formatPolygonListing(indices, static_cast<int>(indices.size()), kCount, PolygonIndexCounts{3 * kCount, 0},
+                             AddressSpan{0, 6 * kCount}, nullptr, &sink);
+    QVERIFY(sizes.size() >= 2);
+    QVERIFY(QString::fromStdString(streamed) == polygons.text);
+    QCOMPARE(streamedPolygons.digest, polygons.digest);
+    QCOMPARE(streamedPolygons.theoreticalVertexCount, polygons.theoreticalVertexCount);
+
+    QBuffer device;
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    const ListingSink toDevice = deviceListingSink(device);
+    formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr, nullptr, &toDevice);
+    QVERIFY(QString::fromUtf8(device.data()) == whole.text);
 }
 
 void TestInspect::largeListingIsFast()

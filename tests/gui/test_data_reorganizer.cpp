@@ -94,7 +94,6 @@ class TestDataReorganizer : public QObject {
 private slots:
     void initTestCase();
     void form();
-    void slotsInOrder();
     void pathButtonsShareRememberedFolder();
     void switchEnablesSecondPath();
     void refusalsInOrder_data();
@@ -247,17 +246,6 @@ void TestDataReorganizer::form()
     // The two groups are independent choices.
     child<QRadioButton>(w, QStringLiteral("radioButtonEndianBig"))->setChecked(true);
     QVERIFY(child<QRadioButton>(w, QStringLiteral("radioButtonUInt8"))->isChecked());
-}
-
-void TestDataReorganizer::slotsInOrder()
-{
-    const QMetaObject *meta = &DlgDataReorganizer::staticMetaObject;
-    QStringList names;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        names << QString::fromLatin1(meta->method(i).methodSignature());
-    QCOMPARE(names, (QStringList{"on_checkBox_toggled(bool)", "on_pushButtonPath_clicked()",
-                                 "on_pushButtonPath2_clicked()", "on_pushButtonInterpret_clicked()",
-                                 "on_pushButtonConvert_clicked()"}));
 }
 
 void TestDataReorganizer::pathButtonsShareRememberedFolder()

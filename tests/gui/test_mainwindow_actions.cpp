@@ -781,8 +781,8 @@ void TestMainWindowActions::dumpCancelledAndFailed()
     QCOMPARE(f.prompts.calls.size(), 3);
     QCOMPARE(f.prompts.last().kind, QStringLiteral("warning"));
     QCOMPARE(f.prompts.last().title, QStringLiteral("Error"));
-    QCOMPARE(f.prompts.last().text,
-             QStringLiteral("Failed to save dump!\ncannot create %1: No such file or directory").arg(missing));
+    QCOMPARE(f.prompts.last().text, QStringLiteral("Failed to save dump!\ncannot create %1: No such file or directory")
+                                        .arg(f.folder() + QStringLiteral("no/such/folder/dump.bin")));
     QCOMPARE(f.digest(), QStringLiteral("digest"));
 }
 

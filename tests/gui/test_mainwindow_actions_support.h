@@ -9,6 +9,7 @@
 #include "model/preferences.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 
 // A scripted prompter that also keeps the start folder of every file dialog.
@@ -18,11 +19,11 @@ public:
     QStringList dialogFilters;
 
     QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                            const QString &filter) override
+                            const QString &filter, QString *selectedFilter) override
     {
         dialogFolders.append(dir);
         dialogFilters.append(filter);
-        return ScriptedPrompter::getSaveFileName(parent, caption, dir, filter);
+        return ScriptedPrompter::getSaveFileName(parent, caption, dir, filter, selectedFilter);
     }
 };
 
@@ -48,6 +49,9 @@ struct ActionsFixture {
             [this](const QString &program, const QStringList &arguments, const QString &folder) {
                 starts.append({program, arguments, folder});
             });
+        // The print tests compare the specified listing text: without the
+        // byte address column (its own test switches it back on).
+        get<QCheckBox>("checkBoxListingAddresses")->setChecked(false);
     }
 
     MainWindow &w() { return *window; }

@@ -114,6 +114,8 @@ class TestMainWindowExport : public QObject {
 private slots:
     void exportPanelMesh();
     void exportFolders();
+    void exportFormatFromTheChosenFilter_data();
+    void exportFormatFromTheChosenFilter();
     void exportCheckMessages_data();
     void exportCheckMessages();
     void exportRefusesIndicesPastTheVertices();
@@ -154,7 +156,7 @@ void TestMainWindowExport::exportPanelMesh()
     QCOMPARE(f.prompts.calls.size(), 1);
     QCOMPARE(f.prompts.last().kind, QStringLiteral("save"));
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
-    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("Binary FBX Files (*.FBX)"));
+    QCOMPARE(f.prompts.dialogFilters.last().section(QStringLiteral(";;"), 0, 0), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
     QCOMPARE(f.digest(), QStringLiteral("digest"));
 
     const QString path = f.folder() + QStringLiteral("quad.FBX");
@@ -164,6 +166,53 @@ void TestMainWindowExport::exportPanelMesh()
     QCOMPARE(f.digest(), QStringLiteral("Export done."));
     QVERIFY(fbxFile(path));
     QVERIFY(f.starts.isEmpty());
+}
+
+void TestMainWindowExport::exportFormatFromTheChosenFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("fbx text, extension added") << QStringLiteral("FBX Text Files (*.fbx *.FBX)")
+                                               << QStringLiteral("quad") << QStringLiteral("quad.fbx")
+                                               << QByteArray("; FBX 7.1.0 project file");
+    QTest::newRow("fbx binary") << QStringLiteral("FBX Binary Files (*.fbx *.FBX)") << QStringLiteral("quad")
+                                << QStringLiteral("quad.fbx") << QByteArray("Kaydara FBX Binary  \0", 21);
+    QTest::newRow("glb") << QStringLiteral("glTF Binary Files (*.glb)") << QStringLiteral("quad")
+                         << QStringLiteral("quad.glb") << QByteArray("glTF");
+    QTest::newRow("gltf, name with its extension") << QStringLiteral("glTF Files (*.gltf)")
+                                                   << QStringLiteral("quad.gltf") << QStringLiteral("quad.gltf")
+                                                   << QByteArray("{");
+    QTest::newRow("the filter decides over the name") << QStringLiteral("glTF Binary Files (*.glb)")
+                                                      << QStringLiteral("quad.dat") << QStringLiteral("quad.dat")
+                                                      << QByteArray("glTF");
+}
+
+void TestMainWindowExport::exportFormatFromTheChosenFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, magic);
+    ByteFixture b;
+    ActionsFixture f;
+    f.w().setSharedSource(quadSource(b));
+    describeQuad(f);
+    f.click("pushButtonParamAdd");
+    for (const char *action : {"actionExport", "actionExportFromList"}) {
+        QFile::remove(f.folder() + written);
+        f.prompts.fileNames.enqueue(f.folder() + name);
+        f.prompts.selectedFilters.enqueue(filter);
+        f.trigger(action);
+        QCOMPARE(f.prompts.dialogFilters.last().split(QStringLiteral(";;")),
+                 QStringList({"FBX Text Files (*.fbx *.FBX)", "FBX Binary Files (*.fbx *.FBX)",
+                              "glTF Binary Files (*.glb)", "glTF Files (*.gltf)"}));
+        QCOMPARE(f.digest(), QStringLiteral("Export done."));
+        QFile file(f.folder() + written);
+        QVERIFY2(file.open(QIODevice::ReadOnly), action);
+        QCOMPARE(file.read(magic.size()), magic);
+    }
 }
 
 void TestMainWindowExport::exportFolders()
@@ -240,9 +289,24 @@ void TestMainWindowExport::exportFailed()
     const QString path = f.folder() + QStringLiteral("no/such/folder/quad.FBX");
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExport");
-    // The specified message, and under it why.
+    // The window's message, and under it why.
     QCOMPARE(f.digest(), QStringLiteral("Export failed.\ncannot create %1: No such file or directory")
                              .arg(QDir::toNativeSeparators(path)));
+
+    // The output names the source itself: refused before anything is written.
+    const QString source = f.w().parameterList().SharedSource;
+    const QByteArray before = [&] {
+        QFile file(source);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    f.prompts.fileNames.enqueue(source);
+    f.trigger("actionExport");
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export failed.\ncannot write %1: it is the input file").arg(source)),
+             qPrintable(f.digest()));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestMainWindowExport::exportStopsOnInvalidMaterialGroups()
@@ -282,7 +346,7 @@ void TestMainWindowExport::exportFromList()
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExportFromList");
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
-    QCOMPARE(f.prompts.dialogFilters.last(), QStringLiteral("Binary FBX Files (*.FBX)"));
+    QCOMPARE(f.prompts.dialogFilters.last().section(QStringLiteral(";;"), 0, 0), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
     QCOMPARE(f.digest(), QStringLiteral("Export done."));
     QVERIFY(fbxFile(path));
     QVERIFY(f.w().parameterList() == before);

@@ -7,6 +7,7 @@
 #include "dialogs/dlg_preference.h"
 #include "plc/plc_writer.h"
 
+#include <QDockWidget>
 #include <QFile>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -108,8 +109,11 @@ void TestMainWindowShell::form()
     WindowFixture f;
     MainWindow &w = f.w();
     QCOMPARE(w.windowTitle(), QStringLiteral("Quarrion - Vantor Edition"));
-    QCOMPARE(w.minimumSize(), QSize(1150, 684));
-    QCOMPARE(w.maximumSize(), QSize(1150, 684));
+    // The panel keeps its designed width; the workspace docks sit beside it,
+    // so the window itself is no longer of fixed size.
+    QCOMPARE(w.centralWidget()->minimumWidth(), 1150);
+    QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("dockWidgetLivePreview")));
+    QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("dockWidgetHexView")));
     QCOMPARE(w.iconSize(), QSize(24, 24));
     QVERIFY(w.acceptDrops());
     QVERIFY(w.statusBar());

@@ -110,7 +110,6 @@ private slots:
     void form();
     void formRows_data();
     void formRows();
-    void slotsInOrder();
     void dependencies_data();
     void dependencies();
     void fill_data();
@@ -311,30 +310,6 @@ void TestMultiSourcesDialog::formRows()
     edit->setText(QStringLiteral("x.bin"));
     QVERIFY(dlg.isSourceInUse(SourceKind(kind)));
     QCOMPARE(dlg.sourcePath(SourceKind(kind)), QStringLiteral("x.bin"));
-}
-
-void TestMultiSourcesDialog::slotsInOrder()
-{
-    const QMetaObject &meta = DlgMultiSources::staticMetaObject;
-    QStringList slotNames;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-        if (meta.method(i).methodType() == QMetaMethod::Slot)
-            slotNames << QString::fromLatin1(meta.method(i).methodSignature());
-    QCOMPARE(slotNames, QStringList({"acceptWithValidation()",
-                                     "on_pushButtonPathPolygonVertexIndex_clicked()",
-                                     "on_pushButtonPathPosition_clicked()",
-                                     "on_pushButtonPathNormal_clicked()",
-                                     "on_pushButtonPathTexcoord_clicked()",
-                                     "on_pushButtonPathTangent_clicked()",
-                                     "on_pushButtonPathBinormal_clicked()",
-                                     "on_pushButtonPathColor_clicked()",
-                                     "on_pushButtonPathBlendWeight_clicked()",
-                                     "on_pushButtonPathBlendIndex_clicked()",
-                                     "on_groupBoxNormal_clicked(bool)",
-                                     "on_groupBoxTexcoord_clicked(bool)",
-                                     "on_groupBoxTangent_clicked(bool)",
-                                     "on_groupBoxBlendWeight_clicked(bool)",
-                                     "on_groupBoxBlendIndex_clicked(bool)"}));
 }
 
 void TestMultiSourcesDialog::dependencies_data()

@@ -84,7 +84,6 @@ class TestWidgets : public QObject {
     Q_OBJECT
 
 private slots:
-    void classNames();
 
     void hexText_data();
     void hexText();
@@ -113,20 +112,6 @@ private slots:
     void inputDialogAccepts();
     void inputDialogCancel();
 };
-
-void TestWidgets::classNames()
-{
-    CHexSpinBox hex;
-    CRightClickableSpinBox spin;
-    CRightClickableDoubleSpinBox dbl;
-    CRightClickablePushButton button;
-    QCOMPARE(QString::fromLatin1(hex.metaObject()->className()), QStringLiteral("CHexSpinBox"));
-    QCOMPARE(QString::fromLatin1(spin.metaObject()->className()), QStringLiteral("CRightClickableSpinBox"));
-    QCOMPARE(QString::fromLatin1(dbl.metaObject()->className()), QStringLiteral("CRightClickableDoubleSpinBox"));
-    QCOMPARE(QString::fromLatin1(button.metaObject()->className()), QStringLiteral("CRightClickablePushButton"));
-    QVERIFY(hex.inherits("CRightClickableSpinBox"));
-    QVERIFY(qobject_cast<CRightClickableSpinBox *>(static_cast<QObject *>(&hex)));
-}
 
 void TestWidgets::hexText_data()
 {

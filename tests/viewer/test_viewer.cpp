@@ -4,7 +4,8 @@
 // judged by the pixels of its screenshots and by its exit codes and messages.
 #include "viewer_test_support.h"
 
-#include "viewer/scene_renderer.h"
+#include "render/scene_renderer.h"
+#include "render/viewer_channel.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ private slots:
     void unreadableFileFails();
     void usageAndHelp();
     void windowStaysUp();
+    void runningViewerReloads();
+    void reloadRequestForm();
 
 private:
     QString temp(const QString &name) const { return m_dir.filePath(name); }
@@ -293,6 +296,49 @@ void TestViewer::windowStaysUp()
     }
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(!err.contains(QStringLiteral("quarrion-viewer:")), qPrintable(err));
+}
+
+void TestViewer::runningViewerReloads()
+{
+    QVERIFY2(m_server.ensure(), qPrintable(m_server.error()));
+    qputenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toLocal8Bit());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_server.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUARRION_VIEWER), {m_demo});
+    QVERIFY(process.waitForStarted(10000));
+    // The running viewer takes the next preview file itself.
+    bool reloaded = false;
+    for (int attempt = 0; attempt < 50 && !reloaded; ++attempt) {
+        reloaded = viewer::requestViewerReload(m_layout, {QStringLiteral("-gf")});
+        if (!reloaded)
+            QTest::qWait(200);
+    }
+    QVERIFY(reloaded);
+    // A file it cannot read is refused; the viewer goes on.
+    QVERIFY(!viewer::requestViewerReload(temp(QStringLiteral("missing.fbx")), {}));
+    QCOMPARE(process.state(), QProcess::Running);
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void TestViewer::reloadRequestForm()
+{
+    const QByteArray line = viewer::encodeReloadRequest(QStringLiteral("/tmp/a b.fbx"), {QStringLiteral("-pc")});
+    QCOMPARE(line, QByteArray("reload\t/tmp/a b.fbx\t-pc\n"));
+    QCOMPARE(*viewer::decodeReloadRequest(line), (QStringList{QStringLiteral("/tmp/a b.fbx"), QStringLiteral("-pc")}));
+    QVERIFY(!viewer::decodeReloadRequest("reload\trelative.fbx\n"));  // only absolute files
+    QVERIFY(!viewer::decodeReloadRequest("delete\t/tmp/a.fbx\n"));    // nothing but reload
+    QVERIFY(!viewer::decodeReloadRequest("reload\t/tmp/a.fbx"));       // incomplete
+    QVERIFY(!viewer::decodeReloadRequest("reload\n"));
+    QVERIFY(!viewer::decodeReloadRequest("reload\t/" + QByteArray(viewer::kMaxRequestBytes, 'a') + "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestViewer)

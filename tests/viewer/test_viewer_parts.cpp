@@ -4,8 +4,8 @@
 #include "viewer_test_support.h"
 
 #include "viewer/fbx_text_patch.h"
-#include "viewer/orbit_camera.h"
-#include "viewer/scene_renderer.h"
+#include "render/orbit_camera.h"
+#include "render/scene_renderer.h"
 #include "viewer/viewer_options.h"
 #include "viewer/viewer_scene.h"
 

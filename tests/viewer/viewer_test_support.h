@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fbx/ascii_fbx_builder.h"
-#include "viewer/scene_renderer.h"
+#include "render/scene_renderer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,7 +4,7 @@
 // same way in both projections.
 #pragma once
 
-#include "viewer/viewer_scene.h"
+#include "render/render_scene.h"
 
 #include <QMatrix4x4>
 #include <QSize>

@@ -10,9 +10,9 @@
 // over the frame with QPainter.
 #pragma once
 
-#include "viewer/orbit_camera.h"
-#include "viewer/viewer_options.h"
-#include "viewer/viewer_scene.h"
+#include "render/orbit_camera.h"
+#include "render/view_options.h"
+#include "render/render_scene.h"
 
 #include <QOpenGLFunctions>
 #include <QString>
@@ -89,6 +89,8 @@ inline bool wireframeAtStart(const ViewOptions &options) { return options.FrontG
 class SceneRenderer : protected QOpenGLFunctions {
 public:
     SceneRenderer(const ViewerScene &scene, const ViewOptions &options);
+    // With vertex lists already built (buildRenderGeometry, on any thread).
+    SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer &) = delete;
     SceneRenderer &operator=(const SceneRenderer &) = delete;

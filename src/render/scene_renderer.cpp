@@ -1,4 +1,4 @@
-#include "viewer/scene_renderer.h"
+#include "render/scene_renderer.h"
 
 #include <QCoreApplication>
 #include <QOpenGLBuffer>
@@ -195,6 +195,16 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
     RenderGeometry out;
     const float length = vectorLineLength(scene.Extent);
     bool truncated = false;
+    if (!options.PointCloud) {
+        // One allocation for the largest lists.
+        std::size_t corners = 0;
+        for (const MeshDraw &mesh : scene.Meshes)
+            corners += mesh.Triangles.size();
+        if (hasRoom(out.Faces, corners))
+            out.Faces.reserve(corners);
+        if (options.WireframeLines && hasRoom(out.Wireframe, 2 * corners))
+            out.Wireframe.reserve(2 * corners);
+    }
 
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
         const MeshDraw &mesh = scene.Meshes[m];
@@ -234,6 +244,8 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
                         const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
                         put4(vertex.Color, rgba);
                         out.Faces.push_back(vertex);
+                        if (!options.WireframeLines)
+                            continue;
                         out.Wireframe.push_back(colorVertex(mesh.Positions[index[k]], colors::kWireframe));
                         out.Wireframe.push_back(colorVertex(mesh.Positions[index[(k + 1) % 3]], colors::kWireframe));
                     }
@@ -297,6 +309,11 @@ struct SceneRenderer::Batch {
 
 SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options)
     : m_scene(scene), m_options(options), m_geometry(buildRenderGeometry(scene, options))
+{
+}
+
+SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry)
+    : m_scene(scene), m_options(options), m_geometry(std::move(geometry))
 {
 }
 

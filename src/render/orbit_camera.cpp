@@ -1,4 +1,4 @@
-#include "viewer/orbit_camera.h"
+#include "render/orbit_camera.h"
 
 #include <QtMath>
 

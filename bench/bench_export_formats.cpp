@@ -1,0 +1,252 @@
+// Export format benchmark: one decoded mesh of 1,000,000 vertices with
+// normals, one UV set and colours, and 2,000,000 triangles, written as .glb
+// (GltfSceneSink), as binary FBX (CBinaryFbxBuilder) and as FBX text
+// (CAsciiFbxBuilder), each against writing the same number of bytes to a file
+// in the same run.
+//
+//   bench_export_formats [--repeat R] [--dir DIR]   (R defaults to 3; best of R)
+//   bench_export_formats --child FORMAT OUT         (one export, in a fresh process)
+//
+// Every export runs in its own child process, which builds the decoded arrays,
+// then times the export and reads its peak resident memory (VmHWM); the
+// table shows the export's time, the floor's time, their ratio, the file size,
+// the size of the decoded arrays and the peak memory above the process' size
+// before the arrays were made.
+#include "fbx/ascii_fbx_builder.h"
+#include "fbx/binary_fbx_builder.h"
+#include "gltf/gltf_scene_sink.h"
+#include "scene/decoded_scene.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSide = 1000;
+constexpr std::size_t kVertices = std::size_t(kSide) * kSide;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+long residentKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// 1000 x 1000 vertices: 999 * 999 * 2 = 1,996,002 grid triangles, padded
+// with degenerate ones to 2,000,000.
+Scene::Mesh decodedMesh()
+{
+    Scene::Mesh m;
+    m.Name = QStringLiteral("Grid");
+    m.Positions.resize(kVertices * 3);
+    m.Normals.resize(kVertices * 3);
+    m.Colors.resize(kVertices * 4);
+    Scene::UVSet uv;
+    uv.Label = QStringLiteral("UVMap");
+    uv.Values.resize(kVertices * 2);
+    for (std::size_t v = 0; v < kVertices; ++v) {
+        const double x = double(v % kSide), y = double(v / kSide);
+        const double z = std::sin(x * 0.01) * std::cos(y * 0.013) * 20.0;
+        m.Positions[3 * v] = x;
+        m.Positions[3 * v + 1] = y;
+        m.Positions[3 * v + 2] = z;
+        const double nx = -0.2 * std::cos(x * 0.01), ny = 0.26 * std::sin(y * 0.013), len = std::sqrt(nx * nx + ny * ny + 1);
+        m.Normals[3 * v] = nx / len;
+        m.Normals[3 * v + 1] = ny / len;
+        m.Normals[3 * v + 2] = 1 / len;
+        uv.Values[2 * v] = x / (kSide - 1);
+        uv.Values[2 * v + 1] = y / (kSide - 1);
+        m.Colors[4 * v] = x / kSide;
+        m.Colors[4 * v + 1] = y / kSide;
+        m.Colors[4 * v + 2] = 0.5;
+        m.Colors[4 * v + 3] = 1.0;
+    }
+    m.UVSets.push_back(std::move(uv));
+    constexpr std::size_t kTriangles = 2000000;
+    m.FaceStarts.reserve(kTriangles + 1);
+    m.FaceVertices.reserve(kTriangles * 3);
+    auto triangle = [&](int a, int b, int c) {
+        m.FaceStarts.push_back(static_cast<std::int32_t>(m.FaceVertices.size()));
+        m.FaceVertices.insert(m.FaceVertices.end(), {a, b, c});
+    };
+    for (int y = 0; y + 1 < kSide; ++y)
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const int a = y * kSide + x;
+            triangle(a, a + 1, a + kSide + 1);
+            triangle(a, a + kSide + 1, a + kSide);
+        }
+    while (m.FaceStarts.size() < kTriangles)
+        triangle(0, 1, 1);
+    m.FaceStarts.push_back(static_cast<std::int32_t>(m.FaceVertices.size()));
+    m.FaceMaterials.assign(kTriangles, 0);
+    m.UsedMaterials = {0};
+    return m;
+}
+
+std::size_t decodedBytes(const Scene::Mesh &m)
+{
+    std::size_t bytes = (m.Positions.size() + m.Normals.size() + m.Colors.size()) * 8;
+    for (const Scene::UVSet &s : m.UVSets)
+        bytes += s.Values.size() * 8;
+    return bytes + (m.FaceStarts.size() + m.FaceVertices.size() + m.FaceMaterials.size()) * 4;
+}
+
+Scene::SceneInfo sceneInfo()
+{
+    Scene::SceneInfo info;
+    Scene::Material material;
+    material.Name = QStringLiteral("Ground");
+    info.Materials = {material};
+    info.MeshCount = 1;
+    return info;
+}
+
+// An FBX export as the scene sink feeds a builder: the decoded arrays move
+// into the geometry, the faces become the FBX polygon index form.
+bool exportFbx(CompactFbxBuilder::CFbxBuilderBase &builder, Scene::Mesh mesh)
+{
+    using namespace CompactFbxBuilder;
+    if (!builder.BeginDocument())
+        return false;
+    SceneNode node;
+    node.Name = "Grid";
+    SceneGeometry g;
+    g.Vertices = std::move(mesh.Positions);
+    g.Normals = std::move(mesh.Normals);
+    g.Colors = std::move(mesh.Colors);
+    g.SetUVSet(std::move(mesh.UVSets[0].Values), 0, "UVMap");
+    g.PolygonVertexIndex = std::move(mesh.FaceVertices);
+    for (std::size_t f = 1; f < mesh.FaceStarts.size(); ++f) {
+        std::int32_t &last = g.PolygonVertexIndex[static_cast<std::size_t>(mesh.FaceStarts[f]) - 1];
+        last = ~last;
+    }
+    std::vector<std::int32_t>().swap(mesh.FaceStarts);
+    std::vector<std::int32_t>().swap(mesh.FaceMaterials);
+    g.MaterialIndices = {0};
+    builder.AddMesh(node, g);
+    g = SceneGeometry();
+    SceneMaterial material;
+    material.Name = "Ground";
+    builder.LinkMaterial(material, node);
+    builder.AddMaterial(material);
+    return builder.EndDocument();
+}
+
+int child(const QString &format, const QString &out)
+{
+    const long base = residentKiB("VmRSS:");
+    Scene::Mesh mesh = decodedMesh();
+    const std::size_t decoded = decodedBytes(mesh);
+    const Clock::time_point start = Clock::now();
+    bool ok = false;
+    if (format == QLatin1String("glb")) {
+        Gltf::GltfSceneSink sink(out, Gltf::Container::Binary);
+        ok = sink.begin(sceneInfo()) && sink.mesh(mesh) && sink.finish();
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(sink.errorString()));
+    } else if (format == QLatin1String("fbx-binary")) {
+        CompactFbxBuilder::CBinaryFbxBuilder builder(out, 4, 1, false, false, false);
+        ok = exportFbx(builder, std::move(mesh));
+    } else {
+        CompactFbxBuilder::CAsciiFbxBuilder builder(out, 4, 1, false, false, false);
+        ok = exportFbx(builder, std::move(mesh));
+    }
+    const double t = seconds(start, Clock::now());
+    const long peak = residentKiB("VmHWM:");
+    if (!ok)
+        return 1;
+    std::printf("%.6f %zu %ld\n", t, decoded, (peak - base) * 1024);
+    return 0;
+}
+
+// Writing `bytes` to a new file in 4 MiB blocks, committed like the writers do.
+double writeFloor(const QString &path, qint64 bytes)
+{
+    std::vector<char> block(std::size_t(4) << 20, '\x5a');
+    const Clock::time_point start = Clock::now();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    for (qint64 left = bytes; left > 0;) {
+        const qint64 n = std::min<qint64>(left, qint64(block.size()));
+        if (file.write(block.data(), n) != n)
+            return -1;
+        left -= n;
+    }
+    if (!file.commit())
+        return -1;
+    return seconds(start, Clock::now());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--child"))
+        return child(args[2], args[3]);
+
+    int repeat = 3;
+    QString dirPath;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--repeat"))
+            repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--dir"))
+            dirPath = args[i + 1];
+    }
+    QTemporaryDir temp;
+    const QDir dir(dirPath.isEmpty() ? temp.path() : dirPath);
+
+    std::printf("1,000,000 vertices, 2,000,000 triangles, normals, one UV set, colours; best of %d\n", repeat);
+    std::printf("%-11s %9s %9s %7s %12s %12s %12s %9s\n", "format", "export s", "floor s", "ratio", "file MiB",
+                "decoded MiB", "peak+ MiB", "peak-dec");
+    for (const char *format : {"glb", "fbx-binary", "fbx-text"}) {
+        const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
+        double best = -1, floor = -1;
+        double decoded = 0, peak = 0;
+        for (int r = 0; r < repeat; ++r) {
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--child"), QLatin1String(format), out});
+            if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+                std::fprintf(stderr, "%s: export failed: %s\n", format, process.readAllStandardError().constData());
+                return 1;
+            }
+            const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
+            const double t = f.value(0).toDouble();
+            decoded = f.value(1).toDouble();
+            peak = std::max(peak, f.value(2).toDouble());
+            if (best < 0 || t < best)
+                best = t;
+            const double w = writeFloor(dir.filePath(QStringLiteral("floor.bin")), QFileInfo(out).size());
+            if (floor < 0 || (w >= 0 && w < floor))
+                floor = w;
+        }
+        const double mib = 1024.0 * 1024.0;
+        std::printf("%-11s %9.3f %9.3f %7.2f %12.1f %12.1f %12.1f %9.1f\n", format, best, floor, best / floor,
+                    QFileInfo(out).size() / mib, decoded / mib, peak / mib, (peak - decoded) / mib);
+        QFile::remove(dir.filePath(QStringLiteral("floor.bin")));
+    }
+    return 0;
+}

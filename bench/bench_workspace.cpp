@@ -1,0 +1,177 @@
+// Workspace benchmark: from a field edit to the new preview frame (decode +
+// preview model + upload + draw; the 150 ms debounce excluded) at 100,000
+// and 1,000,000 vertices, and opening a 4 GiB sparse source in the hex view.
+// The frame is drawn into an offscreen frame buffer; without an OpenGL
+// context (no display) the upload and draw are reported as not measured.
+//
+//   xvfb-run -a bench_workspace      (or QT_QPA_PLATFORM=offscreen bench_workspace)
+#include "render/scene_renderer.h"
+#include "scene/live_decode.h"
+#include "workspace/hex_view.h"
+#include "workspace/preview_model.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A side x side grid of float positions, then its triangles as INT32.
+ParameterList gridList(const QString &path, int side)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    std::vector<float> positions;
+    positions.reserve(std::size_t(side) * side * 3);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            positions.push_back(float(x));
+            positions.push_back(float(y));
+            positions.push_back(std::sin(float(x + y) * 0.05f));
+        }
+    file.write(reinterpret_cast<const char *>(positions.data()), qint64(positions.size() * sizeof(float)));
+    const qint64 indexAddress = file.pos();
+    std::vector<std::int32_t> indices;
+    indices.reserve(std::size_t(side - 1) * (side - 1) * 6);
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
+            indices.insert(indices.end(), {a, b, c, c, b, d});
+        }
+    file.write(reinterpret_cast<const char *>(indices.data()), qint64(indices.size() * sizeof(std::int32_t)));
+    file.close();
+
+    VertexParamSet set;
+    set.VertexCount = side * side;
+    set.PositionRec = AttributeRecord{0, 12, 1};
+    PolygonParamSet polygons;
+    polygons.PolygonVertexIndexCount = int(indices.size());
+    polygons.Address = int(indexAddress);
+    polygons.DataType = IndexType::INT32;
+    MeshParamSet mesh;
+    mesh.MeshName = QStringLiteral("Grid");
+    mesh.VertexParamSets.push_back(set);
+    mesh.PolygonParamSets.push_back(polygons);
+    computeDerivedCounts(mesh);
+    ParameterList list;
+    list.SharedSource = path;
+    list.MeshParamSets.push_back(mesh);
+    return list;
+}
+
+struct Gl {
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    std::unique_ptr<QOpenGLFramebufferObject> buffer;
+    bool ok = false;
+    Gl()
+    {
+        if (!context.create())
+            return;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!surface.isValid() || !context.makeCurrent(&surface))
+            return;
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        buffer = std::make_unique<QOpenGLFramebufferObject>(QSize(800, 600), format);
+        ok = buffer->isValid();
+    }
+    ~Gl()
+    {
+        if (ok) {
+            context.makeCurrent(&surface);
+            buffer.reset();
+            context.doneCurrent();
+        }
+    }
+};
+
+void editToFrame(Gl &gl, const QString &folder, int side)
+{
+    const ParameterList list = gridList(folder + QStringLiteral("/grid%1.bin").arg(side), side);
+    const int runs = 5;
+    double best[4] = {1e9, 1e9, 1e9, 1e9};
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const LiveDecodeResult result = decodeLive(list, LiveDecodeOptions());
+        const double decode = t.nsecsElapsed() / 1e6;
+        if (!result.FullCheckPassed)
+            qFatal("check failed: %s", qPrintable(result.Message));
+        t.restart();
+        const auto model = buildPreviewModel(result.Mesh, true, QString(), PreviewToggles(), {}, {});
+        const double build = t.nsecsElapsed() / 1e6;
+        double draw = -1;
+        if (gl.ok) {
+            t.restart();
+            gl.buffer->bind();
+            viewer::SceneRenderer renderer(model->Scene, model->View, model->Geometry);
+            if (renderer.initialize()) {
+                const viewer::OrbitCamera camera = viewer::initialCamera(model->Scene, model->View, QSize(800, 600));
+                renderer.render(camera, QSize(800, 600), false);
+                gl.context.functions()->glFinish();
+            }
+            draw = t.nsecsElapsed() / 1e6;
+            renderer.release();
+            gl.buffer->release();
+        }
+        const double total = decode + build + std::max(draw, 0.0);
+        if (total < best[0] + best[1] + std::max(best[2], 0.0)) {
+            best[0] = decode;
+            best[1] = build;
+            best[2] = draw;
+        }
+        best[3] = std::min(best[3], total);
+    }
+    std::printf("edit to frame, %d vertices, %lld triangles: %.1f ms (decode %.1f, preview model %.1f, upload + "
+                "draw %s)\n",
+                side * side, static_cast<long long>(2LL * (side - 1) * (side - 1)), best[3], best[0], best[1],
+                best[2] < 0 ? "not measured: no OpenGL context" : qPrintable(QString::number(best[2], 'f', 1)));
+}
+
+void openSparse(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/sparse.bin");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(4) << 30))
+            qFatal("cannot make a sparse file");
+    }
+    CHexView view;
+    view.resize(700, 500);
+    QElapsedTimer t;
+    t.start();
+    view.setFile(path);
+    view.grab();
+    const double open = t.nsecsElapsed() / 1e6;
+    t.restart();
+    view.goTo((qint64(4) << 30) - 1);
+    view.grab();
+    const double end = t.nsecsElapsed() / 1e6;
+    std::printf("hex view, 4 GiB sparse source: open and draw %.2f ms, jump to the last byte and draw %.2f ms\n", open,
+                end);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    Gl gl;
+    editToFrame(gl, folder.path(), 317);   // 100,489 vertices
+    editToFrame(gl, folder.path(), 1000);  // 1,000,000 vertices
+    openSparse(folder.path());
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "common/ordered_chunks.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace ordered {
+
+unsigned effectiveThreads(unsigned threads)
+{
+    if (threads == 0)
+        threads = std::thread::hardware_concurrency();
+    return std::max(threads, 1u);
+}
+
+namespace {
+
+struct Slot {
+    std::unique_ptr<char[]> buffer;
+    std::size_t chunk = 0;
+    std::size_t size = 0;
+    bool ready = false;
+};
+
+// State shared by the workers and the consuming thread; every field below
+// the mutex is guarded by it.
+struct Shared {
+    std::size_t chunkCount = 0;
+    std::size_t chunkBytes = 0;
+    const ProduceChunk *produce = nullptr;
+    std::mutex mutex;
+    std::condition_variable workAvailable;
+    std::condition_variable chunkReady;
+    std::vector<Slot> slots;
+    std::size_t next = 0;      // the next chunk a worker takes
+    std::size_t consumed = 0;  // chunks handed over so far
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            workAvailable.wait(lock, [this] { return next >= chunkCount || next < consumed + slots.size(); });
+            if (next >= chunkCount)
+                return;
+            const std::size_t chunk = next++;
+            Slot &slot = slots[chunk % slots.size()];
+            lock.unlock();
+            // The slot is free: the chunk it held before was consumed.
+            char *const begin = slot.buffer.get();
+            const std::size_t size = static_cast<std::size_t>((*produce)(chunk, begin) - begin);
+            lock.lock();
+            slot.chunk = chunk;
+            slot.size = size;
+            slot.ready = true;
+            chunkReady.notify_all();
+        }
+    }
+};
+
+}  // namespace
+
+void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned threads, const ProduceChunk &produce,
+                    const ConsumeChunk &consume)
+{
+    if (chunkCount == 0)
+        return;
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(effectiveThreads(threads), chunkCount));
+    if (workers <= 1) {
+        std::unique_ptr<char[]> buffer(new char[chunkBytes]);
+        for (std::size_t c = 0; c < chunkCount; ++c) {
+            const char *end = produce(c, buffer.get());
+            consume(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
+        }
+        return;
+    }
+
+    Shared shared;
+    shared.chunkCount = chunkCount;
+    shared.chunkBytes = chunkBytes;
+    shared.produce = &produce;
+    shared.slots.resize(std::min<std::size_t>(workers + 2, chunkCount));
+    for (Slot &slot : shared.slots)
+        slot.buffer.reset(new char[chunkBytes]);
+
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
+        try {
+            pool.emplace_back([&shared] { shared.work(); });
+        } catch (const std::system_error &) {
+            break;  // run with the workers there are
+        }
+    }
+
+    for (std::size_t c = 0; c < chunkCount; ++c) {
+        Slot &slot = shared.slots[c % shared.slots.size()];
+        if (pool.empty()) {
+            // No worker could be started: produce here.
+            const char *end = produce(c, slot.buffer.get());
+            consume(std::string_view(slot.buffer.get(), static_cast<std::size_t>(end - slot.buffer.get())));
+            continue;
+        }
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.chunkReady.wait(lock, [&] { return slot.ready && slot.chunk == c; });
+        }
+        consume(std::string_view(slot.buffer.get(), slot.size));
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            slot.ready = false;
+            ++shared.consumed;
+        }
+        shared.workAvailable.notify_all();
+    }
+    if (pool.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.next = chunkCount;
+    }
+    shared.workAvailable.notify_all();
+    for (std::thread &t : pool)
+        t.join();
+}
+
+}  // namespace ordered

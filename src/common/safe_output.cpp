@@ -1,0 +1,249 @@
+#include "common/safe_output.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace safeio {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("SafeOutput", text); }
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return tr("a directory");
+    if (S_ISFIFO(mode))
+        return tr("a FIFO");
+    if (S_ISCHR(mode))
+        return tr("a character device");
+    if (S_ISBLK(mode))
+        return tr("a block device");
+    if (S_ISSOCK(mode))
+        return tr("a socket");
+    return tr("a special file");
+}
+
+QString notRegularText(const QString &path, mode_t mode)
+{
+    return tr("%1 is %2, not a regular file").arg(path, kindOf(mode));
+}
+
+std::atomic<std::uint64_t> g_sourceChanges{0};
+
+}  // namespace
+
+QString notRegularFileReason(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    return notRegularText(path, st.st_mode);
+}
+
+int openRegularForReading(const QString &path, QString *error)
+{
+    auto failed = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return -1;
+    };
+    if (path.isEmpty())
+        return failed(tr("cannot open a file without a name"));
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(tr("cannot open %1: %2").arg(path, systemReason(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failed(tr("cannot open %1: %2").arg(path, systemReason(e)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed(notRegularText(path, st.st_mode));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (error)
+        error->clear();
+    return fd;
+}
+
+QString outputOverInputReason(const QString &output, const QStringList &inputs)
+{
+    if (output.isEmpty())
+        return QString();
+    struct stat out {};
+    if (::stat(nativePath(output).constData(), &out) != 0)
+        return QString();  // a new file cannot be an input
+    for (const QString &input : inputs) {
+        if (input.isEmpty())
+            continue;
+        struct stat in {};
+        if (::stat(nativePath(input).constData(), &in) != 0)
+            continue;
+        if (in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return tr("cannot write %1: it is the input file %2").arg(output, input);
+    }
+    return QString();
+}
+
+std::uint64_t sourceChangeGeneration() { return g_sourceChanges.load(std::memory_order_relaxed); }
+
+void noteSourceChanged() { g_sourceChanges.fetch_add(1, std::memory_order_relaxed); }
+
+QString sourceChangedText() { return tr("the source changed while it was read"); }
+
+// ---- SafeOutput --------------------------------------------------------------------
+
+SafeOutput::SafeOutput() = default;
+
+SafeOutput::~SafeOutput() { cancel(); }
+
+void SafeOutput::fail(const QString &what, const QString &reason)
+{
+    if (!m_failed)
+        m_error = what.arg(m_path, reason);
+    m_failed = true;
+}
+
+bool SafeOutput::open(const QString &path, const QStringList &inputs)
+{
+    cancel();
+    m_path = path;
+    m_error.clear();
+    m_failed = false;
+    if (path.isEmpty()) {
+        m_error = tr("cannot create a file without a name");
+        m_failed = true;
+        return false;
+    }
+    const QString overInput = outputOverInputReason(path, inputs);
+    if (!overInput.isEmpty()) {
+        m_error = overInput;
+        m_failed = true;
+        return false;
+    }
+    m_generation = sourceChangeGeneration();
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            fail(tr("cannot create %1: %2"), systemReason(EISDIR));
+            return false;
+        }
+        // A device or a pipe: written into, never replaced.
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            fail(tr("cannot open %1: %2"), file->errorString());
+            return false;
+        }
+        m_direct = std::move(file);
+        m_device = m_direct.get();
+        return true;
+    }
+    // Unbuffered: every write reaches the system at once, so a full disk is
+    // seen at the write that meets it and not inside the commit.
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail(tr("cannot create %1: %2"), file->errorString());
+        return false;
+    }
+    m_save = std::move(file);
+    m_device = m_save.get();
+    return true;
+}
+
+bool SafeOutput::canSeek() const { return m_device && !m_device->isSequential(); }
+
+bool SafeOutput::write(const char *data, qint64 size)
+{
+    if (!m_device || m_failed)
+        return false;
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = m_device->write(data + done, size - done);
+        if (n <= 0) {
+            fail(tr("cannot write %1: %2"), m_device->errorString());
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool SafeOutput::seek(qint64 position)
+{
+    if (!m_device || m_failed)
+        return false;
+    if (!canSeek() || !m_device->seek(position)) {
+        fail(tr("cannot write %1: %2"), m_device->isSequential() ? tr("the output cannot seek back")
+                                                                : m_device->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool SafeOutput::commit()
+{
+    if (!m_device)
+        return false;
+    if (!m_failed && sourceChangeGeneration() != m_generation)
+        fail(tr("cannot write %1: %2"), sourceChangedText());
+    if (!m_failed && !m_device->flush())
+        fail(tr("cannot write %1: %2"), m_device->errorString());
+    if (!m_failed && m_device->error() != QFileDevice::NoError)
+        fail(tr("cannot write %1: %2"), m_device->errorString());
+    if (m_failed) {
+        cancel();
+        return false;
+    }
+    bool ok = true;
+    if (m_save) {
+        if (!m_save->commit()) {
+            fail(tr("cannot write %1: %2"), m_save->errorString());
+            ok = false;
+        }
+        m_save.reset();
+    } else {
+        m_direct->close();
+        if (m_direct->error() != QFileDevice::NoError) {
+            fail(tr("cannot write %1: %2"), m_direct->errorString());
+            ok = false;
+        }
+        m_direct.reset();
+    }
+    m_device = nullptr;
+    return ok;
+}
+
+void SafeOutput::cancel()
+{
+    if (m_save) {
+        m_save->cancelWriting();
+        m_save.reset();
+    }
+    if (m_direct) {
+        m_direct->close();
+        m_direct.reset();
+    }
+    m_device = nullptr;
+}
+
+}  // namespace safeio

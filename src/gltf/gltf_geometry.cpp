@@ -1,0 +1,309 @@
+#include "gltf/gltf_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Gltf {
+
+namespace {
+
+using V3 = std::array<double, 3>;
+
+V3 cross(const V3 &a, const V3 &b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+double dot(const V3 &a, const V3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+double length(const V3 &a) { return std::sqrt(dot(a, a)); }
+
+bool finite(double v) { return std::isfinite(v); }
+
+// A positive weight as a finite float (a huge one saturates).
+float safeWeight(double v)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::min(v, kMax));
+}
+
+// Quaternion (x, y, z, w) of a rotation matrix given by its columns.
+std::array<double, 4> quaternionOfColumns(const V3 &c0, const V3 &c1, const V3 &c2)
+{
+    // m[r][c]: row r of column c.
+    const double m00 = c0[0], m10 = c0[1], m20 = c0[2];
+    const double m01 = c1[0], m11 = c1[1], m21 = c1[2];
+    const double m02 = c2[0], m12 = c2[1], m22 = c2[2];
+    std::array<double, 4> q{0, 0, 0, 1};
+    const double trace = m00 + m11 + m22;
+    if (trace > 0) {
+        const double s = std::sqrt(trace + 1.0) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25 * s};
+    } else if (m00 > m11 && m00 > m22) {
+        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2;
+        q = {0.25 * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25 * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25 * s, (m10 - m01) / s};
+    }
+    const double n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (!(n > 0) || !finite(n))
+        return {0, 0, 0, 1};
+    for (double &v : q)
+        v /= n;
+    // One of the two equal quaternions, with w >= 0.
+    if (q[3] < 0)
+        for (double &v : q)
+            v = -v;
+    return q;
+}
+
+}  // namespace
+
+Trs decomposeMatrix(const Scene::Matrix4 &m)
+{
+    Trs trs;
+    for (std::size_t i = 0; i < 3; ++i)
+        trs.Translation[i] = finite(m[12 + i]) ? m[12 + i] : 0.0;
+
+    std::array<V3, 3> axes;
+    std::array<bool, 3> valid{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        V3 axis{m[4 * c], m[4 * c + 1], m[4 * c + 2]};
+        const double len = length(axis);
+        if (len > 1e-12 && finite(len)) {
+            trs.Scale[c] = len;
+            for (double &v : axis)
+                v /= len;
+            valid[c] = true;
+        } else {
+            trs.Scale[c] = 0.0;
+        }
+        axes[c] = axis;
+    }
+    // An axis scaled to nothing is completed from the other two.
+    const int validCount = int(valid[0]) + int(valid[1]) + int(valid[2]);
+    if (validCount < 2)
+        return trs;  // no rotation can be told
+    if (validCount == 2) {
+        const std::size_t missing = !valid[0] ? 0 : !valid[1] ? 1 : 2;
+        const V3 &a = axes[(missing + 1) % 3];
+        const V3 &b = axes[(missing + 2) % 3];
+        axes[missing] = cross(a, b);
+        const double len = length(axes[missing]);
+        if (!(len > 1e-12))
+            return trs;
+        for (double &v : axes[missing])
+            v /= len;
+    }
+    if (dot(axes[0], cross(axes[1], axes[2])) < 0) {
+        trs.Scale[0] = -trs.Scale[0];
+        for (double &v : axes[0])
+            v = -v;
+    }
+    trs.Rotation = quaternionOfColumns(axes[0], axes[1], axes[2]);
+    return trs;
+}
+
+std::array<double, 4> quaternionFromEulerXYZ(const Scene::Vector3 &degrees)
+{
+    constexpr double kHalfRadians = 3.14159265358979323846 / 360.0;
+    std::array<double, 3> s{}, c{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double a = finite(degrees[i]) ? degrees[i] * kHalfRadians : 0.0;
+        s[i] = std::sin(a);
+        c[i] = std::cos(a);
+    }
+    // qz * qy * qx: X applied first.
+    const double x = s[0] * c[1] * c[2] - c[0] * s[1] * s[2];
+    const double y = c[0] * s[1] * c[2] + s[0] * c[1] * s[2];
+    const double z = c[0] * c[1] * s[2] - s[0] * s[1] * c[2];
+    const double w = c[0] * c[1] * c[2] + s[0] * s[1] * s[2];
+    std::array<double, 4> q{x, y, z, w};
+    if (q[3] < 0)
+        for (double &v : q)
+            v = -v;
+    return q;
+}
+
+std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, bool *badRange)
+{
+    *badRange = false;
+    const std::int64_t vertices = static_cast<std::int64_t>(mesh.vertexCount());
+    const std::size_t faces = mesh.polygonCount();
+    if (faces > 0) {
+        std::int64_t previous = 0;
+        for (std::size_t f = 0; f <= faces; ++f) {
+            const std::int64_t start = mesh.FaceStarts[f];
+            if (start < previous || static_cast<std::uint64_t>(start) > mesh.FaceVertices.size()) {
+                *badRange = true;
+                return std::nullopt;
+            }
+            previous = start;
+        }
+    }
+    for (const std::int32_t index : mesh.FaceVertices)
+        if (index < 0 || index >= vertices)
+            return index;
+    return std::nullopt;
+}
+
+std::size_t fanIndexCount(const Scene::Mesh &mesh, int material)
+{
+    const std::size_t faces = mesh.polygonCount();
+    const bool perFace = mesh.FaceMaterials.size() == faces;
+    std::size_t count = 0;
+    for (std::size_t f = 0; f < faces; ++f) {
+        if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
+            continue;
+        const std::int64_t n = std::int64_t(mesh.FaceStarts[f + 1]) - mesh.FaceStarts[f];
+        if (n >= 3)
+            count += static_cast<std::size_t>(n - 2) * 3;
+    }
+    return count;
+}
+
+void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out)
+{
+    const std::size_t faces = mesh.polygonCount();
+    const bool perFace = mesh.FaceMaterials.size() == faces;
+    for (std::size_t f = 0; f < faces; ++f) {
+        if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
+            continue;
+        const auto begin = static_cast<std::size_t>(mesh.FaceStarts[f]);
+        const auto end = static_cast<std::size_t>(mesh.FaceStarts[f + 1]);
+        if (end < begin + 3)
+            continue;
+        const auto first = static_cast<std::uint32_t>(mesh.FaceVertices[begin]);
+        for (std::size_t i = begin + 1; i + 1 < end; ++i) {
+            *out++ = first;
+            *out++ = static_cast<std::uint32_t>(mesh.FaceVertices[i]);
+            *out++ = static_cast<std::uint32_t>(mesh.FaceVertices[i + 1]);
+        }
+    }
+}
+
+std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
+{
+    std::vector<std::uint32_t> triangles(fanIndexCount(mesh, material));
+    fanTrianglesInto(mesh, material, triangles.data());
+    return triangles;
+}
+
+std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh)
+{
+    const std::size_t faces = mesh.polygonCount();
+    if (faces == 0)
+        return {};
+    if (mesh.FaceMaterials.size() != faces)
+        return {-1};
+    std::vector<int> used;
+    int last = mesh.FaceMaterials.front();
+    used.push_back(last);
+    for (const std::int32_t m : mesh.FaceMaterials) {
+        if (m == last)
+            continue;
+        last = m;
+        if (std::find(used.begin(), used.end(), m) == used.end())
+            used.push_back(m);
+    }
+    std::sort(used.begin(), used.end());
+    return used;
+}
+
+JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t vertexCount,
+                    const std::vector<int> &jointOfBone)
+{
+    constexpr std::size_t kSlots = 8;
+    JointSets sets;
+    // The output arrays double as the per-vertex lists while influences are
+    // gathered (weights in float: 49 bytes per vertex in all).
+    sets.Joints.assign(vertexCount * kSlots, 0);
+    sets.Weights.assign(vertexCount * kSlots, 0.0f);
+    std::vector<std::uint8_t> used(vertexCount, 0);
+
+    for (const Scene::Influence &influence : influences) {
+        if (influence.Vertex < 0 || static_cast<std::size_t>(influence.Vertex) >= vertexCount)
+            continue;
+        if (influence.Bone < 0 || static_cast<std::size_t>(influence.Bone) >= jointOfBone.size())
+            continue;
+        const int joint = jointOfBone[static_cast<std::size_t>(influence.Bone)];
+        if (joint < 0 || joint > 0xFFFF || !(influence.Weight > 0) || !finite(influence.Weight))
+            continue;
+        const std::size_t v = static_cast<std::size_t>(influence.Vertex);
+        std::uint16_t *j = &sets.Joints[v * kSlots];
+        float *w = &sets.Weights[v * kSlots];
+        std::size_t n = used[v];
+        // The same joint twice (a list not merged per bone) adds up.
+        float weight = safeWeight(influence.Weight);
+        for (std::size_t k = 0; k < n; ++k)
+            if (j[k] == joint) {
+                weight = safeWeight(double(weight) + w[k]);
+                for (std::size_t m = k; m + 1 < n; ++m) {
+                    j[m] = j[m + 1];
+                    w[m] = w[m + 1];
+                }
+                --n;
+                j[n] = 0;
+                w[n] = 0.0f;
+                break;
+            }
+        // Insert by descending weight; the weakest falls off past eight.
+        std::size_t at = 0;
+        while (at < n && w[at] >= weight)
+            ++at;
+        if (at >= kSlots) {
+            used[v] = static_cast<std::uint8_t>(n);
+            continue;
+        }
+        const std::size_t last = std::min(n, kSlots - 1);
+        for (std::size_t m = last; m > at; --m) {
+            j[m] = j[m - 1];
+            w[m] = w[m - 1];
+        }
+        j[at] = static_cast<std::uint16_t>(joint);
+        w[at] = weight;
+        used[v] = static_cast<std::uint8_t>(std::min(n + 1, kSlots));
+    }
+
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const std::size_t n = used[v];
+        float *w = &sets.Weights[v * kSlots];
+        if (n == 0) {
+            sets.Joints[v * kSlots] = 0;
+            w[0] = 1.0f;
+            continue;
+        }
+        if (n > 4)
+            sets.TwoSets = true;
+        double sum = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            sum += w[k];
+        // Float weights; the strongest takes what rounding leaves, so the
+        // float32 sum is 1.
+        float rest = 0.0f;
+        for (std::size_t k = n; k-- > 1;) {
+            w[k] = static_cast<float>(w[k] / sum);
+            rest += w[k];
+        }
+        w[0] = 1.0f - rest;
+    }
+    return sets;
+}
+
+std::string imageMimeType(const QByteArray &head)
+{
+    static const char kPng[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (head.size() >= 8 && std::equal(kPng, kPng + 8, head.constData()))
+        return "image/png";
+    if (head.size() >= 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
+        static_cast<unsigned char>(head[1]) == 0xD8 && static_cast<unsigned char>(head[2]) == 0xFF)
+        return "image/jpeg";
+    return std::string();
+}
+
+}  // namespace Gltf

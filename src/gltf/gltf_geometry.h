@@ -1,0 +1,68 @@
+// The pieces of a glTF export that are plain arithmetic on the decoded scene:
+// node transforms as translation / rotation quaternion / scale, triangles
+// from face ranges, the per-vertex joint sets and the image kinds a glTF file
+// may embed. Each takes explicit inputs and is safe for untrusted values: a
+// non-finite number or an index out of range never reaches the output.
+#pragma once
+
+#include "scene/decoded_scene.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Gltf {
+
+struct Trs {
+    std::array<double, 3> Translation{0, 0, 0};
+    std::array<double, 4> Rotation{0, 0, 0, 1};  // unit quaternion x, y, z, w
+    std::array<double, 3> Scale{1, 1, 1};
+};
+
+// The translation, rotation and scale of a node matrix (16 doubles in the
+// layout of fbx_matrix.h, which is glTF's column-major layout). A mirroring
+// matrix gets a negative X scale; an axis scaled to nothing keeps scale 0
+// and contributes nothing to the rotation.
+Trs decomposeMatrix(const Scene::Matrix4 &m);
+
+// The quaternion of Euler angles in degrees applied about X, then Y, then Z.
+std::array<double, 4> quaternionFromEulerXYZ(const Scene::Vector3 &degrees);
+
+// Triangles of the faces whose material is `material` (all faces when
+// `material` is -1), each n-gon fanned from its first vertex; faces with
+// fewer than three vertices give none. The caller has checked the indices.
+std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material);
+// The same in two steps: the number of indices, then the indices into `out`.
+std::size_t fanIndexCount(const Scene::Mesh &mesh, int material);
+void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out);
+
+// The distinct FaceMaterials entries, ascending; {-1} when FaceMaterials does
+// not hold one entry per face; empty without faces.
+std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh);
+
+// The first face vertex outside [0, vertexCount), or nullopt when all are in
+// range (also when a face range is malformed: then `badRange` is set).
+std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, bool *badRange);
+
+// Up to eight influences of every vertex: joint slots 0-3 and 4-7 with their
+// weights, the strongest first, as float32 values that sum to exactly 1.
+// Influences naming a bone outside `jointOfBone` (bone NodeIndex -> joint
+// index, -1 for none) or with a weight that is not positive and finite are
+// left out; a vertex left with none is bound fully to joint 0.
+struct JointSets {
+    bool TwoSets = false;  // some vertex has more than four influences
+    std::vector<std::uint16_t> Joints;  // 8 per vertex
+    std::vector<float> Weights;  // 8 per vertex
+};
+JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t vertexCount,
+                    const std::vector<int> &jointOfBone);
+
+// "image/png" or "image/jpeg" when the bytes start like such an image, else
+// empty.
+std::string imageMimeType(const QByteArray &head);
+
+}  // namespace Gltf

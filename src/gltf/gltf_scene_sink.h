@@ -1,0 +1,75 @@
+// The glTF 2.0 writer: a scene sink that builds the model with tinygltf and
+// writes it as one .glb file, or as a .gltf JSON file with one .bin buffer
+// beside it.
+//
+// What the file holds:
+// - one node per mesh with the mesh's translation, rotation and scaling, and
+//   one glTF mesh per mesh with one triangle primitive per material its faces
+//   use (n-gons fanned from their first vertex); a mesh without faces gets a
+//   point primitive, a mesh without vertices a node only;
+// - POSITION (with min and max), NORMAL, TANGENT (w from the binormal's
+//   handedness where binormals exist, else 1; only with normals), TEXCOORD_n
+//   for every UV set (V flipped), COLOR_0, and for skinned meshes
+//   JOINTS_0/WEIGHTS_0 (and JOINTS_1/WEIGHTS_1 when a vertex has more than
+//   four influences), all float32 except the joints;
+// - every bone as a node with the local translation, rotation and scale of
+//   its bind matrix relative to its parent's, one skin per skinned mesh over
+//   all bones with inverse bind matrices that take the mesh's own placement
+//   into account;
+// - metallic-roughness materials: the colour as base colour factor, the
+//   diffuse map as base colour texture and the normal map as normal texture,
+//   each with the texCoord of the UV set its label names (0 when no mesh that
+//   uses the material has that label);
+// - textures: in a .glb the file's bytes as a buffer view when it exists and
+//   starts like a PNG or JPEG image, else (and always in a .gltf) a URI
+//   relative to the output's folder.
+//
+// Values a glTF reader must not see are made safe on the way: non-finite
+// numbers become 0, normals and tangents are normalised (a zero vector
+// becomes +Z or +X), colours are clamped to 0..1. Polygon vertex indices
+// outside the mesh's vertices are refused: the export fails with a message
+// naming the mesh and nothing is written.
+//
+// Memory: every mesh is converted to float32 into the model's one buffer the
+// moment it arrives, its decoded arrays freed attribute by attribute, so the
+// export holds the finished buffer plus one mesh's arrays. Output files are
+// written through QSaveFile and replace old files only when all is written.
+#pragma once
+
+#include "scene/decoded_scene.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+
+namespace Gltf {
+
+enum class Container {
+    Binary,  // .glb
+    Text,  // .gltf + .bin
+};
+
+class GltfSceneSink : public SceneSink {
+public:
+    GltfSceneSink(const QString &path, Container container);
+    ~GltfSceneSink() override;
+    GltfSceneSink(const GltfSceneSink &) = delete;
+    GltfSceneSink &operator=(const GltfSceneSink &) = delete;
+
+    bool begin(const Scene::SceneInfo &info) override;
+    bool mesh(Scene::Mesh &mesh) override;
+    bool finish() override;
+    QString errorString() const override;
+
+    // Bytes of the binary buffer so far.
+    std::size_t bufferBytes() const;
+    // For .gltf: the path of the .bin file (the output's name with ".bin").
+    static QString binaryPathFor(const QString &gltfPath);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace Gltf

@@ -1,0 +1,219 @@
+#include "scene/live_decode.h"
+
+#include "extract/checked_list.h"
+#include "extract/element_types.h"
+#include "scene/decode_scene.h"
+
+#include <QtGlobal>
+
+namespace {
+
+int typeOf(const std::optional<AttributeRecord> &rec, AttributeKind kind)
+{
+    if (!rec)
+        return -1;
+    const std::optional<ElementType> type = elementTypeOf(kind, rec->DataType);
+    return type ? static_cast<int>(*type) : -1;
+}
+
+// The positions alone of mesh 0, as consecutive vertices without polygons.
+ParameterList positionsOnly(const ParameterList &list)
+{
+    ParameterList work = list;
+    work.Materials.clear();
+    work.BoneNodeList.clear();
+    if (work.MeshParamSets.empty())
+        return work;
+    work.MeshParamSets.resize(1);
+    MeshParamSet &mesh = work.MeshParamSets.front();
+    mesh.IsImplicit = true;
+    mesh.ImplicitStorageMethod = ImplicitStorageMethod::Triangle;
+    mesh.PolygonParamSets.clear();
+    mesh.HasMaterialGroups = false;
+    mesh.HasNormal = mesh.HasTangent = mesh.HasBinormal = mesh.HasColor = mesh.HasTexcoord = false;
+    mesh.HasSkinningInfo = false;
+    mesh.UVSetCount = 0;
+    mesh.UVSetLabels.clear();
+    for (VertexParamSet &set : mesh.VertexParamSets) {
+        VertexParamSet kept;
+        kept.VertexCount = set.VertexCount;
+        kept.IsRelative = set.IsRelative;
+        kept.RelativeAddress = set.RelativeAddress;
+        kept.IsSameStride = set.IsSameStride;
+        kept.Stride = set.Stride;
+        kept.IsSameType = set.IsSameType;
+        kept.DataType = set.DataType;
+        kept.PositionRec = set.PositionRec;
+        kept.BoundingConstraint = set.BoundingConstraint;
+        kept.BoundingBoxAddress = set.BoundingBoxAddress;
+        set = std::move(kept);
+    }
+    computeDerivedCounts(mesh);
+    return work;
+}
+
+}  // namespace
+
+const char *spanKindName(SpanKind kind)
+{
+    switch (kind) {
+    case SpanKind::Positions: return QT_TRANSLATE_NOOP("SpanKind", "Positions");
+    case SpanKind::Normals: return QT_TRANSLATE_NOOP("SpanKind", "Normals");
+    case SpanKind::Texcoords: return QT_TRANSLATE_NOOP("SpanKind", "Texcoords");
+    case SpanKind::Tangents: return QT_TRANSLATE_NOOP("SpanKind", "Tangents");
+    case SpanKind::Binormals: return QT_TRANSLATE_NOOP("SpanKind", "Binormals");
+    case SpanKind::Colors: return QT_TRANSLATE_NOOP("SpanKind", "Colors");
+    case SpanKind::BlendWeights: return QT_TRANSLATE_NOOP("SpanKind", "Blend Weights");
+    case SpanKind::BlendIndices: return QT_TRANSLATE_NOOP("SpanKind", "Blend Indices");
+    case SpanKind::PolygonIndices: return QT_TRANSLATE_NOOP("SpanKind", "Polygon Vertex Indices");
+    case SpanKind::MaterialIndices: return QT_TRANSLATE_NOOP("SpanKind", "Material Indices");
+    }
+    return "";
+}
+
+bool PreviewSceneSink::begin(const Scene::SceneInfo &info)
+{
+    Info = info;
+    return true;
+}
+
+bool PreviewSceneSink::mesh(Scene::Mesh &mesh)
+{
+    if (!Mesh)
+        Mesh = std::move(mesh);
+    return true;
+}
+
+LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &options,
+                            const std::function<bool()> &cancelled)
+{
+    LiveDecodeResult result;
+    const auto stop = [&]() {
+        if (cancelled && cancelled()) {
+            result.Cancelled = true;
+            return true;
+        }
+        return false;
+    };
+    if (list.MeshParamSets.empty())
+        return result;
+
+    // The export's checks without the polygon index range test: indices past
+    // the vertices are the preview's to mark.
+    CMeshExtractor engine;
+    engine.setUnitDivisor(options.unitDivisor);
+    CheckResult checked = checkList(engine, list, options.check);
+    result.FullCheckPassed = checked.ok();
+    if (!checked.ok()) {
+        result.Message = checked.message();
+        if (stop())
+            return result;
+        CheckOptions relaxed = options.check;
+        relaxed.allowFewVertices = true;
+        relaxed.allowPartialTriangles = true;
+        checked = checkList(engine, positionsOnly(list), relaxed);
+        if (!checked.ok())
+            return result;
+    }
+    if (stop())
+        return result;
+
+    // The mesh, through the scene decoder.
+    PreviewSceneSink sink;
+    SceneOptions sceneOptions;
+    sceneOptions.WithSkin = false;
+    sceneOptions.Mesh = 0;
+    if (!decodeScene(checked.value(), sceneOptions, sink) || !sink.Mesh || sink.Mesh->Positions.empty())
+        return result;
+    result.Mesh = std::move(*sink.Mesh);
+    if (!result.FullCheckPassed) {
+        // Positions alone: no faces of the implicit stand-in.
+        result.Mesh.FaceStarts.clear();
+        result.Mesh.FaceVertices.clear();
+        result.Mesh.FaceMaterials.clear();
+        result.Mesh.UsedMaterials.clear();
+    }
+    result.Decoded = true;
+    if (stop())
+        return result;
+
+    // The byte runs, as each reader reports them.
+    ParameterList work = checked.value().list();
+    engine.adoptStatistics(checked.value().statistics());
+    const MeshParamSet &m = work.MeshParamSets.front();
+    const VertexParamSet *first = m.VertexParamSets.empty() ? nullptr : &m.VertexParamSets.front();
+    const auto spans = [&](SpanKind kind, int type, int uvSet = -1) {
+        AttributeSpans s;
+        s.Kind = kind;
+        s.UVSet = uvSet;
+        s.ElementType = type;
+        s.Runs = engine.readSpans();
+        result.Spans.push_back(std::move(s));
+    };
+    if (engine.readPositions(work, 0))
+        spans(SpanKind::Positions, first ? typeOf(first->PositionRec, AttributeKind::Position) : -1);
+    struct Vector {
+        bool present;
+        int which;
+        SpanKind kind;
+        std::optional<AttributeRecord> VertexParamSet::*record;
+    };
+    const Vector vectors[] = {
+        {m.HasNormal, 0, SpanKind::Normals, &VertexParamSet::NormalRec},
+        {m.HasTangent, 1, SpanKind::Tangents, &VertexParamSet::TangentRec},
+        {m.HasBinormal, 2, SpanKind::Binormals, &VertexParamSet::BinormalRec},
+    };
+    for (const Vector &v : vectors) {
+        if (!v.present)
+            continue;
+        if (stop())
+            return result;
+        if (engine.readTbnVectors(work, 0, v.which))
+            spans(v.kind, first ? typeOf(first->*v.record, AttributeKind::Tbn) : -1);
+    }
+    if (m.HasColor && !stop() && engine.readColors(work, 0))
+        spans(SpanKind::Colors, first ? typeOf(first->ColorRec, AttributeKind::Color) : -1);
+    if (m.HasTexcoord) {
+        for (int uv = 0; uv < m.UVSetCount; ++uv) {
+            if (stop())
+                return result;
+            if (engine.readTexcoords(work, 0, uv)) {
+                const auto u = static_cast<std::size_t>(uv);
+                const int type = first && u < first->TexcoordRecs.size()
+                                     ? typeOf(first->TexcoordRecs[u], AttributeKind::Texcoord)
+                                     : -1;
+                spans(SpanKind::Texcoords, type, uv);
+            }
+        }
+    }
+    if (m.HasSkinningInfo && first) {
+        if (stop())
+            return result;
+        if (engine.readBlendWeights(work, 0))
+            spans(SpanKind::BlendWeights, typeOf(first->BlendWeightRec, AttributeKind::BlendWeight));
+        if (stop())
+            return result;
+        if (engine.readBlendIndices(work, 0))
+            spans(SpanKind::BlendIndices, first->BlendIndexRec ? first->BlendIndexRec->DataType : -1);
+    }
+    if (!result.FullCheckPassed || stop())
+        return result;
+    MeshParamSet &decodedMesh = work.MeshParamSets.front();
+    if (!decodedMesh.IsImplicit && engine.decodePolygons(work, 0)) {
+        const int type = decodedMesh.PolygonParamSets.empty()
+                             ? -1
+                             : static_cast<int>(decodedMesh.PolygonParamSets.front().DataType);
+        spans(SpanKind::PolygonIndices, type);
+    }
+    if (decodedMesh.HasMaterialGroups && !stop() && engine.resolveMaterialGroups(work, 0) &&
+        !engine.readSpans().empty()) {
+        int type = -1;
+        for (const PolygonParamSet &set : decodedMesh.PolygonParamSets)
+            if (set.PolygonMaterialIndex) {
+                type = static_cast<int>(set.PolygonMaterialIndex->DataType);
+                break;
+            }
+        spans(SpanKind::MaterialIndices, type);
+    }
+    return result;
+}

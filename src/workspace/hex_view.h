@@ -1,0 +1,93 @@
+// The hex view of a source file: address column, hex bytes and text, 16
+// bytes a row. Only the visible rows are read (one positioned read per
+// repaint), so a file of any size opens and scrolls at once and holds no
+// memory beyond the view.
+//
+// The byte runs the panel's decoding read (AttributeSpans from the core,
+// never computed here) are coloured per attribute, alternating shades
+// element by element so each vertex stands out within its stride.
+//   Left / Right, Up / Down, Page Up / Page Down: move the cursor by a byte,
+//   a row, a page; Ctrl + Left / Right: by the current attribute's element
+//   size; Ctrl + Up / Down: by its stride. The context menu sets the byte
+//   under the cursor as the address of an attribute.
+#pragma once
+
+#include "scene/live_decode.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFile>
+
+#include <memory>
+#include <vector>
+
+class QMenu;
+
+class CHexView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kBytesPerRow = 16;
+
+    explicit CHexView(QWidget *parent = nullptr);
+
+    // False with errorString() when the file cannot be opened; the view is
+    // then empty.
+    bool setFile(const QString &path);
+    QString fileName() const { return m_file.fileName(); }
+    QString errorString() const { return m_error; }
+    qint64 fileSize() const { return m_size; }
+
+    void setSpans(std::vector<AttributeSpans> spans);
+    const std::vector<AttributeSpans> &spans() const { return m_spans; }
+    // The attribute whose element size, stride and type the keys and the
+    // value column use.
+    void setCurrentKind(SpanKind kind);
+    SpanKind currentKind() const { return m_currentKind; }
+
+    qint64 cursor() const { return m_cursor; }
+    // Moves the cursor and scrolls it into view (clamped to the file).
+    void goTo(qint64 offset);
+    qint64 firstVisibleOffset() const;
+
+    // The attribute kind whose span covers `offset` (the first in the list),
+    // and the element's index within its run; -1 when none.
+    int kindAt(qint64 offset, qint64 *element = nullptr) const;
+    // Up to `count` bytes at `offset`.
+    QByteArray bytesAt(qint64 offset, int count) const;
+
+    static QColor kindColor(SpanKind kind, bool odd);
+    // The context menu at the cursor: "Set 0x… as Address of" one attribute.
+    std::unique_ptr<QMenu> createContextMenu();
+    // Element size and stride the keys step by.
+    qint64 elementStep() const;
+    qint64 strideStep() const;
+
+signals:
+    void cursorMoved(qint64 offset);
+    // The context menu: make `offset` the address of `kind`.
+    void addressChosen(SpanKind kind, qint64 offset);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void updateScrollRange();
+    int visibleRows() const;
+    qint64 offsetAt(const QPoint &point) const;
+    // Fills kinds (one entry per byte of [start, start + count): kind * 2 +
+    // parity, or -1).
+    void spanMap(qint64 start, int count, std::vector<int> &kinds) const;
+
+    mutable QFile m_file;
+    qint64 m_size = 0;
+    QString m_error;
+    std::vector<AttributeSpans> m_spans;
+    SpanKind m_currentKind = SpanKind::Positions;
+    qint64 m_cursor = 0;
+    int m_charWidth = 8;
+    int m_lineHeight = 16;
+};

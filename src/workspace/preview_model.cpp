@@ -1,0 +1,254 @@
+#include "workspace/preview_model.h"
+
+#include <QMatrix4x4>
+
+#include <cmath>
+
+namespace {
+
+// The mesh's own placement (scaling, then rotation X, Y, Z, then translation).
+QMatrix4x4 placement(const Scene::Mesh &mesh)
+{
+    QMatrix4x4 m;
+    m.translate(float(mesh.Translation[0]), float(mesh.Translation[1]), float(mesh.Translation[2]));
+    m.rotate(float(mesh.Rotation[2]), 0, 0, 1);
+    m.rotate(float(mesh.Rotation[1]), 0, 1, 0);
+    m.rotate(float(mesh.Rotation[0]), 1, 0, 0);
+    m.scale(float(mesh.Scaling[0]), float(mesh.Scaling[1]), float(mesh.Scaling[2]));
+    return m;
+}
+
+bool finite(const QVector3D &v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+QVector4D color(const float *c) { return QVector4D(c[0], c[1], c[2], c[3]); }
+
+struct Counts {
+    qint64 triangles = 0;
+    qint64 outOfRange = 0;
+    qint64 degenerate = 0;
+};
+
+// Positions (placed, or the UV layout) of one decoded mesh.
+std::vector<QVector3D> positionsOf(const Scene::Mesh &mesh, bool layout, int uvSet)
+{
+    const std::size_t n = mesh.vertexCount();
+    std::vector<QVector3D> out;
+    out.reserve(n);
+    if (layout) {
+        const std::vector<double> *uv = nullptr;
+        if (uvSet >= 0 && static_cast<std::size_t>(uvSet) < mesh.UVSets.size())
+            uv = &mesh.UVSets[static_cast<std::size_t>(uvSet)].Values;
+        for (std::size_t v = 0; v < n; ++v) {
+            const bool has = uv && 2 * v + 1 < uv->size();
+            const float u = has ? float((*uv)[2 * v]) : 0.0f;
+            const float w = has ? float((*uv)[2 * v + 1]) : 0.0f;
+            out.emplace_back(viewer::kLayoutOrigin + viewer::kLayoutScale * u,
+                             viewer::kLayoutOrigin + viewer::kLayoutScale * w, 0.0f);
+        }
+        return out;
+    }
+    const QMatrix4x4 m = placement(mesh);
+    for (std::size_t v = 0; v < n; ++v)
+        out.push_back(m.map(QVector3D(float(mesh.Positions[3 * v]), float(mesh.Positions[3 * v + 1]),
+                                      float(mesh.Positions[3 * v + 2]))));
+    return out;
+}
+
+// Fans every face into triangles; the drawable ones go to `draw`, the marked
+// corners to `outMarks` and `degenerateMarks`.
+Counts triangulate(const Scene::Mesh &mesh, const std::vector<QVector3D> &positions, viewer::MeshDraw &draw,
+                   viewer::MeshDraw *outMarks, viewer::MeshDraw *degenerateMarks)
+{
+    Counts counts;
+    const auto n = static_cast<std::int64_t>(positions.size());
+    const std::size_t faces = mesh.polygonCount();
+    draw.Triangles.reserve(draw.Triangles.size() + 3 * (mesh.FaceVertices.size() >= 2 * faces
+                                                            ? mesh.FaceVertices.size() - 2 * faces
+                                                            : 0));
+    const auto mark = [&](viewer::MeshDraw *marks, std::int32_t v) {
+        if (marks && v >= 0 && v < n) {
+            marks->Points.push_back(static_cast<quint32>(marks->Positions.size()));
+            marks->Positions.push_back(positions[static_cast<std::size_t>(v)]);
+        }
+    };
+    for (std::size_t f = 0; f < faces; ++f) {
+        const std::int64_t begin = mesh.FaceStarts[f];
+        const std::int64_t end = mesh.FaceStarts[f + 1];
+        if (begin < 0 || end > static_cast<std::int64_t>(mesh.FaceVertices.size()) || end < begin)
+            continue;
+        for (std::int64_t k = begin; k < end; ++k) {
+            const std::int32_t v = mesh.FaceVertices[static_cast<std::size_t>(k)];
+            if (v < 0 || v >= n)
+                ++counts.outOfRange;
+        }
+        for (std::int64_t k = begin + 1; k + 1 < end; ++k) {
+            const std::int32_t a = mesh.FaceVertices[static_cast<std::size_t>(begin)];
+            const std::int32_t b = mesh.FaceVertices[static_cast<std::size_t>(k)];
+            const std::int32_t c = mesh.FaceVertices[static_cast<std::size_t>(k + 1)];
+            const bool valid = a >= 0 && a < n && b >= 0 && b < n && c >= 0 && c < n;
+            if (!valid) {
+                for (std::int32_t v : {a, b, c})
+                    mark(outMarks, v);
+                continue;
+            }
+            const QVector3D &pa = positions[static_cast<std::size_t>(a)];
+            const QVector3D &pb = positions[static_cast<std::size_t>(b)];
+            const QVector3D &pc = positions[static_cast<std::size_t>(c)];
+            const bool flat = QVector3D::crossProduct(pb - pa, pc - pa).lengthSquared() == 0.0f;
+            if (a == b || b == c || a == c || flat) {
+                ++counts.degenerate;
+                for (std::int32_t v : {a, b, c})
+                    mark(degenerateMarks, v);
+                continue;
+            }
+            draw.Triangles.push_back(static_cast<quint32>(a));
+            draw.Triangles.push_back(static_cast<quint32>(b));
+            draw.Triangles.push_back(static_cast<quint32>(c));
+            ++counts.triangles;
+        }
+    }
+    return counts;
+}
+
+std::vector<QVector3D> vectorsOf(const std::vector<double> &values, std::size_t n, const QMatrix4x4 &m)
+{
+    std::vector<QVector3D> out;
+    if (values.size() < 3 * n)
+        return out;
+    const QMatrix3x3 normalMatrix = m.normalMatrix();
+    out.reserve(n);
+    for (std::size_t v = 0; v < n; ++v) {
+        const float x = float(values[3 * v]), y = float(values[3 * v + 1]), z = float(values[3 * v + 2]);
+        const QVector3D mapped(normalMatrix(0, 0) * x + normalMatrix(0, 1) * y + normalMatrix(0, 2) * z,
+                               normalMatrix(1, 0) * x + normalMatrix(1, 1) * y + normalMatrix(1, 2) * z,
+                               normalMatrix(2, 0) * x + normalMatrix(2, 1) * y + normalMatrix(2, 2) * z);
+        out.push_back(mapped.normalized());
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool decoded, const QString &message,
+                                                const PreviewToggles &toggles,
+                                                const std::vector<Scene::Mesh> &listMeshes,
+                                                const std::vector<std::optional<BoneNode>> &bones)
+{
+    auto model = std::make_shared<PreviewModel>();
+    model->Message = message;
+    model->HasMesh = decoded;
+    viewer::ViewerScene &scene = model->Scene;
+    const bool layout = toggles.UVLayout;
+
+    if (toggles.ShowList && !layout) {
+        for (const Scene::Mesh &stored : listMeshes) {
+            viewer::MeshDraw draw;
+            draw.Name = stored.Name;
+            draw.Positions = positionsOf(stored, false, 0);
+            draw.DiffuseColor = color(previewcolors::kListMesh);
+            triangulate(stored, draw.Positions, draw, nullptr, nullptr);
+            if (draw.Triangles.empty())
+                for (quint32 v = 0; v < draw.Positions.size(); ++v)
+                    draw.Points.push_back(v);
+            scene.Meshes.push_back(std::move(draw));
+        }
+    }
+
+    viewer::MeshDraw outMarks;
+    viewer::MeshDraw degenerateMarks;
+    outMarks.DiffuseColor = color(previewcolors::kOutOfRange);
+    degenerateMarks.DiffuseColor = color(previewcolors::kDegenerate);
+    bool points = toggles.Mode == PreviewMode::Points;
+    if (decoded) {
+        viewer::MeshDraw draw;
+        draw.Name = mesh.Name;
+        draw.Positions = positionsOf(mesh, layout, toggles.UVSet);
+        draw.DiffuseColor = color(previewcolors::kMesh);
+        const std::size_t n = draw.Positions.size();
+        if (!layout) {
+            const QMatrix4x4 m = placement(mesh);
+            draw.Normals = vectorsOf(mesh.Normals, n, m);
+        }
+        if (mesh.Colors.size() >= 4 * n && n > 0) {
+            draw.Colors.reserve(n);
+            for (std::size_t v = 0; v < n; ++v)
+                draw.Colors.emplace_back(float(mesh.Colors[4 * v]), float(mesh.Colors[4 * v + 1]),
+                                         float(mesh.Colors[4 * v + 2]), float(mesh.Colors[4 * v + 3]));
+        }
+        const Counts counts = triangulate(mesh, draw.Positions, draw, &outMarks, &degenerateMarks);
+        model->OutOfRange = counts.outOfRange;
+        model->Degenerate = counts.degenerate;
+        // Positions alone, or no face that can be drawn: points.
+        if (mesh.polygonCount() == 0 || counts.triangles == 0)
+            points = true;
+        if (points) {
+            draw.Triangles.clear();
+            model->DrawnVertices = static_cast<qint64>(n);
+        } else {
+            model->DrawnTriangles = counts.triangles;
+            std::vector<bool> used(n, false);
+            for (quint32 v : draw.Triangles)
+                used[v] = true;
+            for (bool u : used)
+                model->DrawnVertices += u ? 1 : 0;
+        }
+        if (toggles.Highlight >= 0 && static_cast<std::size_t>(toggles.Highlight) < n) {
+            viewer::MeshDraw highlight;
+            highlight.DiffuseColor = color(previewcolors::kHighlight);
+            highlight.Positions.push_back(draw.Positions[static_cast<std::size_t>(toggles.Highlight)]);
+            highlight.Points.push_back(0);
+            scene.Meshes.push_back(std::move(draw));
+            scene.Meshes.push_back(std::move(highlight));
+        } else {
+            scene.Meshes.push_back(std::move(draw));
+        }
+        for (viewer::MeshDraw *marks : {&outMarks, &degenerateMarks})
+            if (!marks->Points.empty())
+                scene.Meshes.push_back(std::move(*marks));
+    }
+
+    if (toggles.Bones && !layout) {
+        std::vector<int> jointOf;
+        for (const std::optional<BoneNode> &bone : bones) {
+            if (!bone)
+                continue;
+            viewer::Joint joint;
+            joint.Name = bone->NodeName;
+            joint.Position = QVector3D(float(bone->Translation[0]), float(bone->Translation[1]),
+                                       float(bone->Translation[2]));
+            scene.Joints.push_back(joint);
+            jointOf.push_back(bone->NodeIndex);
+        }
+        for (std::size_t j = 0; j < scene.Joints.size(); ++j) {
+            const std::optional<BoneNode> *self = nullptr;
+            for (const std::optional<BoneNode> &bone : bones)
+                if (bone && bone->NodeIndex == jointOf[j]) {
+                    self = &bone;
+                    break;
+                }
+            if (!self)
+                continue;
+            for (std::size_t p = 0; p < jointOf.size(); ++p)
+                if (jointOf[p] == (*self)->ParentIndex && p != j)
+                    scene.Joints[j].Parent = static_cast<int>(p);
+        }
+    }
+
+    for (const viewer::MeshDraw &draw : scene.Meshes)
+        for (const QVector3D &p : draw.Positions)
+            if (finite(p))
+                scene.Extent.include(p);
+    for (const viewer::Joint &joint : scene.Joints)
+        if (finite(joint.Position))
+            scene.Extent.include(joint.Position);
+
+    model->View.PointCloud = points;
+    model->View.FrontGrid = layout;
+    model->View.DrawNormals = toggles.Normals && !layout;
+    model->View.VertexColors = toggles.VertexColors;
+    model->View.Normals = viewer::NormalSource::Automatic;
+    model->Wireframe = toggles.Mode == PreviewMode::Wireframe;
+    model->View.WireframeLines = model->Wireframe;
+    model->Geometry = viewer::buildRenderGeometry(scene, model->View);
+    return model;
+}

@@ -1,0 +1,159 @@
+#include "workspace/preview_widget.h"
+
+#include "render/gl_support.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QWheelEvent>
+
+CPreviewWidget::CPreviewWidget(QWidget *parent) : QOpenGLWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(160, 120);
+    m_camera.setViewportSize(QSize(400, 300));
+    m_camera.reset();
+}
+
+CPreviewWidget::~CPreviewWidget() { releaseGl(); }
+
+void CPreviewWidget::releaseGl()
+{
+    if (!m_renderer || !context())
+        return;
+    makeCurrent();
+    m_renderer->release();
+    m_renderer.reset();
+    doneCurrent();
+}
+
+void CPreviewWidget::setModel(std::shared_ptr<const PreviewModel> model, bool resetView)
+{
+    m_model = std::move(model);
+    if (m_model) {
+        m_camera.setBounds(viewer::frameBounds(m_model->Scene, m_model->View));
+        m_camera.setOrthographicFront(m_model->View.FrontGrid);
+        if (resetView)
+            m_camera.reset();
+    }
+    m_uploadPending = true;
+    update();
+}
+
+QString CPreviewWidget::statusText() const
+{
+    if (!m_model)
+        return QString();
+    QStringList parts;
+    parts << tr("%1 vertices").arg(m_model->DrawnVertices);
+    if (!m_model->View.PointCloud)
+        parts << tr("%1 triangles").arg(m_model->DrawnTriangles);
+    else
+        parts << tr("points");
+    if (m_model->OutOfRange > 0)
+        parts << tr("%1 indices out of range").arg(m_model->OutOfRange);
+    if (m_model->Degenerate > 0)
+        parts << tr("%1 degenerate triangles").arg(m_model->Degenerate);
+    return parts.join(QStringLiteral(", "));
+}
+
+void CPreviewWidget::initializeGL()
+{
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CPreviewWidget::releaseGl, Qt::UniqueConnection);
+    viewer::pinGlDrivers();
+    m_glReady = true;
+    m_uploadPending = true;
+}
+
+void CPreviewWidget::resizeGL(int, int) { m_camera.setViewportSize(size()); }
+
+void CPreviewWidget::paintGL()
+{
+    if (m_uploadPending && m_glReady) {
+        m_uploadPending = false;
+        if (m_renderer)
+            m_renderer->release();
+        m_renderer.reset();
+        if (m_model) {
+            m_renderer = std::make_unique<viewer::SceneRenderer>(m_model->Scene, m_model->View, m_model->Geometry);
+            if (!m_renderer->initialize()) {
+                m_glError = m_renderer->error();
+                m_renderer.reset();
+            }
+        }
+    }
+    const QSize pixels = size() * devicePixelRatioF();
+    if (m_renderer) {
+        m_renderer->render(m_camera, pixels, m_model->Wireframe);
+    } else {
+        QOpenGLFunctions *gl = context()->functions();
+        gl->glClearColor(viewer::colors::kBackground[0], viewer::colors::kBackground[1],
+                         viewer::colors::kBackground[2], 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    QPainter painter(this);
+    painter.setPen(Qt::white);
+    const QString status = statusText();
+    if (!status.isEmpty()) {
+        const bool faulty = m_model && (m_model->OutOfRange > 0 || m_model->Degenerate > 0);
+        painter.setPen(faulty ? QColor(255, 120, 90) : QColor(220, 220, 220));
+        painter.drawText(rect().adjusted(6, 4, -6, -4), Qt::AlignTop | Qt::AlignLeft, status);
+    }
+    const QString message = m_model ? m_model->Message : QString();
+    const QString overlay = message.isEmpty() ? m_glError : message;
+    if (!overlay.isEmpty()) {
+        painter.setPen(QColor(255, 200, 120));
+        painter.drawText(rect().adjusted(12, 24, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, overlay);
+    }
+    painter.end();
+    ++m_frames;
+    emit frameDrawn();
+}
+
+void CPreviewWidget::mousePressEvent(QMouseEvent *event)
+{
+    m_lastPosition = event->pos();
+    const bool panButton = event->button() == Qt::RightButton || event->button() == Qt::MiddleButton;
+    const bool shiftLeft = event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
+    if (panButton || shiftLeft || (event->button() == Qt::LeftButton && m_camera.orthographicFront()))
+        m_drag = Drag::Pan;
+    else if (event->button() == Qt::LeftButton)
+        m_drag = Drag::Orbit;
+    event->accept();
+}
+
+void CPreviewWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::None)
+        return;
+    const QPoint delta = event->pos() - m_lastPosition;
+    m_lastPosition = event->pos();
+    if (m_drag == Drag::Orbit)
+        m_camera.orbit(float(delta.x()), float(delta.y()));
+    else
+        m_camera.pan(float(delta.x()), float(delta.y()));
+    update();
+}
+
+void CPreviewWidget::mouseReleaseEvent(QMouseEvent *) { m_drag = Drag::None; }
+
+void CPreviewWidget::wheelEvent(QWheelEvent *event)
+{
+    const float steps = float(event->angleDelta().y()) / 120.0f;
+    if (steps != 0.0f) {
+        m_camera.zoom(steps);
+        update();
+    }
+    event->accept();
+}
+
+void CPreviewWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F: m_camera.frame(); break;
+    case Qt::Key_R: m_camera.reset(); break;
+    default: QOpenGLWidget::keyPressEvent(event); return;
+    }
+    update();
+}

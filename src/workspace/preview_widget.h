@@ -1,0 +1,60 @@
+// The live preview's view: a QOpenGLWidget that draws a PreviewModel with
+// the shared renderer and keeps its camera across models.
+//   left drag: orbit; Shift + left, right or middle drag: pan; wheel: zoom;
+//   F: frame the mesh; R: reset the view.
+// The counts of drawn and marked elements and the failing check's message
+// are painted over the frame.
+#pragma once
+
+#include "render/orbit_camera.h"
+#include "render/scene_renderer.h"
+#include "workspace/preview_model.h"
+
+#include <QOpenGLWidget>
+#include <QPoint>
+
+#include <memory>
+
+class CPreviewWidget : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    explicit CPreviewWidget(QWidget *parent = nullptr);
+    ~CPreviewWidget() override;
+
+    // Takes a new model; the camera keeps its place unless `resetView`
+    // (the first model, or a switch into or out of the layout view).
+    void setModel(std::shared_ptr<const PreviewModel> model, bool resetView);
+    const PreviewModel *model() const { return m_model.get(); }
+    const viewer::OrbitCamera &camera() const { return m_camera; }
+    // The text painted in the corner ("12 vertices, 4 triangles, ...").
+    QString statusText() const;
+    // Frames drawn since construction (the benchmark waits for one).
+    int framesDrawn() const { return m_frames; }
+
+signals:
+    void frameDrawn();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    enum class Drag { None, Orbit, Pan };
+    void releaseGl();
+
+    std::shared_ptr<const PreviewModel> m_model;
+    std::unique_ptr<viewer::SceneRenderer> m_renderer;
+    bool m_uploadPending = false;
+    bool m_glReady = false;
+    viewer::OrbitCamera m_camera;
+    Drag m_drag = Drag::None;
+    QPoint m_lastPosition;
+    QString m_glError;
+    int m_frames = 0;
+};

@@ -1,0 +1,60 @@
+// The two docks of the workspace: the live preview (a CPreviewWidget under a
+// tool bar of view options) and the hex view of the source (go to address,
+// legend, values at the cursor).
+#pragma once
+
+#include "workspace/hex_view.h"
+#include "workspace/preview_model.h"
+#include "workspace/preview_widget.h"
+
+#include <QDockWidget>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+class CPreviewDock : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit CPreviewDock(QWidget *parent = nullptr);
+
+    CPreviewWidget *view() const { return m_view; }
+    PreviewToggles toggles() const;
+    void setHighlight(int vertex) { m_highlight = vertex; }
+    QAction *action(const QString &objectName) const;
+
+signals:
+    void togglesChanged();
+
+private:
+    CPreviewWidget *m_view = nullptr;
+    QActionGroup *m_modes = nullptr;
+    int m_highlight = -1;
+};
+
+class CHexDock : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit CHexDock(QWidget *parent = nullptr);
+
+    CHexView *view() const { return m_view; }
+    // Whether the source is read big-endian (for the value column).
+    void setBigEndian(bool big);
+    void setNote(const QString &text);
+    QString valuesText() const;
+    QLineEdit *addressEdit() const { return m_address; }
+
+private:
+    void refreshValues();
+    void refreshLegend();
+
+    CHexView *m_view = nullptr;
+    QLineEdit *m_address = nullptr;
+    QLabel *m_legend = nullptr;
+    QLabel *m_values = nullptr;
+    QLabel *m_note = nullptr;
+    QCheckBox *m_allTypes = nullptr;
+    bool m_bigEndian = false;
+};

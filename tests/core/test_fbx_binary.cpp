@@ -1,0 +1,685 @@
+// The binary FBX writer: one scene built through the builder interface into
+// both the text and the binary form. A small reader of the binary node
+// records written here checks the layout (every end offset, every property
+// list length, every array's length and encoding, the null records and the
+// footer); the two files must hold the same objects, ids, definitions and
+// connections; assimp reads both back to the same geometry, UVs, normals,
+// materials, bones and weights, equal to what went in; Blender imports the
+// binary file where it is installed.
+#include "extract/mesh_extractor.h"
+#include "fbx/ascii_fbx_builder.h"
+#include "fbx/binary_fbx_builder.h"
+#include "fbx/fbx_deflate.h"
+#include "fbx/skin_info_extractor.h"
+
+#include "fbx_test_support.h"
+#include "real_readers.h"
+
+#include <QtTest>
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/mesh.h>
+#include <assimp/scene.h>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <variant>
+
+using namespace CompactFbxBuilder;
+
+namespace {
+
+// ---- an independent reader of the binary node records ---------------------------
+
+struct Record {
+    std::string name;
+    // Scalars as int64 / double / string; arrays as vectors.
+    std::vector<std::variant<std::int64_t, double, std::string, std::vector<double>, std::vector<std::int64_t>>> props;
+    std::vector<Record> children;
+
+    const Record *child(const std::string &n) const
+    {
+        for (const Record &c : children)
+            if (c.name == n)
+                return &c;
+        return nullptr;
+    }
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(const QByteArray &bytes) : m_bytes(bytes) {}
+
+    // The top-level records, or an error.
+    bool read(std::vector<Record> *top, QString *error)
+    {
+        if (m_bytes.size() < 27 || std::memcmp(m_bytes.constData(), "Kaydara FBX Binary  \x00\x1a\x00", 23) != 0)
+            return fail(error, QStringLiteral("bad header"));
+        if (u32(23) != 7400)
+            return fail(error, QStringLiteral("version %1").arg(u32(23)));
+        std::size_t at = 27;
+        for (;;) {
+            if (at + 13 > std::size_t(m_bytes.size()))
+                return fail(error, QStringLiteral("no top-level null record"));
+            if (isNull(at)) {
+                at += 13;
+                break;
+            }
+            Record record;
+            if (!readRecord(&at, std::size_t(m_bytes.size()), &record, error))
+                return false;
+            top->push_back(std::move(record));
+        }
+        return checkFooter(at, error);
+    }
+
+private:
+    static bool fail(QString *error, const QString &message)
+    {
+        *error = message;
+        return false;
+    }
+
+    std::uint32_t u32(std::size_t at) const
+    {
+        std::uint32_t v;
+        std::memcpy(&v, m_bytes.constData() + at, 4);
+        return v;
+    }
+
+    bool isNull(std::size_t at) const
+    {
+        for (std::size_t i = 0; i < 13; ++i)
+            if (m_bytes[int(at + i)] != '\0')
+                return false;
+        return true;
+    }
+
+    bool readRecord(std::size_t *at, std::size_t limit, Record *record, QString *error)
+    {
+        const std::size_t start = *at;
+        if (start + 13 > limit)
+            return fail(error, QStringLiteral("record header past its parent at %1").arg(start));
+        const std::size_t end = u32(start);
+        const std::size_t count = u32(start + 4);
+        const std::size_t propBytes = u32(start + 8);
+        const std::size_t nameLength = static_cast<unsigned char>(m_bytes[int(start + 12)]);
+        if (end <= start || end > limit)
+            return fail(error, QStringLiteral("end offset %1 of record at %2 outside %3").arg(end).arg(start).arg(limit));
+        record->name = std::string(m_bytes.constData() + start + 13, nameLength);
+        std::size_t p = start + 13 + nameLength;
+        const std::size_t propsEnd = p + propBytes;
+        if (propsEnd > end)
+            return fail(error, QStringLiteral("properties of %1 past its end").arg(record->name.c_str()));
+        for (std::size_t i = 0; i < count; ++i)
+            if (!readProperty(&p, propsEnd, record, error))
+                return false;
+        if (p != propsEnd)
+            return fail(error, QStringLiteral("property bytes of %1: %2, counted %3")
+                                   .arg(record->name.c_str())
+                                   .arg(propBytes)
+                                   .arg(p - (start + 13 + nameLength)));
+        // Nested records up to a null record that ends exactly at `end`.
+        if (p < end) {
+            while (p + 13 < end) {
+                Record child;
+                if (!readRecord(&p, end - 13, &child, error))
+                    return false;
+                record->children.push_back(std::move(child));
+            }
+            if (p + 13 != end || !isNull(p))
+                return fail(error, QStringLiteral("%1 does not end in a null record").arg(record->name.c_str()));
+            p = end;
+        } else if (count == 0) {
+            return fail(error, QStringLiteral("%1 without properties lacks its null record").arg(record->name.c_str()));
+        }
+        *at = end;
+        return true;
+    }
+
+    bool readProperty(std::size_t *at, std::size_t limit, Record *record, QString *error)
+    {
+        std::size_t p = *at;
+        if (p >= limit)
+            return fail(error, QStringLiteral("property past the list"));
+        const char type = m_bytes[int(p++)];
+        auto need = [&](std::size_t n) { return p + n <= limit; };
+        auto scalar = [&](std::size_t size) -> const char * {
+            if (!need(size))
+                return nullptr;
+            const char *data = m_bytes.constData() + p;
+            p += size;
+            return data;
+        };
+        switch (type) {
+        case 'C': {
+            const char *d = scalar(1);
+            if (!d)
+                return fail(error, "C");
+            record->props.emplace_back(std::int64_t(*d));
+            break;
+        }
+        case 'I': {
+            const char *d = scalar(4);
+            if (!d)
+                return fail(error, "I");
+            std::int32_t v;
+            std::memcpy(&v, d, 4);
+            record->props.emplace_back(std::int64_t(v));
+            break;
+        }
+        case 'L': {
+            const char *d = scalar(8);
+            if (!d)
+                return fail(error, "L");
+            std::int64_t v;
+            std::memcpy(&v, d, 8);
+            record->props.emplace_back(v);
+            break;
+        }
+        case 'D': {
+            const char *d = scalar(8);
+            if (!d)
+                return fail(error, "D");
+            double v;
+            std::memcpy(&v, d, 8);
+            record->props.emplace_back(v);
+            break;
+        }
+        case 'S':
+        case 'R': {
+            if (!need(4))
+                return fail(error, "S");
+            const std::size_t n = u32(p);
+            p += 4;
+            if (!need(n))
+                return fail(error, QStringLiteral("string of %1 past the list").arg(n));
+            record->props.emplace_back(std::string(m_bytes.constData() + p, n));
+            p += n;
+            break;
+        }
+        case 'd':
+        case 'i': {
+            if (!need(12))
+                return fail(error, "array header");
+            const std::size_t count = u32(p), encoding = u32(p + 4), length = u32(p + 8);
+            p += 12;
+            if (!need(length))
+                return fail(error, QStringLiteral("array of %1 bytes past the list").arg(length));
+            const std::size_t element = type == 'd' ? 8 : 4;
+            QByteArray raw;
+            if (encoding == 0) {
+                if (length != count * element)
+                    return fail(error, QStringLiteral("raw array: %1 bytes for %2 values").arg(length).arg(count));
+                if (count * element >= CBinaryFbxBuilder::kDeflateThreshold)
+                    return fail(error, QStringLiteral("array of %1 bytes not deflated").arg(length));
+                raw = QByteArray(m_bytes.constData() + p, int(length));
+            } else if (encoding == 1) {
+                if (count * element < CBinaryFbxBuilder::kDeflateThreshold)
+                    return fail(error, QStringLiteral("small array deflated"));
+                raw.resize(int(count * element) + 1);
+                uLongf size = uLongf(raw.size());
+                if (uncompress(reinterpret_cast<Bytef *>(raw.data()), &size,
+                               reinterpret_cast<const Bytef *>(m_bytes.constData() + p), uLong(length)) != Z_OK ||
+                    size != count * element)
+                    return fail(error, QStringLiteral("deflated array does not inflate to %1 values").arg(count));
+                raw.resize(int(size));
+            } else {
+                return fail(error, QStringLiteral("array encoding %1").arg(encoding));
+            }
+            ++m_arrays[encoding];
+            if (type == 'd') {
+                std::vector<double> values(count);
+                std::memcpy(values.data(), raw.constData(), count * 8);
+                record->props.emplace_back(std::move(values));
+            } else {
+                std::vector<std::int64_t> values(count);
+                for (std::size_t i = 0; i < count; ++i) {
+                    std::int32_t v;
+                    std::memcpy(&v, raw.constData() + 4 * i, 4);
+                    values[i] = v;
+                }
+                record->props.emplace_back(std::move(values));
+            }
+            p += length;
+            break;
+        }
+        default:
+            return fail(error, QStringLiteral("property type %1").arg(QChar(type)));
+        }
+        *at = p;
+        return true;
+    }
+
+    bool checkFooter(std::size_t at, QString *error) const
+    {
+        static const char kFooterId[] = "\xfa\xbc\xab\x09\xd0\xc8\xd4\x66\xb1\x76\xfb\x83\x1c\xf7\x26\x7e";
+        static const char kMagic[] = "\xf8\x5a\x8c\x6a\xde\xf5\xd9\x7e\xec\xe9\x0c\xe3\x75\x8f\x29\x0b";
+        if (at + 20 > std::size_t(m_bytes.size()) || std::memcmp(m_bytes.constData() + at, kFooterId, 16) != 0)
+            return fail(error, QStringLiteral("no footer id"));
+        std::size_t p = at + 20;
+        const std::size_t pad = ((p + 15) & ~std::size_t(15)) - p;
+        p += pad == 0 ? 16 : pad;
+        if (p % 16 != 0 || p + 4 + 120 + 16 != std::size_t(m_bytes.size()))
+            return fail(error, QStringLiteral("footer of the wrong length"));
+        if (u32(p) != 7400 || std::memcmp(m_bytes.constData() + p + 124, kMagic, 16) != 0)
+            return fail(error, QStringLiteral("footer version or magic"));
+        return true;
+    }
+
+public:
+    std::map<std::size_t, int> m_arrays;  // encoding -> arrays seen
+
+private:
+    const QByteArray &m_bytes;
+};
+
+// ---- the scene, built through the builder interface --------------------------------
+
+struct SceneInput {
+    std::vector<SceneNode> bones;
+    std::vector<Matrix4> bindMatrices;
+    std::vector<SceneNode> nodes;
+    std::vector<SceneGeometry> geometries;
+    std::vector<std::vector<SkinInfluence>> influences;  // per mesh; empty: not skinned
+    std::vector<std::vector<int>> usedMaterials;
+    std::vector<SceneMaterial> materials;
+};
+
+SceneInput sceneInput()
+{
+    SceneInput in;
+    const Vector3 hipAt{0, 1, 0}, spineAt{0, 3, 0};
+    for (int k = 0; k < 2; ++k) {
+        SceneNode bone;
+        bone.Name = k == 0 ? "Hip" : "Spine";
+        bone.TypeName = "LimbNode";
+        bone.Index = k;
+        bone.ParentIndex = k - 1;
+        bone.Translation = k == 0 ? hipAt : Vector3{0, 2, 0};
+        in.bones.push_back(bone);
+        in.bindMatrices.push_back(composeNodeMatrix(k == 0 ? hipAt : spineAt, {0, 0, 0}, {1, 1, 1}));
+    }
+
+    // Mesh 0: a 10 x 10 grid (arrays large enough to be deflated), skinned,
+    // two UV sets, colours; mesh 1: one triangle on material 1 (small, raw arrays).
+    SceneNode grid;
+    grid.Name = "Grid";
+    grid.Index = 0;
+    SceneGeometry g;
+    g.Index = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            g.Vertices.insert(g.Vertices.end(), {double(x), double(y), 0.5 * x});
+            g.Normals.insert(g.Normals.end(), {0, 0, 1});
+            g.Colors.insert(g.Colors.end(), {x / 9.0, y / 9.0, 0.5, 1});
+        }
+    std::vector<double> uv0, uv1;
+    for (int i = 0; i < 100; ++i) {
+        uv0.insert(uv0.end(), {(i % 10) / 9.0, (i / 10) / 9.0});
+        uv1.insert(uv1.end(), {(i % 10) / 4.5, (i / 10) / 4.5});
+    }
+    g.SetUVSet(uv0, 0, "UVMap");
+    g.SetUVSet(uv1, 1, "Detail");
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const int a = y * 10 + x;
+            g.PolygonVertexIndex.insert(g.PolygonVertexIndex.end(), {a, a + 1, a + 11, ~(a + 10)});
+        }
+    g.MaterialMapping = "AllSame";
+    g.MaterialIndices = {0};
+    std::vector<SkinInfluence> grids;
+    for (int v = 0; v < 100; ++v) {
+        const double up = (v / 10) / 9.0;
+        if (up < 1)
+            grids.push_back({v, 0, 1 - up});
+        if (up > 0)
+            grids.push_back({v, 1, up});
+    }
+    in.nodes.push_back(grid);
+    in.geometries.push_back(g);
+    in.influences.push_back(grids);
+    in.usedMaterials.push_back({0});
+
+    SceneNode prop;
+    prop.Name = "Prop";
+    prop.Index = 1;
+    prop.Translation = {1, 2, 3};
+    SceneGeometry t;
+    t.Index = 1;
+    t.Vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    t.PolygonVertexIndex = {0, 1, ~2};
+    t.MaterialIndices = {0};
+    in.nodes.push_back(prop);
+    in.geometries.push_back(t);
+    in.influences.emplace_back();
+    in.usedMaterials.push_back({1});
+
+    SceneMaterial skin;
+    skin.Index = 0;
+    skin.Name = "Skin";
+    skin.DiffuseColor = {1, 0.5, 0};
+    skin.AddDiffuseMap("C:\\tex\\skin.png", "UVMap");
+    SceneMaterial metal;
+    metal.Index = 1;
+    metal.Name = "Metal";
+    metal.DiffuseColor = {0.2, 0.3, 0.4};
+    in.materials = {skin, metal};
+    return in;
+}
+
+// The export's order of calls, for any builder.
+bool build(CFbxBuilderBase &builder, SceneInput in)
+{
+    builder.SetTimeStampOverride(fbxtest::fixedStamp());
+    if (!builder.BeginDocument())
+        return false;
+    for (std::size_t k = 0; k < in.bones.size(); ++k) {
+        builder.AddBonePose(in.bindMatrices[k], in.bones[k].Index, in.bones[k].ParentIndex);
+        builder.AddBone(in.bones[k]);
+    }
+    for (std::size_t m = 0; m < in.nodes.size(); ++m) {
+        builder.AddMesh(in.nodes[m], in.geometries[m]);
+        if (!in.influences[m].empty()) {
+            CompactSkinInfoExtractor<std::int32_t, std::int32_t, double, SkinInfluence> extractor(
+                2, in.influences[m].data(), int(in.influences[m].size()), 1.0);
+            const int pose = int(builder.MeshPoseNodes().size());
+            builder.AddMeshPose(in.nodes[m]);
+            builder.AddSkin(extractor, int(m), pose, 0);
+        }
+        for (const int id : in.usedMaterials[m])
+            builder.LinkMaterial(in.materials[std::size_t(id)], in.nodes[m]);
+    }
+    builder.WriteBindPose();
+    for (const SceneMaterial &material : in.materials)
+        builder.AddMaterial(material);
+    return builder.EndDocument();
+}
+
+QString writeBoth(const QTemporaryDir &dir, QString *textPath)
+{
+    *textPath = dir.filePath(QStringLiteral("scene-text.fbx"));
+    const QString binaryPath = dir.filePath(QStringLiteral("scene-binary.fbx"));
+    CAsciiFbxBuilder text(*textPath, 4, 1, true, true, true);
+    CBinaryFbxBuilder binary(binaryPath, 4, 1, true, true, true);
+    if (!build(text, sceneInput()) || !build(binary, sceneInput()))
+        return QString();
+    return binaryPath;
+}
+
+const aiMesh *meshNamed(const aiScene *scene, const char *name)
+{
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+        if (std::strcmp(scene->mMeshes[i]->mName.C_Str(), name) == 0)
+            return scene->mMeshes[i];
+    return nullptr;
+}
+
+std::string str(const Record &r, std::size_t i) { return std::get<std::string>(r.props.at(i)); }
+std::int64_t num(const Record &r, std::size_t i) { return std::get<std::int64_t>(r.props.at(i)); }
+
+}  // namespace
+
+class TestFbxBinary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deflatedBlocksInflateToTheInput_data();
+    void deflatedBlocksInflateToTheInput();
+    void recordsAreWellFormed();
+    void holdsTheTextFormsObjectsAndConnections();
+    void assimpReadsBothFormsAlike();
+    void truncatedFilesAreRejectedByTheReader();
+    void cannotCreateReportsFalse();
+    void blenderImportsTheBinary();
+};
+
+void TestFbxBinary::deflatedBlocksInflateToTheInput_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<unsigned>("threads");
+    QTest::addColumn<int>("level");
+    const qint64 block = qint64(kDeflateBlock);
+    QTest::newRow("empty") << qint64(0) << 1u << 1;
+    QTest::newRow("one byte") << qint64(1) << 4u << 1;
+    QTest::newRow("just below a block") << block - 1 << 4u << 1;
+    QTest::newRow("one block") << block << 4u << 6;
+    QTest::newRow("two and a half blocks, one thread") << block * 5 / 2 << 1u << 1;
+    QTest::newRow("nine blocks over four threads") << block * 9 + 7 << 4u << 9;
+}
+
+void TestFbxBinary::deflatedBlocksInflateToTheInput()
+{
+    QFETCH(qint64, size);
+    QFETCH(unsigned, threads);
+    QFETCH(int, level);
+    // Doubles of a smooth surface, like vertex arrays.
+    QByteArray input(int(size), '\0');
+    for (qint64 i = 0; i + 8 <= size; i += 8) {
+        const double v = std::sin(double(i) * 1e-4) * 100;
+        std::memcpy(input.data() + i, &v, 8);
+    }
+    QByteArray packed;
+    QVERIFY(deflateBlocks(reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(size), level,
+                          threads, [&](const unsigned char *data, std::size_t n) {
+                              packed.append(reinterpret_cast<const char *>(data), int(n));
+                          }));
+    QByteArray output(int(size) + 1, '\0');
+    uLongf length = uLongf(output.size());
+    QCOMPARE(uncompress(reinterpret_cast<Bytef *>(output.data()), &length,
+                        reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size())),
+             Z_OK);
+    QCOMPARE(qint64(length), size);
+    output.resize(int(length));
+    QVERIFY(output == input);
+}
+
+void TestFbxBinary::recordsAreWellFormed()
+{
+    QTemporaryDir dir;
+    QString textPath;
+    const QString path = writeBoth(dir, &textPath);
+    QVERIFY(!path.isEmpty());
+    const QByteArray bytes = fbxtest::readAll(path);
+    RecordReader reader(bytes);
+    std::vector<Record> top;
+    QString error;
+    QVERIFY2(reader.read(&top, &error), qPrintable(error));
+    // Both encodings occur: the grid's arrays deflated, the triangle's raw.
+    QVERIFY(reader.m_arrays[0] > 0);
+    QVERIFY(reader.m_arrays[1] > 0);
+
+    QStringList names;
+    for (const Record &r : top)
+        names << QString::fromStdString(r.name);
+    QCOMPARE(names, QStringList({"FBXHeaderExtension", "FileId", "CreationTime", "Creator", "GlobalSettings",
+                                 "Documents", "References", "Definitions", "Objects", "Connections"}));
+    QCOMPARE(num(*top[0].child("FBXVersion"), 0), std::int64_t(7400));
+    // Names in the binary form: "Name\0\1Class".
+    const Record &objects = top[8];
+    const Record *model = nullptr;
+    for (const Record &r : objects.children)
+        if (r.name == "Model" && num(r, 0) == 33554433)
+            model = &r;
+    QVERIFY(model);
+    QCOMPARE(str(*model, 1), std::string("Grid\0\1Model", 11));
+    QCOMPARE(str(*model, 2), std::string("Mesh"));
+    // A deflated array reads back as written.
+    const Record *geometry = objects.child("Geometry");
+    QVERIFY(geometry);
+    const auto &vertices = std::get<std::vector<double>>(geometry->child("Vertices")->props.at(0));
+    QCOMPARE(vertices.size(), std::size_t(300));
+    QCOMPARE(vertices[3 * 57 + 2], 3.5);
+    const auto &polygons = std::get<std::vector<std::int64_t>>(geometry->child("PolygonVertexIndex")->props.at(0));
+    QCOMPARE(polygons.size(), std::size_t(324));
+    QCOMPARE(polygons[3], std::int64_t(~10));
+}
+
+void TestFbxBinary::holdsTheTextFormsObjectsAndConnections()
+{
+    QTemporaryDir dir;
+    QString textPath;
+    const QString path = writeBoth(dir, &textPath);
+    QVERIFY(!path.isEmpty());
+    const QByteArray text = fbxtest::readAll(textPath);
+    const QByteArray bytes = fbxtest::readAll(path);
+    std::vector<Record> top;
+    QString error;
+    RecordReader reader(bytes);
+    QVERIFY2(reader.read(&top, &error), qPrintable(error));
+
+    // Objects in the same order with the same ids.
+    QList<QPair<QByteArray, quint64>> binaryObjects;
+    for (const Record &r : top[8].children)
+        binaryObjects.append({QByteArray::fromStdString(r.name), quint64(num(r, 0))});
+    QCOMPARE(binaryObjects, fbxtest::objectHeaders(text));
+
+    // The same connections.
+    QList<QByteArray> binaryLinks;
+    for (const Record &c : top[9].children) {
+        QByteArray line = "C: \"" + QByteArray::fromStdString(str(c, 0)) + "\"," + QByteArray::number(qlonglong(num(c, 1))) +
+                          "," + QByteArray::number(qlonglong(num(c, 2)));
+        if (c.props.size() > 3)
+            line += ", \"" + QByteArray::fromStdString(str(c, 3)) + "\"";
+        binaryLinks << line;
+    }
+    QCOMPARE(binaryLinks, fbxtest::connectionLines(text));
+
+    // The same definition counts, patched in at the end.
+    std::map<std::string, int> counts;
+    for (const Record &r : top[7].children) {
+        if (r.name == "Count")
+            counts[""] = int(num(r, 0));
+        else if (r.name == "ObjectType")
+            counts[str(r, 0)] = int(num(*r.child("Count"), 0));
+    }
+    QCOMPARE(counts, fbxtest::definitionCounts(text));
+    QCOMPARE(counts[""], 1 + 4 + 2 + 2 + 1 + 1 + 2 + 3 + 1);
+}
+
+void TestFbxBinary::assimpReadsBothFormsAlike()
+{
+    QTemporaryDir dir;
+    QString textPath;
+    const QString path = writeBoth(dir, &textPath);
+    QVERIFY(!path.isEmpty());
+    Assimp::Importer binaryImporter, textImporter;
+    const aiScene *binary = binaryImporter.ReadFile(path.toStdString(), 0);
+    const aiScene *text = textImporter.ReadFile(textPath.toStdString(), 0);
+    QVERIFY2(binary, binaryImporter.GetErrorString());
+    QVERIFY2(text, textImporter.GetErrorString());
+    const SceneInput in = sceneInput();
+    QCOMPARE(binary->mNumMeshes, text->mNumMeshes);
+    QCOMPARE(binary->mNumMaterials, text->mNumMaterials);
+
+    const aiMesh *grid = meshNamed(binary, "Grid");
+    const aiMesh *gridText = meshNamed(text, "Grid");
+    QVERIFY(grid && gridText);
+    QCOMPARE(grid->mNumFaces, 81u);
+    QCOMPARE(grid->mNumVertices, gridText->mNumVertices);
+    QVERIFY(grid->HasNormals() && grid->HasTextureCoords(0) && grid->HasTextureCoords(1) && grid->HasVertexColors(0));
+    QCOMPARE(QString(grid->mTextureCoordsNames ? grid->GetTextureCoordsName(1)->C_Str() : "Detail"),
+             QStringLiteral("Detail"));
+    // assimp unrolls the polygons: compare corner by corner with the input.
+    const SceneGeometry &g = in.geometries[0];
+    unsigned corner = 0;
+    for (unsigned f = 0; f < grid->mNumFaces; ++f) {
+        QCOMPARE(grid->mFaces[f].mNumIndices, 4u);
+        for (unsigned k = 0; k < 4; ++k, ++corner) {
+            const std::int32_t raw = g.PolygonVertexIndex[corner];
+            const std::size_t v = std::size_t(raw < 0 ? ~raw : raw);
+            const unsigned i = grid->mFaces[f].mIndices[k];
+            QCOMPARE(double(grid->mVertices[i].x), g.Vertices[3 * v]);
+            QCOMPARE(double(grid->mVertices[i].z), g.Vertices[3 * v + 2]);
+            QVERIFY(std::fabs(grid->mTextureCoords[1][i].x - g.UVSets[1].Values[2 * v]) < 1e-6);
+            QVERIFY(std::fabs(grid->mColors[0][i].r - g.Colors[4 * v]) < 1e-6);
+            QCOMPARE(double(grid->mNormals[i].z), 1.0);
+            QCOMPARE(grid->mVertices[i], gridText->mVertices[i]);
+        }
+    }
+    // Bones and weights per source vertex, equal in both forms and to the input.
+    for (const aiMesh *m : {grid, gridText}) {
+        QCOMPARE(m->mNumBones, 2u);
+        std::map<std::string, std::map<int, double>> weights;
+        for (unsigned b = 0; b < m->mNumBones; ++b)
+            for (unsigned k = 0; k < m->mBones[b]->mNumWeights; ++k) {
+                const aiVector3D &p = m->mVertices[m->mBones[b]->mWeights[k].mVertexId];
+                const int v = int(std::lround(p.y)) * 10 + int(std::lround(p.x));
+                weights[m->mBones[b]->mName.C_Str()][v] = m->mBones[b]->mWeights[k].mWeight;
+            }
+        for (const SkinInfluence &influence : in.influences[0])
+            QVERIFY(std::fabs(weights[influence.BoneIndex == 0 ? "Hip" : "Spine"][influence.VertexIndex] -
+                              influence.Weight) < 1e-6);
+    }
+    // Materials and the diffuse texture.
+    const aiMaterial *skin = binary->mMaterials[grid->mMaterialIndex];
+    QCOMPARE(QString(skin->GetName().C_Str()), QStringLiteral("Skin"));
+    aiColor3D diffuse;
+    QCOMPARE(skin->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse), aiReturn_SUCCESS);
+    QCOMPARE(diffuse.g, 0.5f);
+    aiString texture;
+    QCOMPARE(skin->GetTexture(aiTextureType_DIFFUSE, 0, &texture), aiReturn_SUCCESS);
+    QCOMPARE(QString(texture.C_Str()), QStringLiteral("skin.png"));  // assimp takes the relative name
+    aiString textTexture;
+    QCOMPARE(text->mMaterials[gridText->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &textTexture),
+             aiReturn_SUCCESS);
+    QCOMPARE(QString(textTexture.C_Str()), QString(texture.C_Str()));
+    const aiMesh *prop = meshNamed(binary, "Prop");
+    QVERIFY(prop);
+    QCOMPARE(QString(binary->mMaterials[prop->mMaterialIndex]->GetName().C_Str()), QStringLiteral("Metal"));
+    // The skeleton.
+    const aiNode *spine = binary->mRootNode->FindNode("Spine");
+    QVERIFY(spine && spine->mParent && QString(spine->mParent->mName.C_Str()).startsWith(QStringLiteral("Hip")));
+}
+
+void TestFbxBinary::truncatedFilesAreRejectedByTheReader()
+{
+    // The reader in this test is strict enough to catch a damaged layout:
+    // every cut of a real file is refused, none crashes it.
+    QTemporaryDir dir;
+    QString textPath;
+    const QString path = writeBoth(dir, &textPath);
+    QVERIFY(!path.isEmpty());
+    const QByteArray bytes = fbxtest::readAll(path);
+    for (int cut = 0; cut < bytes.size(); cut += std::max(1, bytes.size() / 97)) {
+        const QByteArray part = bytes.left(cut);
+        RecordReader reader(part);
+        std::vector<Record> top;
+        QString error;
+        QVERIFY2(!reader.read(&top, &error), qPrintable(QString::number(cut)));
+    }
+}
+
+void TestFbxBinary::cannotCreateReportsFalse()
+{
+    QTemporaryDir dir;
+    CBinaryFbxBuilder builder(dir.filePath(QStringLiteral("missing/folder/x.fbx")), 4, 1, false, false, false);
+    QVERIFY(!builder.BeginDocument());
+    QVERIFY(!builder.EndDocument());
+}
+
+void TestFbxBinary::blenderImportsTheBinary()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("blender")).isEmpty())
+        QSKIP("blender is not installed");
+    QTemporaryDir dir;
+    QString textPath;
+    const QString path = writeBoth(dir, &textPath);
+    QVERIFY(!path.isEmpty());
+    QString failure;
+    const std::optional<readers::BlenderCounts> counts = readers::blenderImport(path, &failure);
+    QVERIFY2(counts, qPrintable(failure));
+    QCOMPARE(counts->meshes, 2);
+    QCOMPARE(counts->vertices, 100 + 3);
+    QCOMPARE(counts->polygons, 81 + 1);
+    QCOMPARE(counts->bones, 2);
+    QCOMPARE(counts->weighted, 100);
+    QCOMPARE(counts->materials, QStringLiteral("Metal,Skin"));
+}
+
+QTEST_GUILESS_MAIN(TestFbxBinary)
+#include "test_fbx_binary.moc"

@@ -1,0 +1,682 @@
+// The glTF writer: hand-built decoded scenes written as .glb and .gltf, read
+// back by assimp and by tinygltf (whose model is checked for the invariants a
+// glTF reader relies on), and, where present, judged by the Khronos validator
+// and imported by Blender. The arithmetic pieces (transforms, fans, joint
+// sets, image kinds) are tested directly.
+#include "fbx/fbx_matrix.h"
+#include "gltf/gltf_geometry.h"
+#include "gltf/gltf_scene_sink.h"
+
+#include "decoded_scene_fixture.h"
+#include "real_readers.h"
+
+#include <QtTest>
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/mesh.h>
+#include <assimp/scene.h>
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+Q_DECLARE_METATYPE(Scene::Vector3)
+Q_DECLARE_METATYPE(std::vector<int>)
+
+using Gltf::Container;
+using Gltf::GltfSceneSink;
+
+namespace {
+
+bool noImageLoad(tinygltf::Image *, const int, std::string *, std::string *, int, int, const unsigned char *, int,
+                 void *)
+{
+    return true;
+}
+
+std::optional<tinygltf::Model> loadModel(const QString &path, QString *error)
+{
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(noImageLoad, nullptr);
+    tinygltf::Model model;
+    std::string err, warn;
+    const bool ok = path.endsWith(QStringLiteral(".glb"))
+                        ? loader.LoadBinaryFromFile(&model, &err, &warn, path.toStdString())
+                        : loader.LoadASCIIFromFile(&model, &err, &warn, path.toStdString());
+    if (!ok) {
+        *error = QString::fromStdString(err);
+        return std::nullopt;
+    }
+    return model;
+}
+
+// The bytes of element `i` of an accessor, or null when they lie outside its
+// view or buffer.
+const unsigned char *element(const tinygltf::Model &model, const tinygltf::Accessor &a, std::size_t i)
+{
+    if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size())
+        return nullptr;
+    const tinygltf::BufferView &view = model.bufferViews[static_cast<std::size_t>(a.bufferView)];
+    const tinygltf::Buffer &buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
+    const std::size_t size = static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(a.componentType) *
+                                                      tinygltf::GetNumComponentsInType(a.type));
+    const std::size_t stride = view.byteStride ? view.byteStride : size;
+    const std::size_t at = a.byteOffset + i * stride;
+    if (at + size > view.byteLength || view.byteOffset + view.byteLength > buffer.data.size())
+        return nullptr;
+    return buffer.data.data() + view.byteOffset + at;
+}
+
+std::vector<float> floats(const tinygltf::Model &model, int accessor)
+{
+    const tinygltf::Accessor &a = model.accessors[static_cast<std::size_t>(accessor)];
+    const std::size_t n = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(a.type));
+    std::vector<float> out;
+    for (std::size_t i = 0; i < a.count; ++i) {
+        const unsigned char *p = element(model, a, i);
+        if (!p || a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return {};
+        for (std::size_t c = 0; c < n; ++c) {
+            float v;
+            std::memcpy(&v, p + 4 * c, 4);
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> unsignedValues(const tinygltf::Model &model, int accessor)
+{
+    const tinygltf::Accessor &a = model.accessors[static_cast<std::size_t>(accessor)];
+    const std::size_t n = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(a.type));
+    const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 0; i < a.count; ++i) {
+        const unsigned char *p = element(model, a, i);
+        if (!p)
+            return {};
+        for (std::size_t c = 0; c < n; ++c) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, p + static_cast<std::size_t>(size) * c, static_cast<std::size_t>(size));
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+// What every reader relies on; the problems found, empty when none.
+QStringList invariantProblems(const tinygltf::Model &model)
+{
+    QStringList problems;
+    for (std::size_t i = 0; i < model.accessors.size(); ++i) {
+        const tinygltf::Accessor &a = model.accessors[i];
+        if (a.count == 0 || !element(model, a, a.count - 1))
+            problems << QStringLiteral("accessor %1 outside its view").arg(i);
+    }
+    for (const tinygltf::Mesh &mesh : model.meshes) {
+        for (const tinygltf::Primitive &p : mesh.primitives) {
+            const auto position = p.attributes.find("POSITION");
+            if (position == p.attributes.end()) {
+                problems << QStringLiteral("primitive without POSITION");
+                continue;
+            }
+            const tinygltf::Accessor &pa = model.accessors[static_cast<std::size_t>(position->second)];
+            const std::vector<float> values = floats(model, position->second);
+            if (pa.minValues.size() != 3 || pa.maxValues.size() != 3) {
+                problems << QStringLiteral("POSITION without min/max");
+            } else {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    float lo = values[c], hi = values[c];
+                    for (std::size_t v = c; v < values.size(); v += 3)
+                        lo = std::min(lo, values[v]), hi = std::max(hi, values[v]);
+                    if (double(lo) != pa.minValues[c] || double(hi) != pa.maxValues[c])
+                        problems << QStringLiteral("POSITION min/max differ from the data");
+                }
+            }
+            if (p.indices >= 0)
+                for (const std::uint32_t index : unsignedValues(model, p.indices))
+                    if (index >= pa.count)
+                        problems << QStringLiteral("index %1 >= %2 vertices").arg(index).arg(pa.count);
+            std::vector<double> sums(pa.count, 0.0);
+            bool weighted = false;
+            for (const char *name : {"WEIGHTS_0", "WEIGHTS_1"}) {
+                const auto w = p.attributes.find(name);
+                if (w == p.attributes.end())
+                    continue;
+                weighted = true;
+                const std::vector<float> ws = floats(model, w->second);
+                for (std::size_t k = 0; k < ws.size(); ++k)
+                    sums[k / 4] += ws[k];
+            }
+            if (weighted)
+                for (std::size_t v = 0; v < sums.size(); ++v)
+                    if (std::fabs(sums[v] - 1.0) > 4 * std::numeric_limits<float>::epsilon())
+                        problems << QStringLiteral("weights of vertex %1 sum to %2").arg(v).arg(sums[v], 0, 'g', 12);
+        }
+    }
+    for (const tinygltf::Node &node : model.nodes) {
+        if (node.skin < 0 || node.mesh < 0)
+            continue;
+        const std::size_t joints = model.skins[static_cast<std::size_t>(node.skin)].joints.size();
+        for (const tinygltf::Primitive &p : model.meshes[static_cast<std::size_t>(node.mesh)].primitives)
+            for (const char *name : {"JOINTS_0", "JOINTS_1"}) {
+                const auto j = p.attributes.find(name);
+                if (j != p.attributes.end())
+                    for (const std::uint32_t joint : unsignedValues(model, j->second))
+                        if (joint >= joints)
+                            problems << QStringLiteral("joint %1 >= %2").arg(joint).arg(joints);
+            }
+    }
+    return problems;
+}
+
+struct Written {
+    QString path;
+    QString diffuse;
+    QString normal;
+};
+
+// The standard scene: the diffuse map a real PNG, the normal map a missing file.
+Written writeScene(const QTemporaryDir &dir, const QString &name, Container container)
+{
+    Written w;
+    w.path = dir.filePath(name);
+    w.diffuse = dir.filePath(QStringLiteral("tex/skin map.png"));
+    w.normal = dir.filePath(QStringLiteral("tex/missing_normal.png"));
+    QDir(dir.path()).mkpath(QStringLiteral("tex"));
+    scenetest::writeFile(w.diffuse, scenetest::tinyPng());
+    GltfSceneSink sink(w.path, container);
+    if (!scenetest::runSink(sink, scenetest::sceneInfo(w.diffuse, w.normal),
+                            {scenetest::bodyMesh(), scenetest::propMesh()}))
+        w.path.clear();
+    return w;
+}
+
+// assimp names the primitives of a mesh "<name>-<n>".
+const aiMesh *meshNamed(const aiScene *scene, const char *name, unsigned material)
+{
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+        const QString meshName = QString::fromUtf8(scene->mMeshes[i]->mName.C_Str());
+        if ((meshName == QLatin1String(name) || meshName.startsWith(QLatin1String(name) + QLatin1Char('-'))) &&
+            scene->mMeshes[i]->mMaterialIndex == material)
+            return scene->mMeshes[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestGltfExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decomposesComposedMatrices_data();
+    void decomposesComposedMatrices();
+    void fansPolygonsPerMaterial();
+    void jointSetsKeepTheStrongestNormalised_data();
+    void jointSetsKeepTheStrongestNormalised();
+    void sniffsImageKinds();
+
+    void writesBinaryThatAssimpReadsBack();
+    void writesTextWithBufferBeside();
+    void modelKeepsTheInvariants_data();
+    void modelKeepsTheInvariants();
+    void embedsOnlyRealImages();
+    void writesSecondJointSetBeyondFourInfluences();
+    void refusesIndicesOutsideTheVertices();
+    void reportsAnOutputThatCannotBeCreated();
+    void passesTheKhronosValidator_data();
+    void passesTheKhronosValidator();
+    void blenderImportsTheBinary();
+};
+
+void TestGltfExport::decomposesComposedMatrices_data()
+{
+    QTest::addColumn<Scene::Vector3>("t");
+    QTest::addColumn<Scene::Vector3>("r");
+    QTest::addColumn<Scene::Vector3>("s");
+    QTest::newRow("identity") << Scene::Vector3{0, 0, 0} << Scene::Vector3{0, 0, 0} << Scene::Vector3{1, 1, 1};
+    QTest::newRow("all three angles") << Scene::Vector3{1, 2, 3} << Scene::Vector3{30, 45, 60}
+                                      << Scene::Vector3{1, 1, 1};
+    QTest::newRow("uniform scale") << Scene::Vector3{-4, 0, 9} << Scene::Vector3{0, 0, 30} << Scene::Vector3{2, 2, 2};
+    QTest::newRow("half turn") << Scene::Vector3{0, 0, 0} << Scene::Vector3{180, 0, 0} << Scene::Vector3{1, 1, 1};
+    QTest::newRow("axis scales") << Scene::Vector3{0, 5, 0} << Scene::Vector3{0, 90, 0} << Scene::Vector3{1, 2, 3};
+    QTest::newRow("mirror") << Scene::Vector3{0, 0, 0} << Scene::Vector3{10, 20, 30} << Scene::Vector3{-1, 1, 1};
+}
+
+void TestGltfExport::decomposesComposedMatrices()
+{
+    QFETCH(Scene::Vector3, t);
+    QFETCH(Scene::Vector3, r);
+    QFETCH(Scene::Vector3, s);
+    const Scene::Matrix4 m = CompactFbxBuilder::composeNodeMatrix(t, r, s);
+    const Gltf::Trs trs = Gltf::decomposeMatrix(m);
+    // Recompose T * R * S (column vectors) and compare with the matrix.
+    const auto &q = trs.Rotation;
+    const double x = q[0], y = q[1], z = q[2], w = q[3];
+    const double rot[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
+                              {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
+                              {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(std::fabs(rot[row][c] * trs.Scale[c] - m[4 * c + row]) < 1e-9,
+                     qPrintable(QStringLiteral("element %1,%2").arg(row).arg(c)));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(trs.Translation[i], t[i]);
+    QVERIFY(std::fabs(x * x + y * y + z * z + w * w - 1) < 1e-12);
+    // The Euler form gives the same rotation for unmirrored input.
+    if (s[0] > 0) {
+        const std::array<double, 4> e = Gltf::quaternionFromEulerXYZ(r);
+        const double dotq = e[0] * x + e[1] * y + e[2] * z + e[3] * w;
+        QVERIFY2(std::fabs(std::fabs(dotq) - 1) < 1e-9, qPrintable(QString::number(dotq)));
+    }
+}
+
+void TestGltfExport::fansPolygonsPerMaterial()
+{
+    Scene::Mesh m;
+    m.Positions.assign(3 * 8, 0.0);
+    // A pentagon (material 2), a line (1, dropped), a triangle (1).
+    m.FaceStarts = {0, 5, 7, 10};
+    m.FaceVertices = {0, 1, 2, 3, 4, 5, 6, 5, 6, 7};
+    m.FaceMaterials = {2, 1, 1};
+    QCOMPARE(Gltf::fanTriangles(m, 2), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
+    QCOMPARE(Gltf::fanTriangles(m, 1), (std::vector<std::uint32_t>{5, 6, 7}));
+    QCOMPARE(Gltf::fanTriangles(m, -1).size(), std::size_t(12));
+    QCOMPARE(Gltf::faceMaterialsUsed(m), (std::vector<int>{1, 2}));
+    m.FaceMaterials.pop_back();  // not one per face: all faces together
+    QCOMPARE(Gltf::faceMaterialsUsed(m), (std::vector<int>{-1}));
+    QCOMPARE(Gltf::fanTriangles(m, 2).size(), std::size_t(12));
+    m.FaceMaterials = {2, 1, 1};
+    bool bad = true;
+    QVERIFY(!Gltf::firstIndexOutOfRange(m, &bad));
+    QVERIFY(!bad);
+    m.FaceVertices[8] = 8;
+    QCOMPARE(*Gltf::firstIndexOutOfRange(m, &bad), std::int64_t(8));
+    m.FaceVertices[8] = -3;
+    QCOMPARE(*Gltf::firstIndexOutOfRange(m, &bad), std::int64_t(-3));
+    m.FaceVertices[8] = 6;
+    m.FaceStarts = {0, 5, 4, 10};
+    QVERIFY(!Gltf::firstIndexOutOfRange(m, &bad));
+    QVERIFY(bad);
+    m.FaceStarts = {0, 5, 7, 11};
+    QVERIFY(!Gltf::firstIndexOutOfRange(m, &bad));
+    QVERIFY(bad);
+}
+
+using Influences = std::vector<Scene::Influence>;
+Q_DECLARE_METATYPE(Influences)
+
+void TestGltfExport::jointSetsKeepTheStrongestNormalised_data()
+{
+    QTest::addColumn<Influences>("influences");
+    QTest::addColumn<std::vector<int>>("joints");  // expected slots 0..7 of vertex 0
+    QTest::addColumn<bool>("twoSets");
+    using V = std::vector<int>;
+    QTest::newRow("one bone") << Influences{{0, 2, 0.3}} << V{2, 0, 0, 0, 0, 0, 0, 0} << false;
+    QTest::newRow("strongest first") << Influences{{0, 0, 0.1}, {0, 1, 0.6}, {0, 2, 0.3}}
+                                     << V{1, 2, 0, 0, 0, 0, 0, 0} << false;
+    QTest::newRow("none: joint 0") << Influences{} << V{0, 0, 0, 0, 0, 0, 0, 0} << false;
+    QTest::newRow("bad weights and bones dropped")
+        << Influences{{0, 1, -1}, {0, 2, std::nan("")}, {0, 9, 1}, {0, 3, 0.5}, {7, 1, 1}}
+        << V{3, 0, 0, 0, 0, 0, 0, 0} << false;
+    QTest::newRow("duplicate bones add up") << Influences{{0, 1, 0.2}, {0, 2, 0.3}, {0, 1, 0.2}}
+                                            << V{1, 2, 0, 0, 0, 0, 0, 0} << false;
+    QTest::newRow("huge weights saturate") << Influences{{0, 1, 1e300}, {0, 2, 1e300}}
+                                           << V{1, 2, 0, 0, 0, 0, 0, 0} << false;
+    Influences six, ten;
+    for (int b = 0; b < 6; ++b)
+        six.push_back({0, b, 0.1 * (b + 1)});
+    for (int b = 0; b < 10; ++b)
+        ten.push_back({0, b, 1.0 + b});
+    QTest::newRow("six: second set") << six << V{5, 4, 3, 2, 1, 0, 0, 0} << true;
+    QTest::newRow("ten: eight strongest") << ten << V{9, 8, 7, 6, 5, 4, 3, 2} << true;
+}
+
+void TestGltfExport::jointSetsKeepTheStrongestNormalised()
+{
+    QFETCH(Influences, influences);
+    QFETCH(std::vector<int>, joints);
+    QFETCH(bool, twoSets);
+    // Bones 0..5 map to joints 0..5; 6..9 too; bone 9 is known only in the
+    // ten-bone rows (table of 10).
+    std::vector<int> jointOfBone = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    if (QByteArray(QTest::currentDataTag()).startsWith("bad"))
+        jointOfBone.resize(4);
+    const Gltf::JointSets sets = Gltf::jointSets(influences, 2, jointOfBone);
+    QCOMPARE(sets.TwoSets, twoSets);
+    float sum = 0;
+    for (int k = 0; k < 8; ++k) {
+        QCOMPARE(int(sets.Joints[static_cast<std::size_t>(k)]), joints[static_cast<std::size_t>(k)]);
+        sum += sets.Weights[static_cast<std::size_t>(k)];
+        QVERIFY(sets.Weights[static_cast<std::size_t>(k)] >= 0);
+        if (k > 0)
+            QVERIFY(sets.Weights[static_cast<std::size_t>(k)] <= sets.Weights[static_cast<std::size_t>(k - 1)]);
+    }
+    QVERIFY2(std::fabs(sum - 1.0f) <= 2 * std::numeric_limits<float>::epsilon(), qPrintable(QString::number(sum)));
+    // Vertex 1 has nothing: fully on joint 0.
+    QCOMPARE(sets.Weights[8], 1.0f);
+}
+
+void TestGltfExport::sniffsImageKinds()
+{
+    QCOMPARE(Gltf::imageMimeType(scenetest::tinyPng()), std::string("image/png"));
+    QCOMPARE(Gltf::imageMimeType(QByteArray("\xFF\xD8\xFF\xE0", 4)), std::string("image/jpeg"));
+    QCOMPARE(Gltf::imageMimeType(QByteArray("DDS |")), std::string());
+    QCOMPARE(Gltf::imageMimeType(QByteArray("\x89PNG", 4)), std::string());
+    QCOMPARE(Gltf::imageMimeType(QByteArray()), std::string());
+}
+
+void TestGltfExport::writesBinaryThatAssimpReadsBack()
+{
+    QTemporaryDir dir;
+    const Written w = writeScene(dir, QStringLiteral("scene.glb"), Container::Binary);
+    QVERIFY(!w.path.isEmpty());
+
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(w.path.toStdString(), 0);
+    QVERIFY2(scene, importer.GetErrorString());
+    // Body splits into one assimp mesh per primitive: the quad's two
+    // triangles on Skin, the triangle on Metal; Prop on Metal.
+    QVERIFY(scene->mNumMaterials >= 2u);  // assimp may add its default
+    QCOMPARE(QString(scene->mMaterials[0]->GetName().C_Str()), QStringLiteral("Skin"));
+    aiColor4D color;
+    QCOMPARE(scene->mMaterials[0]->Get(AI_MATKEY_BASE_COLOR, color), aiReturn_SUCCESS);
+    QCOMPARE(color.g, float(128 / 255.0));
+    const aiMesh *quad = meshNamed(scene, "Body", 0);
+    const aiMesh *tri = meshNamed(scene, "Body", 1);
+    const aiMesh *prop = meshNamed(scene, "Prop", 2);  // Metal's copy
+    QVERIFY(quad && tri && prop);
+    QCOMPARE(quad->mNumFaces, 2u);
+    QCOMPARE(tri->mNumFaces, 1u);
+    QCOMPARE(prop->mNumFaces, 1u);
+
+    const Scene::Mesh body = scenetest::bodyMesh();
+    // assimp keeps the shared vertices per primitive; check every corner.
+    for (const aiMesh *m : {quad, tri}) {
+        QVERIFY(m->HasNormals() && m->HasTangentsAndBitangents() && m->HasVertexColors(0));
+        QVERIFY(m->HasTextureCoords(0) && m->HasTextureCoords(1));
+        for (unsigned v = 0; v < m->mNumVertices; ++v) {
+            // Find the source vertex by position.
+            int source = -1;
+            for (int s = 0; s < 5; ++s)
+                if (std::fabs(m->mVertices[v].x - body.Positions[3 * s]) < 1e-6 &&
+                    std::fabs(m->mVertices[v].y - body.Positions[3 * s + 1]) < 1e-6 &&
+                    std::fabs(m->mVertices[v].z - body.Positions[3 * s + 2]) < 1e-6)
+                    source = s;
+            QVERIFY(source >= 0);
+            const std::size_t s = static_cast<std::size_t>(source);
+            // V comes back flipped again by assimp's reader.
+            QCOMPARE(double(m->mTextureCoords[0][v].x), body.UVSets[0].Values[2 * s]);
+            QVERIFY(std::fabs(m->mTextureCoords[1][v].y - body.UVSets[1].Values[2 * s + 1]) < 1e-6);
+            QCOMPARE(double(m->mNormals[v].z), 1.0);  // normalised (vertex 2 was length 2)
+            QCOMPARE(double(m->mColors[0][v].r), body.Colors[4 * s]);
+        }
+    }
+    // Bones and weights: both bones on the quad's mesh, weights as given.
+    QCOMPARE(quad->mNumBones, 2u);
+    std::map<std::string, std::map<int, float>> weights;  // bone -> source vertex -> weight
+    for (unsigned b = 0; b < quad->mNumBones; ++b)
+        for (unsigned k = 0; k < quad->mBones[b]->mNumWeights; ++k) {
+            const aiVertexWeight &vw = quad->mBones[b]->mWeights[k];
+            const aiVector3D &p = quad->mVertices[vw.mVertexId];
+            int source = -1;
+            for (int c = 0; c < 5; ++c)
+                if (aiVector3D(float(body.Positions[3 * c]), float(body.Positions[3 * c + 1]),
+                               float(body.Positions[3 * c + 2])) == p)
+                    source = c;
+            weights[quad->mBones[b]->mName.C_Str()][source] += vw.mWeight;
+        }
+    QCOMPARE(weights["Hip"][0], 1.0f);
+    QCOMPARE(weights["Hip"][1], 0.5f);
+    QCOMPARE(weights["Spine"][1], 0.5f);
+    QCOMPARE(weights["Spine"][2], 1.0f);
+    QCOMPARE(weights["Hip"][3], 0.25f);
+    QCOMPARE(weights["Spine"][3], 0.75f);
+    QCOMPARE(weights["Hip"][4], 1.0f);  // no influence: on the first joint
+    // Bones as nodes: Spine under Hip, 2 above it.
+    const aiNode *hip = scene->mRootNode->FindNode("Hip");
+    const aiNode *spine = scene->mRootNode->FindNode("Spine");
+    QVERIFY(hip && spine);
+    QCOMPARE(spine->mParent, hip);
+    QVERIFY(std::fabs(spine->mTransformation.b4 - 2.0f) < 1e-6);
+    // The placed mesh's node.
+    const aiNode *propNode = scene->mRootNode->FindNode("Prop");
+    QVERIFY(propNode);
+    aiVector3D scaling, position;
+    aiQuaternion rotation;
+    propNode->mTransformation.Decompose(scaling, rotation, position);
+    QVERIFY(std::fabs(position.x - 1) < 1e-6 && std::fabs(position.z - 3) < 1e-6);
+    QVERIFY(std::fabs(scaling.y - 2) < 1e-6);
+    // The PNG is embedded, the missing normal map referenced.
+    QCOMPARE(scene->mNumTextures, 1u);
+    aiString normalPath;
+    QCOMPARE(scene->mMaterials[1]->GetTexture(aiTextureType_NORMALS, 0, &normalPath), aiReturn_SUCCESS);
+    QCOMPARE(QString(normalPath.C_Str()), QStringLiteral("tex/missing_normal.png"));
+}
+
+void TestGltfExport::writesTextWithBufferBeside()
+{
+    QTemporaryDir dir;
+    const Written w = writeScene(dir, QStringLiteral("my scene.gltf"), Container::Text);
+    QVERIFY(!w.path.isEmpty());
+    const QString bin = dir.filePath(QStringLiteral("my scene.bin"));
+    QCOMPARE(GltfSceneSink::binaryPathFor(w.path), bin);
+    QVERIFY(QFileInfo::exists(bin));
+    QFile json(w.path);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+    const QJsonObject buffer = root.value("buffers").toArray().first().toObject();
+    QCOMPARE(buffer.value("uri").toString(), QStringLiteral("my%20scene.bin"));
+    QCOMPARE(qint64(buffer.value("byteLength").toDouble()), QFileInfo(bin).size());
+    const QJsonArray images = root.value("images").toArray();
+    QCOMPARE(images.size(), 2);
+    QCOMPARE(images[0].toObject().value("uri").toString(), QStringLiteral("tex/skin%20map.png"));
+
+    // assimp does not decode the percent-encoding of buffer URIs: it reads a
+    // plainly named copy.
+    const Written plain = writeScene(dir, QStringLiteral("plain.gltf"), Container::Text);
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(plain.path.toStdString(), 0);
+    QVERIFY2(scene, importer.GetErrorString());
+    QVERIFY(meshNamed(scene, "Body", 0) && meshNamed(scene, "Prop", 2));
+    aiString diffuse;
+    QCOMPARE(scene->mMaterials[0]->GetTexture(aiTextureType_DIFFUSE, 0, &diffuse), aiReturn_SUCCESS);
+    QCOMPARE(QString(diffuse.C_Str()), QStringLiteral("tex/skin%20map.png"));
+}
+
+void TestGltfExport::modelKeepsTheInvariants_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("glb") << QStringLiteral("s.glb");
+    QTest::newRow("gltf") << QStringLiteral("s.gltf");
+}
+
+void TestGltfExport::modelKeepsTheInvariants()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const Written w =
+        writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);
+    QVERIFY(!w.path.isEmpty());
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(w.path, &error);
+    QVERIFY2(model, qPrintable(error));
+    const QStringList problems = invariantProblems(*model);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+
+    // One mesh per mesh, one primitive per material, names kept.
+    QCOMPARE(model->meshes.size(), std::size_t(2));
+    QCOMPARE(model->meshes[0].primitives.size(), std::size_t(2));
+    QCOMPARE(model->meshes[0].name, std::string("Body"));
+    QCOMPARE(model->skins.size(), std::size_t(1));
+    QCOMPARE(model->skins[0].joints.size(), std::size_t(2));
+    const tinygltf::Primitive &quad = model->meshes[0].primitives[0];
+    QCOMPARE(quad.material, 0);
+    QCOMPARE(unsignedValues(*model, quad.indices), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    // Tangent w from the binormals: vertex 1 mirrored.
+    const std::vector<float> tangents = floats(*model, quad.attributes.at("TANGENT"));
+    QCOMPARE(tangents[3], 1.0f);
+    QCOMPARE(tangents[7], -1.0f);
+    // V flipped.
+    const std::vector<float> uv = floats(*model, quad.attributes.at("TEXCOORD_0"));
+    QCOMPARE(uv[9], 0.75f);
+    // Vertex 4 had no influence: joint 0 fully.
+    const std::vector<std::uint32_t> joints = unsignedValues(*model, quad.attributes.at("JOINTS_0"));
+    const std::vector<float> weights = floats(*model, quad.attributes.at("WEIGHTS_0"));
+    QCOMPARE(joints[16], 0u);
+    QCOMPARE(weights[16], 1.0f);
+    QCOMPARE(weights[12], 0.75f);  // vertex 3: Spine 0.75 first
+    QCOMPARE(joints[12], 1u);
+    // Inverse bind matrix of Spine (at (0,3,0), 30 degrees) maps its bind
+    // position to the origin.
+    const std::vector<float> ibm = floats(*model, model->skins[0].inverseBindMatrices);
+    QCOMPARE(ibm.size(), std::size_t(32));
+    const float *spine = ibm.data() + 16;
+    const float x = spine[4] * 3 + spine[12], y = spine[5] * 3 + spine[13];
+    QVERIFY(std::fabs(x) < 1e-6 && std::fabs(y) < 1e-6);
+    // Materials: the texCoord of the UV set label (normal map: "Detail" = 1);
+    // Prop has no "Detail" set and gets a copy of Metal on texCoord 0.
+    QCOMPARE(model->materials[1].normalTexture.texCoord, 1);
+    QCOMPARE(model->materials.size(), std::size_t(3));
+    QCOMPARE(model->materials[2].name, std::string("Metal"));
+    QCOMPARE(model->materials[2].normalTexture.texCoord, 0);
+    QCOMPARE(model->meshes[1].primitives[0].material, 2);
+    QCOMPARE(model->materials[0].pbrMetallicRoughness.baseColorTexture.texCoord, 0);
+    QCOMPARE(model->materials[0].name, std::string("Skin"));
+}
+
+void TestGltfExport::embedsOnlyRealImages()
+{
+    QTemporaryDir dir;
+    // A file named .png that is not one, and a real JPEG header.
+    const QString fake = dir.filePath(QStringLiteral("fake.png"));
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(scenetest::writeFile(fake, QByteArray("#!/bin/sh\necho not an image\n")));
+    QVERIFY(scenetest::writeFile(jpeg, QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)));
+    const QString path = dir.filePath(QStringLiteral("t.glb"));
+    GltfSceneSink sink(path, Container::Binary);
+    QVERIFY(scenetest::runSink(sink, scenetest::sceneInfo(fake, jpeg, false),
+                               {scenetest::bodyMesh(false), scenetest::propMesh()}));
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(path, &error);
+    QVERIFY2(model, qPrintable(error));
+    QCOMPARE(model->images.size(), std::size_t(2));
+    QCOMPARE(model->images[0].uri, std::string("fake.png"));
+    QCOMPARE(model->images[0].bufferView, -1);
+    QCOMPARE(model->images[1].mimeType, std::string("image/jpeg"));
+    QVERIFY(model->images[1].bufferView >= 0);
+    QCOMPARE(model->bufferViews[static_cast<std::size_t>(model->images[1].bufferView)].byteLength, std::size_t(10));
+    QVERIFY(model->skins.empty());
+}
+
+void TestGltfExport::writesSecondJointSetBeyondFourInfluences()
+{
+    QTemporaryDir dir;
+    Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString());
+    for (int b = 2; b < 6; ++b)
+        info.Bones.push_back(scenetest::bone(b, b - 1, QStringLiteral("B%1").arg(b), {0, double(b), 0}));
+    Scene::Mesh body = scenetest::bodyMesh();
+    body.Influences.clear();
+    for (int b = 0; b < 6; ++b)
+        body.Influences.push_back({0, b, 1.0 / 3.0});
+    body.Influences.push_back({1, 5, 1.0});
+    const QString path = dir.filePath(QStringLiteral("six.glb"));
+    GltfSceneSink sink(path, Container::Binary);
+    QVERIFY(scenetest::runSink(sink, info, {body}));
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(path, &error);
+    QVERIFY2(model, qPrintable(error));
+    const QStringList problems = invariantProblems(*model);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    const tinygltf::Primitive &p = model->meshes[0].primitives[0];
+    QVERIFY(p.attributes.count("JOINTS_1") && p.attributes.count("WEIGHTS_1"));
+    const std::vector<float> w0 = floats(*model, p.attributes.at("WEIGHTS_0"));
+    const std::vector<float> w1 = floats(*model, p.attributes.at("WEIGHTS_1"));
+    QVERIFY(std::fabs(w0[0] + w0[1] + w0[2] + w0[3] + w1[0] + w1[1] - 1.0f) < 1e-6f);
+    QVERIFY(std::fabs(w1[0] - 1.0f / 6) < 1e-6f);
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
+    QVERIFY2(scene, importer.GetErrorString());
+    const aiMesh *quad = meshNamed(scene, "Body", 0);
+    QVERIFY(quad);
+    QCOMPARE(quad->mNumBones, 6u);
+}
+
+void TestGltfExport::refusesIndicesOutsideTheVertices()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.glb"));
+    QVERIFY(scenetest::writeFile(path, QByteArray("old contents")));
+    Scene::Mesh body = scenetest::bodyMesh();
+    body.FaceVertices[5] = 5;  // 5 vertices: 0..4
+    GltfSceneSink sink(path, Container::Binary);
+    QVERIFY(sink.begin(scenetest::sceneInfo(QString(), QString())));
+    QVERIFY(!sink.mesh(body));
+    QCOMPARE(sink.errorString(),
+             QStringLiteral("mesh 0 (Body) has the polygon vertex index 5, outside its 5 vertices"));
+    QVERIFY(!sink.finish());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old contents"));
+}
+
+void TestGltfExport::reportsAnOutputThatCannotBeCreated()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/x.gltf"));
+    GltfSceneSink sink(path, Container::Text);
+    QVERIFY(!sink.begin(scenetest::sceneInfo(QString(), QString())));
+    QVERIFY2(sink.errorString().startsWith(QStringLiteral("cannot create ") + QDir::toNativeSeparators(path)),
+             qPrintable(sink.errorString()));
+}
+
+void TestGltfExport::passesTheKhronosValidator_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("glb") << QStringLiteral("v.glb");
+    QTest::newRow("gltf") << QStringLiteral("v.gltf");
+}
+
+void TestGltfExport::passesTheKhronosValidator()
+{
+    QFETCH(QString, name);
+    if (readers::validatorModules().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        QSKIP("node or the npm package gltf-validator is not installed");
+    QTemporaryDir dir;
+    // Both textures real here, so that the validator can read them.
+    const Written w =
+        writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);
+    QVERIFY(!w.path.isEmpty());
+    QVERIFY(scenetest::writeFile(w.normal, scenetest::tinyPng()));
+    QString failure;
+    const std::optional<readers::ValidatorReport> report = readers::validateGltf(w.path, &failure);
+    QVERIFY2(report, qPrintable(failure));
+    QVERIFY2(report->errors == 0, qPrintable(report->messages.join('\n')));
+    if (report->warnings > 0)
+        qInfo("%s", qPrintable(report->messages.join('\n')));
+}
+
+void TestGltfExport::blenderImportsTheBinary()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("blender")).isEmpty())
+        QSKIP("blender is not installed");
+    QTemporaryDir dir;
+    const Written w = writeScene(dir, QStringLiteral("b.glb"), Container::Binary);
+    QVERIFY(!w.path.isEmpty());
+    QString failure;
+    const std::optional<readers::BlenderCounts> counts = readers::blenderImport(w.path, &failure);
+    QVERIFY2(counts, qPrintable(failure));
+    QCOMPARE(counts->meshes, 2);
+    QCOMPARE(counts->polygons, 2 + 1 + 1);
+    QCOMPARE(counts->bones, 2);
+    QCOMPARE(counts->materials, QStringLiteral("Metal,Metal.001,Skin"));  // Prop's copy of Metal
+    QVERIFY2(counts->vertices >= 5 + 3, qPrintable(QString::number(counts->vertices)));
+    QCOMPARE(counts->weighted, counts->vertices - 3);  // every Body vertex weighted
+}
+
+QTEST_GUILESS_MAIN(TestGltfExport)
+#include "test_gltf_export.moc"

@@ -1,0 +1,309 @@
+// The workspace docks in the main window: the live preview follows panel
+// edits (drawn, out-of-range and degenerate counts, the failing check's
+// message), the hex view colours exactly the readers' byte runs, follows the
+// address fields, writes addresses back through its context menu and steps
+// by element and stride; a listing line carries the byte address of its
+// vertex and shows it.
+#include "test_mainwindow_actions_support.h"
+
+#include "workspace/workspace.h"
+#include "workspace/workspace_docks.h"
+
+#include <QMenu>
+
+namespace {
+
+struct WorkspaceFixture : ActionsFixture {
+    CWorkspace *ws = nullptr;
+    ByteFixture bytes;
+
+    explicit WorkspaceFixture(bool bigEndian = false) : bytes(bigEndian)
+    {
+        ws = window->findChild<CWorkspace *>(QStringLiteral("workspace"));
+    }
+    CHexView *hex() { return ws->hexDock()->view(); }
+    const PreviewModel *model() { return ws->previewDock()->view()->model(); }
+    // Writes the file, makes it the source and waits for the decode.
+    void useFile()
+    {
+        w().setSharedSource(bytes.path());
+        settle();
+    }
+    void settle()
+    {
+        ws->decodeNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!ws->decodePending(), 10000);
+    }
+};
+
+// Four vertices (x, y, z floats) and indices at 0x80 and 0x90.
+void writeQuad(ByteFixture &f, int base, int stride)
+{
+    const float p[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    for (int v = 0; v < 4; ++v)
+        f.at(base + v * stride).f32({p[v][0], p[v][1], p[v][2]});
+    f.at(0x80).u16({0, 1, 2, 2, 1, 3});
+    f.at(0x90).u16({0, 1, 2, 1, 1, 3});
+    f.resize(0xA0);
+}
+
+}  // namespace
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void previewFollowsEdits();
+    void failingCheckShowsMessage();
+    void hexSpansAreTheReadersRuns_data();
+    void hexSpansAreTheReadersRuns();
+    void contextActionSetsField_data();
+    void contextActionSetsField();
+    void hexFollowsAddressFieldAndSteps();
+    void listingLineAddress();
+    void newerEditWins();
+};
+
+void TestWorkspace::previewFollowsEdits()
+{
+    WorkspaceFixture f;
+    writeQuad(f.bytes, 0, 12);
+    f.positionsOnly(4);
+    f.triangles(6, 0x80);
+    f.useFile();
+    QVERIFY(f.model());
+    QCOMPARE(f.model()->Message, QString());
+    QCOMPARE(f.model()->DrawnTriangles, qint64(2));
+    QCOMPARE(f.model()->DrawnVertices, qint64(4));
+    QCOMPARE(f.model()->OutOfRange, qint64(0));
+    QVERIFY(!f.model()->View.PointCloud);
+
+    // Three vertices: index 3 is out of range, its triangle is marked, not drawn.
+    f.setValue("spinBoxVertexCount", 3);
+    f.settle();
+    QCOMPARE(f.model()->OutOfRange, qint64(1));
+    QCOMPARE(f.model()->DrawnTriangles, qint64(1));
+    QCOMPARE(f.model()->DrawnVertices, qint64(3));
+    QVERIFY(f.ws->previewDock()->view()->statusText().contains(QStringLiteral("1 indices out of range")));
+
+    // The second index list holds the degenerate triangle (1, 1, 3).
+    f.setValue("spinBoxVertexCount", 4);
+    f.setValue("spinBoxVertexIndexAddress", 0x90);
+    f.settle();
+    QCOMPARE(f.model()->Degenerate, qint64(1));
+    QCOMPARE(f.model()->DrawnTriangles, qint64(1));
+    QVERIFY(f.ws->previewDock()->view()->statusText().contains(QStringLiteral("1 degenerate triangles")));
+
+    // The points tool button draws the vertices alone.
+    f.ws->previewDock()->action(QStringLiteral("actionPreviewPoints"))->trigger();
+    f.settle();
+    QVERIFY(f.model()->View.PointCloud);
+    QCOMPARE(f.model()->DrawnVertices, qint64(4));
+    QCOMPARE(f.model()->DrawnTriangles, qint64(0));
+}
+
+void TestWorkspace::failingCheckShowsMessage()
+{
+    WorkspaceFixture f;
+    writeQuad(f.bytes, 0, 12);
+    f.positionsOnly(4);
+    f.triangles(6, 0x80);
+    f.useFile();
+    // Indices past the end of the file: the check fails; the positions stay as points.
+    f.setValue("spinBoxVertexIndexAddress", 0x1000);
+    f.settle();
+    QVERIFY(!f.model()->Message.isEmpty());
+    QVERIFY(f.model()->View.PointCloud);
+    QCOMPARE(f.model()->DrawnVertices, qint64(4));
+    // The same message the Preview button shows in its box.
+    f.prompts.calls.clear();
+    f.click("pushButtonPreview");
+    QVERIFY(f.prompted(QStringLiteral("warning"), QStringLiteral("Error"), f.model()->Message));
+}
+
+void TestWorkspace::hexSpansAreTheReadersRuns_data()
+{
+    QTest::addColumn<int>("stride");
+    QTest::addColumn<int>("normalOffset");  // from the position of the same vertex
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("interleaved, little") << 24 << 12 << false << false;
+    QTest::newRow("interleaved, big") << 24 << 12 << true << false;
+    QTest::newRow("separate, little") << 12 << 0x40 << false << false;
+    QTest::newRow("separate, big, relative") << 12 << 0x40 << true << true;
+    QTest::newRow("interleaved, little, relative") << 24 << 12 << false << true;
+}
+
+void TestWorkspace::hexSpansAreTheReadersRuns()
+{
+    QFETCH(int, stride);
+    QFETCH(int, normalOffset);
+    QFETCH(bool, bigEndian);
+    QFETCH(bool, relative);
+    WorkspaceFixture f(bigEndian);
+    const int base = 0x10;
+    writeQuad(f.bytes, base, stride);
+    for (int v = 0; v < 4; ++v)
+        f.bytes.at(base + normalOffset + v * stride).f32({0, 0, 1});
+    f.positionsOnly(4);
+    f.check("checkBoxNormals", true);
+    f.triangles(6, 0x80);
+    if (bigEndian)
+        f.get<QRadioButton>("radioButtonEndianBig")->setChecked(true);
+    const int fieldBase = relative ? base : 0;
+    if (relative) {
+        f.get<QRadioButton>("radioButtonRelativeAddress")->setChecked(true);
+        f.setValue("spinBoxRelativeAddress", base);
+    }
+    f.row("Position", base - fieldBase, stride);
+    f.row("Normal", base + normalOffset - fieldBase, stride);
+    f.useFile();
+    QVERIFY2(f.model()->Message.isEmpty(), qPrintable(f.model()->Message));
+    QCOMPARE(f.model()->DrawnTriangles, qint64(2));
+
+    // Byte by byte: a position byte, a normal byte, an index byte, or none.
+    for (qint64 o = 0; o < 0xA0; ++o) {
+        int want = -1;
+        for (int v = 0; v < 4; ++v) {
+            if (o >= base + v * stride && o < base + v * stride + 12)
+                want = int(SpanKind::Positions);
+            if (o >= base + normalOffset + v * stride && o < base + normalOffset + v * stride + 12)
+                want = int(SpanKind::Normals);
+        }
+        if (o >= 0x80 && o < 0x8C)
+            want = int(SpanKind::PolygonIndices);
+        QCOMPARE(f.hex()->kindAt(o), want);
+    }
+
+    // And the runs are those the position print reports as its range.
+    f.click("pushButtonPrintPositions");
+    const AttributeSpans *positions = nullptr;
+    for (const AttributeSpans &s : f.hex()->spans())
+        if (s.Kind == SpanKind::Positions)
+            positions = &s;
+    QVERIFY(positions);
+    QCOMPARE(positions->Runs.size(), std::size_t(1));
+    const QString range = QStringLiteral("start address: 0x%1\nend address: 0x%2\n")
+                              .arg(QString::number(positions->Runs.front().Start, 16).toUpper(),
+                                   QString::number(positions->Runs.front().end(), 16).toUpper());
+    QVERIFY2(f.digest().contains(range), qPrintable(f.digest()));
+}
+
+void TestWorkspace::contextActionSetsField_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<int>("expected");  // the field's value for the byte at 0x30 (base 0x10)
+    QTest::newRow("positions") << int(SpanKind::Positions) << "spinBoxPositionAddress" << false << 0x30;
+    QTest::newRow("positions, relative") << int(SpanKind::Positions) << "spinBoxPositionAddress" << true << 0x20;
+    QTest::newRow("normals, relative") << int(SpanKind::Normals) << "spinBoxNormalAddress" << true << 0x20;
+    QTest::newRow("texcoords") << int(SpanKind::Texcoords) << "spinBoxTexcoordAddress" << false << 0x30;
+    QTest::newRow("tangents") << int(SpanKind::Tangents) << "spinBoxTangentAddress" << false << 0x30;
+    QTest::newRow("binormals") << int(SpanKind::Binormals) << "spinBoxBinormalAddress" << false << 0x30;
+    QTest::newRow("colors, relative") << int(SpanKind::Colors) << "spinBoxColorAddress" << true << 0x20;
+    // Blend data follows the base only with its own relative box.
+    QTest::newRow("blend weights, relative") << int(SpanKind::BlendWeights) << "spinBoxBlendWeightAddress" << true
+                                             << 0x30;
+    QTest::newRow("blend indices") << int(SpanKind::BlendIndices) << "spinBoxBlendIndexAddress" << false << 0x30;
+    // Polygon indices are always absolute.
+    QTest::newRow("polygon indices, relative") << int(SpanKind::PolygonIndices) << "spinBoxVertexIndexAddress"
+                                               << true << 0x30;
+}
+
+void TestWorkspace::contextActionSetsField()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(bool, relative);
+    QFETCH(int, expected);
+    WorkspaceFixture f;
+    writeQuad(f.bytes, 0, 12);
+    f.useFile();
+    if (relative) {
+        f.get<QRadioButton>("radioButtonRelativeAddress")->setChecked(true);
+        f.setValue("spinBoxRelativeAddress", 0x10);
+    }
+    f.hex()->setFile(f.bytes.path());
+    f.hex()->goTo(0x30);
+    const std::unique_ptr<QMenu> menu = f.hex()->createContextMenu();
+    QVERIFY(menu);
+    QAction *chosen = nullptr;
+    for (QAction *a : menu->actions().front()->menu()->actions())
+        if (a->data().toInt() == kind)
+            chosen = a;
+    QVERIFY(chosen);
+    chosen->trigger();
+    QCOMPARE(f.get<QSpinBox>(field.toLatin1().constData())->value(), expected);
+
+    if (relative && expected != 0x30) {
+        // A byte before the base cannot be a relative address: refused, unchanged.
+        f.hex()->goTo(0x4);
+        QVERIFY(!f.ws->setAddressFromOffset(static_cast<SpanKind>(kind), 0x4));
+        QCOMPARE(f.get<QSpinBox>(field.toLatin1().constData())->value(), expected);
+    }
+}
+
+void TestWorkspace::hexFollowsAddressFieldAndSteps()
+{
+    WorkspaceFixture f;
+    writeQuad(f.bytes, 0, 24);
+    f.positionsOnly(4, 0, 24);
+    f.triangles(6, 0x80);
+    f.useFile();
+    f.setValue("spinBoxPositionAddress", 0x4);
+    QCOMPARE(f.hex()->cursor(), qint64(0x4));
+    QCOMPARE(f.hex()->currentKind(), SpanKind::Positions);
+    f.setValue("spinBoxPositionAddress", 0x0);
+    f.settle();
+    QCOMPARE(f.hex()->cursor(), qint64(0));
+    f.hex()->setFocus();
+    QTest::keyClick(f.hex(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(f.hex()->cursor(), qint64(4));  // one Float
+    QTest::keyClick(f.hex(), Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(f.hex()->cursor(), qint64(4 + 24));  // one stride
+    QTest::keyClick(f.hex(), Qt::Key_Down);
+    QCOMPARE(f.hex()->cursor(), qint64(4 + 24 + 16));  // one row
+    // The value column reads the current attribute's type at the cursor.
+    f.hex()->goTo(24);
+    QVERIFY2(f.ws->hexDock()->valuesText().contains(QStringLiteral("Float: 1")),
+             qPrintable(f.ws->hexDock()->valuesText()));
+}
+
+void TestWorkspace::listingLineAddress()
+{
+    WorkspaceFixture f;
+    writeQuad(f.bytes, 0x10, 20);
+    f.positionsOnly(4, 0x10, 20);
+    f.triangles(6, 0x80);
+    f.useFile();
+    f.get<QCheckBox>("checkBoxListingAddresses")->setChecked(true);
+    f.click("pushButtonPrintPositions");
+    const QStringList lines = f.listing().split(QLatin1Char('\n'));
+    for (int v = 0; v < 4; ++v)
+        QVERIFY2(lines[v].startsWith(QStringLiteral("%1  %2:").arg(0x10 + 20 * v, 8, 16, QLatin1Char('0')).arg(v).toUpper()),
+                 qPrintable(lines[v]));
+    // A click on line 2 moves the hex view to vertex 2 and highlights it.
+    f.ws->showListingLine(lines[2]);
+    QCOMPARE(f.hex()->cursor(), qint64(0x10 + 40));
+    QCOMPARE(f.ws->previewDock()->toggles().Highlight, 2);
+}
+
+void TestWorkspace::newerEditWins()
+{
+    WorkspaceFixture f;
+    writeQuad(f.bytes, 0, 12);
+    f.positionsOnly(4);
+    f.triangles(6, 0x80);
+    f.useFile();
+    f.setValue("spinBoxVertexCount", 3);
+    f.ws->decodeNow();
+    f.setValue("spinBoxVertexCount", 4);
+    f.ws->decodeNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.ws->decodePending(), 10000);
+    QCOMPARE(f.model()->OutOfRange, qint64(0));
+    QCOMPARE(f.model()->DrawnTriangles, qint64(2));
+}
+
+QTEST_MAIN(TestWorkspace)
+#include "test_workspace.moc"
