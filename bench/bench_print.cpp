@@ -148,7 +148,7 @@ int main(int argc, char **argv)
             return 1;
         const ListingSink sink = fileListingSink(file);
         t0 = Clock::now();
-        formatPositionListing(xyz, vertices, AddressSpan{0, 12LL * vertices}, nullptr, &sink);
+        formatPositionListing(xyz, vertices, AddressSpan{0, 12LL * vertices}, nullptr, nullptr, &sink);
         std::fclose(file);
         streamed = std::min(streamed, seconds(t0, Clock::now()));
     }

@@ -6,12 +6,14 @@
 QString findTranslationFile(const QString &currentFolder, const QString &applicationFolder)
 {
     const QString name = QStringLiteral("translations/lang.qm");
-    for (const QString &folder : {currentFolder, applicationFolder}) {
+    const QString installed =
+        applicationFolder.isEmpty() ? QString() : QDir(applicationFolder).filePath(QStringLiteral("../share/quarrion"));
+    for (const QString &folder : {currentFolder, applicationFolder, installed}) {
         if (folder.isEmpty())
             continue;
         const QString path = QDir(folder).filePath(name);
         if (QFileInfo(path).isFile())
-            return path;
+            return folder == installed ? QDir::cleanPath(path) : path;
     }
     return QString();
 }

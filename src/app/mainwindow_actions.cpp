@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 
 #include "app/file_types.h"
+#include "app/long_work.h"
 #include "app/prompter.h"
 #include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
@@ -194,9 +195,13 @@ void MainWindow::printAttribute(PrintAttribute attribute)
         return;
     }
     const std::uint64_t generation = safeio::sourceChangeGeneration();
-    PrintResult result = runPrint(m_engine, context, attribute, options);
+    PrintResult result = printInWindow(this, m_engine, context, attribute, options);
     if (safeio::sourceChangeGeneration() != generation) {
         prompter().information(this, tr("Error"), safeio::sourceChangedText());
+        return;
+    }
+    if (result.cancelled) {
+        ui->plainTextEditDigest->setPlainText(result.message);
         return;
     }
     if (!result.ok) {
@@ -300,8 +305,11 @@ QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget 
     if (!overInput.isEmpty())
         return exportFailedText(overInput);
     QString reason;
-    if (exportSceneFile(checked, file.path, file.format, SceneOptions(), &reason))
-        return tr("Export done.");
+    switch (exportInWindow(this, checked, file.path, file.format, SceneOptions(), &reason)) {
+    case ExportRun::Written: return tr("Export done.");
+    case ExportRun::Cancelled: return tr("Cancelled.");
+    case ExportRun::Failed: break;
+    }
     return exportFailedText(reason);
 }
 
@@ -371,7 +379,7 @@ void MainWindow::on_actionPreviewAll_triggered()
         ui->plainTextEditDigest->setPlainText(checked.message());
         return;
     }
-    if (m_engine.exportFbx(checked.value(), previewFile(), false, true))
+    if (exportInWindow(this, checked.value(), previewFile(), SceneFormat::FbxText, SceneOptions()) == ExportRun::Written)
         launchViewer(QStringList());
 }
 
@@ -470,7 +478,10 @@ void MainWindow::on_pushButtonPreview_clicked()
     }
 
     // 6. The file and the viewer.
-    if (!m_engine.exportFbx(checked.value(), previewFile(), layout, false))
+    SceneOptions scene;
+    scene.UVLayout = layout;
+    scene.WithSkin = false;
+    if (exportInWindow(this, checked.value(), previewFile(), SceneFormat::FbxText, scene) != ExportRun::Written)
         return;
     QStringList arguments;
     if (pc)

@@ -4,7 +4,10 @@
 // runs for that action and then one core operation; `reorganize` drives the
 // data reorganizer. Exit codes:
 //   0 done, 1 the list or its data was refused, 2 wrong usage,
-//   3 a file could not be opened, read or written.
+//   3 a file could not be opened, read or written, 130 interrupted (Ctrl+C:
+//   the file being written is dropped and an old one stays as it was).
+// Long work shows a progress line on stderr when stderr is a terminal.
+#include "cli/terminal_progress.h"
 #include "common/safe_output.h"
 #include "extract/check_param_list.h"
 #include "extract/checked_list.h"
@@ -33,7 +36,7 @@
 
 namespace {
 
-enum Exit : int { kDone = 0, kRefused = 1, kUsage = 2, kFileError = 3 };
+enum Exit : int { kDone = 0, kRefused = 1, kUsage = 2, kFileError = 3, kInterrupted = 130 };
 
 void out(const QString &text)
 {
@@ -138,6 +141,9 @@ struct Options {
                                         QStringLiteral("E")};
     QCommandLineOption bigEndian{QStringLiteral("big-endian"),
                                  tr("Reorganize: indices (and interpreted values) are big-endian.")};
+    QCommandLineOption output{QStringLiteral("output"),
+                              tr("Reorganize: write the output to FILE (default: DATA.out)."),
+                              QStringLiteral("FILE")};
     QCommandLineOption interpret{QStringLiteral("interpret"),
                                  tr("Reorganize: also print the output as numbers of TYPE: uchar, ushort or uint."),
                                  QStringLiteral("TYPE")};
@@ -371,7 +377,18 @@ int Tool::print(const QStringList &args)
         return kRefused;
     }
     const ListingSink toStdout = fileListingSink(stdout);
-    const PrintResult result = runPrint(m_engine, *context, found->second, options, &toStdout);
+    PrintResult result;
+    {
+        TerminalProgress line(tr("Printing"));
+        options.progress = &line.progress();
+        result = runPrint(m_engine, *context, found->second, options, &toStdout);
+        options.progress = nullptr;
+    }
+    if (result.cancelled) {
+        std::fflush(stdout);
+        errLine(result.message);
+        return kInterrupted;
+    }
     if (sourceChanged())
         return reportSourceChanged();
     if (!result.ok)
@@ -409,7 +426,20 @@ int Tool::exportFbx(const QStringList &args)
     sceneOptions.UVLayout = m_parser.isSet(m_options.uvLayout);
     sceneOptions.WithSkin = !m_parser.isSet(m_options.noSkin);
     QString reason;
-    if (!exportSceneFile(*target, args[1], format, sceneOptions, &reason)) {
+    bool written = false;
+    bool interrupted = false;
+    {
+        TerminalProgress line(tr("Exporting"));
+        sceneOptions.ProgressReport = &line.progress();
+        written = exportSceneFile(*target, args[1], format, sceneOptions, &reason);
+        sceneOptions.ProgressReport = nullptr;
+        interrupted = line.interrupted();
+    }
+    if (interrupted) {
+        errLine(QCoreApplication::translate("MainWindow", "Cancelled."));
+        return kInterrupted;
+    }
+    if (!written) {
         errLine(reason.isEmpty() ? QCoreApplication::translate("MainWindow", "Export failed.")
                                  : QCoreApplication::translate("MainWindow", "Export failed: %1").arg(reason));
         if (sourceChanged())
@@ -514,7 +544,7 @@ int Tool::reorganize(const QStringList &args)
     if (args.size() != 1)
         return usage(tr("usage: reorganize DATA --data-count N --element-size S --index-count N [--index-file FILE] "
                         "[--data-address HEX] [--excess-bytes E] [--index-address HEX] [--index-type T] "
-                        "[--index-excess-bytes E] [--big-endian] [--interpret TYPE]"));
+                        "[--index-excess-bytes E] [--big-endian] [--interpret TYPE] [--output FILE]"));
     ReorganizeParams params;
     params.DataPath = args[0];
     if (m_parser.isSet(m_options.indexFile)) {
@@ -560,6 +590,11 @@ int Tool::reorganize(const QStringList &args)
         params.IndexType = *type;
     }
     params.BigEndian = m_parser.isSet(m_options.bigEndian);
+    if (m_parser.isSet(m_options.output)) {
+        params.OutputPath = m_parser.value(m_options.output);
+        if (params.OutputPath.isEmpty())
+            return usage(tr("--output takes a file name."));
+    }
     ReorganizeInterpretation interpretation = ReorganizeInterpretation::None;
     if (m_parser.isSet(m_options.interpret)) {
         static const std::map<QString, ReorganizeInterpretation> types = {
@@ -573,7 +608,15 @@ int Tool::reorganize(const QStringList &args)
         interpretation = found->second;
     }
 
-    const ReorganizeResult result = reorganizeData(params, interpretation);
+    ReorganizeResult result;
+    {
+        TerminalProgress line(tr("Reorganizing"));
+        result = reorganizeData(params, interpretation, ReorganizeLimits(), &line.progress());
+    }
+    if (result.status == ReorganizeStatus::Cancelled) {
+        errLine(result.message);
+        return kInterrupted;
+    }
     if (!result.ok()) {
         errLine(result.message);
         return reorganizeIsFileError(result.status) ? kFileError : kRefused;
@@ -628,8 +671,9 @@ int main(int argc, char **argv)
         "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
         "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
         "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"
-        "  reorganize DATA --data-count N --element-size S --index-count N [...]   write DATA.out\n\n"
-        "Exit codes: 0 done, 1 refused, 2 wrong usage, 3 file error."));
+        "  reorganize DATA --data-count N --element-size S --index-count N [...]\n"
+        "        [--output FILE]                      write DATA.out (or FILE)\n\n"
+        "Exit codes: 0 done, 1 refused, 2 wrong usage, 3 file error, 130 interrupted."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
@@ -641,7 +685,7 @@ int main(int argc, char **argv)
                        options.unitDivisor, options.source, options.indexFile, options.dataCount,
                        options.dataAddress, options.elementSize, options.excessBytes, options.indexCount,
                        options.indexAddress, options.indexType, options.indexExcessBytes, options.bigEndian,
-                       options.interpret});
+                       options.interpret, options.output});
     if (!parser.parse(QCoreApplication::arguments())) {
         errLine(parser.errorText());
         return kUsage;

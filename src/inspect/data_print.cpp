@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -33,8 +34,17 @@ PrintResult refused(QString message)
     return result;
 }
 
+PrintResult cancelledPrint()
+{
+    PrintResult result = refused(QCoreApplication::translate("MainWindow", "Cancelled."));
+    result.cancelled = true;
+    return result;
+}
+
 PrintResult printed(Listing listing)
 {
+    if (listing.cancelled)
+        return cancelledPrint();
     PrintResult result;
     result.ok = true;
     result.listing = std::move(listing.text);
@@ -69,8 +79,8 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
     return QString();
 }
 
-PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, const ListingSink *sink,
-                          bool byteAddresses)
+PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progress *progress,
+                          const ListingSink *sink, bool byteAddresses)
 {
     int indexCount = 0;
     int polygonCount = 0;
@@ -80,8 +90,11 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, const 
         return refused(corruptDataText());
     const MeshParamSet &mesh = context.MeshParamSets.front();
     PolygonListing listing =
-        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), sink);
+        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), progress,
+                             sink);
     PrintResult result = printed(listing);
+    if (result.cancelled)
+        return result;
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
     // Every index read from the file, in order: polygon p starts at the
     // element after the end marks before it.
@@ -174,8 +187,11 @@ PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribut
     CMeshExtractor engine;
     engine.adoptStatistics(checked.statistics());
     ParameterList context = checked.list();
+    Progress *const progress = options.progress;
+    if (!progressUpdate(progress, 0, 1))
+        return cancelledPrint();
     if (attribute == PrintAttribute::PolygonIndices)
-        return printPolygons(engine, context, sink, options.byteAddresses);
+        return printPolygons(engine, context, progress, sink, options.byteAddresses);
 
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
@@ -196,6 +212,7 @@ namespace {
 PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                                  const PrintOptions &options, const ListingSink *sink)
 {
+    Progress *const progress = options.progress;
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
     switch (attribute) {
@@ -205,7 +222,7 @@ PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context,
             return refused(readFailedText());
         const Vec3 divisor = engine.scalingDivisor();
         return printed(formatPositionListing(*xyz, vertexCount, lastRange(engine),
-                                             options.showScalingDivisor ? &divisor : nullptr, sink));
+                                             options.showScalingDivisor ? &divisor : nullptr, progress, sink));
     }
     case PrintAttribute::Normals:
     case PrintAttribute::Tangents:
@@ -215,27 +232,27 @@ PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context,
         if (!xyz)
             return refused(readFailedText());
         const VectorKind kind = which == 0 ? VectorKind::Normal : which == 1 ? VectorKind::Tangent : VectorKind::Binormal;
-        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), sink));
+        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), progress, sink));
     }
     case PrintAttribute::Texcoords: {
         const auto uv = engine.readTexcoords(context, 0, options.uvSet);
         if (!uv)
             return refused(readFailedText());
-        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), sink));
+        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), progress, sink));
     }
     case PrintAttribute::Colors: {
         const auto rgba = engine.readColors(context, 0);
         if (!rgba)
             return refused(readFailedText());
         return printed(formatColorListing(*rgba, vertexCount, lastRange(engine),
-                                          options.hasAlpha.value_or(mesh.HasAlphaChannel), sink));
+                                          options.hasAlpha.value_or(mesh.HasAlphaChannel), progress, sink));
     }
     case PrintAttribute::BlendWeights: {
         const auto weights = engine.readBlendWeights(context, 0);
         if (!weights)
             return refused(readFailedText());
         return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine),
-                                                sink));
+                                                progress, sink));
     }
     case PrintAttribute::BlendIndices: {
         std::optional<std::vector<double>> weights;
@@ -250,7 +267,8 @@ PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context,
             return refused(readFailedText());
         const std::vector<InfluenceRun> weightLayout = blendWeightLayout(mesh);
         return printed(formatBlendIndexListing(*indices, blendIndexLayout(mesh), vertexCount, lastRange(engine),
-                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr, sink));
+                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr,
+                                               progress, sink));
     }
     case PrintAttribute::PolygonIndices:
         break;
@@ -259,6 +277,17 @@ PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context,
 }
 
 }  // namespace
+
+std::int64_t printLineCount(const ParameterList &context, PrintAttribute attribute)
+{
+    if (context.MeshParamSets.empty())
+        return 0;
+    const MeshParamSet &mesh = context.MeshParamSets.front();
+    if (attribute != PrintAttribute::PolygonIndices)
+        return std::max<std::int64_t>(mesh.VertexCount, 0);
+    const PolygonIndexCounts counts = polygonIndexCounts(mesh);
+    return counts.read + counts.generated;
+}
 
 QString storedVertexSetPrecondition(const VertexParamSet &firstSet, PrintAttribute attribute,
                                     const PrintOptions &options)

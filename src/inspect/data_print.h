@@ -40,11 +40,21 @@ struct PrintOptions {
     bool showScalingDivisor = false;     // positions: add the scaling divisor part to the digest
     // Colours: list the alpha component; unset takes the mesh's HasAlphaChannel.
     std::optional<bool> hasAlpha;
+    // Receives the lines of the listing as they are built, and may cancel
+    // the print (the result is then refused with cancelled set). May be null.
+    Progress *progress = nullptr;
     // Start every listing line with the byte address of its first value
     // (listing_addresses.h). Lines whose value was not read from the file
     // (implicit weights, generated polygons) leave the column out entirely.
     bool byteAddresses = false;
 };
+
+// Prints of more lines than this show their progress.
+constexpr std::int64_t kPrintProgressLines = 1000000;
+// The lines a print of `attribute` on the mesh of `context` lists: its
+// vertices, or for the polygon print its stored and generated polygon
+// vertex indices (an upper bound of its polygons).
+std::int64_t printLineCount(const ParameterList &context, PrintAttribute attribute);
 
 struct PrintResult {
     bool ok = false;
@@ -52,6 +62,7 @@ struct PrintResult {
     QString listing;
     QString digest;
     bool listingTruncated = false;  // the listing was cut off at kMaxListingBytes
+    bool cancelled = false;         // options.progress was cancelled; nothing else is filled
     // Polygon print: highest decoded index + 1; -1 for the other prints.
     std::int64_t theoreticalVertexCount = -1;
 };

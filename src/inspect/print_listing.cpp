@@ -34,7 +34,9 @@ void appendAddressLines(QString &digest, AddressSpan range)
 // sink, hands the buffer over whenever it holds a chunk and keeps no more.
 class ListingBuffer {
 public:
-    explicit ListingBuffer(std::size_t expectedBytes, const ListingSink *sink = nullptr) : m_sink(sink)
+    ListingBuffer(std::size_t expectedBytes, Progress *progress, std::int64_t linesWanted,
+                  const ListingSink *sink = nullptr)
+        : m_sink(sink), m_progress(progress), m_linesWanted(linesWanted)
     {
         m_text.reserve(m_sink ? kListingChunkBytes + 4096 : std::min(expectedBytes, kMaxListingBytes) + 256);
     }
@@ -50,8 +52,28 @@ public:
         }
         return m_text.size() < kMaxListingBytes;
     }
+    // Before line `line`: reports every few thousand lines; false once the
+    // work is cancelled (the caller stops adding lines then).
+    bool go(std::int64_t line)
+    {
+        if (m_cancelled)
+            return false;
+        if (line % kLinesPerReport != 0 || progressUpdate(m_progress, line, m_linesWanted))
+            return true;
+        m_cancelled = true;
+        return false;
+    }
+    bool cancelled() const { return m_cancelled; }
     void finish(Listing &listing, std::int64_t linesWritten, std::int64_t linesWanted)
     {
+        if (m_cancelled || progressCancelled(m_progress)) {
+            // What is still buffered is not handed to a sink: a cancelled
+            // listing ends where the work stopped.
+            listing.cancelled = true;
+            m_text = std::string();
+            return;
+        }
+        progressUpdate(m_progress, linesWanted, linesWanted);
         if (m_sink) {
             handOver();
             return;
@@ -73,8 +95,12 @@ private:
         m_text.clear();
     }
 
+    static constexpr std::int64_t kLinesPerReport = 4096;
     const ListingSink *m_sink;
     std::string m_text;
+    Progress *m_progress;
+    std::int64_t m_linesWanted;
+    bool m_cancelled = false;
 };
 
 // Per-axis minimum and maximum over `count` vectors of `n` components.
@@ -199,15 +225,15 @@ PolygonIndexCounts polygonIndexCounts(const MeshParamSet &mesh)
 }
 
 Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-                              const Vec3 *scalingDivisor, const ListingSink *sink)
+                              const Vec3 *scalingDivisor, Progress *progress, const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(xyz.size() / 3, vertexCount);
     const ListingTemplate line =
         lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f\n"), listfmt::decimalWidth(vertexCount));
-    ListingBuffer buffer(count * 48, sink);
+    ListingBuffer buffer(count * 48, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
-    for (; i < count && buffer.hasRoom(); ++i) {
+    for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = xyz.data() + 3 * i;
         line.append(buffer.text(), {static_cast<std::int64_t>(i), v[0], v[1], v[2]});
     }
@@ -226,15 +252,16 @@ Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, A
     return result;
 }
 
-Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range, const ListingSink *sink)
+Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range, Progress *progress,
+                            const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(xyz.size() / 3, vertexCount);
     const ListingTemplate line = lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f -> %f\n"),
                                               listfmt::decimalWidth(vertexCount));
-    ListingBuffer buffer(count * 56, sink);
+    ListingBuffer buffer(count * 56, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
-    for (; i < count && buffer.hasRoom(); ++i) {
+    for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = xyz.data() + 3 * i;
         line.append(buffer.text(),
                     {static_cast<std::int64_t>(i), v[0], v[1], v[2], v[0] * v[0] + v[1] * v[1] + v[2] * v[2]});
@@ -252,15 +279,16 @@ Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int
     return result;
 }
 
-Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range, const ListingSink *sink)
+Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range, Progress *progress,
+                              const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(uv.size() / 2, vertexCount);
     const ListingTemplate line =
         lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f\n"), listfmt::decimalWidth(vertexCount));
-    ListingBuffer buffer(count * 32, sink);
+    ListingBuffer buffer(count * 32, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
-    for (; i < count && buffer.hasRoom(); ++i) {
+    for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = uv.data() + 2 * i;
         line.append(buffer.text(), {static_cast<std::int64_t>(i), v[0], v[1]});
     }
@@ -272,16 +300,17 @@ Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, Ad
     return result;
 }
 
-Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha, const ListingSink *sink)
+Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha, Progress *progress,
+                           const ListingSink *sink)
 {
     Listing result;
     const std::size_t count = listedCount(rgba.size() / 4, vertexCount);
     const int width = listfmt::decimalWidth(vertexCount);
     const ListingTemplate line = withAlpha ? lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f  %f\n"), width)
                                            : lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:  %f  %f  %f\n"), width);
-    ListingBuffer buffer(count * 48, sink);
+    ListingBuffer buffer(count * 48, progress, static_cast<std::int64_t>(count), sink);
     std::size_t i = 0;
-    for (; i < count && buffer.hasRoom(); ++i) {
+    for (; i < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(i)); ++i) {
         const double *v = rgba.data() + 4 * i;  // the reader always gives four components
         if (withAlpha)
             line.append(buffer.text(), {static_cast<std::int64_t>(i), v[0], v[1], v[2], v[3]});
@@ -296,22 +325,23 @@ Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, Add
 }
 
 Listing formatBlendWeightListing(const std::vector<double> &weights, const std::vector<InfluenceRun> &layout,
-                                 int vertexCount, AddressSpan range, const ListingSink *sink)
+                                 int vertexCount, AddressSpan range, Progress *progress, const ListingSink *sink)
 {
     Listing result;
     const int width = listfmt::decimalWidth(vertexCount);
     const ListingTemplate head = lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "%%1d:"), width);
     const ListingTemplate item = lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "  %f"), width);
     const ListingTemplate tail = lineTemplate(QT_TRANSLATE_NOOP("MainWindow", " -> %f\n"), width);
-    ListingBuffer buffer(weights.size() * 11 + static_cast<std::size_t>(std::max(vertexCount, 0)) * 24, sink);
     std::int64_t wanted = 0;
     walkRuns(layout, weights.size(), vertexCount, [&](std::int64_t, std::size_t, std::size_t) {
         ++wanted;
         return true;
     });
+    ListingBuffer buffer(weights.size() * 11 + static_cast<std::size_t>(std::max(vertexCount, 0)) * 24, progress,
+                         wanted, sink);
     const std::int64_t written =
         walkRuns(layout, weights.size(), vertexCount, [&](std::int64_t vertex, std::size_t begin, std::size_t end) {
-            if (!buffer.hasRoom())
+            if (!buffer.hasRoom() || !buffer.go(vertex))
                 return false;
             head.append(buffer.text(), {vertex});
             double sum = 0.0;
@@ -349,7 +379,8 @@ QString formatBoneIdList(const std::vector<std::int32_t> &ascendingIds)
 BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indices,
                                           const std::vector<InfluenceRun> &layout, int vertexCount,
                                           AddressSpan range, const std::vector<double> *weights,
-                                          const std::vector<InfluenceRun> *weightLayout, const ListingSink *sink)
+                                          const std::vector<InfluenceRun> *weightLayout, Progress *progress,
+                                          const ListingSink *sink)
 {
     BlendIndexListing result;
     const int width = listfmt::decimalWidth(vertexCount);
@@ -375,12 +406,15 @@ BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indic
         return w < run.second && (*weights)[w] == 0.0;
     };
 
-    ListingBuffer buffer(indices.size() * 5 + static_cast<std::size_t>(std::max(vertexCount, 0)) * 8, sink);
+    ListingBuffer buffer(indices.size() * 5 + static_cast<std::size_t>(std::max(vertexCount, 0)) * 8, progress,
+                         std::max<std::int64_t>(vertexCount, 0), sink);
     std::vector<std::int32_t> listed;
     listed.reserve(indices.size());
     std::int64_t wanted = 0;
     std::int64_t written = 0;
     walkRuns(layout, indices.size(), vertexCount, [&](std::int64_t vertex, std::size_t begin, std::size_t end) {
+        if (!buffer.go(vertex))
+            return false;
         ++wanted;
         const bool writeLine = buffer.hasRoom();
         if (writeLine) {
@@ -402,6 +436,8 @@ BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indic
         return true;
     });
     buffer.finish(result, written, wanted);
+    if (result.cancelled)
+        return result;
 
     std::sort(listed.begin(), listed.end());
     listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
@@ -442,7 +478,7 @@ bool hasRepeatedIndex(const std::int32_t *begin, const std::int32_t *end, std::v
 }  // namespace
 
 PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, int indexCount, int polygonCount,
-                                    const PolygonIndexCounts &counts, AddressSpan range, const ListingSink *sink)
+                                    const PolygonIndexCounts &counts, AddressSpan range, Progress *progress, const ListingSink *sink)
 {
     PolygonListing result;
     const std::size_t n = std::min(indices.size(), indexCount > 0 ? static_cast<std::size_t>(indexCount) : 0);
@@ -451,12 +487,15 @@ PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, in
     const ListingTemplate item = lineTemplate(QT_TRANSLATE_NOOP("MainWindow", "  %%1d"), width);
     const QByteArray errorMark = mw(QT_TRANSLATE_NOOP("MainWindow", "  -> error")).toUtf8();
 
-    ListingBuffer buffer(n * (static_cast<std::size_t>(width) + 2) + static_cast<std::size_t>(std::max(polygonCount, 0)) * 8, sink);
+    ListingBuffer buffer(n * (static_cast<std::size_t>(width) + 2) + static_cast<std::size_t>(std::max(polygonCount, 0)) * 8,
+                         progress, std::max<std::int64_t>(polygonCount, 0), sink);
     std::vector<std::int32_t> scratch;
     std::int64_t polygon = 0;
     std::int64_t written = 0;
     std::size_t first = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if (first == i && !buffer.go(polygon))
+            break;
         const std::int32_t e = indices[i];
         const std::int32_t d = e < 0 ? ~e : e;
         if (i == 0 || d < result.minValue)
@@ -481,6 +520,8 @@ PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, in
         first = i + 1;
     }
     buffer.finish(result, written, polygon);
+    if (result.cancelled)
+        return result;
     result.theoreticalVertexCount = result.maxValue + 1;
 
     QString &digest = result.digest;

@@ -11,6 +11,10 @@
 // Arrays shorter than the counts they come with are listed as far as they
 // go; nothing is read past their end.
 //
+// Every listing takes an optional Progress: it reports the lines built so
+// far and stops when the work is cancelled; the listing is then empty and
+// marked cancelled (a sink keeps only the chunks it was given before).
+//
 // Streaming form: given a ListingSink, a function hands the listing text to
 // it in chunks of about kListingChunkBytes as it is built (in order, each
 // chunk ending after a whole value, so no UTF-8 sequence is split) instead of
@@ -19,6 +23,7 @@
 // The digest is built as always.
 #pragma once
 
+#include "common/progress.h"
 #include "model/parameter_list.h"
 
 #include <QString>
@@ -51,6 +56,8 @@ struct Listing {
     // The listing stopped early because it grew past kMaxListingBytes; the
     // digest still covers every value.
     bool truncated = false;
+    // The progress was cancelled: text is empty.
+    bool cancelled = false;
 };
 
 // Bytes of listing text built at most (the rest is cut off with a note).
@@ -84,21 +91,21 @@ PolygonIndexCounts polygonIndexCounts(const MeshParamSet &mesh);
 // x, y, z per vertex. `scalingDivisor` adds the scaling divisor part (the
 // window passes it when its bounding box option is on).
 Listing formatPositionListing(const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-                              const Vec3 *scalingDivisor,
-    const ListingSink *sink = nullptr);
+                              const Vec3 *scalingDivisor, Progress *progress = nullptr,
+                              const ListingSink *sink = nullptr);
 // x, y, z per vertex, with the squared length.
 Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int vertexCount, AddressSpan range,
-    const ListingSink *sink = nullptr);
+                            Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // u, v per vertex.
 Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range,
-    const ListingSink *sink = nullptr);
+                              Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // r, g, b, a per vertex (the reader's form); alpha is listed only `withAlpha`.
 Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha,
-    const ListingSink *sink = nullptr);
+                           Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // Weights per vertex as `layout` describes them, with their sum.
 Listing formatBlendWeightListing(const std::vector<double> &weights, const std::vector<InfluenceRun> &layout,
-                                 int vertexCount, AddressSpan range,
-    const ListingSink *sink = nullptr);
+                                 int vertexCount, AddressSpan range, Progress *progress = nullptr,
+                                 const ListingSink *sink = nullptr);
 
 struct BlendIndexListing : Listing {
     std::int64_t minValue = 100000;   // smallest listed index (100000 when none)
@@ -112,7 +119,7 @@ BlendIndexListing formatBlendIndexListing(const std::vector<std::int32_t> &indic
                                           const std::vector<InfluenceRun> &layout, int vertexCount,
                                           AddressSpan range, const std::vector<double> *weights = nullptr,
                                           const std::vector<InfluenceRun> *weightLayout = nullptr,
-                                          const ListingSink *sink = nullptr);
+                                          Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // The bone ID list: entries separated by a blank, a line break instead of the
 // blank after every tenth entry, a line break after the last (empty for none).
 QString formatBoneIdList(const std::vector<std::int32_t> &ascendingIds);
@@ -128,4 +135,4 @@ struct PolygonListing : Listing {
 // polygon that names one vertex twice gets "  -> error" at the end of its line.
 PolygonListing formatPolygonListing(const std::vector<std::int32_t> &indices, int indexCount, int polygonCount,
                                     const PolygonIndexCounts &counts, AddressSpan range,
-    const ListingSink *sink = nullptr);
+                                    Progress *progress = nullptr, const ListingSink *sink = nullptr);

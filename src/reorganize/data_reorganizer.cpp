@@ -99,21 +99,41 @@ qint64 firstOutOfRange(const unsigned char *indices, qint64 n, int width, qint32
     return -1;
 }
 
-// Reads the table packed without gaps.
-bool readTable(SourceFile &file, const ReorganizeParams &params, unsigned char *dst)
+// Reads elements [first, first + n) of the table packed without gaps.
+bool readTableRun(SourceFile &file, const ReorganizeParams &params, qint64 first, qint64 n, unsigned char *dst)
 {
     const qint64 size = params.ElementSize;
-    const qint64 count = params.DataCount;
-    file.seek(params.DataAddress);
+    const qint64 stride = size + params.ExcessBytes;
+    file.seek(qint64{params.DataAddress} + first * stride);
     if (params.ExcessBytes == 0)
-        return file.read(dst, count * size) == count * size;
-    for (qint64 i = 0; i < count; ++i) {
+        return file.read(dst, n * size) == n * size;
+    for (qint64 i = 0; i < n; ++i) {
         if (file.read(dst + i * size, size) != size)
             return false;
         file.skip(params.ExcessBytes);
     }
     return true;
 }
+
+// Whole-buffer runs read, copy and write in pieces of about this size, so
+// that progress moves and a cancel is seen within a fraction of a second.
+constexpr qint64 kPieceBytes = qint64{8} << 20;
+
+// Items of `itemBytes` bytes in one piece (at least 1).
+qint64 itemsPerPiece(qint64 itemBytes) { return std::max<qint64>(1, kPieceBytes / std::max<qint64>(itemBytes, 1)); }
+
+// Counts the bytes a run has handled and reports them.
+struct Meter {
+    Progress *progress = nullptr;
+    qint64 total = 0;
+    qint64 done = 0;
+    // False when the run is cancelled.
+    bool add(qint64 bytes)
+    {
+        done += bytes;
+        return progressUpdate(progress, done, total);
+    }
+};
 
 // Longest decimal text of one element of the interpretation's size.
 qint64 maxDigits(int elementSize)
@@ -128,6 +148,21 @@ qint64 maxDigits(int elementSize)
 bool writeAll(safeio::SafeOutput &out, const unsigned char *data, qint64 bytes)
 {
     return bytes == 0 || out.write(reinterpret_cast<const char *>(data), bytes);
+}
+
+enum class WriteOutcome { Written, Failed, Cancelled };
+
+// Writes `bytes` in pieces, reporting each.
+WriteOutcome writeMetered(safeio::SafeOutput &out, const unsigned char *data, qint64 bytes, Meter &meter)
+{
+    for (qint64 at = 0; at < bytes; at += kPieceBytes) {
+        const qint64 piece = std::min(kPieceBytes, bytes - at);
+        if (!writeAll(out, data + at, piece))
+            return WriteOutcome::Failed;
+        if (!meter.add(piece))
+            return WriteOutcome::Cancelled;
+    }
+    return WriteOutcome::Written;
 }
 
 ReorganizeResult &fail(ReorganizeResult &result, ReorganizeStatus status)
@@ -154,33 +189,56 @@ struct Run {
     QStringList inputs;      // the data and index files: never the output
 };
 
-// The three whole buffers: read, check, build, write in one call.
+// The three whole buffers: read, check, build, write.
 ReorganizeStatus runWhole(const Run &run, SourceFile &data, SourceFile &index, unsigned char *indices,
                           unsigned char *table, unsigned char *output, const QString &outputPath,
-                          qint64 &failedPosition)
+                          qint64 &failedPosition, Progress *progress)
 {
     const ReorganizeParams &p = run.params;
-    if (!readIndexRun(index, run.layout, 0, p.IndexCount, indices))
-        return ReorganizeStatus::ReadFailed;
-    failedPosition = firstOutOfRange(indices, p.IndexCount, run.layout.width, p.DataCount);
+    const int w = run.layout.width;
+    const qint64 size = p.ElementSize;
+    Meter meter{progress, run.indexBytes + run.tableBytes + 2 * run.outputBytes};
+
+    const qint64 indicesPerPiece = itemsPerPiece(w);
+    for (qint64 first = 0; first < p.IndexCount; first += indicesPerPiece) {
+        const qint64 n = std::min<qint64>(indicesPerPiece, p.IndexCount - first);
+        if (!readIndexRun(index, run.layout, first, n, indices + first * w))
+            return ReorganizeStatus::ReadFailed;
+        if (!meter.add(n * w))
+            return ReorganizeStatus::Cancelled;
+    }
+    failedPosition = firstOutOfRange(indices, p.IndexCount, w, p.DataCount);
     if (failedPosition >= 0)
         return ReorganizeStatus::OutOfRangeIndex;
-    if (!readTable(data, p, table))
-        return ReorganizeStatus::ReadFailed;
+    const qint64 elementsPerPiece = itemsPerPiece(size);
+    for (qint64 first = 0; first < p.DataCount; first += elementsPerPiece) {
+        const qint64 n = std::min<qint64>(elementsPerPiece, p.DataCount - first);
+        if (!readTableRun(data, p, first, n, table + first * size))
+            return ReorganizeStatus::ReadFailed;
+        if (!meter.add(n * size))
+            return ReorganizeStatus::Cancelled;
+    }
     data.close();
     index.close();
 
-    const qint64 size = p.ElementSize;
-    const int w = run.layout.width;
-    for (qint64 i = 0; i < p.IndexCount; ++i)
-        std::memcpy(output + i * size, table + qint64{indexValue(indices + i * w, w)} * size,
-                    static_cast<std::size_t>(size));
+    for (qint64 first = 0; first < p.IndexCount; first += elementsPerPiece) {
+        const qint64 end = std::min<qint64>(first + elementsPerPiece, p.IndexCount);
+        for (qint64 i = first; i < end; ++i)
+            std::memcpy(output + i * size, table + qint64{indexValue(indices + i * w, w)} * size,
+                        static_cast<std::size_t>(size));
+        if (!meter.add((end - first) * size))
+            return ReorganizeStatus::Cancelled;
+    }
 
     safeio::SafeOutput out;
     if (!out.open(outputPath, run.inputs))
         return ReorganizeStatus::CannotOpenOutput;
-    if (!writeAll(out, output, run.outputBytes) || !out.commit())
-        return ReorganizeStatus::WriteFailed;
+    const WriteOutcome written = writeMetered(out, output, run.outputBytes, meter);
+    // A cancelled or failed write never commits: the old file stays.
+    if (written != WriteOutcome::Written || !out.commit()) {
+        out.cancel();
+        return written == WriteOutcome::Cancelled ? ReorganizeStatus::Cancelled : ReorganizeStatus::WriteFailed;
+    }
     if (run.text)
         appendReorganizeInterpretation(*run.text, output, run.outputBytes, run.interpretSize, p.BigEndian);
     return ReorganizeStatus::Done;
@@ -189,10 +247,11 @@ ReorganizeStatus runWhole(const Run &run, SourceFile &data, SourceFile &index, u
 // No whole buffers: one pass over the indices for the range check, then the
 // output block by block, each element read from the data file.
 ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data, SourceFile &index,
-                             const QString &outputPath, qint64 &failedPosition)
+                             const QString &outputPath, qint64 &failedPosition, Progress *progress)
 {
     const ReorganizeParams &p = run.params;
     const int w = run.layout.width;
+    Meter meter{progress, run.indexBytes + run.outputBytes};
     unsigned char indices[kMaxBlockBytes];
     unsigned char block[kMaxBlockBytes];
     const qint64 perBlock = blockBytes / w;
@@ -206,6 +265,8 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
             failedPosition = first + bad;
             return ReorganizeStatus::OutOfRangeIndex;
         }
+        if (!meter.add(n * w))
+            return ReorganizeStatus::Cancelled;
     }
 
     safeio::SafeOutput out;
@@ -213,11 +274,16 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
         return ReorganizeStatus::CannotOpenOutput;
     const qint64 size = p.ElementSize;
     qint64 fill = 0;
+    bool cancelled = false;
     auto flush = [&]() {
         if (!writeAll(out, block, fill))
             return false;
         if (run.text)
             appendReorganizeInterpretation(*run.text, block, fill, run.interpretSize, p.BigEndian);
+        if (!meter.add(fill)) {
+            cancelled = true;
+            return false;
+        }
         fill = 0;
         return true;
     };
@@ -260,6 +326,8 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
     }
     if (status == ReorganizeStatus::Done && !flush())
         status = ReorganizeStatus::WriteFailed;
+    if (cancelled)
+        status = ReorganizeStatus::Cancelled;
     if (status == ReorganizeStatus::Done && !out.commit())
         status = ReorganizeStatus::WriteFailed;
     if (status != ReorganizeStatus::Done)
@@ -332,6 +400,9 @@ QString reorganizeMessage(ReorganizeStatus status)
     case ReorganizeStatus::OutOfRangeIndex: return QCoreApplication::translate(kContext, "Out of range index!");
     case ReorganizeStatus::ReadFailed: return QCoreApplication::translate(kContext, "Cannot read file!");
     case ReorganizeStatus::WriteFailed: return QCoreApplication::translate(kContext, "Cannot write file!");
+    case ReorganizeStatus::OutputIsInput:
+        return QCoreApplication::translate(kContext, "The output file must not be an input file!");
+    case ReorganizeStatus::Cancelled: return QCoreApplication::translate(kContext, "Cancelled.");
     }
     return QString();
 }
@@ -349,6 +420,19 @@ bool reorganizeIsFileError(ReorganizeStatus status)
 }
 
 QString reorganizeOutputPath(const QString &dataPath) { return dataPath + QStringLiteral(".out"); }
+
+QString reorganizeOutputPath(const ReorganizeParams &params)
+{
+    return params.OutputPath.isEmpty() ? reorganizeOutputPath(params.DataPath) : params.OutputPath;
+}
+
+qint64 reorganizeWorkBytes(const ReorganizeParams &params)
+{
+    const qint64 w = reorganizeIndexWidth(params.IndexType);
+    const qint64 indices = std::max<qint64>(params.IndexCount, 0);
+    return indices * w + std::max<qint64>(params.DataCount, 0) * std::max<qint64>(params.ElementSize, 0) +
+           indices * std::max<qint64>(params.ElementSize, 0);
+}
 
 qint64 reorganizeRequiredDataBytes(const ReorganizeParams &params)
 {
@@ -394,7 +478,7 @@ void appendReorganizeInterpretation(std::string &text, const unsigned char *data
 }
 
 ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterpretation interpretation,
-                                const ReorganizeLimits &limits)
+                                const ReorganizeLimits &limits, Progress *progress)
 {
     ReorganizeResult result;
 
@@ -402,7 +486,7 @@ ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterp
     const QString &dataPath = params.DataPath;
     const QString &indexPath = params.SeparateIndexFile ? params.IndexPath : params.DataPath;
     if (!dataPath.isEmpty())
-        result.outputPath = reorganizeOutputPath(dataPath);
+        result.outputPath = reorganizeOutputPath(params);
 
     // 2. - 4.
     if (dataPath.isEmpty() || indexPath.isEmpty())
@@ -437,6 +521,12 @@ ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterp
     if (!openInput(index, indexPath))
         return fail(result, ReorganizeStatus::CannotOpenIndex);
 
+    // Writing over an input would destroy the data the run reads.
+    const QString outputFile = QFileInfo(result.outputPath).canonicalFilePath();
+    if (!outputFile.isEmpty() && (outputFile == QFileInfo(dataPath).canonicalFilePath() ||
+                                  outputFile == QFileInfo(indexPath).canonicalFilePath()))
+        return fail(result, ReorganizeStatus::OutputIsInput);
+
     // 8. - 9. The last element and the last index need no trailing excess.
     if (reorganizeRequiredDataBytes(params) > data.size())
         return fail(result, ReorganizeStatus::DataFileTooSmall);
@@ -469,14 +559,14 @@ ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterp
     Buffer output = table ? allocate(run.outputBytes, limits.bufferLimit) : nullptr;
     if (output) {
         status = runWhole(run, data, index, indices.get(), table.get(), output.get(), result.outputPath,
-                          result.failedIndexPosition);
+                          result.failedIndexPosition, progress);
     } else {
         indices.reset();
         table.reset();
         result.streamed = true;
         qint64 block = std::min(std::max<qint64>(limits.blockBytes, 4), kMaxBlockBytes);
         block -= block % 4;
-        status = runStreamed(run, block, data, index, result.outputPath, result.failedIndexPosition);
+        status = runStreamed(run, block, data, index, result.outputPath, result.failedIndexPosition, progress);
     }
     if (status != ReorganizeStatus::Done)
         return fail(result, status);

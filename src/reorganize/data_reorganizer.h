@@ -2,7 +2,8 @@
 //
 // A table of fixed-size elements is read from a data file, a stream of
 // reference indices (UINT8, UINT16 or UINT32) from the same or another file,
-// and the output file (the data path with ".out" appended) receives, for each
+// and the output file (the data path with ".out" appended, unless another
+// path is given) receives, for each
 // index in stream order, a copy of the element it refers to. Optionally the
 // output is also shown as a list of decimal numbers ("Interpret").
 //
@@ -19,7 +20,13 @@
 // otherwise the run streams: the indices are checked in one pass over the
 // index file and the output is then written in blocks, element by element,
 // straight from the data file. Both ways write the same bytes.
+//
+// Progress. With a Progress, the run reports the bytes it has read, copied
+// and written, and a cancel stops it at the next block: the result is
+// Cancelled and the output file stays as it was.
 #pragma once
+
+#include "common/progress.h"
 
 #include <QString>
 
@@ -61,6 +68,7 @@ struct ReorganizeParams {
     ReorganizeIndexType IndexType = ReorganizeIndexType::UInt8;
     qint32 IndexExcessBytes = 0;      // bytes skipped after each index
     bool BigEndian = false;           // byte order of the indices and of the Interpret values
+    QString OutputPath;               // empty: DataPath + ".out"
 };
 
 // The outcome of a run, one value per check, in the order the checks run.
@@ -80,6 +88,8 @@ enum class ReorganizeStatus : int {
     ReadFailed,           // an input file delivered fewer bytes than its size promised
     CannotOpenOutput,     // the output file cannot be created
     WriteFailed,          // writing or committing the output file failed
+    OutputIsInput,        // the output path names the data or the index file
+    Cancelled,            // the run was cancelled; nothing was written
 };
 
 // The message of a status ("Invalid Input File!", ...); empty for Done.
@@ -111,8 +121,10 @@ struct ReorganizeResult {
     bool ok() const { return status == ReorganizeStatus::Done; }
 };
 
-// The output file of a data file: the path with ".out" appended.
+// The default output file of a data file: the path with ".out" appended.
 QString reorganizeOutputPath(const QString &dataPath);
+// The output file of a run: params.OutputPath, or the default one.
+QString reorganizeOutputPath(const ReorganizeParams &params);
 
 // Bytes from the start of the data file to the end of the last element:
 // address + (count - 1) * (size + excess) + size. Exact in 64 bits for every
@@ -123,10 +135,16 @@ qint64 reorganizeRequiredDataBytes(const ReorganizeParams &params);
 qint64 reorganizeRequiredIndexBytes(const ReorganizeParams &params);
 
 // Runs the reorganizer: checks, reads, writes the output file and, unless
-// `interpretation` is None, builds the Interpret text.
+// `interpretation` is None, builds the Interpret text. `progress` may be null.
 ReorganizeResult reorganizeData(const ReorganizeParams &params,
                                 ReorganizeInterpretation interpretation = ReorganizeInterpretation::None,
-                                const ReorganizeLimits &limits = ReorganizeLimits());
+                                const ReorganizeLimits &limits = ReorganizeLimits(), Progress *progress = nullptr);
+
+// Bytes a run reads and writes, the measure of its progress; the window and
+// the command-line tool show progress for runs above
+// kReorganizeProgressBytes.
+qint64 reorganizeWorkBytes(const ReorganizeParams &params);
+constexpr qint64 kReorganizeProgressBytes = qint64{100} << 20;
 
 // Appends the decimal values of the `bytes / elementSize` elements at `data`
 // to `text`, each after a "," unless `text` is empty: elements of size 1 and

@@ -312,6 +312,11 @@ Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions 
 bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink)
 {
     const Scene::SceneInfo info = decodeSceneInfo(checked, options);
+    Progress *const progress = options.ProgressReport;
+    const std::int64_t totalSteps = std::int64_t{info.MeshCount} * 2 + 1;
+    std::int64_t step = 0;
+    if (!progressUpdate(progress, 0, totalSteps))
+        return false;
     if (!sink.begin(info))
         return false;
     MeshDecoder decoder(checked, options, info);
@@ -320,8 +325,15 @@ bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneS
         if (options.Mesh && *options.Mesh != m)
             continue;
         Scene::Mesh mesh = decoder.decode(m);
+        if (!progressUpdate(progress, ++step, totalSteps))
+            return false;
         if (!sink.mesh(mesh))
             return false;
+        if (!progressUpdate(progress, ++step, totalSteps))
+            return false;
     }
-    return sink.finish();
+    if (progressCancelled(progress) || !sink.finish())
+        return false;
+    progressUpdate(progress, totalSteps, totalSteps);
+    return true;
 }

@@ -2,6 +2,7 @@
 // scene/decoded_scene.h, one mesh at a time.
 #pragma once
 
+#include "common/progress.h"
 #include "scene/decoded_scene.h"
 
 #include <optional>
@@ -17,6 +18,10 @@ struct SceneOptions {
     // Only this mesh (a position in the list) is decoded; the scene-wide part
     // is the same as for the whole list.
     std::optional<int> Mesh;
+    // Sees two steps per mesh (decoded, handed to the sink) and the finish,
+    // and may cancel: decodeScene then returns false before the sink's
+    // finish, so a file sink drops what it wrote. May be null.
+    Progress *ProgressReport = nullptr;
 };
 
 // The scene-wide part of the decoded scene: the bones, the material table and
@@ -26,6 +31,6 @@ Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions 
 // Decodes every mesh (or the one of options.Mesh) and hands the scene to
 // `sink`: begin, then mesh in list order, then finish. Memory holds one
 // mesh's arrays at a time. A reader that gives nothing (a source file gone
-// since the check) leaves its attribute out. False when the sink refused;
-// sink.errorString() says why.
+// since the check) leaves its attribute out. False when the sink refused
+// (sink.errorString() says why) or options.ProgressReport was cancelled.
 bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink);

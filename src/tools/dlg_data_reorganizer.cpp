@@ -1,5 +1,6 @@
 #include "tools/dlg_data_reorganizer.h"
 
+#include "app/long_work.h"
 #include "app/prompter.h"
 #include "ui_dlg_data_reorganizer.h"
 
@@ -94,7 +95,10 @@ ReorganizeInterpretation DlgDataReorganizer::formInterpretation() const
 bool DlgDataReorganizer::reorganize(QString *text)
 {
     const ReorganizeResult result =
-        reorganizeData(formParams(), text ? formInterpretation() : ReorganizeInterpretation::None);
+        reorganizeInWindow(this, formParams(), text ? formInterpretation() : ReorganizeInterpretation::None);
+    // A run the user cancelled needs no message; the old output stays.
+    if (result.status == ReorganizeStatus::Cancelled)
+        return false;
     if (!result.ok()) {
         prompter().warning(this, tr("Error"), result.message, QMessageBox::Ok);
         return false;

@@ -84,6 +84,7 @@ private slots:
     void refusesBrokenInput();
     void testReorganize_data();
     void testReorganize();
+    void reorganizeOutputOption();
 
 private:
     QTemporaryDir m_dir;
@@ -420,6 +421,56 @@ void TestCli::testReorganize()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toHex(), output.toHex());
     }
+}
+
+void TestCli::reorganizeOutputOption()
+{
+    // 8 MiB of UINT8 indices (all 1) over a two-byte table: the output is
+    // 16 MiB of element 1, written where --output says; stderr is a pipe
+    // here, so it gets no progress bytes.
+    const QString data = temp(QStringLiteral("opt.bin"));
+    const QString target = temp(QStringLiteral("chosen/opt.raw"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("chosen")));
+    {
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(QByteArray::fromHex("0a0b0c0d")) == 4);
+        QVERIFY(file.write(QByteArray(8 << 20, '\x01')) == (8 << 20));
+    }
+    QFile::remove(data + QStringLiteral(".out"));
+    const QStringList base{"reorganize", data, "--data-count", "2", "--element-size", "2",
+                           "--index-address", "4", "--index-count", QString::number(8 << 20)};
+    Run run = cli(QStringList(base) << "--output" << target);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, target + QLatin1Char('\n'));
+    QCOMPARE(run.err, QString());
+    QVERIFY(!QFile::exists(data + QStringLiteral(".out")));
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QCOMPARE(bytes.size(), 16 << 20);
+    QCOMPARE(bytes.count(QByteArray::fromHex("0c0d")), 8 << 20);
+    written.close();
+
+    // Without --output: DATA.out, as before.
+    run = cli(base);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, data + QStringLiteral(".out\n"));
+    QCOMPARE(run.err, QString());
+
+    // The output may not be the data file; an empty name is wrong usage.
+    run = cli(QStringList(base) << "--output" << data);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("The output file must not be an input file!")), qPrintable(run.err));
+    QFileInfo kept(data);
+    QCOMPARE(kept.size(), qint64(4 + (8 << 20)));
+    run = cli(QStringList(base) << "--output" << "");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.contains(QStringLiteral("--output takes a file name.")));
+    // A folder that does not exist: the file cannot be created.
+    run = cli(QStringList(base) << "--output" << temp(QStringLiteral("none/opt.raw")));
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(run.err.contains(QStringLiteral("Cannot open file!")));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

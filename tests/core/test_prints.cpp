@@ -1221,7 +1221,7 @@ void TestInspect::largeListingsStreamInChunks()
     };
 
     const Listing whole = formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr);
-    const Listing part = formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr, &sink);
+    const Listing part = formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr, nullptr, &sink);
     QVERIFY(part.text.isEmpty());
     QCOMPARE(part.digest, whole.digest);
     QVERIFY(sizes.size() >= 4);
@@ -1236,7 +1236,7 @@ void TestInspect::largeListingsStreamInChunks()
                              AddressSpan{0, 6 * kCount});
     const PolygonListing streamedPolygons =
         formatPolygonListing(indices, static_cast<int>(indices.size()), kCount, PolygonIndexCounts{3 * kCount, 0},
-                             AddressSpan{0, 6 * kCount}, &sink);
+                             AddressSpan{0, 6 * kCount}, nullptr, &sink);
     QVERIFY(sizes.size() >= 2);
     QVERIFY(QString::fromStdString(streamed) == polygons.text);
     QCOMPARE(streamedPolygons.digest, polygons.digest);
@@ -1245,7 +1245,7 @@ void TestInspect::largeListingsStreamInChunks()
     QBuffer device;
     QVERIFY(device.open(QIODevice::WriteOnly));
     const ListingSink toDevice = deviceListingSink(device);
-    formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr, &toDevice);
+    formatPositionListing(xyz, kCount, AddressSpan{0, 12 * kCount}, nullptr, nullptr, &toDevice);
     QVERIFY(QString::fromUtf8(device.data()) == whole.text);
 }
 

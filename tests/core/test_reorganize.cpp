@@ -8,11 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+
+#include <utility>
+#include <vector>
 
 Q_DECLARE_METATYPE(ReorganizeIndexType)
 Q_DECLARE_METATYPE(ReorganizeInterpretation)
 Q_DECLARE_METATYPE(ReorganizeStatus)
+Q_DECLARE_METATYPE(ReorganizeLimits)
 
 namespace {
 
@@ -97,6 +102,9 @@ private slots:
     void refusals();
     void refusedOutputKeepsOldFile();
     void outputPathBesideDataFile();
+    void outputPathGiven();
+    void progressAndCancel_data();
+    void progressAndCancel();
     void interpretText_data();
     void interpretText();
     void interpretTextLimit();
@@ -380,6 +388,106 @@ void TestReorganize::outputPathBesideDataFile()
     const ReorganizeResult empty = reorganizeData(params);
     QCOMPARE(empty.message, QStringLiteral("Invalid Input File!"));
     QVERIFY(empty.outputPath.isEmpty());
+}
+
+void TestReorganize::outputPathGiven()
+{
+    const QString dataPath = temp(QStringLiteral("given.bin"));
+    const QString outPath = temp(QStringLiteral("elsewhere.raw"));
+    QVERIFY(writeFile(dataPath, QByteArray::fromHex("0100") + elements(2, 2)));
+    QFile::remove(dataPath + QStringLiteral(".out"));
+    ReorganizeParams params = paramsOf({2, 2, 2, 0, 2, 0, ReorganizeIndexType::UInt8, 0, false}, dataPath, {});
+    params.OutputPath = outPath;
+    for (const ReorganizeLimits &limits : {ReorganizeLimits(), streamed(4)}) {
+        QFile::remove(outPath);
+        const ReorganizeResult result = reorganizeData(params, ReorganizeInterpretation::None, limits);
+        QVERIFY(result.ok());
+        QCOMPARE(result.outputPath, outPath);
+        QCOMPARE(readAll(outPath).toHex(), repeat({1, 0}, 2).toHex());
+        QVERIFY(!QFile::exists(dataPath + QStringLiteral(".out")));
+    }
+
+    // The output may not replace an input: the data file, or the index file
+    // (also when named through another path to it).
+    const QByteArray original = readAll(dataPath);
+    params.OutputPath = dataPath;
+    QCOMPARE(reorganizeData(params).status, ReorganizeStatus::OutputIsInput);
+    QCOMPARE(reorganizeData(params).message, QStringLiteral("The output file must not be an input file!"));
+    const QString indexPath = temp(QStringLiteral("given.idx"));
+    QVERIFY(writeFile(indexPath, QByteArray::fromHex("00")));
+    params.SeparateIndexFile = true;
+    params.IndexPath = indexPath;
+    params.IndexCount = 1;
+    params.OutputPath = m_dir.path() + QStringLiteral("/./given.idx");
+    QCOMPARE(reorganizeData(params).status, ReorganizeStatus::OutputIsInput);
+    QCOMPARE(readAll(dataPath), original);
+    QCOMPARE(readAll(indexPath), QByteArray::fromHex("00"));
+}
+
+void TestReorganize::progressAndCancel_data()
+{
+    QTest::addColumn<ReorganizeLimits>("limits");
+    QTest::addColumn<bool>("streamedRun");
+    QTest::newRow("whole buffers") << ReorganizeLimits() << false;
+    QTest::newRow("streamed") << streamed(1 << 16) << true;
+}
+
+void TestReorganize::progressAndCancel()
+{
+    QFETCH(ReorganizeLimits, limits);
+    QFETCH(bool, streamedRun);
+    // 3 MiB of UINT32 indices over a 64-element table: enough pieces and
+    // blocks to report and to cancel in the middle.
+    const qint32 indexCount = 3 << 18;
+    QByteArray indices(indexCount * 4, '\0');
+    for (qint32 i = 0; i < indexCount; ++i)
+        qToLittleEndian<quint32>(static_cast<quint32>(i % 64), indices.data() + 4 * i);
+    const QString dataPath = temp(QStringLiteral("progress.bin"));
+    const QString indexPath = temp(QStringLiteral("progress.idx"));
+    const QString outPath = dataPath + QStringLiteral(".out");
+    QVERIFY(writeFile(dataPath, elements(64, 4)));
+    QVERIFY(writeFile(indexPath, indices));
+    ReorganizeParams params =
+        paramsOf({64, 0, 4, 0, indexCount, 0, ReorganizeIndexType::UInt32, 0, false}, dataPath, indexPath);
+
+    // Reports rise to the end.
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    Progress watched([&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); });
+    QFile::remove(outPath);
+    ReorganizeResult result = reorganizeData(params, ReorganizeInterpretation::None, limits, &watched);
+    QVERIFY(result.ok());
+    QCOMPARE(result.streamed, streamedRun);
+    QVERIFY(reports.size() > 2);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        QVERIFY(reports[i].first >= reports[i - 1].first);
+        QCOMPARE(reports[i].second, reports.front().second);
+    }
+    QCOMPARE(reports.back().first, reports.back().second);
+    const QByteArray complete = readAll(outPath);
+    QCOMPARE(complete.size(), indexCount * 4);
+
+    // Cancelled half-way (from the callback, as another thread would): the
+    // run ends Cancelled and the old output stays, byte for byte.
+    QVERIFY(writeFile(outPath, QByteArray("the old output")));
+    Progress cancelling;
+    cancelling.setCallback([&](std::int64_t done, std::int64_t total) {
+        if (done * 2 >= total)
+            cancelling.cancel();
+    });
+    result = reorganizeData(params, ReorganizeInterpretation::None, limits, &cancelling);
+    QCOMPARE(result.status, ReorganizeStatus::Cancelled);
+    QCOMPARE(result.message, QStringLiteral("Cancelled."));
+    QVERIFY(!reorganizeIsFileError(result.status));
+    QCOMPARE(readAll(outPath), QByteArray("the old output"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("progress.bin.out*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("progress.bin.out")});
+
+    // Cancelled before it starts: nothing is written.
+    Progress early;
+    early.cancel();
+    QCOMPARE(reorganizeData(params, ReorganizeInterpretation::None, limits, &early).status,
+             ReorganizeStatus::Cancelled);
+    QCOMPARE(readAll(outPath), QByteArray("the old output"));
 }
 
 void TestReorganize::interpretText_data()

@@ -1,0 +1,76 @@
+#include "app/long_work.h"
+
+#include "extract/scene_export.h"
+#include "widgets/progress_runner.h"
+
+#include <algorithm>
+
+namespace {
+
+QString text(const char *source) { return QCoreApplication::translate("MainWindow", source); }
+
+}  // namespace
+
+LongWorkThresholds &longWorkThresholds()
+{
+    static LongWorkThresholds thresholds;
+    return thresholds;
+}
+
+std::int64_t exportWorkItems(const ParameterList &list)
+{
+    std::int64_t items = 0;
+    for (const MeshParamSet &mesh : list.MeshParamSets) {
+        items += std::max(mesh.VertexCount, 0);
+        for (const PolygonParamSet &set : mesh.PolygonParamSets)
+            items += std::max(set.PolygonVertexIndexCount, 0);
+    }
+    return items;
+}
+
+PrintResult printInWindow(QWidget *window, CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
+                          PrintOptions options)
+{
+    if (printLineCount(context, attribute) <= longWorkThresholds().printLines)
+        return runPrint(engine, context, attribute, options);
+    PrintResult result;
+    ProgressRunner::run(window, text(QT_TRANSLATE_NOOP("MainWindow", "Printing…")), [&](Progress &progress) {
+        options.progress = &progress;
+        result = runPrint(engine, context, attribute, options);
+    });
+    return result;
+}
+
+ExportRun exportInWindow(QWidget *window, const CheckedList &checked, const QString &path, SceneFormat format,
+                         SceneOptions options, QString *error)
+{
+    if (exportWorkItems(checked.list()) <= longWorkThresholds().exportItems)
+        return exportSceneFile(checked, path, format, options, error) ? ExportRun::Written : ExportRun::Failed;
+    // The decoding reads through an engine of its own (decodeScene), so it
+    // shares nothing with the window while it runs.
+    ExportRun outcome = ExportRun::Failed;
+    ProgressRunner::run(window, text(QT_TRANSLATE_NOOP("MainWindow", "Exporting…")), [&](Progress &progress) {
+        options.ProgressReport = &progress;
+        QString reason;
+        if (exportSceneFile(checked, path, format, options, &reason))
+            outcome = ExportRun::Written;
+        else if (progress.isCancelled())
+            outcome = ExportRun::Cancelled;
+        else if (error)
+            *error = reason;
+    });
+    return outcome;
+}
+
+ReorganizeResult reorganizeInWindow(QWidget *window, const ReorganizeParams &params,
+                                    ReorganizeInterpretation interpretation)
+{
+    if (reorganizeWorkBytes(params) <= longWorkThresholds().reorganizeBytes)
+        return reorganizeData(params, interpretation);
+    ReorganizeResult result;
+    ProgressRunner::run(window, QCoreApplication::translate("DlgDataReorganizer", QT_TRANSLATE_NOOP("DlgDataReorganizer", "Reorganizing…")),
+                        [&](Progress &progress) {
+                            result = reorganizeData(params, interpretation, ReorganizeLimits(), &progress);
+                        });
+    return result;
+}
