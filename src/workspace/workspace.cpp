@@ -9,12 +9,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTextBlock>
 
@@ -338,11 +340,18 @@ void CWorkspace::showListingLine(const QString &line)
 CWorkspace *installWorkspace(MainWindow &window, Ui::MainWindow &ui)
 {
     auto *workspace = new CWorkspace(window, ui);
-    // The docks sit beside the panel; the window sizes itself to both (the
-    // panel and its listing take the room a larger window gains).
+    // The docks sit beside the panel, one above the other, when the screen
+    // has room for both; otherwise below it, side by side, so that the
+    // whole panel and its listing stay in view. The window sizes itself to
+    // both (the panel and its listing take the room a larger window gains).
     window.setDockNestingEnabled(true);
-    window.addDockWidget(Qt::RightDockWidgetArea, workspace->previewDock());
-    window.addDockWidget(Qt::RightDockWidgetArea, workspace->hexDock());
-    window.splitDockWidget(workspace->previewDock(), workspace->hexDock(), Qt::Vertical);
+    constexpr int kDockWidth = 560;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : INT_MAX;
+    const bool beside = ui.centralWidget->sizeHint().width() + kDockWidth <= room;
+    const Qt::DockWidgetArea area = beside ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea;
+    window.addDockWidget(area, workspace->previewDock());
+    window.addDockWidget(area, workspace->hexDock());
+    window.splitDockWidget(workspace->previewDock(), workspace->hexDock(), beside ? Qt::Vertical : Qt::Horizontal);
     return workspace;
 }

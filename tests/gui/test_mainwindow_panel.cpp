@@ -8,6 +8,7 @@ using Button = QMessageBox::StandardButton;
 #include "app/panel_compose.h"
 #include "widgets/right_clickable_double_spin_box.h"
 
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
@@ -76,6 +77,9 @@ void TestMainWindowPanel::positionsAlwaysInUse()
     QCOMPARE(positions->checkState(), Qt::PartiallyChecked);
     // The same click reaches an ordinary check box.
     auto *normals = f.get<QCheckBox>("checkBoxNormals");
+    // On a small screen the panel scrolls: bring the box into view first.
+    if (auto *scroll = f.w().findChild<QScrollArea *>(QStringLiteral("scrollAreaPanel")))
+        scroll->ensureWidgetVisible(normals);
     QTest::mouseClick(f.w().windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       normals->mapTo(&f.w(), QPoint(8, normals->height() / 2)));
     QVERIFY(!normals->isChecked());

@@ -150,9 +150,11 @@ void TestMainWindowShell::form()
             QCoreApplication::processEvents();
         }
         const QSize before = listing->size();
-        big.resize(big.width() + 300, 1600);
+        big.resize(big.width() + 300, big.height());
         QCoreApplication::processEvents();
         QCOMPARE(listing->width(), before.width() + 300);
+        big.resize(big.width(), 1600);
+        QCoreApplication::processEvents();
         QVERIFY(listing->height() > before.height());
     }
     QCOMPARE(w.iconSize(), QSize(24, 24));
