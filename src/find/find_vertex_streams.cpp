@@ -97,6 +97,18 @@ bool windowCoherent(const Layout &layout, qint64 k, int n, double threshold)
     return true;
 }
 
+// A cheap first test of two consecutive vertices: no axis jumps by more than
+// the magnitudes involved (floats) or a quarter of the range (integers).
+inline bool nearEnough(ElementType type, const Vec3 &a, const Vec3 &b)
+{
+    for (int c = 0; c < 3; ++c) {
+        const double d = std::fabs(a.v[c] - b.v[c]);
+        if (isIntegerType(type) ? d > 16384.0 : d > std::fabs(a.v[c]) + std::fabs(b.v[c]))
+            return false;
+    }
+    return true;
+}
+
 bool blockCoherent(const Layout &layout, qint64 block) { return windowCoherent(layout, block * kBlock, kBlock, kCoherence); }
 
 struct Covered {
@@ -125,7 +137,9 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
             const int size = 3 * width;
             const int ti = typeIndex(type);
             const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
-            for (qint64 o = window; o < probeEnd; ++o) {
+            // Probes at the element's alignment: a run at any alignment and
+            // stride still passes aligned offsets every few vertices.
+            for (qint64 o = window; o < probeEnd; o += width > 4 ? 4 : width) {
                 if (o + size > span.end)
                     break;
                 Vec3 v0;
@@ -135,7 +149,7 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
                     if (o + 3 * qint64(stride) + size > span.end)
                         break;
                     Vec3 v1;
-                    if (!decodeVertex(span.data + o + stride, type, width, span.bigEndian, v1))
+                    if (!decodeVertex(span.data + o + stride, type, width, span.bigEndian, v1) || !nearEnough(type, v0, v1))
                         continue;
                     const qint64 phase = o % stride;
                     const Layout layout{type, width, stride, phase, span.bigEndian, span.data, span.begin, span.end};
@@ -170,7 +184,11 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
                             return;
                     }
                     done.push_back({lo, hi});
-                    out.push_back({type, stride, phase, lo, hi});
+                    // One block alone is kept only where a chunk cuts a run.
+                    const bool cut = blockStart(lo) < chunkBegin + qint64(kBlock) * stride ||
+                                     blockStart(hi + 1) >= chunkEnd;
+                    if (hi > lo || cut)
+                        out.push_back({type, stride, phase, lo, hi});
                 }
             }
         }
