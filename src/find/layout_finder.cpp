@@ -42,6 +42,8 @@ using namespace detail;
 QString tr(const char *text) { return QCoreApplication::translate("LayoutFinder", text); }
 
 constexpr qint64 kChunk = qint64(1) << 20;
+constexpr std::size_t kMaxVertexPieces = 1024;  // per unit of work
+constexpr std::size_t kMaxIndexPieces = 256;    // per unit of work and reading
 
 int threadCount(int requested)
 {
@@ -132,11 +134,30 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         if (cancelled())
             return;
         const Job &job = jobs[i];
-        if (job.reading < 0)
-            scanVertexChunk(span, job.begin, job.end, gap, cancel, vertexPieces[i]);
-        else
+        // Memory stays bounded whatever the bytes: each unit of work keeps
+        // its longest runs only.
+        if (job.reading < 0) {
+            std::vector<VertexPiece> &pieces = vertexPieces[i];
+            scanVertexChunk(span, job.begin, job.end, gap, cancel, pieces);
+            if (pieces.size() > kMaxVertexPieces) {
+                std::nth_element(pieces.begin(), pieces.begin() + kMaxVertexPieces, pieces.end(),
+                                 [](const VertexPiece &a, const VertexPiece &b) {
+                                     return a.lastBlock - a.firstBlock > b.lastBlock - b.firstBlock;
+                                 });
+                pieces.resize(kMaxVertexPieces);
+                pieces.shrink_to_fit();
+            }
+        } else {
+            std::vector<IndexPiece> &pieces = indexPieces[i];
             scanIndexChunk(span, readings[std::size_t(job.reading)], job.reading, job.begin, job.end, cancel,
-                           indexPieces[i]);
+                           pieces);
+            if (pieces.size() > kMaxIndexPieces) {
+                std::nth_element(pieces.begin(), pieces.begin() + kMaxIndexPieces, pieces.end(),
+                                 [](const IndexPiece &a, const IndexPiece &b) { return a.units > b.units; });
+                pieces.resize(kMaxIndexPieces);
+                pieces.shrink_to_fit();
+            }
+        }
         const std::size_t n = done.fetch_add(1) + 1;
         if (options.progress)
             options.progress(0.9 * double(n) / double(jobs.size()));

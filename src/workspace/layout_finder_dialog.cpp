@@ -267,7 +267,7 @@ void installLayoutFinder(MainWindow &window)
     QMenu *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
     if (!tools)
         return;
-    auto *action = new QAction(QCoreApplication::translate("MainWindow", "Find Layout"), &window);
+    auto *action = new QAction(QCoreApplication::translate("MainWindow", "Find Layout (&F)"), &window);
     action->setObjectName(QStringLiteral("actionFindLayout"));
     tools->addAction(action);
     QObject::connect(action, &QAction::triggered, &window, [&window] {

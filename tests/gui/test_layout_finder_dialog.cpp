@@ -38,7 +38,7 @@ void TestLayoutFinderDialog::actionInToolsMenu()
     auto *action = window.findChild<QAction *>(QStringLiteral("actionFindLayout"));
     QVERIFY(action);
     QVERIFY(tools->actions().contains(action));
-    QCOMPARE(action->text(), QStringLiteral("Find Layout"));
+    QCOMPARE(action->text(), QStringLiteral("Find Layout (&F)"));
 }
 
 void TestLayoutFinderDialog::choosingASuggestionFillsThePanel()

@@ -193,7 +193,7 @@ void TestMainWindowShell::menus()
         {"actionPreviewAll|Preview All in List (&V)", "actionPreviewSkeleton|Preview Skeleton (&S)",
          "actionPreferences|Preferences (&P)"},
         {"actionAutoBoneGeneration|Auto Bone Generation (&G)", "actionDataReorganizer|Data Reorganizer (&R)",
-         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)"},
+         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)", "actionFindLayout|Find Layout (&F)"},
         {"actionAbout|About (&A)"}};
     for (int m = 0; m < 4; ++m) {
         QCOMPARE(top[m]->text(), titles[m]);
