@@ -341,6 +341,14 @@ std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<
         if (!joined)
             candidates.push_back({p.reading, p.address, p.units});
     }
+    // The longest candidates are scored; the rest cannot reach the lists.
+    constexpr std::size_t kMaxCandidates = 8192;
+    if (candidates.size() > kMaxCandidates) {
+        std::nth_element(candidates.begin(), candidates.begin() + kMaxCandidates, candidates.end(),
+                         [](const Candidate &a, const Candidate &b) { return a.units > b.units; });
+        candidates.resize(kMaxCandidates);
+        candidates.shrink_to_fit();
+    }
     const std::unordered_set<qint64> counts(vertexCounts.begin(), vertexCounts.end());
 
     std::vector<std::optional<IndexStream>> scored(candidates.size());

@@ -397,6 +397,15 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
         runs.push_back({p.type, p.stride, p.phase, p.firstBlock, p.lastBlock});
     }
 
+    // The longest runs are refined and scored; the rest cannot reach the list.
+    constexpr std::size_t kMaxRuns = 8192;
+    if (runs.size() > kMaxRuns) {
+        std::nth_element(runs.begin(), runs.begin() + kMaxRuns, runs.end(), [](const Run &a, const Run &b) {
+            return a.lastBlock - a.firstBlock > b.lastBlock - b.firstBlock;
+        });
+        runs.resize(kMaxRuns);
+        runs.shrink_to_fit();
+    }
     std::vector<std::optional<VertexStream>> finished(runs.size());
     parallelFor(threads, runs.size(), [&](std::size_t i) {
         if (cancel && cancel->load(std::memory_order_relaxed))
