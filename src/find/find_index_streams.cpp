@@ -19,7 +19,7 @@ namespace {
 
 constexpr qint64 kMaxIndex = qint64(1) << 24;
 constexpr qint64 kMinTriangles = 4;
-constexpr qint64 kSampleTriangles = 32768;
+constexpr qint64 kSampleTriangles = 16384;
 
 qint64 localityLimit(IndexType type) { return type == IndexType::UINT8 ? 64 : 4096; }
 
@@ -242,19 +242,24 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
     if (r.strip && nonDegenerate < 0.5)
         return std::nullopt;
 
-    // Pass 2: coverage of 0 .. max.
-    const std::size_t words = std::size_t(maxIndex / 64 + 1);
-    bits.assign(words, 0);
-    forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
-        for (const qint64 v : {a, b, cc})
-            if (validIndex(v) && v <= maxIndex)
-                bits[std::size_t(v / 64)] |= std::uint64_t(1) << (v % 64);
-        return true;
-    });
-    qint64 distinct = 0;
-    for (const std::uint64_t word : bits)
-        distinct += __builtin_popcountll(word);
-    const double coverage = double(distinct) / double(maxIndex + 1);
+    // Pass 2: coverage of 0 .. max. Three indices per triangle bound it, so
+    // a run far too short for its maximum needs no bit set (which keeps the
+    // memory of this pass proportional to the run).
+    double coverage = std::min(1.0, 3.0 * double(triangles) / double(maxIndex + 1));
+    if (coverage >= 0.5) {
+        const std::size_t words = std::size_t(maxIndex / 64 + 1);
+        bits.assign(words, 0);
+        forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
+            for (const qint64 v : {a, b, cc})
+                if (validIndex(v) && v <= maxIndex)
+                    bits[std::size_t(v / 64)] |= std::uint64_t(1) << (v % 64);
+            return true;
+        });
+        qint64 distinct = 0;
+        for (const std::uint64_t word : bits)
+            distinct += __builtin_popcountll(word);
+        coverage = double(distinct) / double(maxIndex + 1);
+    }
 
     // Pass 3 (sampled): edges shared by two triangles in opposite directions.
     edges.clear();

@@ -157,11 +157,12 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
                     if (!windowCoherent(layout, k, 4, kProbeCoherence))
                         continue;
                     const qint64 seedBlock = k / kBlock;
-                    std::vector<Covered> &done = covered[key(ti, stride, phase)];
-                    const bool known = std::any_of(done.begin(), done.end(), [&](const Covered &c) {
-                        return seedBlock >= c.first && seedBlock <= c.last + 1;
-                    });
-                    if (known)
+                    const std::uint64_t runKey = key(ti, stride, phase);
+                    const auto seen = covered.find(runKey);
+                    if (seen != covered.end() &&
+                        std::any_of(seen->second.begin(), seen->second.end(), [&](const Covered &c) {
+                            return seedBlock >= c.first && seedBlock <= c.last + 1;
+                        }))
                         continue;
                     qint64 seed = -1;
                     if (blockCoherent(layout, seedBlock))
@@ -183,7 +184,7 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
                         if (((hi - seed) & 1023) == 0 && cancel && cancel->load(std::memory_order_relaxed))
                             return;
                     }
-                    done.push_back({lo, hi});
+                    covered[runKey].push_back({lo, hi});
                     // One block alone is kept only where a chunk cuts a run.
                     const bool cut = blockStart(lo) < chunkBegin + qint64(kBlock) * stride ||
                                      blockStart(hi + 1) >= chunkEnd;
