@@ -41,9 +41,9 @@ using namespace detail;
 
 QString tr(const char *text) { return QCoreApplication::translate("LayoutFinder", text); }
 
-constexpr qint64 kChunk = qint64(1) << 20;
-constexpr std::size_t kMaxVertexPieces = 1024;  // per unit of work
-constexpr std::size_t kMaxIndexPieces = 256;    // per unit of work and reading
+constexpr qint64 kChunk = qint64(1) << 18;
+constexpr std::size_t kMaxVertexPieces = 512;  // per unit of work
+constexpr std::size_t kMaxIndexPieces = 64;    // per unit of work and reading
 
 int threadCount(int requested)
 {
