@@ -7,6 +7,7 @@
 #include "dialogs/dlg_preference.h"
 #include "tools/dlg_data_reorganizer.h"
 #include "ui_mainwindow.h"
+#include "workspace/layout_finder_dialog.h"
 #include "workspace/workspace.h"
 
 #include <QCloseEvent>
@@ -43,6 +44,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     // 1. The form: widgets, menus, initial selections, slots by name.
     ui->setupUi(this);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    installLayoutFinder(*this);
 
     // 2. Positions are always part of a vertex set: shown partially checked,
     //    not clickable.

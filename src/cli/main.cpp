@@ -7,6 +7,7 @@
 //   3 a file could not be opened, read or written, 130 interrupted (Ctrl+C:
 //   the file being written is dropped and an old one stays as it was).
 // Long work shows a progress line on stderr when stderr is a terminal.
+#include "cli/find_command.h"
 #include "cli/terminal_progress.h"
 #include "common/safe_output.h"
 #include "extract/check_param_list.h"
@@ -140,13 +141,18 @@ struct Options {
                                         tr("Reorganize: bytes skipped after each index, 0 to 99 (default 0)."),
                                         QStringLiteral("E")};
     QCommandLineOption bigEndian{QStringLiteral("big-endian"),
-                                 tr("Reorganize: indices (and interpreted values) are big-endian.")};
+                                 tr("Reorganize, find: indices (and interpreted values) are big-endian.")};
     QCommandLineOption output{QStringLiteral("output"),
                               tr("Reorganize: write the output to FILE (default: DATA.out)."),
                               QStringLiteral("FILE")};
     QCommandLineOption interpret{QStringLiteral("interpret"),
                                  tr("Reorganize: also print the output as numbers of TYPE: uchar, ushort or uint."),
                                  QStringLiteral("TYPE")};
+    // find
+    QCommandLineOption range{QStringLiteral("range"), tr("Find: scan only the bytes START to END."),
+                             QStringLiteral("START END")};
+    QCommandLineOption top{QStringLiteral("top"), tr("Find: entries per list (default 10)."), QStringLiteral("N")};
+    QCommandLineOption json{QStringLiteral("json"), tr("Find: print one JSON object.")};
 };
 
 class Tool {
@@ -163,6 +169,7 @@ private:
     int bones(const QStringList &args);
     int convert(const QStringList &args);
     int reorganize(const QStringList &args);
+    int findLayout(const QStringList &args);
 
     int usage(const QString &message)
     {
@@ -627,13 +634,26 @@ int Tool::reorganize(const QStringList &args)
     return kDone;
 }
 
+int Tool::findLayout(const QStringList &args)
+{
+    FindCommandInput input;
+    input.positional = args;
+    input.rawArguments = QCoreApplication::arguments();
+    input.bigEndian = m_parser.isSet(m_options.bigEndian);
+    input.json = m_parser.isSet(m_options.json);
+    input.rangeSet = m_parser.isSet(m_options.range);
+    input.topSet = m_parser.isSet(m_options.top);
+    input.topText = m_parser.value(m_options.top);
+    return runFindCommand(input);
+}
+
 int Tool::run(const QString &command, const QStringList &args)
 {
     static const std::map<QString, int (Tool::*)(const QStringList &)> commands = {
         {QStringLiteral("check"), &Tool::check},   {QStringLiteral("print"), &Tool::print},
         {QStringLiteral("export"), &Tool::exportFbx}, {QStringLiteral("dump"), &Tool::dump},
         {QStringLiteral("bones"), &Tool::bones},   {QStringLiteral("convert"), &Tool::convert},
-        {QStringLiteral("reorganize"), &Tool::reorganize},
+        {QStringLiteral("reorganize"), &Tool::reorganize}, {QStringLiteral("find"), &Tool::findLayout},
     };
     const auto found = commands.find(command);
     if (found == commands.end())
@@ -672,12 +692,14 @@ int main(int argc, char **argv)
         "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
         "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"
         "  reorganize DATA --data-count N --element-size S --index-count N [...]\n"
-        "        [--output FILE]                      write DATA.out (or FILE)\n\n"
+        "        [--output FILE]                      write DATA.out (or FILE)\n"
+        "  find SOURCE [--big-endian] [--range START END] [--top N] [--json]\n"
+        "                                             suggest vertex and index streams\n\n"
         "Exit codes: 0 done, 1 refused, 2 wrong usage, 3 file error, 130 interrupted."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("check, print, export, dump, bones, convert or reorganize."));
+                                 tr("check, print, export, dump, bones, convert, reorganize or find."));
     parser.addPositionalArgument(QStringLiteral("files"), tr("The command's files."), QStringLiteral("[files...]"));
     Options options;
     parser.addOptions({options.mesh, options.attribute, options.uv, options.hideWeightless, options.noSkin,
@@ -685,7 +707,7 @@ int main(int argc, char **argv)
                        options.unitDivisor, options.source, options.indexFile, options.dataCount,
                        options.dataAddress, options.elementSize, options.excessBytes, options.indexCount,
                        options.indexAddress, options.indexType, options.indexExcessBytes, options.bigEndian,
-                       options.interpret, options.output});
+                       options.interpret, options.output, options.range, options.top, options.json});
     if (!parser.parse(QCoreApplication::arguments())) {
         errLine(parser.errorText());
         return kUsage;

@@ -1,10 +1,14 @@
 // quarrion-cli as a user runs it: every command on the bundled sample, and
 // the exit codes and messages on broken input.
+#include "fixtures/mesh_fixture.h"
 #include "model/parameter_list.h"
 #include "plc/plc_reader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +89,9 @@ private slots:
     void testReorganize_data();
     void testReorganize();
     void reorganizeOutputOption();
+    void findPrintsTheLayout();
+    void findRefusesBadInput_data();
+    void findRefusesBadInput();
 
 private:
     QTemporaryDir m_dir;
@@ -471,6 +478,123 @@ void TestCli::reorganizeOutputOption()
     run = cli(QStringList(base) << "--output" << temp(QStringLiteral("none/opt.raw")));
     QCOMPARE(run.exitCode, 3);
     QVERIFY(run.err.contains(QStringLiteral("Cannot open file!")));
+}
+
+namespace {
+
+// Text, a Short torus at stride 6, zeros and text, INT32 triangles, zeros.
+struct FindSource {
+    ByteFixture f;
+    qint64 vertices = 0, indices = 0, indexCount = 0;
+    int vertexCount = 0;
+    QString path;
+};
+
+void buildFindSource(FindSource &s)
+{
+    using namespace meshfix;
+    const Mesh mesh = torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0});
+    qint64 at = writeText(s.f, 0, 2048);
+    s.vertices = at;
+    VertexLayout layout;
+    layout.positionType = ElementType::Short;
+    layout.stride = 6;
+    at = writeVertices(s.f, at, mesh, layout);
+    at = writeText(s.f, writeZeros(s.f, at, 64), 500);
+    s.indices = at;
+    s.indexCount = writeIndices(s.f, at, mesh, {IndexType::INT32, Encoding::List, 0}, &at);
+    writeZeros(s.f, at, 300);
+    s.vertexCount = mesh.vertexCount();
+    s.path = s.f.path();
+}
+
+}  // namespace
+
+void TestCli::findPrintsTheLayout()
+{
+    FindSource source;
+    buildFindSource(source);
+    const Run run = cli({QStringLiteral("find"), source.path, QStringLiteral("--json"), QStringLiteral("--top"),
+                         QStringLiteral("3")});
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.out));
+    const QJsonObject root = doc.object();
+    QCOMPARE(root.keys(), (QStringList{"indexStreams", "meshes", "vertexStreams"}));
+    const QJsonArray vertices = root.value("vertexStreams").toArray();
+    const QJsonArray indices = root.value("indexStreams").toArray();
+    const QJsonArray meshes = root.value("meshes").toArray();
+    QVERIFY(vertices.size() >= 1 && vertices.size() <= 3);
+    QVERIFY(indices.size() >= 1 && indices.size() <= 3);
+    QVERIFY(meshes.size() >= 1 && meshes.size() <= 3);
+    const QJsonObject v = vertices.at(0).toObject();
+    QCOMPARE(v.keys(), (QStringList{"address", "count", "score", "stride", "type"}));
+    QCOMPARE(v.value("address").toVariant().toLongLong(), source.vertices);
+    QCOMPARE(v.value("stride").toInt(), 6);
+    QCOMPARE(v.value("type").toString(), QStringLiteral("Short"));
+    QCOMPARE(v.value("count").toInt(), source.vertexCount);
+    const QJsonObject i = indices.at(0).toObject();
+    QCOMPARE(i.keys(),
+             (QStringList{"address", "encoding", "excessBytes", "indexCount", "maxIndex", "score", "type"}));
+    QCOMPARE(i.value("address").toVariant().toLongLong(), source.indices);
+    QCOMPARE(i.value("type").toString(), QStringLiteral("INT32"));
+    QCOMPARE(i.value("encoding").toString(), QStringLiteral("Triangle"));
+    QCOMPARE(i.value("excessBytes").toArray(), (QJsonArray{0, 0, 0}));
+    QCOMPARE(i.value("indexCount").toVariant().toLongLong(), source.indexCount);
+    QCOMPARE(i.value("maxIndex").toInt(), source.vertexCount - 1);
+    const QJsonObject m = meshes.at(0).toObject();
+    QCOMPARE(m.keys(), (QStringList{"indexStream", "score", "vertexStream"}));
+    QCOMPARE(m.value("vertexStream").toInt(), 0);
+    QCOMPARE(m.value("indexStream").toInt(), 0);
+    // Best first.
+    for (const QJsonArray &list : {vertices, indices, meshes})
+        for (int k = 1; k < list.size(); ++k)
+            QVERIFY(list.at(k - 1).toObject().value("score").toDouble() >= list.at(k).toObject().value("score").toDouble());
+
+    // The readable table; a range (hexadecimal or decimal) around the index data only.
+    const Run table = cli({QStringLiteral("find"), source.path});
+    QCOMPARE(table.exitCode, 0);
+    QVERIFY(table.out.contains(QStringLiteral("Vertex streams")));
+    QVERIFY(table.out.contains(QStringLiteral("0x%1").arg(source.indices, 0, 16).toUpper().replace("0X", "0x")));
+    const Run ranged = cli({QStringLiteral("find"), QStringLiteral("--range"),
+                            QStringLiteral("0x%1").arg(source.indices, 0, 16), QString::number(source.f.size()),
+                            source.path, QStringLiteral("--json")});
+    QCOMPARE(ranged.exitCode, 0);
+    const QJsonObject r = QJsonDocument::fromJson(ranged.out.toUtf8()).object();
+    QCOMPARE(r.value("indexStreams").toArray().at(0).toObject().value("address").toVariant().toLongLong(), source.indices);
+    for (const QJsonValue &value : r.value("vertexStreams").toArray())
+        QVERIFY(value.toObject().value("address").toVariant().toLongLong() >= source.indices);
+}
+
+void TestCli::findRefusesBadInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errContains");
+    QTest::newRow("missing file") << QStringList{"find", "/nonexistent/source.bin"} << 3 << "Cannot open";
+    QTest::newRow("no file") << QStringList{"find"} << 2 << "one source file";
+    QTest::newRow("range end before start") << QStringList{"find", "--range", "100", "50", "@"} << 2 << "--range";
+    QTest::newRow("range not a number") << QStringList{"find", "--range", "abc", "50", "@"} << 2 << "--range";
+    QTest::newRow("range past the end") << QStringList{"find", "@", "--range", "0", "999999"} << 2
+                                        << "does not lie in the file";
+    QTest::newRow("top zero") << QStringList{"find", "@", "--top", "0"} << 2 << "--top";
+}
+
+void TestCli::findRefusesBadInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errContains);
+    ByteFixture f;
+    f.resize(4096);
+    const QString path = f.path();
+    for (QString &a : args)
+        if (a == QLatin1String("@"))
+            a = path;
+    const Run run = cli(args);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(errContains), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

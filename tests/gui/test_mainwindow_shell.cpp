@@ -248,7 +248,8 @@ void TestMainWindowShell::menus()
          "actionPrintBlendWeights|Blend Weights (&W)|Ctrl+7", "actionPrintBlendIndices|Blend Indices (&I)|Ctrl+8",
          "actionPrintVertexIndices|Polygon Vertex Indices (&V)|Ctrl+9"},
         {"actionAutoBoneGeneration|Auto Bone Generation (&G)|", "actionDataReorganizer|Data Reorganizer (&R)|",
-         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)|Ctrl+D"},
+         "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)|Ctrl+D",
+         "actionFindLayout|Find Layout (&F)|"},
         {"actionAbout|About (&A)|"}};
     for (int m = 0; m < 5; ++m) {
         QCOMPARE(top[m]->text(), titles[m]);

@@ -1,0 +1,382 @@
+// Index stream candidates.
+//
+// Each reading (index type; triangle list with a triangle stride, or strip
+// with or without restart values) is a linear scan for maximal runs of
+// acceptable triangles: indices below the type's limit, pairwise different
+// (lists) and close to each other. A chunk leaves a run that started before
+// it to the chunk before, which follows it to its end. The final pass joins
+// runs split by a stray triangle and scores each: non-degenerate triangles,
+// locality, coverage of 0 to the maximum, shared edges with consistent
+// winding (which tells a strip from a list read the wrong way) and whether
+// maximum + 1 is the vertex count of a vertex stream candidate.
+#include "find/find_internal.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace find::detail {
+namespace {
+
+constexpr qint64 kMaxIndex = qint64(1) << 24;
+constexpr qint64 kMinTriangles = 4;
+constexpr qint64 kSampleTriangles = 16384;
+
+qint64 localityLimit(IndexType type) { return type == IndexType::UINT8 ? 64 : 4096; }
+
+inline qint64 loadIndex(const unsigned char *p, IndexType type, bool big)
+{
+    switch (type) {
+    case IndexType::UINT8: return *p;
+    case IndexType::UINT16: return loadRaw<std::uint16_t>(p, big);
+    case IndexType::INT32: return loadRaw<std::int32_t>(p, big);
+    }
+    return -1;
+}
+
+qint64 restartOf(IndexType type) { return type == IndexType::UINT8 ? 255 : type == IndexType::UINT16 ? 65535 : -1; }
+
+inline bool validIndex(qint64 v) { return v >= 0 && v < kMaxIndex; }
+
+// A list triangle: valid, pairwise different, close.
+inline bool goodTriangle(qint64 a, qint64 b, qint64 c, qint64 limit)
+{
+    if (!validIndex(a) || !validIndex(b) || !validIndex(c) || a == b || b == c || a == c)
+        return false;
+    return std::max({a, b, c}) - std::min({a, b, c}) <= limit;
+}
+
+// A strip window: 0 bad, 1 acceptable (degenerate or holding a restart), 2 good.
+inline int stripWindow(qint64 a, qint64 b, qint64 c, qint64 limit, bool restart, qint64 restartValue)
+{
+    if (restart && (a == restartValue || b == restartValue || c == restartValue)) {
+        const int restarts = (a == restartValue) + (b == restartValue) + (c == restartValue);
+        return restarts == 1 ? 1 : 0;
+    }
+    if (!validIndex(a) || !validIndex(b) || !validIndex(c))
+        return 0;
+    if (std::max({a, b, c}) - std::min({a, b, c}) > limit)
+        return 0;
+    return (a == b || b == c || a == c) ? 1 : 2;
+}
+
+}  // namespace
+
+std::vector<IndexReading> indexReadings()
+{
+    std::vector<IndexReading> readings;
+    const struct {
+        IndexType type;
+        int width;
+        std::vector<int> paddings;
+    } types[] = {
+        {IndexType::UINT8, 1, {0, 1, 3, 5}},
+        {IndexType::UINT16, 2, {0, 2, 4, 6, 10}},
+        {IndexType::INT32, 4, {0, 4, 12}},
+    };
+    for (const auto &t : types) {
+        for (const int padding : t.paddings)
+            readings.push_back({t.type, t.width, false, false, padding});
+        readings.push_back({t.type, t.width, true, false, 0});
+        readings.push_back({t.type, t.width, true, true, 0});
+    }
+    return readings;
+}
+
+void scanIndexChunk(const Span &span, const IndexReading &reading, int readingIndex, qint64 chunkBegin,
+                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> &out)
+{
+    const int w = reading.width;
+    const qint64 limit = localityLimit(reading.type);
+    const bool big = span.bigEndian;
+    const unsigned char *d = span.data;
+    if (!reading.strip) {
+        const qint64 t = 3 * w + reading.padding;
+        for (qint64 phase = 0; phase < t; ++phase) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return;
+            qint64 a = chunkBegin + phase;
+            const auto good = [&](qint64 at) {
+                if (at < span.begin || at + 3 * w > span.end)
+                    return false;
+                return goodTriangle(loadIndex(d + at, reading.type, big), loadIndex(d + at + w, reading.type, big),
+                                    loadIndex(d + at + 2 * w, reading.type, big), limit);
+            };
+            // A run passing the chunk's start belongs to the chunk before.
+            if (good(a - t))
+                while (a < chunkEnd && good(a))
+                    a += t;
+            while (a < chunkEnd) {
+                if (!good(a)) {
+                    a += t;
+                    continue;
+                }
+                const qint64 start = a;
+                while (good(a))
+                    a += t;
+                const qint64 units = (a - start) / t;
+                if (units >= kMinTriangles)
+                    out.push_back({readingIndex, start, units});
+            }
+        }
+        return;
+    }
+    const qint64 restartValue = restartOf(reading.type);
+    for (qint64 phase = 0; phase < w; ++phase) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return;
+        qint64 a = chunkBegin + phase;
+        const auto window = [&](qint64 at) {
+            if (at < span.begin || at + 3 * w > span.end)
+                return 0;
+            return stripWindow(loadIndex(d + at, reading.type, big), loadIndex(d + at + w, reading.type, big),
+                               loadIndex(d + at + 2 * w, reading.type, big), limit, reading.restart, restartValue);
+        };
+        if (window(a - w) != 0)
+            while (a < chunkEnd && window(a) != 0)
+                a += w;
+        while (a < chunkEnd) {
+            if (window(a) == 0) {
+                a += w;
+                continue;
+            }
+            const qint64 start = a;
+            while (window(a) != 0)
+                a += w;
+            // Windows [start, a) cover the indices up to two past the last window.
+            const qint64 units = (a - start) / w + 2;
+            if (units >= kMinTriangles + 2)
+                out.push_back({readingIndex, start, units});
+        }
+    }
+}
+
+namespace {
+
+struct Candidate {
+    int reading;
+    qint64 address;
+    qint64 units;
+};
+
+// The triangles of a candidate, decoded as the engine does (strips alternate
+// their winding; degenerate windows are dropped but still alternate).
+template <typename Emit>
+void forEachTriangle(const Span &span, const IndexReading &r, const Candidate &c, Emit &&emit)
+{
+    const int w = r.width;
+    if (!r.strip) {
+        const qint64 t = 3 * w + r.padding;
+        for (qint64 i = 0; i < c.units; ++i) {
+            const unsigned char *p = span.data + c.address + i * t;
+            if (!emit(loadIndex(p, r.type, span.bigEndian), loadIndex(p + w, r.type, span.bigEndian),
+                      loadIndex(p + 2 * w, r.type, span.bigEndian)))
+                return;
+        }
+        return;
+    }
+    const qint64 restartValue = restartOf(r.type);
+    bool flip = true;
+    qint64 k = 0;
+    const qint64 n = c.units;
+    const auto at = [&](qint64 i) { return loadIndex(span.data + c.address + i * w, r.type, span.bigEndian); };
+    while (k < n - 2) {
+        const qint64 a = at(k), b = at(k + 1), cc = at(k + 2);
+        if (a != b && b != cc && a != cc) {
+            if (!(flip ? emit(a, b, cc) : emit(b, a, cc)))
+                return;
+        }
+        if (r.restart && k + 3 < n && at(k + 3) == restartValue) {
+            k += 4;
+            flip = true;
+        } else {
+            ++k;
+            flip = !flip;
+        }
+    }
+}
+
+std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &r, Candidate c,
+                                          const std::unordered_set<qint64> &vertexCounts, std::vector<std::uint64_t> &bits,
+                                          std::vector<std::uint64_t> &edges)
+{
+    const int w = r.width;
+    const qint64 restartValue = restartOf(r.type);
+    if (r.strip) {
+        // A strip does not start or end with a restart value.
+        while (c.units > 0 && loadIndex(span.data + c.address, r.type, span.bigEndian) == restartValue && r.restart) {
+            c.address += w;
+            --c.units;
+        }
+        while (c.units > 0 &&
+               loadIndex(span.data + c.address + (c.units - 1) * w, r.type, span.bigEndian) == restartValue &&
+               r.restart)
+            --c.units;
+        if (c.units < kMinTriangles + 2)
+            return std::nullopt;
+    }
+    // Pass 1: maximum, triangles, degenerate windows, restarts, spreads.
+    qint64 maxIndex = -1, minIndex = kMaxIndex;
+    qint64 triangles = 0;
+    double spreadSum = 0;
+    forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
+        if (!validIndex(a) || !validIndex(b) || !validIndex(cc))
+            return true;
+        ++triangles;
+        const qint64 hi = std::max({a, b, cc}), lo = std::min({a, b, cc});
+        maxIndex = std::max(maxIndex, hi);
+        minIndex = std::min(minIndex, lo);
+        spreadSum += double(hi - lo);
+        return true;
+    });
+    if (triangles < kMinTriangles || maxIndex < 2)
+        return std::nullopt;
+    qint64 restarts = 0;
+    if (r.strip && r.restart) {
+        for (qint64 i = 0; i < c.units; ++i)
+            restarts += loadIndex(span.data + c.address + i * w, r.type, span.bigEndian) == restartValue;
+        if (restarts == 0)
+            return std::nullopt;  // the reading without restarts has it
+    }
+    const qint64 windows = r.strip ? c.units - 2 - 2 * restarts : c.units;
+    const double nonDegenerate = std::clamp(double(triangles) / double(std::max<qint64>(1, windows)), 0.0, 1.0);
+    if (r.strip && nonDegenerate < 0.5)
+        return std::nullopt;
+
+    // Pass 2: coverage of 0 .. max. Three indices per triangle bound it, so
+    // a run far too short for its maximum needs no bit set (which keeps the
+    // memory of this pass proportional to the run).
+    double coverage = std::min(1.0, 3.0 * double(triangles) / double(maxIndex + 1));
+    if (coverage >= 0.5) {
+        const std::size_t words = std::size_t(maxIndex / 64 + 1);
+        bits.assign(words, 0);
+        forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
+            for (const qint64 v : {a, b, cc})
+                if (validIndex(v) && v <= maxIndex)
+                    bits[std::size_t(v / 64)] |= std::uint64_t(1) << (v % 64);
+            return true;
+        });
+        qint64 distinct = 0;
+        for (const std::uint64_t word : bits)
+            distinct += __builtin_popcountll(word);
+        coverage = double(distinct) / double(maxIndex + 1);
+    }
+
+    // Pass 3 (sampled): edges shared by two triangles in opposite directions.
+    edges.clear();
+    qint64 sampled = 0;
+    forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
+        if (!validIndex(a) || !validIndex(b) || !validIndex(cc))
+            return true;
+        const qint64 v[3] = {a, b, cc};
+        for (int e = 0; e < 3; ++e) {
+            const qint64 from = v[e], to = v[(e + 1) % 3];
+            const std::uint64_t lo = std::uint64_t(std::min(from, to)), hi = std::uint64_t(std::max(from, to));
+            edges.push_back((lo << 33) | (hi << 1) | (from < to ? 0u : 1u));
+        }
+        return ++sampled < kSampleTriangles;
+    });
+    std::sort(edges.begin(), edges.end());
+    qint64 consistent = 0, duplicated = 0;
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i;
+        int forward = 0, backward = 0;
+        while (j < edges.size() && (edges[j] >> 1) == (edges[i] >> 1)) {
+            (edges[j] & 1) ? ++backward : ++forward;
+            ++j;
+        }
+        if (forward == 1 && backward == 1)
+            ++consistent;
+        duplicated += std::max(0, forward - 1) + std::max(0, backward - 1);
+        i = j;
+    }
+    const double connectivity = std::min(1.0, 2.0 * double(consistent) / double(3 * sampled));
+    const double duplicates = double(duplicated) / double(3 * sampled);
+
+    // Locality: triangles span a small part of the vertex range.
+    const double spread = spreadSum / double(triangles) / double(maxIndex + 1);
+    const double locality = 1.0 / (1.0 + spread / 0.25);
+
+    double match = 1.0;
+    if (vertexCounts.count(maxIndex + 1))
+        match = 1.25;
+
+    IndexStream s;
+    s.address = c.address;
+    s.type = r.type;
+    s.encoding = r.strip ? PolygonEncoding::TriangleStrip : PolygonEncoding::Triangle;
+    s.excessBytes = {0, 0, r.padding};
+    s.restart = r.restart;
+    s.indexCount = r.strip ? c.units : 3 * c.units;
+    s.maxIndex = maxIndex;
+    s.triangleCount = triangles;
+    const double quality = nonDegenerate * coverage * coverage * (0.1 + 0.9 * connectivity) *
+                           (1.0 - std::min(1.0, duplicates)) * locality * match;
+    s.score = quality * std::log2(1.0 + double(triangles));
+    return s;
+}
+
+}  // namespace
+
+std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<IndexReading> &readings,
+                                            std::vector<IndexPiece> pieces, const std::vector<qint64> &vertexCounts,
+                                            int threads, const std::atomic<bool> *cancel)
+{
+    // Runs of one reading and phase split by one or two stray triangles.
+    std::sort(pieces.begin(), pieces.end(), [](const IndexPiece &a, const IndexPiece &b) {
+        return std::tie(a.reading, a.address) < std::tie(b.reading, b.address);
+    });
+    std::vector<Candidate> candidates;
+    for (const IndexPiece &p : pieces) {
+        const IndexReading &r = readings[std::size_t(p.reading)];
+        const qint64 unit = r.strip ? r.width : 3 * r.width + r.padding;
+        bool joined = false;
+        for (auto it = candidates.rbegin(); it != candidates.rend() && it->reading == p.reading; ++it) {
+            const qint64 end = it->address + it->units * unit - (r.strip ? 2 * unit : 0);
+            if (p.address < end)
+                continue;
+            if (end + 64 * unit < p.address)
+                break;
+            if ((p.address - it->address) % unit == 0 && p.address - end <= 2 * unit) {
+                const qint64 newEnd = p.address + p.units * unit;
+                it->units = (newEnd - it->address) / unit;
+                joined = true;
+            }
+            break;
+        }
+        if (!joined)
+            candidates.push_back({p.reading, p.address, p.units});
+    }
+    // The longest candidates are scored; the rest cannot reach the lists.
+    constexpr std::size_t kMaxCandidates = 8192;
+    if (candidates.size() > kMaxCandidates) {
+        std::nth_element(candidates.begin(), candidates.begin() + kMaxCandidates, candidates.end(),
+                         [](const Candidate &a, const Candidate &b) { return a.units > b.units; });
+        candidates.resize(kMaxCandidates);
+        candidates.shrink_to_fit();
+    }
+    const std::unordered_set<qint64> counts(vertexCounts.begin(), vertexCounts.end());
+
+    std::vector<std::optional<IndexStream>> scored(candidates.size());
+    const std::size_t batches = std::min<std::size_t>(candidates.size(), std::size_t(std::max(1, threads)) * 8);
+    parallelFor(threads, batches, [&](std::size_t batch) {
+        std::vector<std::uint64_t> bits, edges;
+        for (std::size_t i = batch; i < candidates.size(); i += batches) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return;
+            const Candidate &c = candidates[i];
+            scored[i] = scoreCandidate(span, readings[std::size_t(c.reading)], c, counts, bits, edges);
+        }
+    });
+    std::vector<IndexStream> streams;
+    for (auto &s : scored)
+        if (s && s->score > 0)
+            streams.push_back(*s);
+    std::stable_sort(streams.begin(), streams.end(), [](const IndexStream &a, const IndexStream &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.address < b.address;
+    });
+    return streams;
+}
+
+}  // namespace find::detail

@@ -1,0 +1,539 @@
+// Vertex position stream candidates.
+//
+// The scan probes short windows spread over the range. At each probe offset
+// and stride it asks whether four vertices in a row are plausible and
+// coherent (consecutive vertices close relative to their extent); a probe that
+// passes seeds a run of coherent blocks of 16 vertices on a grid anchored at
+// the stride's phase, so runs found by different chunks join exactly. The
+// final pass refines each run's ends vertex by vertex and scores it.
+#include "find/find_internal.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+namespace find::detail {
+namespace {
+
+constexpr qint64 kProbeWindow = 32;   // probe offsets per window
+constexpr double kCoherence = 0.6;       // consecutive / pairwise distance of a coherent block
+constexpr double kProbeCoherence = 0.85;  // the same for the four vertices of a probe
+constexpr int kRefineLimit = 48;      // vertices refined beyond the block run
+
+int typeIndex(ElementType type)
+{
+    for (int i = 0; i < int(std::size(kPositionTypes)); ++i)
+        if (kPositionTypes[i] == type)
+            return i;
+    return 0;
+}
+
+bool isIntegerType(ElementType type) { return type == ElementType::Short || type == ElementType::Word; }
+
+// Extent a window must reach: integer data that barely moves is no mesh.
+double minimumExtent(ElementType type) { return isIntegerType(type) ? 4.0 : 0.0; }
+
+struct Layout {
+    ElementType type;
+    int width;
+    int stride;
+    qint64 phase;
+    bool big;
+    const unsigned char *data;
+    qint64 begin, end;
+
+    qint64 address(qint64 k) const { return phase + k * stride; }
+    bool inside(qint64 k) const
+    {
+        const qint64 a = address(k);
+        return k >= 0 && a >= begin && a + 3 * width <= end;
+    }
+    bool vertex(qint64 k, Vec3 &out) const
+    {
+        return inside(k) && decodeVertex(data + address(k), type, width, big, out);
+    }
+};
+
+// Vertices [k, k + n) plausible and coherent: on every axis that moves, the
+// mean step between consecutive vertices is small against the mean distance
+// between any two vertices of the window (about equal for data without order,
+// such as noise, text or the random low half of a float).
+bool windowCoherent(const Layout &layout, qint64 k, int n, double threshold)
+{
+    Vec3 v[kBlock];
+    double lo[3], hi[3];
+    for (int i = 0; i < n; ++i) {
+        if (!layout.vertex(k + i, v[i]))
+            return false;
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = i == 0 ? v[i].v[c] : std::min(lo[c], v[i].v[c]);
+            hi[c] = i == 0 ? v[i].v[c] : std::max(hi[c], v[i].v[c]);
+        }
+    }
+    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    if (!(extent > minimumExtent(layout.type)))
+        return false;
+    double consecutive[3] = {0, 0, 0}, pairwise[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            for (int c = 0; c < 3; ++c) {
+                const double d = std::fabs(v[i].v[c] - v[j].v[c]);
+                pairwise[c] += d;
+                if (j == i + 1)
+                    consecutive[c] += d;
+            }
+        }
+    }
+    const double pairs = double(n * (n - 1) / 2);
+    const double widest = std::max({pairwise[0], pairwise[1], pairwise[2]});
+    for (int c = 0; c < 3; ++c) {
+        if (pairwise[c] < 0.05 * widest)
+            continue;  // an axis that hardly moves says nothing
+        if (consecutive[c] / double(n - 1) > threshold * pairwise[c] / pairs)
+            return false;
+    }
+    return true;
+}
+
+// A cheap first test of two consecutive vertices: no axis jumps by more than
+// the magnitudes involved (floats) or a quarter of the range (integers).
+inline bool nearEnough(ElementType type, const Vec3 &a, const Vec3 &b)
+{
+    for (int c = 0; c < 3; ++c) {
+        const double d = std::fabs(a.v[c] - b.v[c]);
+        if (isIntegerType(type) ? d > 16384.0 : d > std::fabs(a.v[c]) + std::fabs(b.v[c]))
+            return false;
+    }
+    return true;
+}
+
+bool blockCoherent(const Layout &layout, qint64 block) { return windowCoherent(layout, block * kBlock, kBlock, kCoherence); }
+
+struct Covered {
+    qint64 first, last;
+};
+
+}  // namespace
+
+void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowGap,
+                     const std::atomic<bool> *cancel, std::vector<VertexPiece> &out)
+{
+    // Pieces already found in this chunk, by (type, stride, phase).
+    std::unordered_map<std::uint64_t, std::vector<Covered>> covered;
+    const auto key = [](int type, int stride, qint64 phase) {
+        return (std::uint64_t(type) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
+    };
+
+    qint64 first = chunkBegin - chunkBegin % windowGap;
+    if (first < chunkBegin)
+        first += windowGap;
+    for (qint64 window = first; window < chunkEnd; window += windowGap) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return;
+        for (const ElementType type : kPositionTypes) {
+            const int width = elementWidth(type);
+            const int size = 3 * width;
+            const int ti = typeIndex(type);
+            const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
+            // Probes at the element's alignment: a run at any alignment and
+            // stride still passes aligned offsets every few vertices.
+            for (qint64 o = window; o < probeEnd; o += width > 4 ? 4 : width) {
+                if (o + size > span.end)
+                    break;
+                Vec3 v0;
+                if (!decodeVertex(span.data + o, type, width, span.bigEndian, v0))
+                    continue;
+                for (int stride = size; stride <= kMaxStride; ++stride) {
+                    if (o + 3 * qint64(stride) + size > span.end)
+                        break;
+                    Vec3 v1;
+                    if (!decodeVertex(span.data + o + stride, type, width, span.bigEndian, v1) || !nearEnough(type, v0, v1))
+                        continue;
+                    const qint64 phase = o % stride;
+                    const Layout layout{type, width, stride, phase, span.bigEndian, span.data, span.begin, span.end};
+                    const qint64 k = (o - phase) / stride;
+                    if (!windowCoherent(layout, k, 4, kProbeCoherence))
+                        continue;
+                    const qint64 seedBlock = k / kBlock;
+                    const std::uint64_t runKey = key(ti, stride, phase);
+                    const auto seen = covered.find(runKey);
+                    if (seen != covered.end() &&
+                        std::any_of(seen->second.begin(), seen->second.end(), [&](const Covered &c) {
+                            return seedBlock >= c.first && seedBlock <= c.last + 1;
+                        }))
+                        continue;
+                    qint64 seed = -1;
+                    if (blockCoherent(layout, seedBlock))
+                        seed = seedBlock;
+                    else if (blockCoherent(layout, seedBlock + 1))
+                        seed = seedBlock + 1;
+                    if (seed < 0)
+                        continue;
+                    // Forward the chunk extends over the blocks that start inside
+                    // it; backward as far as a run can start unseen by the probes
+                    // of the previous chunk. Overlapping pieces are joined later.
+                    const auto blockStart = [&](qint64 b) { return layout.address(b * kBlock); };
+                    const qint64 backLimit = chunkBegin - windowGap - qint64(kBlock) * stride;
+                    qint64 lo = seed, hi = seed;
+                    while (lo > 0 && blockStart(lo - 1) >= backLimit && blockCoherent(layout, lo - 1))
+                        --lo;
+                    while (blockStart(hi + 1) < chunkEnd && blockCoherent(layout, hi + 1)) {
+                        ++hi;
+                        if (((hi - seed) & 1023) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+                            return;
+                    }
+                    covered[runKey].push_back({lo, hi});
+                    // One block alone is kept only where a chunk cuts a run.
+                    const bool cut = blockStart(lo) < chunkBegin + qint64(kBlock) * stride ||
+                                     blockStart(hi + 1) >= chunkEnd;
+                    if (hi > lo || cut)
+                        out.push_back({type, stride, phase, lo, hi});
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// How far the points of a covariance matrix spread beyond a line: the sum
+// of the principal 2x2 minors (l1 l2 + l1 l3 + l2 l3) against the squared
+// trace, about l2 / l1 for a thin cloud, 1/4 for a plane, 1/3 for a ball;
+// free of the cancellation an eigenvalue formula suffers for a line.
+double spreadBeyondLine(const double m[3][3])
+{
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    if (!(trace > 0))
+        return 0;
+    const double minors = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) + (m[0][0] * m[2][2] - m[0][2] * m[2][0]) +
+                          (m[1][1] * m[2][2] - m[1][2] * m[2][1]);
+    return std::sqrt(std::max(0.0, minors) / (trace * trace));
+}
+
+struct RunStats {
+    double medianStep = 0;
+    double maxStep = 0;
+    double lo[3]{}, hi[3]{};
+};
+
+// Statistics of the vertices [k0, k1] (sampled for long runs).
+RunStats runStats(const Layout &layout, qint64 k0, qint64 k1)
+{
+    RunStats stats;
+    std::vector<double> steps;
+    const qint64 n = k1 - k0 + 1;
+    const qint64 stepEvery = std::max<qint64>(1, n / 8192);
+    bool firstVertex = true;
+    Vec3 prev{}, cur{};
+    for (qint64 k = k0; k <= k1; k += stepEvery) {
+        if (!layout.vertex(k, cur))
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            stats.lo[c] = firstVertex ? cur.v[c] : std::min(stats.lo[c], cur.v[c]);
+            stats.hi[c] = firstVertex ? cur.v[c] : std::max(stats.hi[c], cur.v[c]);
+        }
+        firstVertex = false;
+        if (k + 1 <= k1 && layout.vertex(k + 1, prev))
+            steps.push_back(stepBetween(cur, prev));
+    }
+    if (!steps.empty()) {
+        std::sort(steps.begin(), steps.end());
+        stats.medianStep = steps[steps.size() / 2];
+        stats.maxStep = steps.back();
+    }
+    return stats;
+}
+
+bool allZero(const Vec3 &v) { return v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0; }
+
+// Whether vertex `k` continues the run whose neighbour is `next`.
+bool fitsRun(const Layout &layout, qint64 k, const Vec3 &neighbour, const RunStats &stats, bool inCore, Vec3 &v)
+{
+    if (!layout.vertex(k, v) || (allZero(v) && (!inCore || allZero(neighbour))))
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        const double margin = 0.1 * (stats.hi[c] - stats.lo[c]);
+        if (v.v[c] < stats.lo[c] - margin || v.v[c] > stats.hi[c] + margin)
+            return false;
+    }
+    return stepBetween(v, neighbour) <= std::max(4 * stats.medianStep, 1.05 * stats.maxStep);
+}
+
+struct Run {
+    ElementType type;
+    int stride;
+    qint64 phase;
+    qint64 firstBlock, lastBlock;
+};
+
+std::optional<VertexStream> finishRun(const Span &span, const Run &run)
+{
+    const int width = elementWidth(run.type);
+    const Layout layout{run.type, width, run.stride, run.phase, span.bigEndian, span.data, span.begin, span.end};
+    const qint64 c0 = run.firstBlock * kBlock;
+    const qint64 c1 = run.lastBlock * kBlock + kBlock - 1;
+    // The interior (the core without its end blocks, which may hold a few
+    // vertices of what lies beside the run) sets the scale.
+    const bool longCore = run.lastBlock - run.firstBlock >= 2;
+    const RunStats core = longCore ? runStats(layout, c0 + kBlock, c1 - kBlock) : runStats(layout, c0, c1);
+    RunStats limits = core;
+    if (!longCore)
+        limits.maxStep = 0;
+
+    // Ends: walk from the middle of the core outward and stop at the first
+    // vertex that does not continue the run.
+    const qint64 middle = (c0 + c1) / 2;
+    Vec3 next, v;
+    if (!layout.vertex(middle, next))
+        return std::nullopt;
+    qint64 k0 = middle;
+    while (k0 - 1 >= c0 - kRefineLimit && fitsRun(layout, k0 - 1, next, limits, k0 - 1 >= c0, v)) {
+        --k0;
+        next = v;
+    }
+    qint64 k1 = middle;
+    Vec3 prev;
+    layout.vertex(middle, prev);
+    while (k1 + 1 <= c1 + kRefineLimit && fitsRun(layout, k1 + 1, prev, limits, k1 + 1 <= c1, v)) {
+        ++k1;
+        prev = v;
+    }
+    if (k1 - k0 + 1 < kBlock / 2)
+        return std::nullopt;
+
+    const RunStats stats = runStats(layout, k0, k1);
+    VertexStream stream;
+    stream.address = layout.address(k0);
+    stream.stride = run.stride;
+    stream.type = run.type;
+    stream.count = k1 - k0 + 1;
+    for (int c = 0; c < 3; ++c) {
+        stream.minimum[std::size_t(c)] = stats.lo[c];
+        stream.maximum[std::size_t(c)] = stats.hi[c];
+    }
+    const double extent = std::max({stats.hi[0] - stats.lo[0], stats.hi[1] - stats.lo[1], stats.hi[2] - stats.lo[2]});
+    if (!(extent > minimumExtent(run.type)))
+        return std::nullopt;
+
+    // Coherence: the typical step against the run's extent.
+    const double r = stats.medianStep / extent;
+    const double coherence = 1.0 / (1.0 + (r / 0.15) * (r / 0.15));
+
+    // Shape: a run that lies on a line (a table of steadily changing numbers)
+    // is no surface; spread, normals-like unit vectors and the bytes between.
+    const qint64 n = stream.count;
+    const qint64 every = std::max<qint64>(1, n / 4096);
+    double mean[3] = {0, 0, 0};
+    double cov[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    qint64 samples = 0, unit = 0;
+    for (qint64 k = k0; k <= k1; k += every) {
+        if (!layout.vertex(k, v))
+            continue;
+        ++samples;
+        const double len = std::sqrt(v.v[0] * v.v[0] + v.v[1] * v.v[1] + v.v[2] * v.v[2]);
+        if (std::fabs(len - 1) < 0.02)
+            ++unit;
+        for (int c = 0; c < 3; ++c)
+            mean[c] += v.v[c];
+    }
+    if (samples == 0)
+        return std::nullopt;
+    for (double &m : mean)
+        m /= double(samples);
+    for (qint64 k = k0; k <= k1; k += every) {
+        if (!layout.vertex(k, v))
+            continue;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                cov[i][j] += (v.v[i] - mean[i]) * (v.v[j] - mean[j]);
+    }
+    const double spread = spreadBeyondLine(cov);
+    const double shape = std::clamp(spread / 0.25, 0.0, 1.0);
+    const double unitPenalty = double(unit) >= 0.9 * double(samples) ? 0.6 : 1.0;
+
+    // Stride structure: the bytes between the positions repeat from one vertex
+    // to the next (same high nibble).
+    double structure = 1.0;
+    const int size = 3 * width;
+    if (run.stride > size) {
+        qint64 matches = 0, total = 0;
+        const qint64 pairs = std::min<qint64>(n - 1, 256);
+        for (qint64 i = 0; i < pairs; ++i) {
+            const qint64 a = layout.address(k0 + i);
+            for (int j = size; j < run.stride; ++j) {
+                if (a + run.stride + j >= span.end)
+                    break;
+                matches += (span.data[a + j] >> 4) == (span.data[a + run.stride + j] >> 4);
+                ++total;
+            }
+        }
+        if (total > 0)
+            structure = 0.8 + 0.2 * double(matches) / double(total);
+    }
+    stream.score = coherence * shape * unitPenalty * structure * std::log2(1.0 + double(n));
+    return stream;
+}
+
+}  // namespace
+
+std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<VertexPiece> pieces, int threads,
+                                              const std::atomic<bool> *cancel)
+{
+    std::sort(pieces.begin(), pieces.end(), [](const VertexPiece &a, const VertexPiece &b) {
+        return std::make_tuple(typeIndex(a.type), a.stride, a.phase, a.firstBlock) <
+               std::make_tuple(typeIndex(b.type), b.stride, b.phase, b.firstBlock);
+    });
+    std::vector<Run> runs;
+    for (const VertexPiece &p : pieces) {
+        if (!runs.empty()) {
+            Run &last = runs.back();
+            if (last.type == p.type && last.stride == p.stride && last.phase == p.phase &&
+                p.firstBlock <= last.lastBlock + 1) {
+                last.lastBlock = std::max(last.lastBlock, p.lastBlock);
+                continue;
+            }
+        }
+        runs.push_back({p.type, p.stride, p.phase, p.firstBlock, p.lastBlock});
+    }
+
+    // The longest runs are refined and scored; the rest cannot reach the list.
+    constexpr std::size_t kMaxRuns = 8192;
+    if (runs.size() > kMaxRuns) {
+        std::nth_element(runs.begin(), runs.begin() + kMaxRuns, runs.end(), [](const Run &a, const Run &b) {
+            return a.lastBlock - a.firstBlock > b.lastBlock - b.firstBlock;
+        });
+        runs.resize(kMaxRuns);
+        runs.shrink_to_fit();
+    }
+    std::vector<std::optional<VertexStream>> finished(runs.size());
+    parallelFor(threads, runs.size(), [&](std::size_t i) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return;
+        finished[i] = finishRun(span, runs[i]);
+    });
+    std::vector<VertexStream> streams;
+    for (auto &f : finished)
+        if (f)
+            streams.push_back(*f);
+
+    // The same vertices found twice (two runs refined to one start).
+    std::sort(streams.begin(), streams.end(), [](const VertexStream &a, const VertexStream &b) {
+        return std::make_tuple(typeIndex(a.type), a.stride, a.address, -a.count) <
+               std::make_tuple(typeIndex(b.type), b.stride, b.address, -b.count);
+    });
+    streams.erase(std::unique(streams.begin(), streams.end(),
+                              [](const VertexStream &a, const VertexStream &b) {
+                                  return a.type == b.type && a.stride == b.stride && a.address == b.address;
+                              }),
+                  streams.end());
+
+    // Short runs and runs that score next to nothing are not worth a place.
+    streams.erase(std::remove_if(streams.begin(), streams.end(),
+                                 [](const VertexStream &v) { return v.count < kBlock || v.score < 0.5; }),
+                  streams.end());
+
+    // Runs by (type, stride), each group in address order.
+    std::map<std::pair<int, int>, std::vector<std::size_t>> byTypeStride;
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        byTypeStride[{typeIndex(streams[i].type), streams[i].stride}].push_back(i);
+    const auto spanEnd = [](const VertexStream &v) { return v.address + v.count * v.stride; };
+
+    // A run at a multiple of a stride whose vertices are a subset of a longer
+    // run at that stride is the same data read with gaps: drop it.
+    std::vector<bool> dropped(streams.size(), false);
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const VertexStream &a = streams[i];
+        for (int divisor = 2; divisor * (3 * elementWidth(a.type)) <= a.stride && !dropped[i]; ++divisor) {
+            if (a.stride % divisor != 0)
+                continue;
+            const auto found = byTypeStride.find({typeIndex(a.type), a.stride / divisor});
+            if (found == byTypeStride.end())
+                continue;
+            for (const std::size_t j : found->second) {
+                const VertexStream &b = streams[j];
+                if (b.address > a.address + a.stride)
+                    break;
+                if ((a.address - b.address) % b.stride == 0 && spanEnd(a) <= spanEnd(b) + a.stride &&
+                    double(b.count) >= 1.5 * double(a.count)) {
+                    dropped[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Runs of one stride that overlap are the attributes of one vertex
+    // layout: the longest (then the better, then the first) is taken for the
+    // positions, the others lose part of their score.
+    std::vector<double> factor(streams.size(), 1.0);
+    for (const auto &group : byTypeStride) {
+        const std::vector<std::size_t> &members = group.second;
+        for (std::size_t x = 0; x < members.size(); ++x) {
+            const VertexStream &a = streams[members[x]];
+            for (std::size_t y = x + 1; y < members.size(); ++y) {
+                const VertexStream &b = streams[members[y]];
+                if (b.address >= spanEnd(a))
+                    break;
+                const qint64 overlap = std::min(spanEnd(a), spanEnd(b)) - b.address;
+                if (overlap < std::min(spanEnd(a) - a.address, spanEnd(b) - b.address) / 2)
+                    continue;
+                // a is first in the file; b beats it only by being longer or clearly better.
+                const bool bWins = b.count > a.count || (b.count == a.count && b.score > a.score * 1.05);
+                factor[members[bWins ? x : y]] = 0.7;
+            }
+        }
+    }
+    std::vector<VertexStream> result;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        if (dropped[i])
+            continue;
+        VertexStream v = streams[i];
+        v.score *= factor[i];
+        result.push_back(v);
+    }
+    // One stretch of bytes read as different types: a run of plausible
+    // floats is strong evidence (random bytes rarely are), half-floats less,
+    // 16-bit integers none; between Short and Word the reading with the
+    // smaller extent is the one without wrapped signs.
+    std::sort(result.begin(), result.end(), [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
+    const std::size_t limit = std::min<std::size_t>(result.size(), 400);
+    const auto strength = [](ElementType t) {
+        return t == ElementType::Float || t == ElementType::Double ? 2 : t == ElementType::HalfFloat ? 1 : 0;
+    };
+    const auto widest = [](const VertexStream &v) {
+        return std::max({v.maximum[0] - v.minimum[0], v.maximum[1] - v.minimum[1], v.maximum[2] - v.minimum[2]});
+    };
+    std::vector<double> typeFactor(limit, 1.0);
+    for (std::size_t x = 0; x < limit; ++x) {
+        const VertexStream &a = result[x];
+        for (std::size_t y = 0; y < limit; ++y) {
+            const VertexStream &b = result[y];
+            if (x == y || a.type == b.type)
+                continue;
+            const qint64 overlap = std::min(spanEnd(a), spanEnd(b)) - std::max(a.address, b.address);
+            if (overlap < (spanEnd(a) - a.address) / 2)
+                continue;
+            // Does b, another reading of a's bytes, take them?
+            if (strength(b.type) > strength(a.type) && b.count >= kBlock && 2 * b.count >= a.count) {
+                typeFactor[x] = 0.5;
+            } else if (strength(a.type) == 0 && strength(b.type) == 0 && a.stride == b.stride) {
+                const double ea = widest(a), eb = widest(b);
+                if (eb < 0.99 * ea || (eb <= 1.01 * ea && b.type == ElementType::Short))
+                    typeFactor[x] = std::min(typeFactor[x], 0.5);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < limit; ++i)
+        result[i].score *= typeFactor[i];
+    std::stable_sort(result.begin(), result.end(), [](const VertexStream &a, const VertexStream &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.address < b.address;
+    });
+    return result;
+}
+
+}  // namespace find::detail
+

@@ -1,0 +1,592 @@
+#include "find/layout_finder.h"
+
+#include "common/number_format.h"
+#include "find/find_internal.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <thread>
+#include <unordered_set>
+
+namespace find {
+
+namespace detail {
+
+void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job)
+{
+    if (count == 0)
+        return;
+    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(1, threads)));
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            job(i);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers - 1);
+    for (std::size_t i = 1; i < workers; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+}
+
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
+
+QString tr(const char *text) { return QCoreApplication::translate("LayoutFinder", text); }
+
+constexpr qint64 kChunk = qint64(1) << 18;
+constexpr std::size_t kMaxVertexPieces = 512;  // per unit of work
+constexpr std::size_t kMaxIndexPieces = 64;    // per unit of work and reading
+
+int threadCount(int requested)
+{
+    if (requested > 0)
+        return std::min(requested, 256);
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Probe windows: dense for small ranges (every vertex chain is probed),
+// every 4 KiB for large ones.
+qint64 windowGapFor(qint64 size)
+{
+    qint64 gap = size / 16384;
+    gap = std::clamp<qint64>(gap, 32, 4096);
+    return gap - gap % 32;
+}
+
+std::vector<MeshSuggestion> pairStreams(const std::vector<VertexStream> &vertices,
+                                        const std::vector<IndexStream> &indices)
+{
+    std::vector<MeshSuggestion> meshes;
+    for (std::size_t j = 0; j < indices.size(); ++j) {
+        const IndexStream &ix = indices[j];
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const VertexStream &v = vertices[i];
+            const qint64 used = ix.maxIndex + 1;
+            if (used > v.count || v.score <= 0 || ix.score <= 0)
+                continue;
+            // Index data does not lie inside the vertex data it indexes.
+            const qint64 vEnd = v.address + v.count * v.stride;
+            if (ix.address >= v.address && ix.address < vEnd && v.stride <= 3 * elementWidth(v.type))
+                continue;
+            const double fit = double(used) / double(v.count);
+            const double exact = used == v.count ? 1.5 : 1.0;
+            MeshSuggestion m;
+            m.vertexStream = int(i);
+            m.indexStream = int(j);
+            m.score = std::sqrt(v.score * ix.score) * fit * fit * fit * fit * exact;
+            meshes.push_back(m);
+        }
+    }
+    std::stable_sort(meshes.begin(), meshes.end(),
+                     [](const MeshSuggestion &a, const MeshSuggestion &b) { return a.score > b.score; });
+    return meshes;
+}
+
+}  // namespace
+
+FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const FindOptions &options)
+{
+    FindResult result;
+    result.fileSize = size;
+    const qint64 start = options.start;
+    const qint64 end = options.end < 0 ? size : options.end;
+    if (start < 0 || start > size || end > size || end < start) {
+        result.error = tr("The range %1 to %2 does not lie in the file (%3 bytes).").arg(start).arg(end).arg(size);
+        return result;
+    }
+    result.start = start;
+    result.end = end;
+    result.threads = threadCount(options.threads);
+    const int threads = result.threads;
+    const std::atomic<bool> *cancel = options.cancel;
+    const auto cancelled = [&] { return cancel && cancel->load(); };
+
+    Span span{data, start, end, options.bigEndian};
+    const qint64 length = end - start;
+    const qint64 gap = windowGapFor(length);
+    const std::vector<IndexReading> readings = indexReadings();
+
+    // Jobs: one vertex chunk or one (reading, chunk) index scan each.
+    struct Job {
+        int reading;  // -1: vertex scan
+        qint64 begin, end;
+    };
+    std::vector<Job> jobs;
+    const qint64 chunk = options.chunkBytes > 0 ? std::max<qint64>(options.chunkBytes, 256) : kChunk;
+    for (qint64 c = start; c < end; c += chunk) {
+        const qint64 cEnd = std::min(end, c + chunk);
+        jobs.push_back({-1, c, cEnd});
+        for (int r = 0; r < int(readings.size()); ++r)
+            jobs.push_back({r, c, cEnd});
+    }
+    std::vector<std::vector<VertexPiece>> vertexPieces(jobs.size());
+    std::vector<std::vector<IndexPiece>> indexPieces(jobs.size());
+    std::atomic<std::size_t> done{0};
+    parallelFor(threads, jobs.size(), [&](std::size_t i) {
+        if (cancelled())
+            return;
+        const Job &job = jobs[i];
+        // Memory stays bounded whatever the bytes: each unit of work keeps
+        // its longest runs only.
+        if (job.reading < 0) {
+            std::vector<VertexPiece> &pieces = vertexPieces[i];
+            scanVertexChunk(span, job.begin, job.end, gap, cancel, pieces);
+            if (pieces.size() > kMaxVertexPieces) {
+                std::nth_element(pieces.begin(), pieces.begin() + kMaxVertexPieces, pieces.end(),
+                                 [](const VertexPiece &a, const VertexPiece &b) {
+                                     return a.lastBlock - a.firstBlock > b.lastBlock - b.firstBlock;
+                                 });
+                pieces.resize(kMaxVertexPieces);
+                pieces.shrink_to_fit();
+            }
+        } else {
+            std::vector<IndexPiece> &pieces = indexPieces[i];
+            scanIndexChunk(span, readings[std::size_t(job.reading)], job.reading, job.begin, job.end, cancel,
+                           pieces);
+            if (pieces.size() > kMaxIndexPieces) {
+                std::nth_element(pieces.begin(), pieces.begin() + kMaxIndexPieces, pieces.end(),
+                                 [](const IndexPiece &a, const IndexPiece &b) { return a.units > b.units; });
+                pieces.resize(kMaxIndexPieces);
+                pieces.shrink_to_fit();
+            }
+        }
+        const std::size_t n = done.fetch_add(1) + 1;
+        if (options.progress)
+            options.progress(0.9 * double(n) / double(jobs.size()));
+    });
+    if (cancelled()) {
+        result.cancelled = true;
+        result.error = tr("The scan was cancelled.");
+        return result;
+    }
+
+    std::vector<VertexPiece> allVertex;
+    std::vector<IndexPiece> allIndex;
+    for (auto &v : vertexPieces)
+        allVertex.insert(allVertex.end(), v.begin(), v.end());
+    for (auto &v : indexPieces)
+        allIndex.insert(allIndex.end(), v.begin(), v.end());
+    vertexPieces.clear();
+    indexPieces.clear();
+
+    result.vertexStreams = finishVertexStreams(span, std::move(allVertex), threads, cancel);
+    std::vector<qint64> counts;
+    for (const VertexStream &v : result.vertexStreams)
+        counts.push_back(v.count);
+    result.indexStreams = finishIndexStreams(span, readings, std::move(allIndex), counts, threads, cancel);
+    if (cancelled()) {
+        result.cancelled = true;
+        result.error = tr("The scan was cancelled.");
+        result.vertexStreams.clear();
+        result.indexStreams.clear();
+        return result;
+    }
+
+    // Bytes that are well explained by strong evidence are not also the
+    // positions of a weaker reading: runs of plausible floats (random bytes
+    // rarely are) and index streams with shared edges and full coverage take
+    // their bytes from half-float and 16-bit integer readings, which any
+    // slowly changing data fools.
+    struct Interval {
+        qint64 begin, end;
+        int strength;
+    };
+    const auto strengthOf = [](ElementType t) {
+        return t == ElementType::Float || t == ElementType::Double ? 2 : t == ElementType::HalfFloat ? 1 : 0;
+    };
+    std::vector<Interval> strong;
+    for (const VertexStream &v : result.vertexStreams)
+        if (strengthOf(v.type) > 0 && v.count >= 32 && v.score >= 3.0)
+            strong.push_back({v.address, v.address + v.count * v.stride, strengthOf(v.type)});
+    for (const IndexStream &ix : result.indexStreams) {
+        const double quality = ix.score / std::log2(1.0 + double(ix.triangleCount));
+        if (quality < 0.4 || ix.triangleCount < 16)
+            continue;
+        const qint64 width = indexTypeWidth(ix.type);
+        const qint64 ixEnd = ix.address + (ix.encoding == PolygonEncoding::TriangleStrip
+                                               ? ix.indexCount * width
+                                               : ix.triangleCount * (3 * width + ix.excessBytes[2]));
+        strong.push_back({ix.address, ixEnd, 3});
+    }
+    std::sort(strong.begin(), strong.end(), [](const Interval &a, const Interval &b) { return a.begin < b.begin; });
+    for (VertexStream &v : result.vertexStreams) {
+        const qint64 vBegin = v.address, vEnd = v.address + v.count * v.stride;
+        const int own = strengthOf(v.type);
+        qint64 covered = 0, reach = vBegin;
+        for (const Interval &iv : strong) {
+            if (iv.begin >= vEnd)
+                break;
+            if (iv.strength <= own || iv.end <= reach)
+                continue;
+            if (iv.begin == vBegin && iv.end == vEnd)
+                continue;  // itself
+            const qint64 from = std::max(reach, std::max(vBegin, iv.begin));
+            const qint64 to = std::min(vEnd, iv.end);
+            if (to > from) {
+                covered += to - from;
+                reach = to;
+            }
+        }
+        const double fraction = double(covered) / double(std::max<qint64>(1, vEnd - vBegin));
+        v.score *= 1.0 - 0.8 * std::min(1.0, fraction);
+    }
+    // A vertex count that a well-formed index stream references exactly
+    // (maximum + 1) is evidence for the vertex stream too.
+    std::unordered_set<qint64> referenced;
+    for (const IndexStream &ix : result.indexStreams) {
+        const double quality = ix.score / std::log2(1.0 + double(ix.triangleCount));
+        if (quality >= 0.4 && ix.triangleCount >= 16)
+            referenced.insert(ix.maxIndex + 1);
+    }
+    for (VertexStream &v : result.vertexStreams)
+        if (referenced.count(v.count))
+            v.score *= 1.5;
+    std::stable_sort(result.vertexStreams.begin(), result.vertexStreams.end(),
+                     [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
+
+    // Keep a working set for the pairing, then the suggestions.
+    const std::size_t keep = std::size_t(std::max(50, 5 * std::max(1, options.top)));
+    if (result.vertexStreams.size() > keep)
+        result.vertexStreams.resize(keep);
+    if (result.indexStreams.size() > keep)
+        result.indexStreams.resize(keep);
+    result.meshes = pairStreams(result.vertexStreams, result.indexStreams);
+    if (options.progress)
+        options.progress(1.0);
+    result.ok = true;
+    return result;
+}
+
+FindResult findLayout(const QString &path, const FindOptions &options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FindResult result;
+        result.error = tr("Cannot open %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    const qint64 size = file.size();
+    if (size == 0)
+        return findLayoutInMemory(nullptr, 0, options);
+    uchar *mapped = file.map(0, size);
+    if (!mapped) {
+        FindResult result;
+        result.fileSize = size;
+        result.error = tr("Cannot map %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    FindResult result = findLayoutInMemory(mapped, size, options);
+    file.unmap(mapped);
+    return result;
+}
+
+// ---- second step ----------------------------------------------------------------
+
+QString attributeRoleName(AttributeRole role)
+{
+    return role == AttributeRole::Normal ? QStringLiteral("Normal") : QStringLiteral("Texcoord");
+}
+
+std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *data, qint64 size,
+                                                        const VertexStream &positions, bool bigEndian)
+{
+    std::vector<AttributeSuggestion> found;
+    const int posSize = 3 * elementWidth(positions.type);
+    const int stride = positions.stride;
+    if (data == nullptr || positions.count <= 0 || stride <= posSize || stride > kMaxStride)
+        return found;
+    const qint64 samples = std::min<qint64>(positions.count, 4096);
+    const qint64 every = std::max<qint64>(1, positions.count / samples);
+
+    struct Try {
+        AttributeRole role;
+        ElementType type;
+        double scale;  // value -> unit range
+        double bias;
+    };
+    const Try tries[] = {
+        {AttributeRole::Normal, ElementType::Float, 1, 0},
+        {AttributeRole::Normal, ElementType::HalfFloat, 1, 0},
+        {AttributeRole::Normal, ElementType::Short, 1.0 / 32767, 0},
+        {AttributeRole::Normal, ElementType::Char, 1.0 / 127, 0},
+        {AttributeRole::Normal, ElementType::Byte, 2.0 / 255, -1},
+        {AttributeRole::Texcoord, ElementType::Float, 1, 0},
+        {AttributeRole::Texcoord, ElementType::HalfFloat, 1, 0},
+        {AttributeRole::Texcoord, ElementType::Short, 1.0 / 32768, 0},
+        {AttributeRole::Texcoord, ElementType::Word, 1.0 / 65536, 0},
+    };
+    // Offsets relative to the position, inside one stride, not overlapping it.
+    for (int offset = -(stride - posSize); offset < stride; ++offset) {
+        if (offset > -1 && offset < posSize)
+            continue;
+        for (const Try &t : tries) {
+            const int w = elementWidth(t.type);
+            const int components = t.role == AttributeRole::Normal ? 3 : 2;
+            const int bytes = w * components;
+            // The attribute lies in the bytes beside the position.
+            const bool after = offset >= posSize && offset + bytes <= stride;
+            const bool before = offset < 0 && offset + bytes <= 0;
+            if (!after && !before)
+                continue;
+            qint64 fit = 0, tried = 0;
+            double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+            for (qint64 k = 0; k < positions.count; k += every) {
+                const qint64 a = positions.address + k * stride + offset;
+                if (a < 0 || a + bytes > size)
+                    break;
+                ++tried;
+                double v[3] = {0, 0, 0};
+                bool ok = true;
+                for (int c = 0; c < components; ++c) {
+                    bool plausible = false;
+                    // Any finite value (a unit vector's components can be tiny).
+                    v[c] = decodeComponent(data + a + c * w, t.type, bigEndian, plausible) * t.scale + t.bias;
+                    ok = ok && std::isfinite(v[c]) && std::fabs(v[c]) <= 1e6;
+                }
+                if (!ok)
+                    continue;
+                if (t.role == AttributeRole::Normal) {
+                    const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                    const double tolerance = t.type == ElementType::Float ? 0.01 : 0.03;
+                    if (std::fabs(len - 1) <= tolerance)
+                        ++fit;
+                } else if (std::fabs(v[0]) <= 4 && std::fabs(v[1]) <= 4) {
+                    ++fit;
+                    for (int c = 0; c < 2; ++c) {
+                        lo[c] = std::min(lo[c], v[c]);
+                        hi[c] = std::max(hi[c], v[c]);
+                    }
+                }
+            }
+            if (tried < 2)
+                continue;
+            double score = double(fit) / double(tried);
+            if (t.role == AttributeRole::Texcoord && (hi[0] - lo[0] <= 1e-6 || hi[1] - lo[1] <= 1e-6))
+                score = 0;  // constant coordinates are no texture mapping
+            if (score < 0.9)
+                continue;
+            AttributeSuggestion s;
+            s.role = t.role;
+            s.offset = offset;
+            s.address = positions.address + offset;
+            s.type = t.type;
+            s.score = score;
+            found.push_back(s);
+        }
+    }
+    // Wider elements first among equal fits; then drop suggestions that overlap
+    // a better one of the same role.
+    std::stable_sort(found.begin(), found.end(), [](const AttributeSuggestion &a, const AttributeSuggestion &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (a.role != b.role)
+            return a.role == AttributeRole::Normal;  // unit length is the sharper test
+        return elementWidth(a.type) > elementWidth(b.type);
+    });
+    // Normals take their bytes first (unit length is the sharper test), then
+    // texture coordinates take what is left.
+    std::vector<AttributeSuggestion> kept;
+    for (const AttributeRole role : {AttributeRole::Normal, AttributeRole::Texcoord}) {
+        for (const AttributeSuggestion &s : found) {
+            if (s.role != role)
+                continue;
+            const int bytes = elementWidth(s.type) * (s.role == AttributeRole::Normal ? 3 : 2);
+            const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const AttributeSuggestion &k) {
+                const int kb = elementWidth(k.type) * (k.role == AttributeRole::Normal ? 3 : 2);
+                return s.offset < k.offset + kb && k.offset < s.offset + bytes;
+            });
+            if (!overlaps)
+                kept.push_back(s);
+        }
+    }
+    return kept;
+}
+
+std::vector<AttributeSuggestion> findAttributes(const QString &path, const VertexStream &positions, bool bigEndian,
+                                                QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+        if (error)
+            *error = tr("Cannot open %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    uchar *mapped = file.map(0, file.size());
+    if (!mapped) {
+        if (error)
+            *error = tr("Cannot map %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    std::vector<AttributeSuggestion> result = findAttributesInMemory(mapped, file.size(), positions, bigEndian);
+    file.unmap(mapped);
+    return result;
+}
+
+// ---- reports ------------------------------------------------------------------
+
+namespace {
+
+void appendScore(std::string &out, double score)
+{
+    // Four decimals, locale-independent.
+    numfmt::appendG(out, std::round(score * 10000.0) / 10000.0, 10);
+}
+
+void appendString(std::string &out, const QString &text)
+{
+    out += '"';
+    for (const char c : text.toStdString()) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+QString encodingName(PolygonEncoding encoding) { return polygonEncodingNames().value(int(encoding)); }
+QString indexName(IndexType type) { return indexTypeNames().value(int(type)); }
+
+}  // namespace
+
+QString layoutJson(const FindResult &result, int top)
+{
+    const std::size_t n = std::size_t(std::max(0, top));
+    std::string out = "{\"vertexStreams\": [";
+    for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i) {
+        const VertexStream &v = result.vertexStreams[i];
+        out += i ? ", " : "";
+        out += "{\"address\": ";
+        numfmt::appendInt(out, v.address);
+        out += ", \"stride\": ";
+        numfmt::appendInt(out, v.stride);
+        out += ", \"type\": ";
+        appendString(out, elementTypeName(v.type));
+        out += ", \"count\": ";
+        numfmt::appendInt(out, v.count);
+        out += ", \"score\": ";
+        appendScore(out, v.score);
+        out += "}";
+    }
+    out += "], \"indexStreams\": [";
+    for (std::size_t i = 0; i < std::min(n, result.indexStreams.size()); ++i) {
+        const IndexStream &s = result.indexStreams[i];
+        out += i ? ", " : "";
+        out += "{\"address\": ";
+        numfmt::appendInt(out, s.address);
+        out += ", \"type\": ";
+        appendString(out, indexName(s.type));
+        out += ", \"encoding\": ";
+        appendString(out, encodingName(s.encoding));
+        out += ", \"excessBytes\": [";
+        for (int e = 0; e < 3; ++e) {
+            out += e ? ", " : "";
+            numfmt::appendInt(out, s.excessBytes[std::size_t(e)]);
+        }
+        out += "], \"indexCount\": ";
+        numfmt::appendInt(out, s.indexCount);
+        out += ", \"maxIndex\": ";
+        numfmt::appendInt(out, s.maxIndex);
+        out += ", \"score\": ";
+        appendScore(out, s.score);
+        out += "}";
+    }
+    out += "], \"meshes\": [";
+    // Suggestions refer to the listed streams only.
+    std::size_t written = 0;
+    for (const MeshSuggestion &m : result.meshes) {
+        if (written == n)
+            break;
+        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
+            continue;
+        out += written ? ", " : "";
+        out += "{\"vertexStream\": ";
+        numfmt::appendInt(out, m.vertexStream);
+        out += ", \"indexStream\": ";
+        numfmt::appendInt(out, m.indexStream);
+        out += ", \"score\": ";
+        appendScore(out, m.score);
+        out += "}";
+        ++written;
+    }
+    out += "]}\n";
+    return QString::fromStdString(out);
+}
+
+QString layoutTable(const FindResult &result, int top)
+{
+    const std::size_t n = std::size_t(std::max(0, top));
+    const auto hex = [](qint64 v) { return QStringLiteral("0x") + QString::number(v, 16).toUpper(); };
+    const auto score = [](double s) {
+        std::string text;
+        appendScore(text, s);
+        return QString::fromStdString(text);
+    };
+    QString out;
+    out += tr("Vertex streams (%1 to %2):\n").arg(hex(result.start), hex(result.end));
+    out += QStringLiteral("  #   %1 %2 %3 %4 %5\n")
+               .arg(tr("address"), -12)
+               .arg(tr("stride"), 6)
+               .arg(tr("type"), -10)
+               .arg(tr("count"), 10)
+               .arg(tr("score"), 8);
+    for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i) {
+        const VertexStream &v = result.vertexStreams[i];
+        out += QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
+                   .arg(int(i), -3)
+                   .arg(hex(v.address), -12)
+                   .arg(v.stride, 6)
+                   .arg(elementTypeName(v.type), -10)
+                   .arg(v.count, 10)
+                   .arg(score(v.score), 8);
+    }
+    out += tr("Index streams:\n");
+    out += QStringLiteral("  #   %1 %2 %3 %4 %5 %6 %7\n")
+               .arg(tr("address"), -12)
+               .arg(tr("type"), -7)
+               .arg(tr("encoding"), -24)
+               .arg(tr("excess"), -9)
+               .arg(tr("indices"), 10)
+               .arg(tr("max"), 8)
+               .arg(tr("score"), 8);
+    for (std::size_t i = 0; i < std::min(n, result.indexStreams.size()); ++i) {
+        const IndexStream &s = result.indexStreams[i];
+        QString encoding = encodingName(s.encoding);
+        if (s.restart)
+            encoding += tr(" (restart)");
+        out += QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
+                   .arg(int(i), -3)
+                   .arg(hex(s.address), -12)
+                   .arg(indexName(s.type), -7)
+                   .arg(encoding, -24)
+                   .arg(QStringLiteral("%1,%2,%3").arg(s.excessBytes[0]).arg(s.excessBytes[1]).arg(s.excessBytes[2]),
+                        -9)
+                   .arg(s.indexCount, 10)
+                   .arg(s.maxIndex, 8)
+                   .arg(score(s.score), 8);
+    }
+    out += tr("Meshes (vertex stream, index stream):\n");
+    std::size_t written = 0;
+    for (const MeshSuggestion &m : result.meshes) {
+        if (written == n)
+            break;
+        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
+            continue;
+        out += QStringLiteral("  %1 %2 %3 %4\n")
+                   .arg(int(written), -3)
+                   .arg(m.vertexStream, 4)
+                   .arg(m.indexStream, 4)
+                   .arg(score(m.score), 8);
+        ++written;
+    }
+    return out;
+}
+
+}  // namespace find

@@ -1,0 +1,131 @@
+// The layout finder: suggests where a mesh's vertex positions and polygon
+// vertex indices lie in a file whose layout nobody documented.
+//
+// One call scans a file (or a byte range of it) in the list's byte order and
+// returns three lists, each best first:
+//   - vertex position streams: runs of three components of Double, Float,
+//     Half-float, Short or Word at a stride from the position size (the
+//     position record's stride minimum) up to 256 bytes, at any alignment;
+//   - index streams: UINT8, UINT16 and INT32 runs read as triangle lists (also
+//     with per-triangle padding, expressed as excess bytes {0, 0, P}) and as
+//     triangle strips with and without restart values;
+//   - mesh suggestions: a vertex stream and an index stream that fit each other.
+// A second call looks for the other attributes of a chosen position stream
+// inside its stride (normals of unit length, texture coordinates in a
+// plausible range).
+//
+// Safe for untrusted input: any bytes, any size. The file is mapped read-only;
+// the scan's own memory stays bounded (a few MiB per worker thread) whatever
+// the file holds, and every loop ends at the range's end. The scan runs on
+// `threads` workers and can be cancelled from another thread.
+#pragma once
+
+#include "extract/element_types.h"
+#include "model/parameter_list.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace find {
+
+struct FindOptions {
+    bool bigEndian = false;
+    // Byte range [start, end); end < 0 means the end of the file.
+    qint64 start = 0;
+    qint64 end = -1;
+    // Entries kept in each list (at least 1).
+    int top = 10;
+    // Worker threads; 0 means one per core.
+    int threads = 0;
+    // Bytes of one unit of work (0: 256 KiB).
+    qint64 chunkBytes = 0;
+    // Set from any thread to stop the scan; the result then says cancelled.
+    const std::atomic<bool> *cancel = nullptr;
+    // Called from the worker threads with the fraction done (0 to 1); must be
+    // thread-safe and cheap.
+    std::function<void(double)> progress;
+};
+
+struct VertexStream {
+    qint64 address = 0;
+    int stride = 0;
+    ElementType type = ElementType::Float;
+    qint64 count = 0;
+    double score = 0;
+    // Bounding box of the run (decoded values: integers as stored).
+    std::array<double, 3> minimum{};
+    std::array<double, 3> maximum{};
+};
+
+struct IndexStream {
+    qint64 address = 0;
+    IndexType type = IndexType::UINT16;
+    PolygonEncoding encoding = PolygonEncoding::Triangle;
+    std::array<int, 3> excessBytes{0, 0, 0};
+    bool restart = false;  // strip restart values in use
+    qint64 indexCount = 0;
+    qint64 maxIndex = 0;
+    qint64 triangleCount = 0;
+    double score = 0;
+};
+
+struct MeshSuggestion {
+    int vertexStream = 0;  // index into FindResult::vertexStreams
+    int indexStream = 0;   // index into FindResult::indexStreams
+    double score = 0;
+};
+
+struct FindResult {
+    bool ok = false;
+    bool cancelled = false;
+    QString error;  // why the scan could not run (file, range)
+    qint64 fileSize = 0;
+    qint64 start = 0;  // the range actually scanned
+    qint64 end = 0;
+    int threads = 0;
+    std::vector<VertexStream> vertexStreams;
+    std::vector<IndexStream> indexStreams;
+    std::vector<MeshSuggestion> meshes;
+};
+
+// Scans the file. Errors (cannot open, bad range) come back in `error` with
+// ok false; a cancelled scan has ok false and cancelled true.
+FindResult findLayout(const QString &path, const FindOptions &options);
+// The same over bytes in memory (data[0] is address 0).
+FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const FindOptions &options);
+
+// ---- second step: the other attributes of a position stream ----------------
+
+enum class AttributeRole { Normal, Texcoord };
+
+struct AttributeSuggestion {
+    AttributeRole role = AttributeRole::Normal;
+    qint64 address = 0;  // of the first vertex's attribute
+    int offset = 0;      // bytes after the position within the stride
+    ElementType type = ElementType::Float;
+    double score = 0;    // fraction of vertices that fit, 0 to 1
+};
+
+// Looks inside the stride of `positions` (the bytes that are not the position
+// itself) for normals (three components of unit length) and texture
+// coordinates (two components in -4 to 4, not constant), best first.
+std::vector<AttributeSuggestion> findAttributes(const QString &path, const VertexStream &positions,
+                                                bool bigEndian, QString *error = nullptr);
+std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *data, qint64 size,
+                                                        const VertexStream &positions, bool bigEndian);
+
+// ---- names and reports -------------------------------------------------------
+
+QString attributeRoleName(AttributeRole role);
+// The JSON object of the command (one line, best first, `top` entries each).
+QString layoutJson(const FindResult &result, int top);
+// A readable table of the same lists.
+QString layoutTable(const FindResult &result, int top);
+
+}  // namespace find
