@@ -126,6 +126,12 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
         return (std::uint64_t(type) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
     };
 
+    // Every vertex a window's probes look at, decoded once per type: the
+    // probe offsets and each of them plus any stride.
+    constexpr int kTable = int(kProbeWindow) + kMaxStride;
+    std::vector<Vec3> decoded(kTable);
+    std::vector<unsigned char> plausible(kTable);
+
     qint64 first = chunkBegin - chunkBegin % windowGap;
     if (first < chunkBegin)
         first += windowGap;
@@ -137,19 +143,26 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
             const int size = 3 * width;
             const int ti = typeIndex(type);
             const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
-            // Probes at the element's alignment: a run at any alignment and
-            // stride still passes aligned offsets every few vertices.
-            for (qint64 o = window; o < probeEnd; o += width > 4 ? 4 : width) {
+            for (int i = 0; i < kTable; ++i)
+                plausible[std::size_t(i)] =
+                    window + i + size <= span.end &&
+                    decodeVertex(span.data + window + i, type, width, span.bigEndian, decoded[std::size_t(i)]);
+            // Float and double runs are probed at every byte: a run at a
+            // stride that is a multiple of 4 whose vertices start off a
+            // multiple of 4 never passes an aligned offset. The 16-bit types
+            // (which any slowly changing bytes fool) at their alignment.
+            const int step = width >= 4 ? 1 : width;
+            for (qint64 o = window; o < probeEnd; o += step) {
                 if (o + size > span.end)
                     break;
-                Vec3 v0;
-                if (!decodeVertex(span.data + o, type, width, span.bigEndian, v0))
+                const std::size_t at = std::size_t(o - window);
+                if (!plausible[at])
                     continue;
+                const Vec3 &v0 = decoded[at];
                 for (int stride = size; stride <= kMaxStride; ++stride) {
                     if (o + 3 * qint64(stride) + size > span.end)
                         break;
-                    Vec3 v1;
-                    if (!decodeVertex(span.data + o + stride, type, width, span.bigEndian, v1) || !nearEnough(type, v0, v1))
+                    if (!plausible[at + std::size_t(stride)] || !nearEnough(type, v0, decoded[at + std::size_t(stride)]))
                         continue;
                     const qint64 phase = o % stride;
                     const Layout layout{type, width, stride, phase, span.bigEndian, span.data, span.begin, span.end};
