@@ -313,6 +313,13 @@ std::optional<VertexStream> finishRun(const Span &span, const Run &run)
         ++k1;
         prev = v;
     }
+    // A run does not start or end with a vertex of zeros: that is the
+    // padding or cleared memory beside it (which also makes a ramp that runs
+    // into zeros look like more than a line).
+    while (k0 < k1 && layout.vertex(k0, v) && allZero(v))
+        ++k0;
+    while (k1 > k0 && layout.vertex(k1, v) && allZero(v))
+        --k1;
     if (k1 - k0 + 1 < kBlock / 2)
         return std::nullopt;
 
@@ -341,7 +348,11 @@ std::optional<VertexStream> finishRun(const Span &span, const Run &run)
     double mean[3] = {0, 0, 0};
     double cov[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     qint64 samples = 0, unit = 0;
-    for (qint64 k = k0; k <= k1; k += every) {
+    // The end vertices may mix in bytes of what lies beside the run (a
+    // component of the next data): one such outlier lifts a line off its
+    // line, so the shape is measured without them.
+    const qint64 s0 = n > 8 ? k0 + 1 : k0, s1 = n > 8 ? k1 - 1 : k1;
+    for (qint64 k = s0; k <= s1; k += every) {
         if (!layout.vertex(k, v))
             continue;
         ++samples;
@@ -355,7 +366,7 @@ std::optional<VertexStream> finishRun(const Span &span, const Run &run)
         return std::nullopt;
     for (double &m : mean)
         m /= double(samples);
-    for (qint64 k = k0; k <= k1; k += every) {
+    for (qint64 k = s0; k <= s1; k += every) {
         if (!layout.vertex(k, v))
             continue;
         for (int i = 0; i < 3; ++i)
@@ -530,7 +541,11 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
                 continue;
             // Does b, another reading of a's bytes, take them?
             if (strength(b.type) > strength(a.type) && b.count >= kBlock && 2 * b.count >= a.count) {
-                typeFactor[x] = 0.5;
+                // At the same stride and about as long, the wider reading
+                // explains the very same vertices: the narrower one reads
+                // halves of its components.
+                const bool same = a.stride == b.stride && 10 * b.count >= 9 * a.count;
+                typeFactor[x] = std::min(typeFactor[x], same ? 0.25 : 0.5);
             } else if (strength(a.type) == 0 && strength(b.type) == 0 && a.stride == b.stride) {
                 const double ea = widest(a), eb = widest(b);
                 if (eb < 0.99 * ea || (eb <= 1.01 * ea && b.type == ElementType::Short))
