@@ -126,6 +126,12 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
         return (std::uint64_t(type) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
     };
 
+    // Every vertex a window's probes look at, decoded once per type: the
+    // probe offsets and each of them plus any stride.
+    constexpr int kTable = int(kProbeWindow) + kMaxStride;
+    std::vector<Vec3> decoded(kTable);
+    std::vector<unsigned char> plausible(kTable);
+
     qint64 first = chunkBegin - chunkBegin % windowGap;
     if (first < chunkBegin)
         first += windowGap;
@@ -137,19 +143,26 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
             const int size = 3 * width;
             const int ti = typeIndex(type);
             const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
-            // Probes at the element's alignment: a run at any alignment and
-            // stride still passes aligned offsets every few vertices.
-            for (qint64 o = window; o < probeEnd; o += width > 4 ? 4 : width) {
+            for (int i = 0; i < kTable; ++i)
+                plausible[std::size_t(i)] =
+                    window + i + size <= span.end &&
+                    decodeVertex(span.data + window + i, type, width, span.bigEndian, decoded[std::size_t(i)]);
+            // Float and double runs are probed at every byte: a run at a
+            // stride that is a multiple of 4 whose vertices start off a
+            // multiple of 4 never passes an aligned offset. The 16-bit types
+            // (which any slowly changing bytes fool) at their alignment.
+            const int step = width >= 4 ? 1 : width;
+            for (qint64 o = window; o < probeEnd; o += step) {
                 if (o + size > span.end)
                     break;
-                Vec3 v0;
-                if (!decodeVertex(span.data + o, type, width, span.bigEndian, v0))
+                const std::size_t at = std::size_t(o - window);
+                if (!plausible[at])
                     continue;
+                const Vec3 &v0 = decoded[at];
                 for (int stride = size; stride <= kMaxStride; ++stride) {
                     if (o + 3 * qint64(stride) + size > span.end)
                         break;
-                    Vec3 v1;
-                    if (!decodeVertex(span.data + o + stride, type, width, span.bigEndian, v1) || !nearEnough(type, v0, v1))
+                    if (!plausible[at + std::size_t(stride)] || !nearEnough(type, v0, decoded[at + std::size_t(stride)]))
                         continue;
                     const qint64 phase = o % stride;
                     const Layout layout{type, width, stride, phase, span.bigEndian, span.data, span.begin, span.end};
@@ -300,6 +313,13 @@ std::optional<VertexStream> finishRun(const Span &span, const Run &run)
         ++k1;
         prev = v;
     }
+    // A run does not start or end with a vertex of zeros: that is the
+    // padding or cleared memory beside it (which also makes a ramp that runs
+    // into zeros look like more than a line).
+    while (k0 < k1 && layout.vertex(k0, v) && allZero(v))
+        ++k0;
+    while (k1 > k0 && layout.vertex(k1, v) && allZero(v))
+        --k1;
     if (k1 - k0 + 1 < kBlock / 2)
         return std::nullopt;
 
@@ -328,7 +348,11 @@ std::optional<VertexStream> finishRun(const Span &span, const Run &run)
     double mean[3] = {0, 0, 0};
     double cov[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     qint64 samples = 0, unit = 0;
-    for (qint64 k = k0; k <= k1; k += every) {
+    // The end vertices may mix in bytes of what lies beside the run (a
+    // component of the next data): one such outlier lifts a line off its
+    // line, so the shape is measured without them.
+    const qint64 s0 = n > 8 ? k0 + 1 : k0, s1 = n > 8 ? k1 - 1 : k1;
+    for (qint64 k = s0; k <= s1; k += every) {
         if (!layout.vertex(k, v))
             continue;
         ++samples;
@@ -342,7 +366,7 @@ std::optional<VertexStream> finishRun(const Span &span, const Run &run)
         return std::nullopt;
     for (double &m : mean)
         m /= double(samples);
-    for (qint64 k = k0; k <= k1; k += every) {
+    for (qint64 k = s0; k <= s1; k += every) {
         if (!layout.vertex(k, v))
             continue;
         for (int i = 0; i < 3; ++i)
@@ -517,7 +541,11 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
                 continue;
             // Does b, another reading of a's bytes, take them?
             if (strength(b.type) > strength(a.type) && b.count >= kBlock && 2 * b.count >= a.count) {
-                typeFactor[x] = 0.5;
+                // At the same stride and about as long, the wider reading
+                // explains the very same vertices: the narrower one reads
+                // halves of its components.
+                const bool same = a.stride == b.stride && 10 * b.count >= 9 * a.count;
+                typeFactor[x] = std::min(typeFactor[x], same ? 0.25 : 0.5);
             } else if (strength(a.type) == 0 && strength(b.type) == 0 && a.stride == b.stride) {
                 const double ea = widest(a), eb = widest(b);
                 if (eb < 0.99 * ea || (eb <= 1.01 * ea && b.type == ElementType::Short))

@@ -160,10 +160,8 @@ static const QSet<QString> kKnownMeshGaps = {
     QStringLiteral("float stride 64 (normal, uv, weights, colour, padding), UINT16 list, big-endian"),
     QStringLiteral("half-float tight, UINT16 list"),
     QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
-    QStringLiteral("float stride 40 (normal, uv, colour, padding), UINT8 list"),
     QStringLiteral("float stride 36 (normal, uv, colour), UINT16 strip without restarts"),
-    QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian"),
-    QStringLiteral("float stride 32 (normal, uv), INT32 padded triangles, big-endian")};
+    QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
 static const QSet<QString> kKnownVertexGaps = {
     QStringLiteral("float tight, separate normal stream, UINT16 list"),
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
@@ -172,10 +170,8 @@ static const QSet<QString> kKnownVertexGaps = {
     QStringLiteral("float stride 64 (normal, uv, weights, colour, padding), UINT16 list, big-endian"),
     QStringLiteral("half-float tight, UINT16 list"),
     QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
-    QStringLiteral("float stride 40 (normal, uv, colour, padding), UINT8 list"),
     QStringLiteral("float stride 36 (normal, uv, colour), UINT16 strip without restarts"),
-    QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian"),
-    QStringLiteral("float stride 32 (normal, uv), INT32 padded triangles, big-endian")};
+    QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
 
 class TestFind : public QObject {
     Q_OBJECT
