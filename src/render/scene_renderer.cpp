@@ -45,12 +45,6 @@ ColorVertex colorVertex(const QVector3D &position, const float *color)
     return vertex;
 }
 
-ColorVertex colorVertex(const QVector3D &position, const QVector4D &color)
-{
-    const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
-    return colorVertex(position, rgba);
-}
-
 QString meshLabel(const MeshDraw &mesh, std::size_t index)
 {
     return mesh.Name.isEmpty() ? QString::number(index) : QStringLiteral("'%1'").arg(mesh.Name);
@@ -111,11 +105,13 @@ attribute mediump vec3 aNormal;
 attribute lowp vec4 aColor;
 attribute mediump vec3 aTexcoord;
 uniform highp mat4 uMvp;
+varying highp vec3 vPosition;
 varying mediump vec3 vNormal;
 varying lowp vec4 vColor;
 varying mediump vec3 vTexcoord;
 void main()
 {
+    vPosition = aPosition;
     vNormal = aNormal;
     vColor = aColor;
     vTexcoord = aTexcoord;
@@ -125,18 +121,34 @@ void main()
 
 const char *const kLitFragmentShader = R"(
 #ifdef GL_ES
+#extension GL_OES_standard_derivatives : enable
 precision mediump float;
 #endif
 uniform mediump vec3 uLight;
 uniform sampler2D uTexture;
+uniform mediump float uFaceNormals;
+varying highp vec3 vPosition;
 varying mediump vec3 vNormal;
 varying lowp vec4 vColor;
 varying mediump vec3 vTexcoord;
 void main()
 {
-    float len = length(vNormal);
+    vec3 normal = vNormal;
+#if !defined(GL_ES) || defined(GL_OES_standard_derivatives)
+    if (uFaceNormals > 0.5) {
+        // The plane of the triangle under this fragment: the world position's
+        // change across the screen, each step scaled to its largest component
+        // so that tiny meshes keep a usable normal.
+        vec3 dx = dFdx(vPosition);
+        vec3 dy = dFdy(vPosition);
+        float sx = max(max(abs(dx.x), abs(dx.y)), abs(dx.z));
+        float sy = max(max(abs(dy.x), abs(dy.y)), abs(dy.z));
+        normal = (sx > 0.0 && sy > 0.0) ? cross(dx / sx, dy / sy) : vec3(0.0);
+    }
+#endif
+    float len = length(normal);
     // Lit from either side: a flipped normal must not hide a face.
-    float diffuse = len > 1e-6 ? abs(dot(vNormal / len, uLight)) : 1.0;
+    float diffuse = len > 1e-6 ? abs(dot(normal / len, uLight)) : 1.0;
     vec3 base = vTexcoord.z > 0.5 ? texture2D(uTexture, vTexcoord.xy).rgb : vColor.rgb;
     gl_FragColor = vec4(base * (0.28 + 0.72 * diffuse), 1.0);
 }
@@ -202,15 +214,26 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
     RenderGeometry out;
     const float length = vectorLineLength(scene.Extent);
     bool truncated = false;
-    if (!options.PointCloud) {
-        // One allocation for the largest lists.
-        std::size_t corners = 0;
-        for (const MeshDraw &mesh : scene.Meshes)
-            corners += mesh.Triangles.size();
-        if (hasRoom(out.Faces, corners))
-            out.Faces.reserve(corners);
-        if (options.WireframeLines && hasRoom(out.Wireframe, 2 * corners))
-            out.Wireframe.reserve(2 * corners);
+    const auto drawsVertices = [&](const MeshDraw &mesh) {
+        return options.PointCloud || !mesh.Triangles.empty() || !mesh.Points.empty() || !mesh.Lines.empty();
+    };
+    {
+        // One allocation for each of the largest lists.
+        std::size_t vertices = 0, corners = 0;
+        for (const MeshDraw &mesh : scene.Meshes) {
+            if (drawsVertices(mesh))
+                vertices += mesh.Positions.size();
+            if (!options.PointCloud)
+                corners += mesh.Triangles.size();
+        }
+        if (hasRoom(out.Vertices, vertices))
+            out.Vertices.reserve(vertices);
+        if (hasRoom(out.Triangles, corners))
+            out.Triangles.reserve(corners);
+        if (options.WireframeLines && hasRoom(out.Edges, 2 * corners))
+            out.Edges.reserve(2 * corners);
+        if (options.PointCloud && hasRoom(out.Points, vertices))
+            out.Points.reserve(vertices);
     }
 
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
@@ -218,7 +241,6 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
         const std::size_t n = mesh.Positions.size();
         const bool vertexColors = options.VertexColors && mesh.Colors.size() == n;
         const bool fileNormals = options.Normals != NormalSource::FaceNormals && mesh.Normals.size() == n;
-        const auto colorOf = [&](quint32 v) { return vertexColors ? mesh.Colors[v] : mesh.DiffuseColor; };
         const bool textured = options.DiffuseTexture && !scene.Texture.isNull() && mesh.Texcoords.size() == n;
 
         if (options.VertexColors && !vertexColors)
@@ -226,54 +248,56 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
         if (options.Normals == NormalSource::FileNormals && !fileNormals && !options.PointCloud)
             out.Warnings << tr("Mesh %1 has no normals; it is shaded from its face normals.").arg(meshLabel(mesh, m));
 
-        if (options.PointCloud) {
-            if (hasRoom(out.Points, n)) {
-                for (quint32 v = 0; v < n; ++v)
-                    out.Points.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
-            } else {
+        const std::size_t corners = options.PointCloud ? 0 : mesh.Triangles.size();
+        const std::size_t edges = options.WireframeLines ? 2 * corners : 0;
+        const std::size_t points = options.PointCloud ? n : mesh.Points.size();
+        if (drawsVertices(mesh)) {
+            // The whole mesh or none of it: its indices must all find their vertices.
+            if (!hasRoom(out.Vertices, n) || !hasRoom(out.Triangles, corners) || !hasRoom(out.Edges, edges) ||
+                !hasRoom(out.Points, points) || !hasRoom(out.Lines, mesh.Lines.size())) {
                 truncated = true;
-            }
-        } else {
-            const std::size_t corners = mesh.Triangles.size();
-            if (hasRoom(out.Faces, corners) && hasRoom(out.Wireframe, 2 * corners)) {
-                for (std::size_t t = 0; t + 2 < corners; t += 3) {
-                    const quint32 index[3] = {mesh.Triangles[t], mesh.Triangles[t + 1], mesh.Triangles[t + 2]};
-                    if (index[0] >= n || index[1] >= n || index[2] >= n)
-                        continue;
-                    const QVector3D &a = mesh.Positions[index[0]];
-                    const QVector3D &b = mesh.Positions[index[1]];
-                    const QVector3D &c = mesh.Positions[index[2]];
-                    const QVector3D faceNormal = QVector3D::crossProduct(b - a, c - a).normalized();
-                    for (int k = 0; k < 3; ++k) {
-                        LitVertex vertex;
-                        put(vertex.Position, mesh.Positions[index[k]]);
-                        put(vertex.Normal, fileNormals ? mesh.Normals[index[k]] : faceNormal);
-                        const QVector4D color = colorOf(index[k]);
-                        const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
-                        put4(vertex.Color, rgba);
-                        vertex.Texcoord[0] = textured ? mesh.Texcoords[index[k]].x() : 0.0f;
-                        vertex.Texcoord[1] = textured ? mesh.Texcoords[index[k]].y() : 0.0f;
-                        vertex.Texcoord[2] = textured ? 1.0f : 0.0f;
-                        out.Faces.push_back(vertex);
-                        if (!options.WireframeLines)
-                            continue;
-                        out.Wireframe.push_back(colorVertex(mesh.Positions[index[k]], colors::kWireframe));
-                        out.Wireframe.push_back(colorVertex(mesh.Positions[index[(k + 1) % 3]], colors::kWireframe));
-                    }
+            } else {
+                // hasRoom keeps every index of the list far below 2^32.
+                const auto base = static_cast<quint32>(out.Vertices.size());
+                for (std::size_t v = 0; v < n; ++v) {
+                    LitVertex vertex;
+                    put(vertex.Position, mesh.Positions[v]);
+                    put(vertex.Normal, fileNormals ? mesh.Normals[v] : QVector3D());
+                    const QVector4D color = vertexColors ? mesh.Colors[v] : mesh.DiffuseColor;
+                    const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
+                    put4(vertex.Color, rgba);
+                    vertex.Texcoord[0] = textured ? mesh.Texcoords[v].x() : 0.0f;
+                    vertex.Texcoord[1] = textured ? mesh.Texcoords[v].y() : 0.0f;
+                    vertex.Texcoord[2] = textured ? 1.0f : 0.0f;
+                    out.Vertices.push_back(vertex);
                 }
-            } else {
-                truncated = true;
+                FaceRange range;
+                range.First = out.Triangles.size();
+                range.FaceNormals = !fileNormals;
+                for (std::size_t t = 0; t + 2 < corners; t += 3) {
+                    const quint32 a = mesh.Triangles[t], b = mesh.Triangles[t + 1], c = mesh.Triangles[t + 2];
+                    if (a >= n || b >= n || c >= n)
+                        continue;
+                    out.Triangles.insert(out.Triangles.end(), {base + a, base + b, base + c});
+                    if (options.WireframeLines)
+                        out.Edges.insert(out.Edges.end(), {base + a, base + b, base + b, base + c, base + c, base + a});
+                }
+                range.Count = out.Triangles.size() - range.First;
+                if (range.Count > 0)
+                    out.FaceRanges.push_back(range);
+                if (options.PointCloud) {
+                    for (std::size_t v = 0; v < n; ++v)
+                        out.Points.push_back(base + static_cast<quint32>(v));
+                } else {
+                    for (quint32 v : mesh.Points)
+                        if (v < n)
+                            out.Points.push_back(base + v);
+                }
+                for (std::size_t k = 0; k + 1 < mesh.Lines.size(); k += 2)
+                    if (mesh.Lines[k] < n && mesh.Lines[k + 1] < n)
+                        out.Lines.insert(out.Lines.end(), {base + mesh.Lines[k], base + mesh.Lines[k + 1]});
             }
-            if (hasRoom(out.Points, mesh.Points.size()))
-                for (quint32 v : mesh.Points)
-                    if (v < n)
-                        out.Points.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
         }
-        if (hasRoom(out.Lines, mesh.Lines.size()))
-            for (std::size_t k = 0; k + 1 < mesh.Lines.size(); k += 2)
-                if (mesh.Lines[k] < n && mesh.Lines[k + 1] < n)
-                    for (quint32 v : {mesh.Lines[k], mesh.Lines[k + 1]})
-                        out.Lines.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
 
         if (options.DrawNormals) {
             if (mesh.Normals.size() == n)
@@ -314,7 +338,8 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
 // ---- SceneRenderer -------------------------------------------------------------------
 
 struct SceneRenderer::Batch {
-    QOpenGLBuffer Buffer{QOpenGLBuffer::VertexBuffer};
+    explicit Batch(QOpenGLBuffer::Type type) : Buffer(type) {}
+    QOpenGLBuffer Buffer;
     int Count = 0;
 };
 
@@ -363,8 +388,27 @@ bool SceneRenderer::initialize()
     if (!m_colorProgram)
         return false;
 
-    const auto upload = [this](const void *data, std::size_t count, std::size_t vertexSize) {
-        auto batch = std::make_unique<Batch>();
+    // The lists come from buildRenderGeometry, which keeps them within the
+    // int sizes of GL and every index within the vertex list; a list made
+    // elsewhere is checked before the driver reads it.
+    const std::size_t vertexCount = m_geometry.Vertices.size();
+    const auto fits = [&](const std::vector<quint32> &indices) {
+        return indices.size() <= static_cast<std::size_t>(INT_MAX) / sizeof(quint32) &&
+               std::all_of(indices.begin(), indices.end(), [&](quint32 i) { return i < vertexCount; });
+    };
+    bool rangesFit = true;
+    for (const FaceRange &range : m_geometry.FaceRanges)
+        rangesFit = rangesFit && range.First <= m_geometry.Triangles.size() &&
+                    range.Count <= m_geometry.Triangles.size() - range.First;
+    if (vertexCount > static_cast<std::size_t>(INT_MAX) / sizeof(LitVertex) || !rangesFit ||
+        !fits(m_geometry.Triangles) || !fits(m_geometry.Edges) || !fits(m_geometry.Points) ||
+        !fits(m_geometry.Lines)) {
+        m_error = tr("The scene's drawing lists do not fit together.");
+        return false;
+    }
+
+    const auto upload = [](QOpenGLBuffer::Type type, const void *data, std::size_t count, std::size_t vertexSize) {
+        auto batch = std::make_unique<Batch>(type);
         batch->Count = static_cast<int>(count);
         if (count > 0) {
             batch->Buffer.create();
@@ -374,7 +418,7 @@ bool SceneRenderer::initialize()
         }
         return batch;
     };
-    m_faces = upload(m_geometry.Faces.data(), m_geometry.Faces.size(), sizeof(LitVertex));
+    m_vertices = upload(QOpenGLBuffer::VertexBuffer, m_geometry.Vertices.data(), vertexCount, sizeof(LitVertex));
     if (m_options.DiffuseTexture && !m_scene.Texture.isNull()) {
         // Texture coordinates count v upwards from the image's bottom row.
         m_texture = std::make_unique<QOpenGLTexture>(m_scene.Texture.mirrored());
@@ -382,12 +426,17 @@ bool SceneRenderer::initialize()
         m_texture->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
     }
     const auto colored = [&](const std::vector<ColorVertex> &list) {
-        m_batches.push_back(upload(list.data(), list.size(), sizeof(ColorVertex)));
+        m_batches.push_back(upload(QOpenGLBuffer::VertexBuffer, list.data(), list.size(), sizeof(ColorVertex)));
         return m_batches.back().get();
     };
-    m_wireframe = colored(m_geometry.Wireframe);
-    m_points = colored(m_geometry.Points);
-    m_lines = colored(m_geometry.Lines);
+    const auto indexed = [&](const std::vector<quint32> &list) {
+        m_batches.push_back(upload(QOpenGLBuffer::IndexBuffer, list.data(), list.size(), sizeof(quint32)));
+        return m_batches.back().get();
+    };
+    m_triangles = indexed(m_geometry.Triangles);
+    m_edges = indexed(m_geometry.Edges);
+    m_points = indexed(m_geometry.Points);
+    m_lines = indexed(m_geometry.Lines);
     m_vectors = colored(m_geometry.Vectors);
     m_bones = colored(m_geometry.Bones);
     m_joints = colored(m_geometry.Joints);
@@ -399,9 +448,9 @@ bool SceneRenderer::initialize()
 
 void SceneRenderer::release()
 {
-    m_wireframe = m_points = m_lines = m_vectors = m_bones = m_joints = m_grid = m_gridMajor = nullptr;
+    m_triangles = m_edges = m_points = m_lines = m_vectors = m_bones = m_joints = m_grid = m_gridMajor = nullptr;
     m_batches.clear();
-    m_faces.reset();
+    m_vertices.reset();
     m_texture.reset();
     m_litProgram.reset();
     m_colorProgram.reset();
@@ -427,6 +476,33 @@ void SceneRenderer::drawColored(Batch &batch, unsigned mode, const QMatrix4x4 &m
     m_colorProgram->release();
 }
 
+void SceneRenderer::drawIndexed(Batch &indices, unsigned mode, const QMatrix4x4 &mvp, float pointSize,
+                                const float *color)
+{
+    if (indices.Count == 0 || m_vertices->Count == 0)
+        return;
+    m_colorProgram->bind();
+    m_colorProgram->setUniformValue("uMvp", mvp);
+    m_colorProgram->setUniformValue("uPointSize", pointSize);
+    m_vertices->Buffer.bind();
+    m_colorProgram->enableAttributeArray(0);
+    m_colorProgram->setAttributeBuffer(0, GL_FLOAT, offsetof(LitVertex, Position), 3, sizeof(LitVertex));
+    if (color) {
+        m_colorProgram->setAttributeValue(1, color[0], color[1], color[2], color[3]);
+    } else {
+        m_colorProgram->enableAttributeArray(1);
+        m_colorProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(LitVertex, Color), 4, sizeof(LitVertex));
+    }
+    indices.Buffer.bind();
+    glDrawElements(mode, indices.Count, GL_UNSIGNED_INT, nullptr);
+    indices.Buffer.release();
+    m_colorProgram->disableAttributeArray(0);
+    if (!color)
+        m_colorProgram->disableAttributeArray(1);
+    m_vertices->Buffer.release();
+    m_colorProgram->release();
+}
+
 void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool wireframe)
 {
     glViewport(0, 0, pixels.width(), pixels.height());
@@ -447,7 +523,7 @@ void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool 
     drawColored(*m_grid, GL_LINES, mvp, 1.0f);
     glDepthMask(GL_TRUE);
 
-    if (m_faces->Count > 0) {
+    if (m_triangles->Count > 0) {
         // A light over the viewer's left shoulder, turned with the camera.
         const QVector3D light =
             camera.viewMatrix().inverted().mapVector(QVector3D(-0.35f, 0.45f, 1.0f)).normalized();
@@ -459,30 +535,36 @@ void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool 
         m_litProgram->setUniformValue("uTexture", 0);
         if (m_texture)
             m_texture->bind(0);
-        m_faces->Buffer.bind();
+        m_vertices->Buffer.bind();
         for (int a = 0; a < 4; ++a)
             m_litProgram->enableAttributeArray(a);
         m_litProgram->setAttributeBuffer(0, GL_FLOAT, offsetof(LitVertex, Position), 3, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(LitVertex, Color), 4, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(2, GL_FLOAT, offsetof(LitVertex, Normal), 3, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(3, GL_FLOAT, offsetof(LitVertex, Texcoord), 3, sizeof(LitVertex));
-        glDrawArrays(GL_TRIANGLES, 0, m_faces->Count);
+        m_triangles->Buffer.bind();
+        for (const FaceRange &range : m_geometry.FaceRanges) {
+            m_litProgram->setUniformValue("uFaceNormals", range.FaceNormals ? 1.0f : 0.0f);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.Count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void *>(range.First * sizeof(quint32)));
+        }
+        m_triangles->Buffer.release();
         for (int a = 0; a < 4; ++a)
             m_litProgram->disableAttributeArray(a);
         if (m_texture)
             m_texture->release(0);
-        m_faces->Buffer.release();
+        m_vertices->Buffer.release();
         m_litProgram->release();
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     if (wireframe)
-        drawColored(*m_wireframe, GL_LINES, mvp, 1.0f);
+        drawIndexed(*m_edges, GL_LINES, mvp, 1.0f, colors::kWireframe);
     // The unit lines stay visible over the layout.
     glDisable(GL_DEPTH_TEST);
     drawColored(*m_gridMajor, GL_LINES, mvp, 1.0f);
     glEnable(GL_DEPTH_TEST);
-    drawColored(*m_points, GL_POINTS, mvp, 4.0f);
-    drawColored(*m_lines, GL_LINES, mvp, 1.0f);
+    drawIndexed(*m_points, GL_POINTS, mvp, 4.0f);
+    drawIndexed(*m_lines, GL_LINES, mvp, 1.0f);
     drawColored(*m_vectors, GL_LINES, mvp, 1.0f);
 
     // The skeleton sits inside the meshes: it is drawn over them.

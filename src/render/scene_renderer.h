@@ -2,8 +2,10 @@
 // two small shader programs), into whatever context is current: the window's
 // or an offscreen frame buffer.
 //
-// buildRenderGeometry turns the scene and the view options into vertex lists
-// on the CPU; SceneRenderer uploads them once and draws them every frame:
+// buildRenderGeometry turns the scene and the view options into one vertex
+// list (each mesh vertex once) with index lists for the triangles, the
+// wireframe edges, the points and the file's lines; SceneRenderer uploads
+// them once and draws them every frame with indexed draws:
 // the layout grid (-gf), the shaded faces or the points (-pc), the wireframe,
 // the file's line primitives, the normal / tangent / binormal lines and,
 // always on top, the bones and their joints. Bone names (-nn) are painted
@@ -18,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -47,11 +50,22 @@ struct ColorVertex {
     float Color[4];
 };
 
+// A run of RenderGeometry::Triangles of one mesh. Without file normals (or
+// with -fn) a mesh is shaded flat: its fragments take the normal of their
+// triangle's plane, so the vertices need no copy per face.
+struct FaceRange {
+    std::size_t First = 0;  // index into Triangles
+    std::size_t Count = 0;  // indices, 3 per triangle
+    bool FaceNormals = false;
+};
+
 struct RenderGeometry {
-    std::vector<LitVertex> Faces;  // 3 per triangle
-    std::vector<ColorVertex> Wireframe;  // 2 per triangle edge
-    std::vector<ColorVertex> Points;  // -pc: every vertex; else the file's point primitives
-    std::vector<ColorVertex> Lines;  // the file's line primitives
+    std::vector<LitVertex> Vertices;  // every vertex of the drawn meshes, once
+    std::vector<quint32> Triangles;  // 3 indices into Vertices per triangle
+    std::vector<FaceRange> FaceRanges;  // one per mesh with triangles
+    std::vector<quint32> Edges;  // wireframe: 2 indices into Vertices per triangle edge
+    std::vector<quint32> Points;  // into Vertices; -pc: every vertex; else the file's point primitives
+    std::vector<quint32> Lines;  // into Vertices: the file's line primitives, 2 each
     std::vector<ColorVertex> Vectors;  // normal, tangent and binormal lines
     std::vector<ColorVertex> Bones;  // 2 per parent-child link
     std::vector<ColorVertex> Joints;  // 1 per joint
@@ -114,6 +128,10 @@ public:
 private:
     struct Batch;
     void drawColored(Batch &batch, unsigned mode, const QMatrix4x4 &mvp, float pointSize);
+    // Indices into the vertex buffer, drawn with the colour program: the
+    // vertices' own colours, or `color` for every one.
+    void drawIndexed(Batch &indices, unsigned mode, const QMatrix4x4 &mvp, float pointSize,
+                     const float *color = nullptr);
 
     const ViewerScene &m_scene;
     ViewOptions m_options;
@@ -123,9 +141,10 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> m_litProgram;
     std::unique_ptr<QOpenGLShaderProgram> m_colorProgram;
     std::unique_ptr<QOpenGLTexture> m_texture;
-    std::unique_ptr<Batch> m_faces;
-    std::vector<std::unique_ptr<Batch>> m_batches;  // owner of every batch but the faces
-    Batch *m_wireframe = nullptr;
+    std::unique_ptr<Batch> m_vertices;
+    std::vector<std::unique_ptr<Batch>> m_batches;  // owner of every batch but the vertices
+    Batch *m_triangles = nullptr;
+    Batch *m_edges = nullptr;
     Batch *m_points = nullptr;
     Batch *m_lines = nullptr;
     Batch *m_vectors = nullptr;

@@ -333,15 +333,16 @@ void TestWorkspace::diffuseTextureOnlyFromImages()
     QCOMPARE(shown->TextureNote, QString());
     QVERIFY(!shown->Scene.Texture.isNull());
     QVERIFY(shown->View.DiffuseTexture);
-    QCOMPARE(shown->Geometry.Faces.size(), std::size_t(3));
-    QCOMPARE(shown->Geometry.Faces[1].Texcoord[0], 1.0f);
-    QCOMPARE(shown->Geometry.Faces[1].Texcoord[2], 1.0f);
+    QCOMPARE(shown->Geometry.Triangles.size(), std::size_t(3));
+    const viewer::LitVertex &corner = shown->Geometry.Vertices.at(shown->Geometry.Triangles.at(1));
+    QCOMPARE(corner.Texcoord[0], 1.0f);
+    QCOMPARE(corner.Texcoord[2], 1.0f);
 
     const auto refused = buildPreviewModel(mesh, true, QString(), toggles, {}, {}, fake, 0);
     QVERIFY(refused->Scene.Texture.isNull());
     QVERIFY(!refused->View.DiffuseTexture);
     QCOMPARE(refused->TextureNote, QStringLiteral("fake.png is not an image of a known format"));
-    QCOMPARE(refused->Geometry.Faces[1].Texcoord[2], 0.0f);
+    QCOMPARE(refused->Geometry.Vertices.at(refused->Geometry.Triangles.at(1)).Texcoord[2], 0.0f);
 }
 
 QTEST_MAIN(TestWorkspace)
