@@ -344,12 +344,12 @@ struct SceneRenderer::Batch {
 };
 
 SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options)
-    : m_scene(scene), m_options(options), m_geometry(buildRenderGeometry(scene, options))
+    : m_scene(scene), m_options(options), m_ownGeometry(buildRenderGeometry(scene, options)), m_geometry(m_ownGeometry)
 {
 }
 
-SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry)
-    : m_scene(scene), m_options(options), m_geometry(std::move(geometry))
+SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options, const RenderGeometry &geometry)
+    : m_scene(scene), m_options(options), m_geometry(geometry)
 {
 }
 

@@ -105,8 +105,9 @@ inline bool wireframeAtStart(const ViewOptions &options) { return options.FrontG
 class SceneRenderer : protected QOpenGLFunctions {
 public:
     SceneRenderer(const ViewerScene &scene, const ViewOptions &options);
-    // With vertex lists already built (buildRenderGeometry, on any thread).
-    SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry);
+    // With the lists already built (buildRenderGeometry, on any thread); like
+    // the scene they are not copied and must outlive the renderer.
+    SceneRenderer(const ViewerScene &scene, const ViewOptions &options, const RenderGeometry &geometry);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer &) = delete;
     SceneRenderer &operator=(const SceneRenderer &) = delete;
@@ -135,7 +136,8 @@ private:
 
     const ViewerScene &m_scene;
     ViewOptions m_options;
-    RenderGeometry m_geometry;
+    RenderGeometry m_ownGeometry;  // built by the first constructor
+    const RenderGeometry &m_geometry;  // m_ownGeometry or the caller's
     QString m_error;
     bool m_initialized = false;
     std::unique_ptr<QOpenGLShaderProgram> m_litProgram;
