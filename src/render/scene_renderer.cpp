@@ -99,57 +99,73 @@ void addGrid(RenderGeometry &out, const Bounds &extent)
     }
 }
 
+// The lit program comes in two variants: with FACE_NORMALS defined it
+// shades flat, from the plane of the triangle under each fragment, and needs
+// neither the vertices' normals nor their interpolation.
+const char *const kFaceNormalsDefine = "#define FACE_NORMALS\n";
+
 const char *const kLitVertexShader = R"(
 attribute highp vec3 aPosition;
-attribute mediump vec3 aNormal;
 attribute lowp vec4 aColor;
 attribute mediump vec3 aTexcoord;
 uniform highp mat4 uMvp;
+#ifdef FACE_NORMALS
 varying highp vec3 vPosition;
+#else
+attribute mediump vec3 aNormal;
 varying mediump vec3 vNormal;
-varying lowp vec4 vColor;
-varying mediump vec3 vTexcoord;
+#endif
+varying lowp vec4 vColor;  // alpha: 1 where the texture is drawn
+varying mediump vec2 vTexcoord;
 void main()
 {
+#ifdef FACE_NORMALS
     vPosition = aPosition;
+#else
     vNormal = aNormal;
-    vColor = aColor;
-    vTexcoord = aTexcoord;
+#endif
+    vColor = vec4(aColor.rgb, aTexcoord.z);
+    vTexcoord = aTexcoord.xy;
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
 
 const char *const kLitFragmentShader = R"(
 #ifdef GL_ES
+#ifdef FACE_NORMALS
 #extension GL_OES_standard_derivatives : enable
+#endif
 precision mediump float;
 #endif
 uniform mediump vec3 uLight;
 uniform sampler2D uTexture;
-uniform mediump float uFaceNormals;
+#ifdef FACE_NORMALS
 varying highp vec3 vPosition;
+#else
 varying mediump vec3 vNormal;
+#endif
 varying lowp vec4 vColor;
-varying mediump vec3 vTexcoord;
+varying mediump vec2 vTexcoord;
 void main()
 {
+#ifndef FACE_NORMALS
     vec3 normal = vNormal;
-#if !defined(GL_ES) || defined(GL_OES_standard_derivatives)
-    if (uFaceNormals > 0.5) {
-        // The plane of the triangle under this fragment: the world position's
-        // change across the screen, each step scaled to its largest component
-        // so that tiny meshes keep a usable normal.
-        vec3 dx = dFdx(vPosition);
-        vec3 dy = dFdy(vPosition);
-        float sx = max(max(abs(dx.x), abs(dx.y)), abs(dx.z));
-        float sy = max(max(abs(dy.x), abs(dy.y)), abs(dy.z));
-        normal = (sx > 0.0 && sy > 0.0) ? cross(dx / sx, dy / sy) : vec3(0.0);
-    }
+#elif !defined(GL_ES) || defined(GL_OES_standard_derivatives)
+    // The world position's change across the screen spans the triangle's
+    // plane; each step is scaled to its largest component so that tiny
+    // meshes keep a usable normal.
+    vec3 dx = dFdx(vPosition);
+    vec3 dy = dFdy(vPosition);
+    float sx = max(max(abs(dx.x), abs(dx.y)), abs(dx.z));
+    float sy = max(max(abs(dy.x), abs(dy.y)), abs(dy.z));
+    vec3 normal = (sx > 0.0 && sy > 0.0) ? cross(dx / sx, dy / sy) : vec3(0.0);
+#else
+    vec3 normal = vec3(0.0);
 #endif
     float len = length(normal);
     // Lit from either side: a flipped normal must not hide a face.
     float diffuse = len > 1e-6 ? abs(dot(normal / len, uLight)) : 1.0;
-    vec3 base = vTexcoord.z > 0.5 ? texture2D(uTexture, vTexcoord.xy).rgb : vColor.rgb;
+    vec3 base = vColor.a > 0.5 ? texture2D(uTexture, vTexcoord).rgb : vColor.rgb;
     gl_FragColor = vec4(base * (0.28 + 0.72 * diffuse), 1.0);
 }
 )";
@@ -365,10 +381,10 @@ bool SceneRenderer::initialize()
     }
     initializeOpenGLFunctions();
 
-    const auto makeProgram = [this](const char *vertex, const char *fragment, bool lit) {
+    const auto makeProgram = [this](const char *prefix, const char *vertex, const char *fragment, bool lit) {
         auto program = std::make_unique<QOpenGLShaderProgram>();
-        program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex);
-        program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
+        program->addShaderFromSourceCode(QOpenGLShader::Vertex, QByteArray(prefix) + vertex);
+        program->addShaderFromSourceCode(QOpenGLShader::Fragment, QByteArray(prefix) + fragment);
         program->bindAttributeLocation("aPosition", 0);
         program->bindAttributeLocation("aColor", 1);
         if (lit) {
@@ -381,10 +397,13 @@ bool SceneRenderer::initialize()
         }
         return program;
     };
-    m_litProgram = makeProgram(kLitVertexShader, kLitFragmentShader, true);
+    m_litProgram = makeProgram("", kLitVertexShader, kLitFragmentShader, true);
     if (!m_litProgram)
         return false;
-    m_colorProgram = makeProgram(kColorVertexShader, kColorFragmentShader, false);
+    m_flatProgram = makeProgram(kFaceNormalsDefine, kLitVertexShader, kLitFragmentShader, true);
+    if (!m_flatProgram)
+        return false;
+    m_colorProgram = makeProgram("", kColorVertexShader, kColorFragmentShader, false);
     if (!m_colorProgram)
         return false;
 
@@ -453,6 +472,7 @@ void SceneRenderer::release()
     m_vertices.reset();
     m_texture.reset();
     m_litProgram.reset();
+    m_flatProgram.reset();
     m_colorProgram.reset();
     m_initialized = false;
 }
@@ -529,10 +549,12 @@ void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool 
             camera.viewMatrix().inverted().mapVector(QVector3D(-0.35f, 0.45f, 1.0f)).normalized();
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 1.0f);
-        m_litProgram->bind();
-        m_litProgram->setUniformValue("uMvp", mvp);
-        m_litProgram->setUniformValue("uLight", light);
-        m_litProgram->setUniformValue("uTexture", 0);
+        for (QOpenGLShaderProgram *program : {m_litProgram.get(), m_flatProgram.get()}) {
+            program->bind();
+            program->setUniformValue("uMvp", mvp);
+            program->setUniformValue("uLight", light);
+            program->setUniformValue("uTexture", 0);
+        }
         if (m_texture)
             m_texture->bind(0);
         m_vertices->Buffer.bind();
@@ -544,7 +566,7 @@ void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool 
         m_litProgram->setAttributeBuffer(3, GL_FLOAT, offsetof(LitVertex, Texcoord), 3, sizeof(LitVertex));
         m_triangles->Buffer.bind();
         for (const FaceRange &range : m_geometry.FaceRanges) {
-            m_litProgram->setUniformValue("uFaceNormals", range.FaceNormals ? 1.0f : 0.0f);
+            (range.FaceNormals ? m_flatProgram : m_litProgram)->bind();
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.Count), GL_UNSIGNED_INT,
                            reinterpret_cast<const void *>(range.First * sizeof(quint32)));
         }

@@ -140,7 +140,8 @@ private:
     const RenderGeometry &m_geometry;  // m_ownGeometry or the caller's
     QString m_error;
     bool m_initialized = false;
-    std::unique_ptr<QOpenGLShaderProgram> m_litProgram;
+    std::unique_ptr<QOpenGLShaderProgram> m_litProgram;  // shaded from the vertices' normals
+    std::unique_ptr<QOpenGLShaderProgram> m_flatProgram;  // from the triangles' planes
     std::unique_ptr<QOpenGLShaderProgram> m_colorProgram;
     std::unique_ptr<QOpenGLTexture> m_texture;
     std::unique_ptr<Batch> m_vertices;
