@@ -380,6 +380,13 @@ bool SceneRenderer::initialize()
         return false;
     }
     initializeOpenGLFunctions();
+    // The index lists are 32-bit: core on desktop GL and ES 3, an extension on ES 2.
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (context->isOpenGLES() && context->format().majorVersion() < 3 &&
+        !context->hasExtension(QByteArrayLiteral("GL_OES_element_index_uint"))) {
+        m_error = tr("The OpenGL context cannot draw with 32-bit indices.");
+        return false;
+    }
 
     const auto makeProgram = [this](const char *prefix, const char *vertex, const char *fragment, bool lit) {
         auto program = std::make_unique<QOpenGLShaderProgram>();

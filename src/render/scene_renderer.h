@@ -1,6 +1,7 @@
 // Drawing a ViewerScene with OpenGL (2.0 / ES 2.0 level: vertex buffers and
-// two small shader programs), into whatever context is current: the window's
-// or an offscreen frame buffer.
+// three small shader programs), into whatever context is current: the window's
+// or an offscreen frame buffer. Indices are 32-bit (GL_UNSIGNED_INT; on ES 2.0
+// the context needs GL_OES_element_index_uint).
 //
 // buildRenderGeometry turns the scene and the view options into one vertex
 // list (each mesh vertex once) with index lists for the triangles, the
