@@ -461,7 +461,13 @@ bool SceneRenderer::initialize()
     };
     m_triangles = indexed(m_geometry.Triangles);
     m_edges = indexed(m_geometry.Edges);
-    m_points = indexed(m_geometry.Points);
+    // A point cloud names every vertex in order: it is drawn straight from
+    // the vertex buffer, without an index list.
+    std::size_t next = 0;
+    m_everyVertexAPoint = !m_geometry.Points.empty() && m_geometry.Points.size() == vertexCount &&
+                          std::all_of(m_geometry.Points.begin(), m_geometry.Points.end(),
+                                      [&](quint32 i) { return i == next++; });
+    m_points = indexed(m_everyVertexAPoint ? std::vector<quint32>() : m_geometry.Points);
     m_lines = indexed(m_geometry.Lines);
     m_vectors = colored(m_geometry.Vectors);
     m_bones = colored(m_geometry.Bones);
@@ -474,6 +480,7 @@ bool SceneRenderer::initialize()
 
 void SceneRenderer::release()
 {
+    m_everyVertexAPoint = false;
     m_triangles = m_edges = m_points = m_lines = m_vectors = m_bones = m_joints = m_grid = m_gridMajor = nullptr;
     m_batches.clear();
     m_vertices.reset();
@@ -506,7 +513,8 @@ void SceneRenderer::drawColored(Batch &batch, unsigned mode, const QMatrix4x4 &m
 void SceneRenderer::drawIndexed(Batch &indices, unsigned mode, const QMatrix4x4 &mvp, float pointSize,
                                 const float *color)
 {
-    if (indices.Count == 0 || m_vertices->Count == 0)
+    const bool direct = &indices == m_points && m_everyVertexAPoint;
+    if ((indices.Count == 0 && !direct) || m_vertices->Count == 0)
         return;
     m_colorProgram->bind();
     m_colorProgram->setUniformValue("uMvp", mvp);
@@ -520,9 +528,13 @@ void SceneRenderer::drawIndexed(Batch &indices, unsigned mode, const QMatrix4x4 
         m_colorProgram->enableAttributeArray(1);
         m_colorProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(LitVertex, Color), 4, sizeof(LitVertex));
     }
-    indices.Buffer.bind();
-    glDrawElements(mode, indices.Count, GL_UNSIGNED_INT, nullptr);
-    indices.Buffer.release();
+    if (direct) {
+        glDrawArrays(mode, 0, m_vertices->Count);
+    } else {
+        indices.Buffer.bind();
+        glDrawElements(mode, indices.Count, GL_UNSIGNED_INT, nullptr);
+        indices.Buffer.release();
+    }
     m_colorProgram->disableAttributeArray(0);
     if (!color)
         m_colorProgram->disableAttributeArray(1);

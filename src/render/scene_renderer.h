@@ -150,6 +150,7 @@ private:
     Batch *m_triangles = nullptr;
     Batch *m_edges = nullptr;
     Batch *m_points = nullptr;
+    bool m_everyVertexAPoint = false;  // Points is 0, 1, 2, ...: drawn without m_points
     Batch *m_lines = nullptr;
     Batch *m_vectors = nullptr;
     Batch *m_bones = nullptr;
