@@ -294,9 +294,13 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
                     const quint32 a = mesh.Triangles[t], b = mesh.Triangles[t + 1], c = mesh.Triangles[t + 2];
                     if (a >= n || b >= n || c >= n)
                         continue;
-                    out.Triangles.insert(out.Triangles.end(), {base + a, base + b, base + c});
-                    if (options.WireframeLines)
-                        out.Edges.insert(out.Edges.end(), {base + a, base + b, base + b, base + c, base + c, base + a});
+                    out.Triangles.push_back(base + a);
+                    out.Triangles.push_back(base + b);
+                    out.Triangles.push_back(base + c);
+                    if (options.WireframeLines) {
+                        for (quint32 edge : {a, b, b, c, c, a})
+                            out.Edges.push_back(base + edge);
+                    }
                 }
                 range.Count = out.Triangles.size() - range.First;
                 if (range.Count > 0)
