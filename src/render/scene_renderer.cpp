@@ -225,7 +225,11 @@ OrbitCamera initialCamera(const ViewerScene &scene, const ViewOptions &options, 
     return camera;
 }
 
-RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options)
+namespace {
+
+// `take`: the triangle list of one of the scene's meshes, moved into the
+// output and rewritten in place instead of copied; null: copy every list.
+RenderGeometry build(const ViewerScene &scene, const ViewOptions &options, std::vector<quint32> *take)
 {
     RenderGeometry out;
     const float length = vectorLineLength(scene.Extent);
@@ -244,7 +248,7 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
         }
         if (hasRoom(out.Vertices, vertices))
             out.Vertices.reserve(vertices);
-        if (hasRoom(out.Triangles, corners))
+        if (!take && hasRoom(out.Triangles, corners))
             out.Triangles.reserve(corners);
         if (options.WireframeLines && hasRoom(out.Edges, 2 * corners))
             out.Edges.reserve(2 * corners);
@@ -290,18 +294,34 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
                 FaceRange range;
                 range.First = out.Triangles.size();
                 range.FaceNormals = !fileNormals;
+                // The taken list becomes the output's: each kept triangle is
+                // written at or before the place it is read from.
+                const bool inPlace = take == &mesh.Triangles && out.Triangles.empty() && corners > 0;
+                if (inPlace)
+                    out.Triangles.swap(*take);
+                const std::vector<quint32> &source = inPlace ? out.Triangles : mesh.Triangles;
+                std::size_t kept = 0;
                 for (std::size_t t = 0; t + 2 < corners; t += 3) {
-                    const quint32 a = mesh.Triangles[t], b = mesh.Triangles[t + 1], c = mesh.Triangles[t + 2];
+                    const quint32 a = source[t], b = source[t + 1], c = source[t + 2];
                     if (a >= n || b >= n || c >= n)
                         continue;
-                    out.Triangles.push_back(base + a);
-                    out.Triangles.push_back(base + b);
-                    out.Triangles.push_back(base + c);
+                    if (inPlace) {
+                        out.Triangles[kept] = base + a;
+                        out.Triangles[kept + 1] = base + b;
+                        out.Triangles[kept + 2] = base + c;
+                        kept += 3;
+                    } else {
+                        out.Triangles.push_back(base + a);
+                        out.Triangles.push_back(base + b);
+                        out.Triangles.push_back(base + c);
+                    }
                     if (options.WireframeLines) {
                         for (quint32 edge : {a, b, b, c, c, a})
                             out.Edges.push_back(base + edge);
                     }
                 }
+                if (inPlace)
+                    out.Triangles.resize(kept);
                 range.Count = out.Triangles.size() - range.First;
                 if (range.Count > 0)
                     out.FaceRanges.push_back(range);
@@ -353,6 +373,24 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
     // A mesh split by material says the same thing once per part.
     out.Warnings.removeDuplicates();
     return out;
+}
+
+}  // namespace
+
+RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options)
+{
+    return build(scene, options, nullptr);
+}
+
+RenderGeometry takeRenderGeometry(ViewerScene &scene, const ViewOptions &options)
+{
+    std::vector<quint32> *take = nullptr;
+    for (MeshDraw &mesh : scene.Meshes)
+        if (!mesh.Triangles.empty()) {
+            take = &mesh.Triangles;
+            break;
+        }
+    return build(scene, options, take);
 }
 
 // ---- SceneRenderer -------------------------------------------------------------------

@@ -95,6 +95,9 @@ float vectorLineLength(const Bounds &extent);
 Bounds frameBounds(const ViewerScene &scene, const ViewOptions &options);
 
 RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options);
+// The same lists, but the largest copy is saved: the first mesh with
+// triangles gives its Triangles to the result (left empty in the scene).
+RenderGeometry takeRenderGeometry(ViewerScene &scene, const ViewOptions &options);
 
 // The start view for a viewport of `viewport` logical pixels: framed, from
 // the default direction, or from the front with the layout grid.

@@ -299,6 +299,7 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
     model->Wireframe = toggles.Mode == PreviewMode::Wireframe;
     model->View.WireframeLines = model->Wireframe;
     model->View.DiffuseTexture = toggles.Texture && !scene.Texture.isNull();
-    model->Geometry = viewer::buildRenderGeometry(scene, model->View);
+    // The panel mesh's triangle list moves into the drawing lists.
+    model->Geometry = viewer::takeRenderGeometry(scene, model->View);
     return model;
 }

@@ -53,6 +53,8 @@ private slots:
     // drawing lists
     void drawingListsFollowOptions_data();
     void drawingListsFollowOptions();
+    void takenListsEqualCopiedOnes_data();
+    void takenListsEqualCopiedOnes();
     void shadingNormalsFollowOptions();
     void vertexColorsReplaceMaterialColor();
     void layoutGridCoversUnitSquare();
@@ -559,6 +561,50 @@ void TestViewerParts::drawingListsFollowOptions()
     QCOMPARE(g.Bones.size(), std::size_t(2));
     QCOMPARE(g.Joints.size(), std::size_t(2));
     QVERIFY2(g.Warnings.isEmpty(), qPrintable(g.Warnings.join('\n')));
+}
+
+void TestViewerParts::takenListsEqualCopiedOnes_data()
+{
+    QTest::addColumn<bool>("pointCloud");
+    QTest::newRow("faces and wireframe") << false;
+    QTest::newRow("point cloud: nothing taken") << true;
+}
+
+void TestViewerParts::takenListsEqualCopiedOnes()
+{
+    QFETCH(bool, pointCloud);
+    // Two meshes; the first names a vertex it does not have and has a line,
+    // the second is the triangle scene's.
+    viewer::ViewerScene scene = triangleScene();
+    viewer::MeshDraw first;
+    first.Positions = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    first.Triangles = {0, 1, 2, 1, 9, 3, 2, 1, 3};
+    first.Lines = {0, 3};
+    scene.Meshes.insert(scene.Meshes.begin(), first);
+    viewer::ViewOptions options;
+    options.PointCloud = pointCloud;
+
+    const viewer::RenderGeometry copied = viewer::buildRenderGeometry(scene, options);
+    const viewer::RenderGeometry taken = viewer::takeRenderGeometry(scene, options);
+    QCOMPARE(taken.Triangles, copied.Triangles);
+    QCOMPARE(taken.Edges, copied.Edges);
+    QCOMPARE(taken.Points, copied.Points);
+    QCOMPARE(taken.Lines, copied.Lines);
+    QCOMPARE(taken.Vertices.size(), copied.Vertices.size());
+    QCOMPARE(taken.FaceRanges.size(), copied.FaceRanges.size());
+    for (std::size_t r = 0; r < taken.FaceRanges.size(); ++r) {
+        QCOMPARE(taken.FaceRanges[r].First, copied.FaceRanges[r].First);
+        QCOMPARE(taken.FaceRanges[r].Count, copied.FaceRanges[r].Count);
+    }
+    if (!pointCloud) {
+        // The out-of-range triangle is left out; the second mesh follows the
+        // first's four vertices.
+        QCOMPARE(copied.Triangles, (std::vector<quint32>{0, 1, 2, 2, 1, 3, 4, 5, 6}));
+        QCOMPARE(copied.Edges.size(), std::size_t(18));
+        QCOMPARE(copied.Lines, (std::vector<quint32>{0, 3}));
+    }
+    QCOMPARE(scene.Meshes[0].Triangles.empty(), !pointCloud);
+    QCOMPARE(scene.Meshes[1].Triangles.size(), std::size_t(3));
 }
 
 void TestViewerParts::shadingNormalsFollowOptions()
