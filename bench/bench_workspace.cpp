@@ -102,6 +102,7 @@ void editToFrame(Gl &gl, const QString &folder, int side)
     const ParameterList list = gridList(folder + QStringLiteral("/grid%1.bin").arg(side), side);
     const int runs = 5;
     double best[4] = {1e9, 1e9, 1e9, 1e9};
+    double upload = -1;  // of the best run: programs built and lists uploaded, the rest is the draw
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -113,11 +114,15 @@ void editToFrame(Gl &gl, const QString &folder, int side)
         const auto model = buildPreviewModel(result.Mesh, true, QString(), PreviewToggles(), {}, {});
         const double build = t.nsecsElapsed() / 1e6;
         double draw = -1;
+        double uploaded = -1;
         if (gl.ok) {
             t.restart();
             gl.buffer->bind();
             viewer::SceneRenderer renderer(model->Scene, model->View, model->Geometry);
-            if (renderer.initialize()) {
+            const bool ready = renderer.initialize();
+            gl.context.functions()->glFinish();
+            uploaded = t.nsecsElapsed() / 1e6;
+            if (ready) {
                 const viewer::OrbitCamera camera = viewer::initialCamera(model->Scene, model->View, QSize(800, 600));
                 renderer.render(camera, QSize(800, 600), false);
                 gl.context.functions()->glFinish();
@@ -131,13 +136,18 @@ void editToFrame(Gl &gl, const QString &folder, int side)
             best[0] = decode;
             best[1] = build;
             best[2] = draw;
+            upload = uploaded;
         }
         best[3] = std::min(best[3], total);
     }
     std::printf("edit to frame, %d vertices, %lld triangles: %.1f ms (decode %.1f, preview model %.1f, upload + "
                 "draw %s)\n",
                 side * side, static_cast<long long>(2LL * (side - 1) * (side - 1)), best[3], best[0], best[1],
-                best[2] < 0 ? "not measured: no OpenGL context" : qPrintable(QString::number(best[2], 'f', 1)));
+                best[2] < 0 ? "not measured: no OpenGL context"
+                            : qPrintable(QStringLiteral("%1 = %2 + %3")
+                                             .arg(best[2], 0, 'f', 1)
+                                             .arg(upload, 0, 'f', 1)
+                                             .arg(best[2] - upload, 0, 'f', 1)));
 }
 
 void openSparse(const QString &folder)

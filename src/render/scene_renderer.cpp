@@ -45,12 +45,6 @@ ColorVertex colorVertex(const QVector3D &position, const float *color)
     return vertex;
 }
 
-ColorVertex colorVertex(const QVector3D &position, const QVector4D &color)
-{
-    const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
-    return colorVertex(position, rgba);
-}
-
 QString meshLabel(const MeshDraw &mesh, std::size_t index)
 {
     return mesh.Name.isEmpty() ? QString::number(index) : QStringLiteral("'%1'").arg(mesh.Name);
@@ -105,39 +99,73 @@ void addGrid(RenderGeometry &out, const Bounds &extent)
     }
 }
 
+// The lit program comes in two variants: with FACE_NORMALS defined it
+// shades flat, from the plane of the triangle under each fragment, and needs
+// neither the vertices' normals nor their interpolation.
+const char *const kFaceNormalsDefine = "#define FACE_NORMALS\n";
+
 const char *const kLitVertexShader = R"(
 attribute highp vec3 aPosition;
-attribute mediump vec3 aNormal;
 attribute lowp vec4 aColor;
 attribute mediump vec3 aTexcoord;
 uniform highp mat4 uMvp;
+#ifdef FACE_NORMALS
+varying highp vec3 vPosition;
+#else
+attribute mediump vec3 aNormal;
 varying mediump vec3 vNormal;
-varying lowp vec4 vColor;
-varying mediump vec3 vTexcoord;
+#endif
+varying lowp vec4 vColor;  // alpha: 1 where the texture is drawn
+varying mediump vec2 vTexcoord;
 void main()
 {
+#ifdef FACE_NORMALS
+    vPosition = aPosition;
+#else
     vNormal = aNormal;
-    vColor = aColor;
-    vTexcoord = aTexcoord;
+#endif
+    vColor = vec4(aColor.rgb, aTexcoord.z);
+    vTexcoord = aTexcoord.xy;
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
 
 const char *const kLitFragmentShader = R"(
 #ifdef GL_ES
+#ifdef FACE_NORMALS
+#extension GL_OES_standard_derivatives : enable
+#endif
 precision mediump float;
 #endif
 uniform mediump vec3 uLight;
 uniform sampler2D uTexture;
+#ifdef FACE_NORMALS
+varying highp vec3 vPosition;
+#else
 varying mediump vec3 vNormal;
+#endif
 varying lowp vec4 vColor;
-varying mediump vec3 vTexcoord;
+varying mediump vec2 vTexcoord;
 void main()
 {
-    float len = length(vNormal);
+#ifndef FACE_NORMALS
+    vec3 normal = vNormal;
+#elif !defined(GL_ES) || defined(GL_OES_standard_derivatives)
+    // The world position's change across the screen spans the triangle's
+    // plane; each step is scaled to its largest component so that tiny
+    // meshes keep a usable normal.
+    vec3 dx = dFdx(vPosition);
+    vec3 dy = dFdy(vPosition);
+    float sx = max(max(abs(dx.x), abs(dx.y)), abs(dx.z));
+    float sy = max(max(abs(dy.x), abs(dy.y)), abs(dy.z));
+    vec3 normal = (sx > 0.0 && sy > 0.0) ? cross(dx / sx, dy / sy) : vec3(0.0);
+#else
+    vec3 normal = vec3(0.0);
+#endif
+    float len = length(normal);
     // Lit from either side: a flipped normal must not hide a face.
-    float diffuse = len > 1e-6 ? abs(dot(vNormal / len, uLight)) : 1.0;
-    vec3 base = vTexcoord.z > 0.5 ? texture2D(uTexture, vTexcoord.xy).rgb : vColor.rgb;
+    float diffuse = len > 1e-6 ? abs(dot(normal / len, uLight)) : 1.0;
+    vec3 base = vColor.a > 0.5 ? texture2D(uTexture, vTexcoord).rgb : vColor.rgb;
     gl_FragColor = vec4(base * (0.28 + 0.72 * diffuse), 1.0);
 }
 )";
@@ -197,20 +225,35 @@ OrbitCamera initialCamera(const ViewerScene &scene, const ViewOptions &options, 
     return camera;
 }
 
-RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options)
+namespace {
+
+// `take`: the triangle list of one of the scene's meshes, moved into the
+// output and rewritten in place instead of copied; null: copy every list.
+RenderGeometry build(const ViewerScene &scene, const ViewOptions &options, std::vector<quint32> *take)
 {
     RenderGeometry out;
     const float length = vectorLineLength(scene.Extent);
     bool truncated = false;
-    if (!options.PointCloud) {
-        // One allocation for the largest lists.
-        std::size_t corners = 0;
-        for (const MeshDraw &mesh : scene.Meshes)
-            corners += mesh.Triangles.size();
-        if (hasRoom(out.Faces, corners))
-            out.Faces.reserve(corners);
-        if (options.WireframeLines && hasRoom(out.Wireframe, 2 * corners))
-            out.Wireframe.reserve(2 * corners);
+    const auto drawsVertices = [&](const MeshDraw &mesh) {
+        return options.PointCloud || !mesh.Triangles.empty() || !mesh.Points.empty() || !mesh.Lines.empty();
+    };
+    {
+        // One allocation for each of the largest lists.
+        std::size_t vertices = 0, corners = 0;
+        for (const MeshDraw &mesh : scene.Meshes) {
+            if (drawsVertices(mesh))
+                vertices += mesh.Positions.size();
+            if (!options.PointCloud)
+                corners += mesh.Triangles.size();
+        }
+        if (hasRoom(out.Vertices, vertices))
+            out.Vertices.reserve(vertices);
+        if (!take && hasRoom(out.Triangles, corners))
+            out.Triangles.reserve(corners);
+        if (options.WireframeLines && hasRoom(out.Edges, 2 * corners))
+            out.Edges.reserve(2 * corners);
+        if (options.PointCloud && hasRoom(out.Points, vertices))
+            out.Points.reserve(vertices);
     }
 
     for (std::size_t m = 0; m < scene.Meshes.size(); ++m) {
@@ -218,7 +261,6 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
         const std::size_t n = mesh.Positions.size();
         const bool vertexColors = options.VertexColors && mesh.Colors.size() == n;
         const bool fileNormals = options.Normals != NormalSource::FaceNormals && mesh.Normals.size() == n;
-        const auto colorOf = [&](quint32 v) { return vertexColors ? mesh.Colors[v] : mesh.DiffuseColor; };
         const bool textured = options.DiffuseTexture && !scene.Texture.isNull() && mesh.Texcoords.size() == n;
 
         if (options.VertexColors && !vertexColors)
@@ -226,54 +268,76 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
         if (options.Normals == NormalSource::FileNormals && !fileNormals && !options.PointCloud)
             out.Warnings << tr("Mesh %1 has no normals; it is shaded from its face normals.").arg(meshLabel(mesh, m));
 
-        if (options.PointCloud) {
-            if (hasRoom(out.Points, n)) {
-                for (quint32 v = 0; v < n; ++v)
-                    out.Points.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
-            } else {
+        const std::size_t corners = options.PointCloud ? 0 : mesh.Triangles.size();
+        const std::size_t edges = options.WireframeLines ? 2 * corners : 0;
+        const std::size_t points = options.PointCloud ? n : mesh.Points.size();
+        if (drawsVertices(mesh)) {
+            // The whole mesh or none of it: its indices must all find their vertices.
+            if (!hasRoom(out.Vertices, n) || !hasRoom(out.Triangles, corners) || !hasRoom(out.Edges, edges) ||
+                !hasRoom(out.Points, points) || !hasRoom(out.Lines, mesh.Lines.size())) {
                 truncated = true;
-            }
-        } else {
-            const std::size_t corners = mesh.Triangles.size();
-            if (hasRoom(out.Faces, corners) && hasRoom(out.Wireframe, 2 * corners)) {
+            } else {
+                // hasRoom keeps every index of the list far below 2^32.
+                const auto base = static_cast<quint32>(out.Vertices.size());
+                for (std::size_t v = 0; v < n; ++v) {
+                    LitVertex vertex;
+                    put(vertex.Position, mesh.Positions[v]);
+                    put(vertex.Normal, fileNormals ? mesh.Normals[v] : QVector3D());
+                    const QVector4D color = vertexColors ? mesh.Colors[v] : mesh.DiffuseColor;
+                    const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
+                    put4(vertex.Color, rgba);
+                    vertex.Texcoord[0] = textured ? mesh.Texcoords[v].x() : 0.0f;
+                    vertex.Texcoord[1] = textured ? mesh.Texcoords[v].y() : 0.0f;
+                    vertex.Texcoord[2] = textured ? 1.0f : 0.0f;
+                    out.Vertices.push_back(vertex);
+                }
+                FaceRange range;
+                range.First = out.Triangles.size();
+                range.FaceNormals = !fileNormals;
+                // The taken list becomes the output's: each kept triangle is
+                // written at or before the place it is read from.
+                const bool inPlace = take == &mesh.Triangles && out.Triangles.empty() && corners > 0;
+                if (inPlace)
+                    out.Triangles.swap(*take);
+                const std::vector<quint32> &source = inPlace ? out.Triangles : mesh.Triangles;
+                std::size_t kept = 0;
                 for (std::size_t t = 0; t + 2 < corners; t += 3) {
-                    const quint32 index[3] = {mesh.Triangles[t], mesh.Triangles[t + 1], mesh.Triangles[t + 2]};
-                    if (index[0] >= n || index[1] >= n || index[2] >= n)
+                    const quint32 a = source[t], b = source[t + 1], c = source[t + 2];
+                    if (a >= n || b >= n || c >= n)
                         continue;
-                    const QVector3D &a = mesh.Positions[index[0]];
-                    const QVector3D &b = mesh.Positions[index[1]];
-                    const QVector3D &c = mesh.Positions[index[2]];
-                    const QVector3D faceNormal = QVector3D::crossProduct(b - a, c - a).normalized();
-                    for (int k = 0; k < 3; ++k) {
-                        LitVertex vertex;
-                        put(vertex.Position, mesh.Positions[index[k]]);
-                        put(vertex.Normal, fileNormals ? mesh.Normals[index[k]] : faceNormal);
-                        const QVector4D color = colorOf(index[k]);
-                        const float rgba[4] = {color.x(), color.y(), color.z(), 1.0f};
-                        put4(vertex.Color, rgba);
-                        vertex.Texcoord[0] = textured ? mesh.Texcoords[index[k]].x() : 0.0f;
-                        vertex.Texcoord[1] = textured ? mesh.Texcoords[index[k]].y() : 0.0f;
-                        vertex.Texcoord[2] = textured ? 1.0f : 0.0f;
-                        out.Faces.push_back(vertex);
-                        if (!options.WireframeLines)
-                            continue;
-                        out.Wireframe.push_back(colorVertex(mesh.Positions[index[k]], colors::kWireframe));
-                        out.Wireframe.push_back(colorVertex(mesh.Positions[index[(k + 1) % 3]], colors::kWireframe));
+                    if (inPlace) {
+                        out.Triangles[kept] = base + a;
+                        out.Triangles[kept + 1] = base + b;
+                        out.Triangles[kept + 2] = base + c;
+                        kept += 3;
+                    } else {
+                        out.Triangles.push_back(base + a);
+                        out.Triangles.push_back(base + b);
+                        out.Triangles.push_back(base + c);
+                    }
+                    if (options.WireframeLines) {
+                        for (quint32 edge : {a, b, b, c, c, a})
+                            out.Edges.push_back(base + edge);
                     }
                 }
-            } else {
-                truncated = true;
+                if (inPlace)
+                    out.Triangles.resize(kept);
+                range.Count = out.Triangles.size() - range.First;
+                if (range.Count > 0)
+                    out.FaceRanges.push_back(range);
+                if (options.PointCloud) {
+                    for (std::size_t v = 0; v < n; ++v)
+                        out.Points.push_back(base + static_cast<quint32>(v));
+                } else {
+                    for (quint32 v : mesh.Points)
+                        if (v < n)
+                            out.Points.push_back(base + v);
+                }
+                for (std::size_t k = 0; k + 1 < mesh.Lines.size(); k += 2)
+                    if (mesh.Lines[k] < n && mesh.Lines[k + 1] < n)
+                        out.Lines.insert(out.Lines.end(), {base + mesh.Lines[k], base + mesh.Lines[k + 1]});
             }
-            if (hasRoom(out.Points, mesh.Points.size()))
-                for (quint32 v : mesh.Points)
-                    if (v < n)
-                        out.Points.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
         }
-        if (hasRoom(out.Lines, mesh.Lines.size()))
-            for (std::size_t k = 0; k + 1 < mesh.Lines.size(); k += 2)
-                if (mesh.Lines[k] < n && mesh.Lines[k + 1] < n)
-                    for (quint32 v : {mesh.Lines[k], mesh.Lines[k + 1]})
-                        out.Lines.push_back(colorVertex(mesh.Positions[v], colorOf(v)));
 
         if (options.DrawNormals) {
             if (mesh.Normals.size() == n)
@@ -311,20 +375,39 @@ RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &
     return out;
 }
 
+}  // namespace
+
+RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options)
+{
+    return build(scene, options, nullptr);
+}
+
+RenderGeometry takeRenderGeometry(ViewerScene &scene, const ViewOptions &options)
+{
+    std::vector<quint32> *take = nullptr;
+    for (MeshDraw &mesh : scene.Meshes)
+        if (!mesh.Triangles.empty()) {
+            take = &mesh.Triangles;
+            break;
+        }
+    return build(scene, options, take);
+}
+
 // ---- SceneRenderer -------------------------------------------------------------------
 
 struct SceneRenderer::Batch {
-    QOpenGLBuffer Buffer{QOpenGLBuffer::VertexBuffer};
+    explicit Batch(QOpenGLBuffer::Type type) : Buffer(type) {}
+    QOpenGLBuffer Buffer;
     int Count = 0;
 };
 
 SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options)
-    : m_scene(scene), m_options(options), m_geometry(buildRenderGeometry(scene, options))
+    : m_scene(scene), m_options(options), m_ownGeometry(buildRenderGeometry(scene, options)), m_geometry(m_ownGeometry)
 {
 }
 
-SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry)
-    : m_scene(scene), m_options(options), m_geometry(std::move(geometry))
+SceneRenderer::SceneRenderer(const ViewerScene &scene, const ViewOptions &options, const RenderGeometry &geometry)
+    : m_scene(scene), m_options(options), m_geometry(geometry)
 {
 }
 
@@ -339,11 +422,18 @@ bool SceneRenderer::initialize()
         return false;
     }
     initializeOpenGLFunctions();
+    // The index lists are 32-bit: core on desktop GL and ES 3, an extension on ES 2.
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (context->isOpenGLES() && context->format().majorVersion() < 3 &&
+        !context->hasExtension(QByteArrayLiteral("GL_OES_element_index_uint"))) {
+        m_error = tr("The OpenGL context cannot draw with 32-bit indices.");
+        return false;
+    }
 
-    const auto makeProgram = [this](const char *vertex, const char *fragment, bool lit) {
+    const auto makeProgram = [this](const char *prefix, const char *vertex, const char *fragment, bool lit) {
         auto program = std::make_unique<QOpenGLShaderProgram>();
-        program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex);
-        program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
+        program->addShaderFromSourceCode(QOpenGLShader::Vertex, QByteArray(prefix) + vertex);
+        program->addShaderFromSourceCode(QOpenGLShader::Fragment, QByteArray(prefix) + fragment);
         program->bindAttributeLocation("aPosition", 0);
         program->bindAttributeLocation("aColor", 1);
         if (lit) {
@@ -356,15 +446,37 @@ bool SceneRenderer::initialize()
         }
         return program;
     };
-    m_litProgram = makeProgram(kLitVertexShader, kLitFragmentShader, true);
+    m_litProgram = makeProgram("", kLitVertexShader, kLitFragmentShader, true);
     if (!m_litProgram)
         return false;
-    m_colorProgram = makeProgram(kColorVertexShader, kColorFragmentShader, false);
+    m_flatProgram = makeProgram(kFaceNormalsDefine, kLitVertexShader, kLitFragmentShader, true);
+    if (!m_flatProgram)
+        return false;
+    m_colorProgram = makeProgram("", kColorVertexShader, kColorFragmentShader, false);
     if (!m_colorProgram)
         return false;
 
-    const auto upload = [this](const void *data, std::size_t count, std::size_t vertexSize) {
-        auto batch = std::make_unique<Batch>();
+    // The lists come from buildRenderGeometry, which keeps them within the
+    // int sizes of GL and every index within the vertex list; a list made
+    // elsewhere is checked before the driver reads it.
+    const std::size_t vertexCount = m_geometry.Vertices.size();
+    const auto fits = [&](const std::vector<quint32> &indices) {
+        return indices.size() <= static_cast<std::size_t>(INT_MAX) / sizeof(quint32) &&
+               std::all_of(indices.begin(), indices.end(), [&](quint32 i) { return i < vertexCount; });
+    };
+    bool rangesFit = true;
+    for (const FaceRange &range : m_geometry.FaceRanges)
+        rangesFit = rangesFit && range.First <= m_geometry.Triangles.size() &&
+                    range.Count <= m_geometry.Triangles.size() - range.First;
+    if (vertexCount > static_cast<std::size_t>(INT_MAX) / sizeof(LitVertex) || !rangesFit ||
+        !fits(m_geometry.Triangles) || !fits(m_geometry.Edges) || !fits(m_geometry.Points) ||
+        !fits(m_geometry.Lines)) {
+        m_error = tr("The scene's drawing lists do not fit together.");
+        return false;
+    }
+
+    const auto upload = [](QOpenGLBuffer::Type type, const void *data, std::size_t count, std::size_t vertexSize) {
+        auto batch = std::make_unique<Batch>(type);
         batch->Count = static_cast<int>(count);
         if (count > 0) {
             batch->Buffer.create();
@@ -374,7 +486,7 @@ bool SceneRenderer::initialize()
         }
         return batch;
     };
-    m_faces = upload(m_geometry.Faces.data(), m_geometry.Faces.size(), sizeof(LitVertex));
+    m_vertices = upload(QOpenGLBuffer::VertexBuffer, m_geometry.Vertices.data(), vertexCount, sizeof(LitVertex));
     if (m_options.DiffuseTexture && !m_scene.Texture.isNull()) {
         // Texture coordinates count v upwards from the image's bottom row.
         m_texture = std::make_unique<QOpenGLTexture>(m_scene.Texture.mirrored());
@@ -382,12 +494,23 @@ bool SceneRenderer::initialize()
         m_texture->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
     }
     const auto colored = [&](const std::vector<ColorVertex> &list) {
-        m_batches.push_back(upload(list.data(), list.size(), sizeof(ColorVertex)));
+        m_batches.push_back(upload(QOpenGLBuffer::VertexBuffer, list.data(), list.size(), sizeof(ColorVertex)));
         return m_batches.back().get();
     };
-    m_wireframe = colored(m_geometry.Wireframe);
-    m_points = colored(m_geometry.Points);
-    m_lines = colored(m_geometry.Lines);
+    const auto indexed = [&](const std::vector<quint32> &list) {
+        m_batches.push_back(upload(QOpenGLBuffer::IndexBuffer, list.data(), list.size(), sizeof(quint32)));
+        return m_batches.back().get();
+    };
+    m_triangles = indexed(m_geometry.Triangles);
+    m_edges = indexed(m_geometry.Edges);
+    // A point cloud names every vertex in order: it is drawn straight from
+    // the vertex buffer, without an index list.
+    std::size_t next = 0;
+    m_everyVertexAPoint = !m_geometry.Points.empty() && m_geometry.Points.size() == vertexCount &&
+                          std::all_of(m_geometry.Points.begin(), m_geometry.Points.end(),
+                                      [&](quint32 i) { return i == next++; });
+    m_points = indexed(m_everyVertexAPoint ? std::vector<quint32>() : m_geometry.Points);
+    m_lines = indexed(m_geometry.Lines);
     m_vectors = colored(m_geometry.Vectors);
     m_bones = colored(m_geometry.Bones);
     m_joints = colored(m_geometry.Joints);
@@ -399,11 +522,13 @@ bool SceneRenderer::initialize()
 
 void SceneRenderer::release()
 {
-    m_wireframe = m_points = m_lines = m_vectors = m_bones = m_joints = m_grid = m_gridMajor = nullptr;
+    m_everyVertexAPoint = false;
+    m_triangles = m_edges = m_points = m_lines = m_vectors = m_bones = m_joints = m_grid = m_gridMajor = nullptr;
     m_batches.clear();
-    m_faces.reset();
+    m_vertices.reset();
     m_texture.reset();
     m_litProgram.reset();
+    m_flatProgram.reset();
     m_colorProgram.reset();
     m_initialized = false;
 }
@@ -427,6 +552,38 @@ void SceneRenderer::drawColored(Batch &batch, unsigned mode, const QMatrix4x4 &m
     m_colorProgram->release();
 }
 
+void SceneRenderer::drawIndexed(Batch &indices, unsigned mode, const QMatrix4x4 &mvp, float pointSize,
+                                const float *color)
+{
+    const bool direct = &indices == m_points && m_everyVertexAPoint;
+    if ((indices.Count == 0 && !direct) || m_vertices->Count == 0)
+        return;
+    m_colorProgram->bind();
+    m_colorProgram->setUniformValue("uMvp", mvp);
+    m_colorProgram->setUniformValue("uPointSize", pointSize);
+    m_vertices->Buffer.bind();
+    m_colorProgram->enableAttributeArray(0);
+    m_colorProgram->setAttributeBuffer(0, GL_FLOAT, offsetof(LitVertex, Position), 3, sizeof(LitVertex));
+    if (color) {
+        m_colorProgram->setAttributeValue(1, color[0], color[1], color[2], color[3]);
+    } else {
+        m_colorProgram->enableAttributeArray(1);
+        m_colorProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(LitVertex, Color), 4, sizeof(LitVertex));
+    }
+    if (direct) {
+        glDrawArrays(mode, 0, m_vertices->Count);
+    } else {
+        indices.Buffer.bind();
+        glDrawElements(mode, indices.Count, GL_UNSIGNED_INT, nullptr);
+        indices.Buffer.release();
+    }
+    m_colorProgram->disableAttributeArray(0);
+    if (!color)
+        m_colorProgram->disableAttributeArray(1);
+    m_vertices->Buffer.release();
+    m_colorProgram->release();
+}
+
 void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool wireframe)
 {
     glViewport(0, 0, pixels.width(), pixels.height());
@@ -447,42 +604,50 @@ void SceneRenderer::render(const OrbitCamera &camera, const QSize &pixels, bool 
     drawColored(*m_grid, GL_LINES, mvp, 1.0f);
     glDepthMask(GL_TRUE);
 
-    if (m_faces->Count > 0) {
+    if (m_triangles->Count > 0) {
         // A light over the viewer's left shoulder, turned with the camera.
         const QVector3D light =
             camera.viewMatrix().inverted().mapVector(QVector3D(-0.35f, 0.45f, 1.0f)).normalized();
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 1.0f);
-        m_litProgram->bind();
-        m_litProgram->setUniformValue("uMvp", mvp);
-        m_litProgram->setUniformValue("uLight", light);
-        m_litProgram->setUniformValue("uTexture", 0);
+        for (QOpenGLShaderProgram *program : {m_litProgram.get(), m_flatProgram.get()}) {
+            program->bind();
+            program->setUniformValue("uMvp", mvp);
+            program->setUniformValue("uLight", light);
+            program->setUniformValue("uTexture", 0);
+        }
         if (m_texture)
             m_texture->bind(0);
-        m_faces->Buffer.bind();
+        m_vertices->Buffer.bind();
         for (int a = 0; a < 4; ++a)
             m_litProgram->enableAttributeArray(a);
         m_litProgram->setAttributeBuffer(0, GL_FLOAT, offsetof(LitVertex, Position), 3, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(1, GL_FLOAT, offsetof(LitVertex, Color), 4, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(2, GL_FLOAT, offsetof(LitVertex, Normal), 3, sizeof(LitVertex));
         m_litProgram->setAttributeBuffer(3, GL_FLOAT, offsetof(LitVertex, Texcoord), 3, sizeof(LitVertex));
-        glDrawArrays(GL_TRIANGLES, 0, m_faces->Count);
+        m_triangles->Buffer.bind();
+        for (const FaceRange &range : m_geometry.FaceRanges) {
+            (range.FaceNormals ? m_flatProgram : m_litProgram)->bind();
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.Count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void *>(range.First * sizeof(quint32)));
+        }
+        m_triangles->Buffer.release();
         for (int a = 0; a < 4; ++a)
             m_litProgram->disableAttributeArray(a);
         if (m_texture)
             m_texture->release(0);
-        m_faces->Buffer.release();
+        m_vertices->Buffer.release();
         m_litProgram->release();
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     if (wireframe)
-        drawColored(*m_wireframe, GL_LINES, mvp, 1.0f);
+        drawIndexed(*m_edges, GL_LINES, mvp, 1.0f, colors::kWireframe);
     // The unit lines stay visible over the layout.
     glDisable(GL_DEPTH_TEST);
     drawColored(*m_gridMajor, GL_LINES, mvp, 1.0f);
     glEnable(GL_DEPTH_TEST);
-    drawColored(*m_points, GL_POINTS, mvp, 4.0f);
-    drawColored(*m_lines, GL_LINES, mvp, 1.0f);
+    drawIndexed(*m_points, GL_POINTS, mvp, 4.0f);
+    drawIndexed(*m_lines, GL_LINES, mvp, 1.0f);
     drawColored(*m_vectors, GL_LINES, mvp, 1.0f);
 
     // The skeleton sits inside the meshes: it is drawn over them.

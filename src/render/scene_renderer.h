@@ -1,9 +1,12 @@
 // Drawing a ViewerScene with OpenGL (2.0 / ES 2.0 level: vertex buffers and
-// two small shader programs), into whatever context is current: the window's
-// or an offscreen frame buffer.
+// three small shader programs), into whatever context is current: the window's
+// or an offscreen frame buffer. Indices are 32-bit (GL_UNSIGNED_INT; on ES 2.0
+// the context needs GL_OES_element_index_uint).
 //
-// buildRenderGeometry turns the scene and the view options into vertex lists
-// on the CPU; SceneRenderer uploads them once and draws them every frame:
+// buildRenderGeometry turns the scene and the view options into one vertex
+// list (each mesh vertex once) with index lists for the triangles, the
+// wireframe edges, the points and the file's lines; SceneRenderer uploads
+// them once and draws them every frame with indexed draws:
 // the layout grid (-gf), the shaded faces or the points (-pc), the wireframe,
 // the file's line primitives, the normal / tangent / binormal lines and,
 // always on top, the bones and their joints. Bone names (-nn) are painted
@@ -18,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -47,11 +51,22 @@ struct ColorVertex {
     float Color[4];
 };
 
+// A run of RenderGeometry::Triangles of one mesh. Without file normals (or
+// with -fn) a mesh is shaded flat: its fragments take the normal of their
+// triangle's plane, so the vertices need no copy per face.
+struct FaceRange {
+    std::size_t First = 0;  // index into Triangles
+    std::size_t Count = 0;  // indices, 3 per triangle
+    bool FaceNormals = false;
+};
+
 struct RenderGeometry {
-    std::vector<LitVertex> Faces;  // 3 per triangle
-    std::vector<ColorVertex> Wireframe;  // 2 per triangle edge
-    std::vector<ColorVertex> Points;  // -pc: every vertex; else the file's point primitives
-    std::vector<ColorVertex> Lines;  // the file's line primitives
+    std::vector<LitVertex> Vertices;  // every vertex of the drawn meshes, once
+    std::vector<quint32> Triangles;  // 3 indices into Vertices per triangle
+    std::vector<FaceRange> FaceRanges;  // one per mesh with triangles
+    std::vector<quint32> Edges;  // wireframe: 2 indices into Vertices per triangle edge
+    std::vector<quint32> Points;  // into Vertices; -pc: every vertex; else the file's point primitives
+    std::vector<quint32> Lines;  // into Vertices: the file's line primitives, 2 each
     std::vector<ColorVertex> Vectors;  // normal, tangent and binormal lines
     std::vector<ColorVertex> Bones;  // 2 per parent-child link
     std::vector<ColorVertex> Joints;  // 1 per joint
@@ -80,6 +95,9 @@ float vectorLineLength(const Bounds &extent);
 Bounds frameBounds(const ViewerScene &scene, const ViewOptions &options);
 
 RenderGeometry buildRenderGeometry(const ViewerScene &scene, const ViewOptions &options);
+// The same lists, but the largest copy is saved: the first mesh with
+// triangles gives its Triangles to the result (left empty in the scene).
+RenderGeometry takeRenderGeometry(ViewerScene &scene, const ViewOptions &options);
 
 // The start view for a viewport of `viewport` logical pixels: framed, from
 // the default direction, or from the front with the layout grid.
@@ -91,8 +109,9 @@ inline bool wireframeAtStart(const ViewOptions &options) { return options.FrontG
 class SceneRenderer : protected QOpenGLFunctions {
 public:
     SceneRenderer(const ViewerScene &scene, const ViewOptions &options);
-    // With vertex lists already built (buildRenderGeometry, on any thread).
-    SceneRenderer(const ViewerScene &scene, const ViewOptions &options, RenderGeometry geometry);
+    // With the lists already built (buildRenderGeometry, on any thread); like
+    // the scene they are not copied and must outlive the renderer.
+    SceneRenderer(const ViewerScene &scene, const ViewOptions &options, const RenderGeometry &geometry);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer &) = delete;
     SceneRenderer &operator=(const SceneRenderer &) = delete;
@@ -114,19 +133,27 @@ public:
 private:
     struct Batch;
     void drawColored(Batch &batch, unsigned mode, const QMatrix4x4 &mvp, float pointSize);
+    // Indices into the vertex buffer, drawn with the colour program: the
+    // vertices' own colours, or `color` for every one.
+    void drawIndexed(Batch &indices, unsigned mode, const QMatrix4x4 &mvp, float pointSize,
+                     const float *color = nullptr);
 
     const ViewerScene &m_scene;
     ViewOptions m_options;
-    RenderGeometry m_geometry;
+    RenderGeometry m_ownGeometry;  // built by the first constructor
+    const RenderGeometry &m_geometry;  // m_ownGeometry or the caller's
     QString m_error;
     bool m_initialized = false;
-    std::unique_ptr<QOpenGLShaderProgram> m_litProgram;
+    std::unique_ptr<QOpenGLShaderProgram> m_litProgram;  // shaded from the vertices' normals
+    std::unique_ptr<QOpenGLShaderProgram> m_flatProgram;  // from the triangles' planes
     std::unique_ptr<QOpenGLShaderProgram> m_colorProgram;
     std::unique_ptr<QOpenGLTexture> m_texture;
-    std::unique_ptr<Batch> m_faces;
-    std::vector<std::unique_ptr<Batch>> m_batches;  // owner of every batch but the faces
-    Batch *m_wireframe = nullptr;
+    std::unique_ptr<Batch> m_vertices;
+    std::vector<std::unique_ptr<Batch>> m_batches;  // owner of every batch but the vertices
+    Batch *m_triangles = nullptr;
+    Batch *m_edges = nullptr;
     Batch *m_points = nullptr;
+    bool m_everyVertexAPoint = false;  // Points is 0, 1, 2, ...: drawn without m_points
     Batch *m_lines = nullptr;
     Batch *m_vectors = nullptr;
     Batch *m_bones = nullptr;

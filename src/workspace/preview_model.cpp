@@ -23,6 +23,17 @@ QMatrix4x4 placement(const Scene::Mesh &mesh)
 
 bool finite(const QVector3D &v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
+// Whether the triangle has no area: its edge vectors' cross product is zero.
+// Written out (the same arithmetic as QVector3D's, which is not inline),
+// since it runs once per triangle of the mesh.
+bool noArea(const QVector3D &a, const QVector3D &b, const QVector3D &c)
+{
+    const float ux = b.x() - a.x(), uy = b.y() - a.y(), uz = b.z() - a.z();
+    const float vx = c.x() - a.x(), vy = c.y() - a.y(), vz = c.z() - a.z();
+    const float x = uy * vz - uz * vy, y = uz * vx - ux * vz, z = ux * vy - uy * vx;
+    return x * x + y * y + z * z == 0.0f;
+}
+
 // The diffuse map, only when its bytes are an image of a known format; the
 // note says why not.
 QString loadTexture(const QString &path, QImage &image)
@@ -119,8 +130,7 @@ Counts triangulate(const Scene::Mesh &mesh, const std::vector<QVector3D> &positi
             const QVector3D &pa = positions[static_cast<std::size_t>(a)];
             const QVector3D &pb = positions[static_cast<std::size_t>(b)];
             const QVector3D &pc = positions[static_cast<std::size_t>(c)];
-            const bool flat = QVector3D::crossProduct(pb - pa, pc - pa).lengthSquared() == 0.0f;
-            if (a == b || b == c || a == c || flat) {
+            if (a == b || b == c || a == c || noArea(pa, pb, pc)) {
                 ++counts.degenerate;
                 for (std::int32_t v : {a, b, c})
                     mark(degenerateMarks, v);
@@ -225,11 +235,11 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
             model->DrawnVertices = static_cast<qint64>(n);
         } else {
             model->DrawnTriangles = counts.triangles;
-            std::vector<bool> used(n, false);
-            for (quint32 v : draw.Triangles)
-                used[v] = true;
-            for (bool u : used)
-                model->DrawnVertices += u ? 1 : 0;
+            std::vector<char> used(n, 0);
+            for (quint32 v : draw.Triangles) {
+                model->DrawnVertices += used[v] ? 0 : 1;
+                used[v] = 1;
+            }
         }
         if (toggles.Highlight >= 0 && static_cast<std::size_t>(toggles.Highlight) < n) {
             viewer::MeshDraw highlight;
@@ -289,6 +299,7 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
     model->Wireframe = toggles.Mode == PreviewMode::Wireframe;
     model->View.WireframeLines = model->Wireframe;
     model->View.DiffuseTexture = toggles.Texture && !scene.Texture.isNull();
-    model->Geometry = viewer::buildRenderGeometry(scene, model->View);
+    // The panel mesh's triangle list moves into the drawing lists.
+    model->Geometry = viewer::takeRenderGeometry(scene, model->View);
     return model;
 }

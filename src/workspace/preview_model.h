@@ -35,7 +35,7 @@ struct PreviewToggles {
 };
 
 struct PreviewModel {
-    viewer::ViewerScene Scene;
+    viewer::ViewerScene Scene;  // the first mesh with triangles has given them to Geometry
     viewer::ViewOptions View;
     viewer::RenderGeometry Geometry;
     bool Wireframe = false;

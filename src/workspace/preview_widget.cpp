@@ -25,6 +25,7 @@ void CPreviewWidget::releaseGl()
     makeCurrent();
     m_renderer->release();
     m_renderer.reset();
+    m_drawn.reset();
     doneCurrent();
 }
 
@@ -77,8 +78,9 @@ void CPreviewWidget::paintGL()
         if (m_renderer)
             m_renderer->release();
         m_renderer.reset();
-        if (m_model) {
-            m_renderer = std::make_unique<viewer::SceneRenderer>(m_model->Scene, m_model->View, m_model->Geometry);
+        m_drawn = m_model;
+        if (m_drawn) {
+            m_renderer = std::make_unique<viewer::SceneRenderer>(m_drawn->Scene, m_drawn->View, m_drawn->Geometry);
             if (!m_renderer->initialize()) {
                 m_glError = m_renderer->error();
                 m_renderer.reset();

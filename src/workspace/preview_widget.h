@@ -49,6 +49,10 @@ private:
     void releaseGl();
 
     std::shared_ptr<const PreviewModel> m_model;
+    // The model m_renderer draws: the renderer reads its scene and lists in
+    // place, so it stays alive until the renderer is gone, even when a newer
+    // model has arrived.
+    std::shared_ptr<const PreviewModel> m_drawn;
     std::unique_ptr<viewer::SceneRenderer> m_renderer;
     bool m_uploadPending = false;
     bool m_glReady = false;

@@ -63,6 +63,8 @@ private slots:
     void listingLineAddress();
     void newerEditWins();
     void diffuseTextureOnlyFromImages();
+    void previewGeometryMarksFaults_data();
+    void previewGeometryMarksFaults();
 };
 
 void TestWorkspace::previewFollowsEdits()
@@ -333,15 +335,82 @@ void TestWorkspace::diffuseTextureOnlyFromImages()
     QCOMPARE(shown->TextureNote, QString());
     QVERIFY(!shown->Scene.Texture.isNull());
     QVERIFY(shown->View.DiffuseTexture);
-    QCOMPARE(shown->Geometry.Faces.size(), std::size_t(3));
-    QCOMPARE(shown->Geometry.Faces[1].Texcoord[0], 1.0f);
-    QCOMPARE(shown->Geometry.Faces[1].Texcoord[2], 1.0f);
+    QCOMPARE(shown->Geometry.Triangles.size(), std::size_t(3));
+    const viewer::LitVertex &corner = shown->Geometry.Vertices.at(shown->Geometry.Triangles.at(1));
+    QCOMPARE(corner.Texcoord[0], 1.0f);
+    QCOMPARE(corner.Texcoord[2], 1.0f);
 
     const auto refused = buildPreviewModel(mesh, true, QString(), toggles, {}, {}, fake, 0);
     QVERIFY(refused->Scene.Texture.isNull());
     QVERIFY(!refused->View.DiffuseTexture);
     QCOMPARE(refused->TextureNote, QStringLiteral("fake.png is not an image of a known format"));
-    QCOMPARE(refused->Geometry.Faces[1].Texcoord[2], 0.0f);
+    QCOMPARE(refused->Geometry.Vertices.at(refused->Geometry.Triangles.at(1)).Texcoord[2], 0.0f);
+}
+
+void TestWorkspace::previewGeometryMarksFaults_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("triangleIndices");
+    QTest::addColumn<int>("edgeIndices");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<qint64>("drawnVertices");
+    QTest::newRow("shaded: one triangle, the faults as points") << int(PreviewMode::Shaded) << 3 << 0 << 8 << qint64(3);
+    QTest::newRow("wireframe: its three edges as well") << int(PreviewMode::Wireframe) << 3 << 6 << 8 << qint64(3);
+    QTest::newRow("points: every vertex, marks included") << int(PreviewMode::Points) << 0 << 0 << 13 << qint64(5);
+}
+
+void TestWorkspace::previewGeometryMarksFaults()
+{
+    QFETCH(int, mode);
+    QFETCH(int, triangleIndices);
+    QFETCH(int, edgeIndices);
+    QFETCH(int, points);
+    QFETCH(qint64, drawnVertices);
+    // Five vertices; one good triangle, one naming vertex 7, one naming a
+    // vertex twice and one whose corners lie on a line.
+    Scene::Mesh mesh;
+    mesh.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 2, 2, 0};
+    mesh.FaceStarts = {0, 3, 6, 9, 12};
+    mesh.FaceVertices = {0, 1, 2, 1, 3, 7, 0, 0, 3, 0, 3, 4};
+    PreviewToggles toggles;
+    toggles.Mode = PreviewMode(mode);
+
+    const auto model = buildPreviewModel(mesh, true, QString(), toggles, {}, {});
+    QCOMPARE(model->OutOfRange, qint64(1));
+    QCOMPARE(model->Degenerate, qint64(2));
+    QCOMPARE(model->DrawnTriangles, mode == int(PreviewMode::Points) ? qint64(0) : qint64(1));
+    QCOMPARE(model->DrawnVertices, drawnVertices);
+
+    // Each vertex once: the mesh's five, the two valid corners of the
+    // out-of-range triangle and the six corners of the degenerate ones.
+    const viewer::RenderGeometry &g = model->Geometry;
+    QCOMPARE(g.Vertices.size(), std::size_t(5 + 2 + 6));
+    QCOMPARE(int(g.Triangles.size()), triangleIndices);
+    if (triangleIndices > 0) {
+        QCOMPARE(g.Triangles, (std::vector<quint32>{0, 1, 2}));
+        QCOMPARE(g.FaceRanges.size(), std::size_t(1));
+        QVERIFY(g.FaceRanges.front().FaceNormals);  // the mesh has no normals
+    }
+    QCOMPARE(int(g.Edges.size()), edgeIndices);
+    if (edgeIndices > 0)
+        QCOMPARE(g.Edges, (std::vector<quint32>{0, 1, 1, 2, 2, 0}));
+    QCOMPARE(int(g.Points.size()), points);
+    const auto colorOf = [&](quint32 index) {
+        const viewer::LitVertex &v = g.Vertices.at(index);
+        return QVector3D(v.Color[0], v.Color[1], v.Color[2]);
+    };
+    const QVector3D red(previewcolors::kOutOfRange[0], previewcolors::kOutOfRange[1], previewcolors::kOutOfRange[2]);
+    const QVector3D orange(previewcolors::kDegenerate[0], previewcolors::kDegenerate[1], previewcolors::kDegenerate[2]);
+    int reds = 0, oranges = 0;
+    for (quint32 index : g.Points) {
+        QVERIFY(index < g.Vertices.size());
+        reds += colorOf(index) == red ? 1 : 0;
+        oranges += colorOf(index) == orange ? 1 : 0;
+    }
+    QCOMPARE(reds, 2);
+    QCOMPARE(oranges, 6);
+    const viewer::LitVertex &marked = g.Vertices.at(5);  // vertex 1 of the out-of-range triangle
+    QCOMPARE(QVector3D(marked.Position[0], marked.Position[1], marked.Position[2]), QVector3D(1, 0, 0));
 }
 
 QTEST_MAIN(TestWorkspace)

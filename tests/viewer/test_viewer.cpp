@@ -22,6 +22,7 @@ private slots:
     void screenshotCoversMesh();
     void pointCloudDrawsFewPixels();
     void frontGridDrawsGrid();
+    void faceNormalsShadeFacesApart();
     void vectorLinesFollowOptions_data();
     void vectorLinesFollowOptions();
     void boneNamesAreDrawn();
@@ -164,6 +165,28 @@ void TestViewer::frontGridDrawsGrid()
 
     const QImage plain = screenshot(m_layout, {"-fn"});
     QCOMPARE(countPixels(plain, plain.rect(), isGrid), 0);
+}
+
+void TestViewer::faceNormalsShadeFacesApart()
+{
+    // Flat shading lights every face by its own plane: the sample's faces,
+    // turned many ways, show many shades of the one material colour, where
+    // a face without a usable normal would be lit evenly.
+    const QImage image = screenshot(m_demo, {"-fn"});
+    QVERIFY(!image.isNull());
+    QSet<QRgb> shades;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isMesh(image.pixel(x, y)))
+                shades.insert(image.pixel(x, y));
+    QVERIFY2(shades.size() >= 8, qPrintable(QString::number(shades.size())));
+
+    // The layout view starts with the wireframe drawn over the faces.
+    const QImage layout = screenshot(m_layout, {"-fn", "-gf"});
+    QVERIFY(!layout.isNull());
+    const QRgb wire = rgbOf(viewer::colors::kWireframe);
+    const int wirePixels = countPixels(layout, layout.rect(), [&](QRgb c) { return near(c, wire); });
+    QVERIFY2(wirePixels > layout.width(), qPrintable(QString::number(wirePixels)));
 }
 
 void TestViewer::vectorLinesFollowOptions_data()

@@ -53,6 +53,8 @@ private slots:
     // drawing lists
     void drawingListsFollowOptions_data();
     void drawingListsFollowOptions();
+    void takenListsEqualCopiedOnes_data();
+    void takenListsEqualCopiedOnes();
     void shadingNormalsFollowOptions();
     void vertexColorsReplaceMaterialColor();
     void layoutGridCoversUnitSquare();
@@ -379,7 +381,7 @@ void TestViewerParts::loadsLineAndPointPolygons()
     const viewer::RenderGeometry geometry = viewer::buildRenderGeometry(*load.Scene, viewer::ViewOptions());
     QCOMPARE(geometry.Lines.size(), std::size_t(2));
     QCOMPARE(geometry.Points.size(), std::size_t(1));
-    QVERIFY(geometry.Faces.empty());
+    QVERIFY(geometry.Triangles.empty());
 }
 
 void TestViewerParts::loadsTangentAndBinormalLayers_data()
@@ -550,8 +552,8 @@ void TestViewerParts::drawingListsFollowOptions()
     const viewer::ParseResult parsed = viewer::parseViewerArguments(QStringList{"f.fbx"} + options);
     QVERIFY(parsed.ok());
     const viewer::RenderGeometry g = viewer::buildRenderGeometry(triangleScene(), parsed.Arguments.View);
-    QCOMPARE(int(g.Faces.size()), faces);
-    QCOMPARE(int(g.Wireframe.size()), 2 * faces);
+    QCOMPARE(int(g.Triangles.size()), faces);
+    QCOMPARE(int(g.Edges.size()), 2 * faces);
     QCOMPARE(int(g.Points.size()), points);
     QCOMPARE(int(g.Vectors.size()), vectors);
     QCOMPARE(!g.Grid.empty() && !g.GridMajor.empty(), grid);
@@ -561,23 +563,78 @@ void TestViewerParts::drawingListsFollowOptions()
     QVERIFY2(g.Warnings.isEmpty(), qPrintable(g.Warnings.join('\n')));
 }
 
+void TestViewerParts::takenListsEqualCopiedOnes_data()
+{
+    QTest::addColumn<bool>("pointCloud");
+    QTest::newRow("faces and wireframe") << false;
+    QTest::newRow("point cloud: nothing taken") << true;
+}
+
+void TestViewerParts::takenListsEqualCopiedOnes()
+{
+    QFETCH(bool, pointCloud);
+    // Two meshes; the first names a vertex it does not have and has a line,
+    // the second is the triangle scene's.
+    viewer::ViewerScene scene = triangleScene();
+    viewer::MeshDraw first;
+    first.Positions = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    first.Triangles = {0, 1, 2, 1, 9, 3, 2, 1, 3};
+    first.Lines = {0, 3};
+    scene.Meshes.insert(scene.Meshes.begin(), first);
+    viewer::ViewOptions options;
+    options.PointCloud = pointCloud;
+
+    const viewer::RenderGeometry copied = viewer::buildRenderGeometry(scene, options);
+    const viewer::RenderGeometry taken = viewer::takeRenderGeometry(scene, options);
+    QCOMPARE(taken.Triangles, copied.Triangles);
+    QCOMPARE(taken.Edges, copied.Edges);
+    QCOMPARE(taken.Points, copied.Points);
+    QCOMPARE(taken.Lines, copied.Lines);
+    QCOMPARE(taken.Vertices.size(), copied.Vertices.size());
+    QCOMPARE(taken.FaceRanges.size(), copied.FaceRanges.size());
+    for (std::size_t r = 0; r < taken.FaceRanges.size(); ++r) {
+        QCOMPARE(taken.FaceRanges[r].First, copied.FaceRanges[r].First);
+        QCOMPARE(taken.FaceRanges[r].Count, copied.FaceRanges[r].Count);
+    }
+    if (!pointCloud) {
+        // The out-of-range triangle is left out; the second mesh follows the
+        // first's four vertices.
+        QCOMPARE(copied.Triangles, (std::vector<quint32>{0, 1, 2, 2, 1, 3, 4, 5, 6}));
+        QCOMPARE(copied.Edges.size(), std::size_t(18));
+        QCOMPARE(copied.Lines, (std::vector<quint32>{0, 3}));
+    }
+    QCOMPARE(scene.Meshes[0].Triangles.empty(), !pointCloud);
+    QCOMPARE(scene.Meshes[1].Triangles.size(), std::size_t(3));
+}
+
 void TestViewerParts::shadingNormalsFollowOptions()
 {
     const viewer::ViewerScene scene = triangleScene();
     viewer::ViewOptions options;
+    // Face normals: the triangles' range is shaded flat and the vertices
+    // carry no normal of their own.
     options.Normals = viewer::NormalSource::FaceNormals;
-    for (const viewer::LitVertex &v : viewer::buildRenderGeometry(scene, options).Faces)
-        QVERIFY(fuzzyEqual(QVector3D(v.Normal[0], v.Normal[1], v.Normal[2]), QVector3D(0, 0, 1)));
+    const viewer::RenderGeometry flat = viewer::buildRenderGeometry(scene, options);
+    QCOMPARE(flat.FaceRanges.size(), std::size_t(1));
+    QVERIFY(flat.FaceRanges.front().FaceNormals);
+    QCOMPARE(flat.FaceRanges.front().Count, std::size_t(3));
+    QCOMPARE(flat.Vertices.size(), std::size_t(3));
+    for (const viewer::LitVertex &v : flat.Vertices)
+        QCOMPARE(QVector3D(v.Normal[0], v.Normal[1], v.Normal[2]), QVector3D());
     options.Normals = viewer::NormalSource::FileNormals;
-    for (const viewer::LitVertex &v : viewer::buildRenderGeometry(scene, options).Faces)
+    const viewer::RenderGeometry smooth = viewer::buildRenderGeometry(scene, options);
+    QCOMPARE(smooth.FaceRanges.size(), std::size_t(1));
+    QVERIFY(!smooth.FaceRanges.front().FaceNormals);
+    QCOMPARE(smooth.Vertices.size(), std::size_t(3));
+    for (const viewer::LitVertex &v : smooth.Vertices)
         QVERIFY(fuzzyEqual(QVector3D(v.Normal[0], v.Normal[1], v.Normal[2]), QVector3D(1, 0, 0)));
 
     // Asked for file normals where there are none: face normals and a warning.
     viewer::ViewerScene bare = scene;
     bare.Meshes.front().Normals.clear();
     const viewer::RenderGeometry g = viewer::buildRenderGeometry(bare, options);
-    for (const viewer::LitVertex &v : g.Faces)
-        QVERIFY(fuzzyEqual(QVector3D(v.Normal[0], v.Normal[1], v.Normal[2]), QVector3D(0, 0, 1)));
+    QCOMPARE(g.FaceRanges.size(), std::size_t(1));
+    QVERIFY(g.FaceRanges.front().FaceNormals);
     QCOMPARE(g.Warnings, QStringList{"Mesh 'Tri' has no normals; it is shaded from its face normals."});
 }
 
@@ -586,15 +643,18 @@ void TestViewerParts::vertexColorsReplaceMaterialColor()
     const viewer::ViewerScene scene = triangleScene();
     viewer::ViewOptions options;
     const viewer::RenderGeometry material = viewer::buildRenderGeometry(scene, options);
-    for (const viewer::LitVertex &v : material.Faces)
+    QCOMPARE(material.Vertices.size(), std::size_t(3));
+    for (const viewer::LitVertex &v : material.Vertices)
         QCOMPARE(QVector4D(v.Color[0], v.Color[1], v.Color[2], v.Color[3]), QVector4D(0.5f, 0.5f, 0.5f, 1.0f));
     options.VertexColors = true;
     const viewer::RenderGeometry colored = viewer::buildRenderGeometry(scene, options);
-    QCOMPARE(colored.Faces.size(), std::size_t(3));
-    QCOMPARE(QVector4D(colored.Faces[0].Color[0], colored.Faces[0].Color[1], colored.Faces[0].Color[2], 1),
-             QVector4D(1, 0, 0, 1));
-    QCOMPARE(QVector4D(colored.Faces[2].Color[0], colored.Faces[2].Color[1], colored.Faces[2].Color[2], 1),
-             QVector4D(0, 0, 1, 1));
+    QCOMPARE(colored.Triangles.size(), std::size_t(3));
+    const auto cornerColor = [&](std::size_t k) {
+        const viewer::LitVertex &v = colored.Vertices.at(colored.Triangles.at(k));
+        return QVector4D(v.Color[0], v.Color[1], v.Color[2], 1);
+    };
+    QCOMPARE(cornerColor(0), QVector4D(1, 0, 0, 1));
+    QCOMPARE(cornerColor(2), QVector4D(0, 0, 1, 1));
 }
 
 void TestViewerParts::layoutGridCoversUnitSquare()
