@@ -151,12 +151,12 @@
 <context>
     <name>CPreviewWidget</name>
     <message>
-        <location filename="../src/workspace/preview_model.cpp" line="+209"/>
+        <location filename="../src/workspace/preview_model.cpp" line="+219"/>
         <source>no texture coordinates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/workspace/preview_widget.cpp" line="+49"/>
+        <location filename="../src/workspace/preview_widget.cpp" line="+50"/>
         <source>%1 vertices</source>
         <translation type="unfinished"></translation>
     </message>
@@ -200,7 +200,7 @@
 <context>
     <name>CWorkspace</name>
     <message>
-        <location filename="../src/workspace/workspace.cpp" line="+70"/>
+        <location filename="../src/workspace/workspace.cpp" line="+72"/>
         <source>Byte Addresses in Listings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -476,6 +476,124 @@
     <message>
         <location line="+6"/>
         <source>Reorganized %1 bytes into %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DlgLayoutFinder</name>
+    <message>
+        <location filename="../src/workspace/layout_finder_dialog.cpp" line="+36"/>
+        <source>Find Layout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Source: %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>big-endian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>little-endian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Vertex Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Stride</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Vertex Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Index Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Index Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Excess Bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Index Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>Scanning...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>%1 mesh suggestions (%2 vertex streams, %3 index streams).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source> (restart)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -942,7 +1060,7 @@
     <name>MainWindow</name>
     <message>
         <location filename="../src/app/mainwindow.ui" line="+14"/>
-        <location filename="../src/app/mainwindow.cpp" line="+234"/>
+        <location filename="../src/app/mainwindow.cpp" line="+236"/>
         <source>Quarrion - Vantor Edition</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1970,6 +2088,7 @@
         <location filename="../src/app/mainwindow_panel.cpp" line="+160"/>
         <location line="+8"/>
         <location line="+8"/>
+        <location filename="../src/workspace/layout_finder_dialog.cpp" line="+85"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2019,7 +2138,7 @@
     </message>
     <message>
         <location line="+22"/>
-        <location filename="../src/cli/main.cpp" line="+273"/>
+        <location filename="../src/cli/main.cpp" line="+280"/>
         <source>Failed to save file!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3763,6 +3882,16 @@
         <source>cannot write %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../src/workspace/layout_finder_dialog.cpp" line="-8"/>
+        <source>Find Layout (&amp;F)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Specify a source file first.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MemoryEstimate</name>
@@ -3785,7 +3914,7 @@
 <context>
     <name>Options</name>
     <message>
-        <location filename="../src/cli/main.cpp" line="-353"/>
+        <location filename="../src/cli/main.cpp" line="-359"/>
         <source>Mesh index N (counting from 0).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3891,11 +4020,26 @@
     </message>
     <message>
         <location line="+3"/>
-        <source>Reorganize: indices (and interpreted values) are big-endian.</source>
+        <source>Reorganize, find: indices (and interpreted values) are big-endian.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Find: scan only the bytes START to END.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Find: entries per list (default 10).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Find: print one JSON object.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-9"/>
         <source>Reorganize: write the output to FILE (default: DATA.out).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3982,7 +4126,7 @@
 <context>
     <name>Tool</name>
     <message>
-        <location filename="../src/cli/main.cpp" line="+22"/>
+        <location filename="../src/cli/main.cpp" line="+28"/>
         <source>Try &apos;%1 --help&apos;.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4102,13 +4246,110 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+40"/>
         <source>Unknown command &apos;%1&apos;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Not enough memory for this operation.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>find</name>
+    <message>
+        <location filename="../src/find/layout_finder.cpp" line="+102"/>
+        <source>The range %1 to %2 does not lie in the file (%3 bytes).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <location line="+20"/>
+        <source>The scan was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+86"/>
+        <location line="+146"/>
+        <source>Cannot open %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-136"/>
+        <location line="+142"/>
+        <source>Cannot map %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>Vertex streams (%1 to %2):
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+17"/>
+        <source>address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>stride</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+16"/>
+        <source>type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-15"/>
+        <source>count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+19"/>
+        <source>score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Index streams:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>excess</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>indices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>max</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source> (restart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Meshes (vertex stream, index stream):
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4475,7 +4716,7 @@
 <context>
     <name>viewer</name>
     <message>
-        <location filename="../src/render/scene_renderer.cpp" line="+225"/>
+        <location filename="../src/render/scene_renderer.cpp" line="+267"/>
         <source>Mesh %1 has no vertex colours; it shows its material colour.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4485,7 +4726,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+77"/>
         <source>Mesh %1 has no normals to draw.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4648,13 +4889,23 @@ Exit status: 0 done, 1 the file cannot be read, 2 wrong usage,
 <context>
     <name>viewer::SceneRenderer</name>
     <message>
-        <location filename="../src/render/scene_renderer.cpp" line="+40"/>
+        <location filename="../src/render/scene_renderer.cpp" line="+59"/>
         <source>No OpenGL context is current.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+8"/>
+        <source>The OpenGL context cannot draw with 32-bit indices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>The OpenGL shaders do not build: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>The scene&apos;s drawing lists do not fit together.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
