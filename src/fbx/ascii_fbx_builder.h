@@ -58,8 +58,8 @@ private:
     void IntArray(int depth, std::string_view name, const std::int32_t *values, std::size_t count);
     void LayerElement(std::string_view element, int index, std::string_view name, std::string_view mapping,
                       std::string_view reference, std::string_view arrayName, const double *values,
-                      std::size_t count);
-    void LayerEntry(std::string_view element, int typedIndex);
+                      std::size_t count) override;
+    void LayerEntry(std::string_view element, int typedIndex) override;
     void Definition(std::string_view type, std::int64_t *placeholder, bool close = true);
     void Placeholder(std::int64_t *position);
     void PatchCount(std::int64_t position, int count);

@@ -596,31 +596,7 @@ void CBinaryFbxBuilder::WriteGeometry(const SceneGeometry &geometry)
         IntArray("PolygonVertexIndex", geometry.PolygonVertexIndex.data(), geometry.PolygonVertexIndex.size());
     KeyI("GeometryVersion", 124);
 
-    std::vector<const SceneUVSet *> uvSets;
-    for (const SceneUVSet &set : geometry.UVSets)
-        if (!set.Values.empty())
-            uvSets.push_back(&set);
-    const std::string_view firstUVSet =
-        geometry.UVSets.empty() ? std::string_view() : std::string_view(geometry.UVSets.front().Name);
-    const bool hasNormals = !geometry.Normals.empty();
-    const bool hasBinormals = !geometry.Binormals.empty();
-    const bool hasTangents = !geometry.Tangents.empty();
-    const bool hasColors = !geometry.Colors.empty();
-    if (hasNormals)
-        LayerElement("LayerElementNormal", 0, "", "ByVertice", "Direct", "Normals", geometry.Normals.data(),
-                     geometry.Normals.size());
-    if (hasBinormals)
-        LayerElement("LayerElementBinormal", 0, firstUVSet, "ByVertice", "Direct", "Binormals",
-                     geometry.Binormals.data(), geometry.Binormals.size());
-    if (hasTangents)
-        LayerElement("LayerElementTangent", 0, firstUVSet, "ByVertice", "Direct", "Tangents",
-                     geometry.Tangents.data(), geometry.Tangents.size());
-    if (hasColors)
-        LayerElement("LayerElementColor", 0, "", "ByVertice", "Direct", "Colors", geometry.Colors.data(),
-                     geometry.Colors.size());
-    for (std::size_t s = 0; s < uvSets.size(); ++s)
-        LayerElement("LayerElementUV", static_cast<int>(s), uvSets[s]->Name, "ByVertice", "Direct", "UV",
-                     uvSets[s]->Values.data(), uvSets[s]->Values.size());
+    const GeometryLayers layers = WriteLayerElements(geometry);
 
     Begin("LayerElementMaterial");
     PropI(0);
@@ -638,19 +614,9 @@ void CBinaryFbxBuilder::WriteGeometry(const SceneGeometry &geometry)
     Begin("Layer");
     PropI(0);
     KeyI("Version", 100);
-    if (hasNormals)
-        LayerEntry("LayerElementNormal", 0);
-    if (hasBinormals)
-        LayerEntry("LayerElementBinormal", 0);
-    if (hasTangents)
-        LayerEntry("LayerElementTangent", 0);
-    if (hasColors)
-        LayerEntry("LayerElementColor", 0);
-    LayerEntry("LayerElementMaterial", 0);
-    if (!uvSets.empty())
-        LayerEntry("LayerElementUV", 0);
+    WriteFirstLayerEntries(layers);
     End();
-    for (std::size_t s = 1; s < uvSets.size(); ++s) {
+    for (std::size_t s = 1; s < layers.UVSets.size(); ++s) {
         Begin("Layer");
         PropI(static_cast<std::int32_t>(s));
         KeyI("Version", 100);

@@ -204,4 +204,51 @@ std::vector<ConnectionRecord> CFbxBuilderBase::AllConnections() const
     return all;
 }
 
+CFbxBuilderBase::GeometryLayers CFbxBuilderBase::WriteLayerElements(const SceneGeometry &geometry)
+{
+    // A set without values is left out, like every other empty array; the
+    // sets written are numbered without gaps.
+    GeometryLayers layers;
+    for (const SceneUVSet &set : geometry.UVSets)
+        if (!set.Values.empty())
+            layers.UVSets.push_back(&set);
+    const std::string_view firstUVSet =
+        geometry.UVSets.empty() ? std::string_view() : std::string_view(geometry.UVSets.front().Name);
+    layers.Normals = !geometry.Normals.empty();
+    layers.Binormals = !geometry.Binormals.empty();
+    layers.Tangents = !geometry.Tangents.empty();
+    layers.Colors = !geometry.Colors.empty();
+    if (layers.Normals)
+        LayerElement("LayerElementNormal", 0, "", "ByVertice", "Direct", "Normals", geometry.Normals.data(),
+                     geometry.Normals.size());
+    if (layers.Binormals)
+        LayerElement("LayerElementBinormal", 0, firstUVSet, "ByVertice", "Direct", "Binormals",
+                     geometry.Binormals.data(), geometry.Binormals.size());
+    if (layers.Tangents)
+        LayerElement("LayerElementTangent", 0, firstUVSet, "ByVertice", "Direct", "Tangents",
+                     geometry.Tangents.data(), geometry.Tangents.size());
+    if (layers.Colors)
+        LayerElement("LayerElementColor", 0, "", "ByVertice", "Direct", "Colors", geometry.Colors.data(),
+                     geometry.Colors.size());
+    for (std::size_t s = 0; s < layers.UVSets.size(); ++s)
+        LayerElement("LayerElementUV", static_cast<int>(s), layers.UVSets[s]->Name, "ByVertice", "Direct", "UV",
+                     layers.UVSets[s]->Values.data(), layers.UVSets[s]->Values.size());
+    return layers;
+}
+
+void CFbxBuilderBase::WriteFirstLayerEntries(const GeometryLayers &layers)
+{
+    if (layers.Normals)
+        LayerEntry("LayerElementNormal", 0);
+    if (layers.Binormals)
+        LayerEntry("LayerElementBinormal", 0);
+    if (layers.Tangents)
+        LayerEntry("LayerElementTangent", 0);
+    if (layers.Colors)
+        LayerEntry("LayerElementColor", 0);
+    LayerEntry("LayerElementMaterial", 0);
+    if (!layers.UVSets.empty())
+        LayerEntry("LayerElementUV", 0);
+}
+
 }  // namespace CompactFbxBuilder

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CompactFbxBuilder {
@@ -152,6 +153,25 @@ public:
 protected:
     // The bone pose node of bone `nodeIndex`, or null when there is none.
     const PoseNodeRecord *FindBonePose(int nodeIndex) const;
+
+    // The layer elements a geometry writes, in the order of the file; both
+    // serializations share the order and differ only in how one element or
+    // one layer entry is written.
+    struct GeometryLayers {
+        std::vector<const SceneUVSet *> UVSets;  // the sets with values, numbered without gaps
+        bool Normals = false;
+        bool Binormals = false;
+        bool Tangents = false;
+        bool Colors = false;
+    };
+    virtual void LayerElement(std::string_view element, int index, std::string_view name, std::string_view mapping,
+                              std::string_view reference, std::string_view arrayName, const double *values,
+                              std::size_t count) = 0;
+    virtual void LayerEntry(std::string_view element, int typedIndex) = 0;
+    // Normals, binormals, tangents, colours and the UV sets, each through LayerElement.
+    GeometryLayers WriteLayerElements(const SceneGeometry &geometry);
+    // The entries of layer 0 (the material's among them), each through LayerEntry.
+    void WriteFirstLayerEntries(const GeometryLayers &layers);
 
     static void Link(std::vector<ConnectionRecord> &list, std::uint64_t child, std::uint64_t parent,
                      const char *type = "OO", const std::string &property = std::string());

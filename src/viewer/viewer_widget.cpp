@@ -84,42 +84,22 @@ void ViewerWidget::paintGL()
 
 void ViewerWidget::mousePressEvent(QMouseEvent *event)
 {
-    m_lastPosition = event->pos();
-    const bool panButton = event->button() == Qt::RightButton || event->button() == Qt::MiddleButton;
-    const bool shiftLeft = event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
-    if (panButton || shiftLeft || (event->button() == Qt::LeftButton && m_camera.orthographicFront()))
-        m_drag = Drag::Pan;
-    else if (event->button() == Qt::LeftButton)
-        m_drag = Drag::Orbit;
+    m_mouse.press(*event, m_camera);
     event->accept();
 }
 
 void ViewerWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_drag == Drag::None)
-        return;
-    const QPoint delta = event->pos() - m_lastPosition;
-    m_lastPosition = event->pos();
-    if (m_drag == Drag::Orbit)
-        m_camera.orbit(float(delta.x()), float(delta.y()));
-    else
-        m_camera.pan(float(delta.x()), float(delta.y()));
-    update();
+    if (m_mouse.move(*event, m_camera))
+        update();
 }
 
-void ViewerWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    Q_UNUSED(event);
-    m_drag = Drag::None;
-}
+void ViewerWidget::mouseReleaseEvent(QMouseEvent *) { m_mouse.release(); }
 
 void ViewerWidget::wheelEvent(QWheelEvent *event)
 {
-    const float steps = float(event->angleDelta().y()) / 120.0f;
-    if (steps != 0.0f) {
-        m_camera.zoom(steps);
+    if (CameraMouse::wheel(*event, m_camera))
         update();
-    }
     event->accept();
 }
 

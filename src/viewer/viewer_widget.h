@@ -5,6 +5,7 @@
 //   the view; W: wireframe on or off; Esc: close.
 #pragma once
 
+#include "render/camera_mouse.h"
 #include "render/orbit_camera.h"
 #include "render/scene_renderer.h"
 #include "viewer/viewer_options.h"
@@ -44,15 +45,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    enum class Drag { None, Orbit, Pan };
     void releaseGl();
 
     std::unique_ptr<ViewerScene> m_ownedScene;  // a scene shown by showScene
     std::unique_ptr<SceneRenderer> m_renderer;
     OrbitCamera m_camera;
     bool m_wireframe;
-    Drag m_drag = Drag::None;
-    QPoint m_lastPosition;
+    CameraMouse m_mouse;
     bool m_failed = false;
 };
 

@@ -6,6 +6,7 @@
 // are painted over the frame.
 #pragma once
 
+#include "render/camera_mouse.h"
 #include "render/orbit_camera.h"
 #include "render/scene_renderer.h"
 #include "workspace/preview_model.h"
@@ -45,7 +46,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    enum class Drag { None, Orbit, Pan };
     void releaseGl();
 
     std::shared_ptr<const PreviewModel> m_model;
@@ -57,8 +57,7 @@ private:
     bool m_uploadPending = false;
     bool m_glReady = false;
     viewer::OrbitCamera m_camera;
-    Drag m_drag = Drag::None;
-    QPoint m_lastPosition;
+    viewer::CameraMouse m_mouse;
     QString m_glError;
     int m_frames = 0;
 };

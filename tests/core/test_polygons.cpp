@@ -15,58 +15,58 @@
 namespace {
 
 // One polygon set and the index values the fixture stores for it.
-struct SetSpec {
+struct IndexSet {
     PolygonParamSet params;
     std::vector<qint64> values;
     std::optional<int> countOverride;  // PolygonVertexIndexCount other than values.size()
     bool negativeAddress = false;
 };
-using SetSpecs = std::vector<SetSpec>;
+using IndexSets = std::vector<IndexSet>;
 
-SetSpec indexSet(PolygonEncoding encoding, IndexType type, std::vector<qint64> values)
+IndexSet indexSet(PolygonEncoding encoding, IndexType type, std::vector<qint64> values)
 {
-    SetSpec s;
+    IndexSet s;
     s.params.Encoding = encoding;
     s.params.DataType = type;
     s.params.DecodedPolygonCount = 77;  // stale value that decoding must replace
     s.values = std::move(values);
     return s;
 }
-SetSpec tri(IndexType type, std::vector<qint64> values) { return indexSet(PolygonEncoding::Triangle, type, values); }
-SetSpec strip(IndexType type, std::vector<qint64> values)
+IndexSet tri(IndexType type, std::vector<qint64> values) { return indexSet(PolygonEncoding::Triangle, type, values); }
+IndexSet strip(IndexType type, std::vector<qint64> values)
 {
     return indexSet(PolygonEncoding::TriangleStrip, type, values);
 }
-SetSpec ngon(IndexType type, std::vector<qint64> values) { return indexSet(PolygonEncoding::FbxNgon, type, values); }
-SetSpec implicitSet(PolygonEncoding encoding, int n)
+IndexSet ngon(IndexType type, std::vector<qint64> values) { return indexSet(PolygonEncoding::FbxNgon, type, values); }
+IndexSet implicitSet(PolygonEncoding encoding, int n)
 {
-    SetSpec s = indexSet(encoding, IndexType::UINT16, {});
+    IndexSet s = indexSet(encoding, IndexType::UINT16, {});
     s.params.IsImplicit = true;
     s.countOverride = n;
     return s;
 }
-SetSpec restart(SetSpec s)
+IndexSet restart(IndexSet s)
 {
     s.params.HasRestartFlag = true;
     return s;
 }
-SetSpec excess(SetSpec s, int a, int b, int c, bool flag = true)
+IndexSet excess(IndexSet s, int a, int b, int c, bool flag = true)
 {
     s.params.HasExcessBytes = flag;
     s.params.ExcessBytes = {a, b, c};
     return s;
 }
-SetSpec calibrated(SetSpec s)
+IndexSet calibrated(IndexSet s)
 {
     s.params.EnableZeroCalibration = true;
     return s;
 }
-SetSpec accumulating(SetSpec s)
+IndexSet accumulating(IndexSet s)
 {
     s.params.EnableZeroAccumulation = true;
     return s;
 }
-SetSpec count(SetSpec s, int n)
+IndexSet count(IndexSet s, int n)
 {
     s.countOverride = n;
     return s;
@@ -79,7 +79,7 @@ bool skipsInForce(const PolygonParamSet &p)
 
 // Writes every set's values (skipped excess bytes filled with 0xAB, so that a
 // decoder that reads them gets wrong indices) and builds a one-mesh list.
-ParameterList buildList(ByteFixture &f, const SetSpecs &sets, bool bigEndian)
+ParameterList buildList(ByteFixture &f, const IndexSets &sets, bool bigEndian)
 {
     f.bigEndian(bigEndian);
     ParameterList list;
@@ -90,7 +90,7 @@ ParameterList buildList(ByteFixture &f, const SetSpecs &sets, bool bigEndian)
     mesh.DecodedIndexCount = 3;  // stale estimate: the decoder must not size its output from it
     mesh.PolygonCount = 1;
     qint64 pos = 0x10;
-    for (const SetSpec &s : sets) {
+    for (const IndexSet &s : sets) {
         PolygonParamSet p = s.params;
         p.PolygonVertexIndexCount = s.countOverride.value_or(static_cast<int>(s.values.size()));
         if (!p.IsImplicit) {
@@ -163,7 +163,7 @@ std::optional<std::vector<std::int32_t>> referenceStrip(const std::vector<qint64
 
 }  // namespace
 
-Q_DECLARE_METATYPE(SetSpecs)
+Q_DECLARE_METATYPE(IndexSets)
 Q_DECLARE_METATYPE(ListTweak)
 Q_DECLARE_METATYPE(IndexType)
 
@@ -252,120 +252,120 @@ void TestPolygons::generateImplicitAppends()
 void TestPolygons::decode_data()
 {
     using T = IndexType;
-    QTest::addColumn<SetSpecs>("sets");
+    QTest::addColumn<IndexSets>("sets");
     QTest::addColumn<bool>("bigEndian");
     QTest::addColumn<QList<int>>("expected");
     QTest::addColumn<QList<int>>("polygonsPerSet");
 
-    QTest::newRow("triangle list UINT16") << SetSpecs{tri(T::UINT16, {0, 1, 2, 2, 1, 3})} << false
+    QTest::newRow("triangle list UINT16") << IndexSets{tri(T::UINT16, {0, 1, 2, 2, 1, 3})} << false
                                           << QList<int>{0, 1, ~2, 2, 1, ~3} << QList<int>{2};
     QTest::newRow("strip 0,1,2,3 swaps the second triangle")
-        << SetSpecs{strip(T::UINT16, {0, 1, 2, 3})} << false << QList<int>{0, 1, ~2, 2, 1, ~3} << QList<int>{2};
+        << IndexSets{strip(T::UINT16, {0, 1, 2, 3})} << false << QList<int>{0, 1, ~2, 2, 1, ~3} << QList<int>{2};
     QTest::newRow("strip drops degenerate windows but they still alternate")
-        << SetSpecs{strip(T::UINT16, {0, 1, 1, 2, 3})} << false << QList<int>{1, 2, ~3} << QList<int>{1};
+        << IndexSets{strip(T::UINT16, {0, 1, 1, 2, 3})} << false << QList<int>{1, 2, ~3} << QList<int>{1};
     QTest::newRow("strip window whose first and last index agree is degenerate")
-        << SetSpecs{strip(T::UINT16, {0, 1, 0, 2})} << false << QList<int>{0, 1, ~2} << QList<int>{1};
+        << IndexSets{strip(T::UINT16, {0, 1, 0, 2})} << false << QList<int>{0, 1, ~2} << QList<int>{1};
     QTest::newRow("UINT16 restart with the flag starts a new strip")
-        << SetSpecs{restart(strip(T::UINT16, {0, 1, 2, 65535, 3, 4, 5}))} << false
+        << IndexSets{restart(strip(T::UINT16, {0, 1, 2, 65535, 3, 4, 5}))} << false
         << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{2};
     QTest::newRow("UINT16 restart value without the flag is an index")
-        << SetSpecs{strip(T::UINT16, {0, 1, 2, 65535, 3, 4, 5})} << false
+        << IndexSets{strip(T::UINT16, {0, 1, 2, 65535, 3, 4, 5})} << false
         << QList<int>{0, 1, ~2, 2, 1, ~65535, 2, 65535, ~3, 3, 65535, ~4, 3, 4, ~5} << QList<int>{5};
-    QTest::newRow("UINT8 restart 255") << SetSpecs{restart(strip(T::UINT8, {0, 1, 2, 255, 3, 4, 5, 6}))} << false
+    QTest::newRow("UINT8 restart 255") << IndexSets{restart(strip(T::UINT8, {0, 1, 2, 255, 3, 4, 5, 6}))} << false
                                        << QList<int>{0, 1, ~2, 3, 4, ~5, 5, 4, ~6} << QList<int>{3};
-    QTest::newRow("INT32 restart -1") << SetSpecs{restart(strip(T::INT32, {0, 1, 2, -1, 3, 4, 5}))} << false
+    QTest::newRow("INT32 restart -1") << IndexSets{restart(strip(T::INT32, {0, 1, 2, -1, 3, 4, 5}))} << false
                                       << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{2};
     QTest::newRow("a first index equal to the restart value is an index")
-        << SetSpecs{restart(strip(T::UINT8, {255, 0, 1, 2}))} << false << QList<int>{255, 0, ~1, 1, 0, ~2}
+        << IndexSets{restart(strip(T::UINT8, {255, 0, 1, 2}))} << false << QList<int>{255, 0, ~1, 1, 0, ~2}
         << QList<int>{2};
     QTest::newRow("restart value inside the only window is an index")
-        << SetSpecs{restart(strip(T::UINT16, {0, 1, 65535}))} << false << QList<int>{0, 1, ~65535}
+        << IndexSets{restart(strip(T::UINT16, {0, 1, 65535}))} << false << QList<int>{0, 1, ~65535}
         << QList<int>{1};
     QTest::newRow("restart after the last window ends the strip")
-        << SetSpecs{restart(strip(T::UINT16, {0, 1, 2, 3, 65535}))} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
+        << IndexSets{restart(strip(T::UINT16, {0, 1, 2, 3, 65535}))} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
         << QList<int>{2};
     QTest::newRow("restart resets the winding after a swapped triangle")
-        << SetSpecs{restart(strip(T::UINT16, {0, 1, 2, 3, 65535, 4, 5, 6, 7}))} << false
+        << IndexSets{restart(strip(T::UINT16, {0, 1, 2, 3, 65535, 4, 5, 6, 7}))} << false
         << QList<int>{0, 1, ~2, 2, 1, ~3, 4, 5, ~6, 6, 5, ~7} << QList<int>{4};
     QTest::newRow("excess bytes 2,0,4 after triangle corners, none after the last")
-        << SetSpecs{excess(tri(T::UINT16, {0, 1, 2, 3, 4, 5}), 2, 0, 4)} << false
+        << IndexSets{excess(tri(T::UINT16, {0, 1, 2, 3, 4, 5}), 2, 0, 4)} << false
         << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{2};
     QTest::newRow("excess bytes of a strip: the first count after every index")
-        << SetSpecs{excess(strip(T::UINT8, {0, 1, 2, 3}), 3, 9, 9)} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
+        << IndexSets{excess(strip(T::UINT8, {0, 1, 2, 3}), 3, 9, 9)} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
         << QList<int>{2};
     QTest::newRow("excess bytes of an n-gon, big-endian INT32")
-        << SetSpecs{excess(ngon(T::INT32, {0, 1, 2, -4}), 1, 0, 0)} << true << QList<int>{0, 1, 2, ~3}
+        << IndexSets{excess(ngon(T::INT32, {0, 1, 2, -4}), 1, 0, 0)} << true << QList<int>{0, 1, 2, ~3}
         << QList<int>{1};
     QTest::newRow("excess flag with zero counts reads contiguously")
-        << SetSpecs{excess(tri(T::UINT16, {4, 5, 6}), 0, 0, 0)} << false << QList<int>{4, 5, ~6} << QList<int>{1};
+        << IndexSets{excess(tri(T::UINT16, {4, 5, 6}), 0, 0, 0)} << false << QList<int>{4, 5, ~6} << QList<int>{1};
     QTest::newRow("excess counts without the flag are ignored")
-        << SetSpecs{excess(tri(T::UINT16, {4, 5, 6}), 2, 0, 4, false)} << false << QList<int>{4, 5, ~6}
+        << IndexSets{excess(tri(T::UINT16, {4, 5, 6}), 2, 0, 4, false)} << false << QList<int>{4, 5, ~6}
         << QList<int>{1};
     QTest::newRow("n-gon INT32 keeps its end marks")
-        << SetSpecs{ngon(T::INT32, {0, 1, 2, -4, 4, 5, -7})} << false << QList<int>{0, 1, 2, ~3, 4, 5, ~6}
+        << IndexSets{ngon(T::INT32, {0, 1, 2, -4, 4, 5, -7})} << false << QList<int>{0, 1, 2, ~3, 4, 5, ~6}
         << QList<int>{2};
     QTest::newRow("n-gon trailing open run is copied as stored")
-        << SetSpecs{ngon(T::INT32, {0, 1, -3, 4, 5})} << false << QList<int>{0, 1, ~2, 4, 5} << QList<int>{1};
-    QTest::newRow("zero calibration of 10,11,12") << SetSpecs{calibrated(tri(T::UINT16, {10, 11, 12}))} << false
+        << IndexSets{ngon(T::INT32, {0, 1, -3, 4, 5})} << false << QList<int>{0, 1, ~2, 4, 5} << QList<int>{1};
+    QTest::newRow("zero calibration of 10,11,12") << IndexSets{calibrated(tri(T::UINT16, {10, 11, 12}))} << false
                                                   << QList<int>{0, 1, ~2} << QList<int>{1};
     QTest::newRow("zero calibration of an n-gon shifts end marks too")
-        << SetSpecs{calibrated(ngon(T::INT32, {~7, 5, 6, ~9}))} << false << QList<int>{~2, 0, 1, ~4}
+        << IndexSets{calibrated(ngon(T::INT32, {~7, 5, 6, ~9}))} << false << QList<int>{~2, 0, 1, ~4}
         << QList<int>{2};
     QTest::newRow("zero calibration of a strip")
-        << SetSpecs{calibrated(strip(T::UINT16, {20, 21, 22, 23}))} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
+        << IndexSets{calibrated(strip(T::UINT16, {20, 21, 22, 23}))} << false << QList<int>{0, 1, ~2, 2, 1, ~3}
         << QList<int>{2};
     QTest::newRow("big-endian UINT16 strip with restart")
-        << SetSpecs{restart(strip(T::UINT16, {258, 259, 260, 65535, 513, 514, 515}))} << true
+        << IndexSets{restart(strip(T::UINT16, {258, 259, 260, 65535, 513, 514, 515}))} << true
         << QList<int>{258, 259, ~260, 513, 514, ~515} << QList<int>{2};
     QTest::newRow("big-endian INT32 triangles")
-        << SetSpecs{tri(T::INT32, {16777216, 1, 70000})} << true << QList<int>{16777216, 1, ~70000}
+        << IndexSets{tri(T::INT32, {16777216, 1, 70000})} << true << QList<int>{16777216, 1, ~70000}
         << QList<int>{1};
     QTest::newRow("big-endian UINT8 reads as little-endian")
-        << SetSpecs{tri(T::UINT8, {200, 1, 2})} << true << QList<int>{200, 1, ~2} << QList<int>{1};
+        << IndexSets{tri(T::UINT8, {200, 1, 2})} << true << QList<int>{200, 1, ~2} << QList<int>{1};
 
     // Several sets: runs follow each other, counts per set.
     QTest::newRow("sets of every encoding, counts per set")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2, 3, 4, 5}), strip(T::UINT8, {6, 7, 8, 9, 10}),
+        << IndexSets{tri(T::UINT16, {0, 1, 2, 3, 4, 5}), strip(T::UINT8, {6, 7, 8, 9, 10}),
                     ngon(T::INT32, {11, 12, 13, ~14})}
         << false << QList<int>{0, 1, ~2, 3, 4, ~5, 6, 7, ~8, 8, 7, ~9, 8, 9, ~10, 11, 12, 13, ~14}
         << QList<int>{2, 3, 1};
     QTest::newRow("implicit set between data sets")
-        << SetSpecs{tri(T::UINT16, {5, 6, 7}), implicitSet(PolygonEncoding::TriangleStrip, 4),
+        << IndexSets{tri(T::UINT16, {5, 6, 7}), implicitSet(PolygonEncoding::TriangleStrip, 4),
                     tri(T::UINT16, {1, 2, 3})}
         << false << QList<int>{5, 6, ~7, 0, 1, ~2, 2, 1, ~3, 1, 2, ~3} << QList<int>{1, 2, 1};
     QTest::newRow("implicit triangle set of 4 closes with a reversed triangle")
-        << SetSpecs{implicitSet(PolygonEncoding::Triangle, 4)} << false << QList<int>{0, 1, ~2, 3, 2, ~1}
+        << IndexSets{implicitSet(PolygonEncoding::Triangle, 4)} << false << QList<int>{0, 1, ~2, 3, 2, ~1}
         << QList<int>{2};
     QTest::newRow("implicit set of 2 yields nothing and is no failure")
-        << SetSpecs{implicitSet(PolygonEncoding::Triangle, 2), tri(T::UINT16, {0, 1, 2})} << false
+        << IndexSets{implicitSet(PolygonEncoding::Triangle, 2), tri(T::UINT16, {0, 1, 2})} << false
         << QList<int>{0, 1, ~2} << QList<int>{0, 1};
 
     // Zero accumulation.
     QTest::newRow("accumulation places the second set after the first")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(tri(T::UINT16, {0, 1, 2}))} << false
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), accumulating(tri(T::UINT16, {0, 1, 2}))} << false
         << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{1, 1};
     QTest::newRow("accumulating sets chain")
-        << SetSpecs{accumulating(tri(T::UINT16, {0, 1, 2})), accumulating(tri(T::UINT16, {0, 2, 1})),
+        << IndexSets{accumulating(tri(T::UINT16, {0, 1, 2})), accumulating(tri(T::UINT16, {0, 2, 1})),
                     accumulating(tri(T::UINT16, {1, 0, 2}))}
         << false << QList<int>{0, 1, ~2, 3, 5, ~4, 7, 6, ~8} << QList<int>{1, 1, 1};
     QTest::newRow("accumulation base is the widest earlier extent before shifting")
-        << SetSpecs{accumulating(tri(T::UINT16, {0, 1, 2})), tri(T::UINT16, {0, 1, 4}),
+        << IndexSets{accumulating(tri(T::UINT16, {0, 1, 2})), tri(T::UINT16, {0, 1, 4}),
                     accumulating(tri(T::UINT16, {0, 1, 2}))}
         << false << QList<int>{0, 1, ~2, 0, 1, ~4, 5, 6, ~7} << QList<int>{1, 1, 1};
     QTest::newRow("calibration runs before accumulation")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(calibrated(tri(T::UINT16, {10, 11, 12})))} << false
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), accumulating(calibrated(tri(T::UINT16, {10, 11, 12})))} << false
         << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{1, 1};
     QTest::newRow("implicit set accumulates")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(implicitSet(PolygonEncoding::Triangle, 3))} << false
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), accumulating(implicitSet(PolygonEncoding::Triangle, 3))} << false
         << QList<int>{0, 1, ~2, 3, 4, ~5} << QList<int>{1, 1};
     QTest::newRow("accumulated n-gon keeps its end marks")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), accumulating(ngon(T::INT32, {0, 1, 2, ~3}))} << false
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), accumulating(ngon(T::INT32, {0, 1, 2, ~3}))} << false
         << QList<int>{0, 1, ~2, 3, 4, 5, ~6} << QList<int>{1, 1};
 }
 
 void TestPolygons::decode()
 {
-    QFETCH(SetSpecs, sets);
+    QFETCH(IndexSets, sets);
     QFETCH(bool, bigEndian);
     QFETCH(QList<int>, expected);
     QFETCH(QList<int>, polygonsPerSet);
@@ -391,63 +391,63 @@ void TestPolygons::decode()
 void TestPolygons::refused_data()
 {
     using T = IndexType;
-    QTest::addColumn<SetSpecs>("sets");
+    QTest::addColumn<IndexSets>("sets");
     QTest::addColumn<ListTweak>("tweak");
     QTest::addColumn<QList<int>>("countsAfter");  // each set's DecodedPolygonCount afterwards
 
-    QTest::newRow("mesh index -1") << SetSpecs{tri(T::UINT16, {0, 1, 2})} << ListTweak::MeshBeforeFirst
+    QTest::newRow("mesh index -1") << IndexSets{tri(T::UINT16, {0, 1, 2})} << ListTweak::MeshBeforeFirst
                                    << QList<int>{77};
-    QTest::newRow("mesh index past the end") << SetSpecs{tri(T::UINT16, {0, 1, 2})} << ListTweak::MeshPastEnd
+    QTest::newRow("mesh index past the end") << IndexSets{tri(T::UINT16, {0, 1, 2})} << ListTweak::MeshPastEnd
                                              << QList<int>{77};
-    QTest::newRow("source cannot be opened") << SetSpecs{tri(T::UINT16, {0, 1, 2})} << ListTweak::MissingSource
+    QTest::newRow("source cannot be opened") << IndexSets{tri(T::UINT16, {0, 1, 2})} << ListTweak::MissingSource
                                              << QList<int>{77};
     QTest::newRow("UINT16 n-gon has no end mark, earlier sets keep their counts")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), ngon(T::UINT16, {0, 1, 2, 3})} << ListTweak::None
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), ngon(T::UINT16, {0, 1, 2, 3})} << ListTweak::None
         << QList<int>{1, 77};
     QTest::newRow("strip of degenerate triangles only")
-        << SetSpecs{strip(T::UINT16, {0, 0, 1, 1, 2, 2})} << ListTweak::None << QList<int>{77};
-    QTest::newRow("triangle set of 2 indices") << SetSpecs{tri(T::UINT16, {0, 1})} << ListTweak::None
+        << IndexSets{strip(T::UINT16, {0, 0, 1, 1, 2, 2})} << ListTweak::None << QList<int>{77};
+    QTest::newRow("triangle set of 2 indices") << IndexSets{tri(T::UINT16, {0, 1})} << ListTweak::None
                                                << QList<int>{77};
     QTest::newRow("negative vertex index in INT32 triangles")
-        << SetSpecs{tri(T::INT32, {0, 1, -3})} << ListTweak::None << QList<int>{77};
+        << IndexSets{tri(T::INT32, {0, 1, -3})} << ListTweak::None << QList<int>{77};
     QTest::newRow("negative vertex index in an INT32 strip")
-        << SetSpecs{strip(T::INT32, {0, -5, 1, 2})} << ListTweak::None << QList<int>{77};
+        << IndexSets{strip(T::INT32, {0, -5, 1, 2})} << ListTweak::None << QList<int>{77};
     QTest::newRow("accumulation pushes an index past 32 bits")
-        << SetSpecs{ngon(T::INT32, {0, 1, ~0x7FFFFFFF}), accumulating(tri(T::UINT16, {0, 1, 2}))}
+        << IndexSets{ngon(T::INT32, {0, 1, ~0x7FFFFFFF}), accumulating(tri(T::UINT16, {0, 1, 2}))}
         << ListTweak::None << QList<int>{1, 77};
-    QTest::newRow("negative index count") << SetSpecs{count(tri(T::UINT16, {0, 1, 2}), -3)} << ListTweak::None
+    QTest::newRow("negative index count") << IndexSets{count(tri(T::UINT16, {0, 1, 2}), -3)} << ListTweak::None
                                           << QList<int>{77};
     QTest::newRow("negative implicit set count, nothing decoded")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), implicitSet(PolygonEncoding::Triangle, -1)} << ListTweak::None
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), implicitSet(PolygonEncoding::Triangle, -1)} << ListTweak::None
         << QList<int>{77, 77};
     QTest::newRow("strip output past 32 bits, nothing decoded")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), count(strip(T::UINT8, {0, 1, 2}), INT_MAX)} << ListTweak::None
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), count(strip(T::UINT8, {0, 1, 2}), INT_MAX)} << ListTweak::None
         << QList<int>{77, 77};
     QTest::newRow("sets together past 32 bits")
-        << SetSpecs{count(tri(T::UINT8, {0, 1, 2}), INT_MAX), implicitSet(PolygonEncoding::Triangle, 3)}
+        << IndexSets{count(tri(T::UINT8, {0, 1, 2}), INT_MAX), implicitSet(PolygonEncoding::Triangle, 3)}
         << ListTweak::None << QList<int>{77, 77};
     QTest::newRow("index data larger than the whole file")
-        << SetSpecs{tri(T::UINT16, {0, 1, 2}), count(tri(T::INT32, {0, 1, 2}), 3000)} << ListTweak::None
+        << IndexSets{tri(T::UINT16, {0, 1, 2}), count(tri(T::INT32, {0, 1, 2}), 3000)} << ListTweak::None
         << QList<int>{77, 77};
-    QTest::newRow("negative address") << SetSpecs{[] {
-        SetSpec s = tri(T::UINT16, {0, 1, 2});
+    QTest::newRow("negative address") << IndexSets{[] {
+        IndexSet s = tri(T::UINT16, {0, 1, 2});
         s.negativeAddress = true;
         return s;
     }()} << ListTweak::None << QList<int>{77};
-    QTest::newRow("unknown index type") << SetSpecs{[] {
-        SetSpec s = tri(T::UINT8, {0, 1, 2});
+    QTest::newRow("unknown index type") << IndexSets{[] {
+        IndexSet s = tri(T::UINT8, {0, 1, 2});
         s.params.DataType = static_cast<IndexType>(7);
         return s;
     }()} << ListTweak::None << QList<int>{77};
-    QTest::newRow("unknown encoding") << SetSpecs{indexSet(static_cast<PolygonEncoding>(5), T::UINT8, {0, 1, 2})}
+    QTest::newRow("unknown encoding") << IndexSets{indexSet(static_cast<PolygonEncoding>(5), T::UINT8, {0, 1, 2})}
                                       << ListTweak::None << QList<int>{77};
-    QTest::newRow("negative excess bytes") << SetSpecs{excess(tri(T::UINT8, {0, 1, 2}), 1, -2, 0)}
+    QTest::newRow("negative excess bytes") << IndexSets{excess(tri(T::UINT8, {0, 1, 2}), 1, -2, 0)}
                                            << ListTweak::None << QList<int>{77};
 }
 
 void TestPolygons::refused()
 {
-    QFETCH(SetSpecs, sets);
+    QFETCH(IndexSets, sets);
     QFETCH(ListTweak, tweak);
     QFETCH(QList<int>, countsAfter);
     ByteFixture f;
@@ -557,11 +557,11 @@ void TestPolygons::stripsMatchReference()
                     v = -static_cast<qint64>(random() % 100) - 2;
                 values.push_back(v);
             }
-            SetSpec spec = strip(type, values);
+            IndexSet set = strip(type, values);
             if (restartFlag)
-                spec = restart(spec);
+                set = restart(set);
             ByteFixture f;
-            ParameterList list = buildList(f, {spec}, bigEndian);
+            ParameterList list = buildList(f, {set}, bigEndian);
             CMeshExtractor engine;
             int triangles = 0;
             const auto expected = referenceStrip(values, restartFlag, restartValue, &triangles);
