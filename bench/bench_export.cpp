@@ -25,6 +25,8 @@
 #include "fbx/ascii_fbx_builder.h"
 #include "model/parameter_list.h"
 
+#include "process_run.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -220,39 +222,12 @@ ParameterList makeList(const QString &source)
 
 // ---- child processes ---------------------------------------------------------------------------
 
-struct ProcessResult {
-    bool ok = false;
-    double seconds = 0;
-    long maxRssKiB = 0;
-};
+using bench::ProcessResult;
 
+// Quiet: the child's output and errors go to /dev/null.
 ProcessResult runProcess(const std::vector<std::string> &args, bool quiet)
 {
-    ProcessResult result;
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    const auto t0 = Clock::now();
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return result;
-    result.seconds = seconds(t0, Clock::now());
-    result.maxRssKiB = usage.ru_maxrss;
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
+    return bench::runProcess(args, quiet ? "/dev/null" : nullptr, quiet);
 }
 
 int childExport(const QString &source, const QString &out)

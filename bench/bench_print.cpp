@@ -13,6 +13,8 @@
 #include "model/parameter_list.h"
 #include "plc/plc_writer.h"
 
+#include "process_run.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -39,37 +41,12 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-struct Run {
-    bool ok = false;
-    double seconds = 0;
-    long maxRssKiB = 0;
-};
+using Run = bench::ProcessResult;
 
+// Standard output to `stdoutPath`, standard error to /dev/null.
 Run spawn(const std::vector<std::string> &args, const std::string &stdoutPath)
 {
-    Run result;
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const auto t0 = Clock::now();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return result;
-    result.seconds = seconds(t0, Clock::now());
-    result.maxRssKiB = usage.ru_maxrss;
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
+    return bench::runProcess(args, stdoutPath.c_str(), true);
 }
 
 }  // namespace
