@@ -16,24 +16,7 @@ CheckResult CheckResult::failure(CheckFailure failure)
     return result;
 }
 
-CheckStatistics engineStatistics(const CMeshExtractor &engine)
-{
-    CheckStatistics s;
-    s.HasSkeleton = engine.hasSkeleton();
-    s.ExportSkin = engine.exportSkin();
-    s.HasTextures = engine.hasTextures();
-    s.NeedsDefaultMaterial = engine.needsDefaultMaterial();
-    for (int i = 0; i < kSourceCount; ++i) {
-        const auto slot = static_cast<SourceSlot>(i);
-        s.SourceAvailable[static_cast<std::size_t>(i)] = engine.sourceAvailable(slot);
-        s.SourceSize[static_cast<std::size_t>(i)] = engine.sourceSize(slot);
-    }
-    s.InfluenceCounts = engine.influenceCounts();
-    s.MaterialUVLabels = engine.materialUVLabels();
-    s.UnitDivisor = engine.unitDivisor();
-    s.ScalingDivisor = engine.scalingDivisor();
-    return s;
-}
+CheckStatistics engineStatistics(const CMeshExtractor &engine) { return engine.statistics(); }
 
 CheckedList adoptCheckedState(const CMeshExtractor &engine, ParameterList list)
 {

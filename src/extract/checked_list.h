@@ -20,27 +20,6 @@
 #include <optional>
 #include <vector>
 
-// What a check run found out about the list besides its verdict.
-struct CheckStatistics {
-    bool HasSkeleton = false;
-    bool ExportSkin = false;
-    bool HasTextures = false;
-    bool NeedsDefaultMaterial = false;
-    std::array<bool, kSourceCount> SourceAvailable{};
-    std::array<qint64, kSourceCount> SourceSize{};
-    std::vector<int> InfluenceCounts;  // per mesh
-    std::vector<MaterialUVLabel> MaterialUVLabels;  // per material
-    double UnitDivisor = 4096.0;
-    Vec3 ScalingDivisor{0, 0, 0};
-
-    int influenceCount(int mesh) const
-    {
-        return mesh >= 0 && static_cast<std::size_t>(mesh) < InfluenceCounts.size()
-                   ? InfluenceCounts[static_cast<std::size_t>(mesh)]
-                   : 0;
-    }
-};
-
 struct CheckFailure {
     std::uint32_t Code = CheckCode::Ok;  // the check code; Ok for a failed polygon index range check
     ErrorLocation Location;

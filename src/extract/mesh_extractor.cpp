@@ -45,26 +45,26 @@ bool CMeshExtractor::setUnitDivisor(double divisor)
 {
     if (!(divisor >= 1.0 && divisor <= 65536.0))
         return false;
-    m_unitDivisor = divisor;
+    m_stats.UnitDivisor = divisor;
     return true;
 }
 
 int CMeshExtractor::influenceCount(int mesh) const
 {
-    if (mesh < 0 || mesh >= static_cast<int>(m_influenceCount.size()))
+    if (mesh < 0 || mesh >= static_cast<int>(m_stats.InfluenceCounts.size()))
         return 0;
-    return m_influenceCount[static_cast<std::size_t>(mesh)];
+    return m_stats.InfluenceCounts[static_cast<std::size_t>(mesh)];
 }
 
 void CMeshExtractor::reset()
 {
-    m_scalingDivisor = {0, 0, 0};
+    m_stats.ScalingDivisor = {0, 0, 0};
     resetAddressRange();
-    m_hasSkeleton = m_exportSkin = m_hasTextures = m_needsDefaultMaterial = false;
-    m_sourceAvailable.fill(false);
-    m_sourceSize.fill(0);
-    m_influenceCount.clear();
-    m_materialUVLabels.clear();
+    m_stats.HasSkeleton = m_stats.ExportSkin = m_stats.HasTextures = m_stats.NeedsDefaultMaterial = false;
+    m_stats.SourceAvailable.fill(false);
+    m_stats.SourceSize.fill(0);
+    m_stats.InfluenceCounts.clear();
+    m_stats.MaterialUVLabels.clear();
     m_errorLocation = ErrorLocation{};
 }
 
@@ -134,14 +134,9 @@ bool CMeshExtractor::readStridedElements(void *buffer, std::size_t capacity, int
 void CMeshExtractor::adoptStatistics(const CheckStatistics &statistics)
 {
     reset();
+    const double divisor = m_stats.UnitDivisor;
+    m_stats = statistics;
+    // The divisor is taken only where the engine would accept it.
+    m_stats.UnitDivisor = divisor;
     setUnitDivisor(statistics.UnitDivisor);
-    m_scalingDivisor = statistics.ScalingDivisor;
-    m_hasSkeleton = statistics.HasSkeleton;
-    m_exportSkin = statistics.ExportSkin;
-    m_hasTextures = statistics.HasTextures;
-    m_needsDefaultMaterial = statistics.NeedsDefaultMaterial;
-    m_sourceAvailable = statistics.SourceAvailable;
-    m_sourceSize = statistics.SourceSize;
-    m_influenceCount = statistics.InfluenceCounts;
-    m_materialUVLabels = statistics.MaterialUVLabels;
 }

@@ -29,7 +29,6 @@
 
 class SourceFile;
 class CheckedList;
-struct CheckStatistics;
 
 struct SkinInfluence {
     std::int32_t VertexIndex = 0;
@@ -63,6 +62,27 @@ struct MaterialUVLabel {
     QString Normal;
 };
 
+// What a check run found out about the list besides its verdict.
+struct CheckStatistics {
+    bool HasSkeleton = false;
+    bool ExportSkin = false;
+    bool HasTextures = false;
+    bool NeedsDefaultMaterial = false;
+    std::array<bool, kSourceCount> SourceAvailable{};
+    std::array<qint64, kSourceCount> SourceSize{};
+    std::vector<int> InfluenceCounts;  // per mesh
+    std::vector<MaterialUVLabel> MaterialUVLabels;  // per material
+    double UnitDivisor = 4096.0;
+    Vec3 ScalingDivisor{0, 0, 0};
+
+    int influenceCount(int mesh) const
+    {
+        return mesh >= 0 && static_cast<std::size_t>(mesh) < InfluenceCounts.size()
+                   ? InfluenceCounts[static_cast<std::size_t>(mesh)]
+                   : 0;
+    }
+};
+
 class CMeshExtractor {
 public:
     CMeshExtractor();
@@ -72,8 +92,8 @@ public:
     // ---- unit divisor and strided reads --------------------------------------
     // Accepts 1 to 65536 inclusive; otherwise keeps the old value and returns false.
     bool setUnitDivisor(double divisor);
-    double unitDivisor() const { return m_unitDivisor; }
-    const Vec3 &scalingDivisor() const { return m_scalingDivisor; }
+    double unitDivisor() const { return m_stats.UnitDivisor; }
+    const Vec3 &scalingDivisor() const { return m_stats.ScalingDivisor; }
 
     // Reads vertexCount runs of elementWidth * componentsPerVertex bytes, moving
     // forward by stride - run bytes before every run but the first. The stream
@@ -146,20 +166,22 @@ public:
     std::uint32_t checkParams(ParameterList &list, bool allowFewVertices, bool allowMissingRecords,
                               bool allowPartialTriangles);
 
-    bool hasSkeleton() const { return m_hasSkeleton; }
-    bool exportSkin() const { return m_exportSkin; }
-    bool hasTextures() const { return m_hasTextures; }
-    bool needsDefaultMaterial() const { return m_needsDefaultMaterial; }
-    bool sourceAvailable(SourceSlot slot) const { return m_sourceAvailable[slotIndex(slot)]; }
-    qint64 sourceSize(SourceSlot slot) const { return m_sourceSize[slotIndex(slot)]; }
-    const std::vector<int> &influenceCounts() const { return m_influenceCount; }
+    bool hasSkeleton() const { return m_stats.HasSkeleton; }
+    bool exportSkin() const { return m_stats.ExportSkin; }
+    bool hasTextures() const { return m_stats.HasTextures; }
+    bool needsDefaultMaterial() const { return m_stats.NeedsDefaultMaterial; }
+    bool sourceAvailable(SourceSlot slot) const { return m_stats.SourceAvailable[slotIndex(slot)]; }
+    qint64 sourceSize(SourceSlot slot) const { return m_stats.SourceSize[slotIndex(slot)]; }
+    const std::vector<int> &influenceCounts() const { return m_stats.InfluenceCounts; }
     int influenceCount(int mesh) const;
-    const std::vector<MaterialUVLabel> &materialUVLabels() const { return m_materialUVLabels; }
-    std::vector<MaterialUVLabel> &materialUVLabels() { return m_materialUVLabels; }
+    const std::vector<MaterialUVLabel> &materialUVLabels() const { return m_stats.MaterialUVLabels; }
+    std::vector<MaterialUVLabel> &materialUVLabels() { return m_stats.MaterialUVLabels; }
     const ErrorLocation &errorLocation() const { return m_errorLocation; }
     // Takes over the statistics and the unit divisor of an earlier check run,
     // so the readers can run on the list that run checked.
     void adoptStatistics(const CheckStatistics &statistics);
+    // What the last check run found.
+    const CheckStatistics &statistics() const { return m_stats; }
 
     // ---- export ------------------------------------------------------------------
     // Writes the checked list as one FBX text file (see fbx/fbx_export.h).
@@ -180,18 +202,10 @@ public:
                                                                       std::uint32_t *failedCheck = nullptr);
 
 private:
-    double m_unitDivisor = 4096.0;
-    Vec3 m_scalingDivisor{0, 0, 0};
+    // What the last check run found (or what adoptStatistics took over).
+    CheckStatistics m_stats;
     qint64 m_startAddress = -1;
     qint64 m_endAddress = -1;
-    bool m_hasSkeleton = false;
-    bool m_exportSkin = false;
-    bool m_hasTextures = false;
-    bool m_needsDefaultMaterial = false;
-    std::array<bool, kSourceCount> m_sourceAvailable{};
-    std::array<qint64, kSourceCount> m_sourceSize{};
-    std::vector<int> m_influenceCount;
-    std::vector<MaterialUVLabel> m_materialUVLabels;
     ErrorLocation m_errorLocation;
 
     std::vector<ReadSpan> m_readSpans;

@@ -115,7 +115,7 @@ std::uint32_t checkBlendRun(const VertexParamSet &set, const AttributeRecord &re
 
 bool CMeshExtractor::buildStatistics(ParameterList &list)
 {
-    m_influenceCount.assign(list.MeshParamSets.size(), 0);
+    m_stats.InfluenceCounts.assign(list.MeshParamSets.size(), 0);
     bool anySkinned = false;
     for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m) {
         MeshParamSet &mesh = list.MeshParamSets[m];
@@ -127,29 +127,29 @@ bool CMeshExtractor::buildStatistics(ParameterList &list)
         for (const VertexParamSet &set : mesh.VertexParamSets)
             influences += static_cast<qint64>(set.VertexCount) * set.PerVertexBoneCount;
         // Out-of-range totals are refused by checkMesh; the figure only has to stay representable.
-        m_influenceCount[m] = static_cast<int>(std::clamp<qint64>(influences, 0, kMaxCount));
+        m_stats.InfluenceCounts[m] = static_cast<int>(std::clamp<qint64>(influences, 0, kMaxCount));
     }
-    m_hasSkeleton = !list.BoneNodeList.empty();
-    m_exportSkin = m_hasSkeleton && anySkinned;
-    m_hasTextures = std::any_of(list.Materials.begin(), list.Materials.end(), [](const MaterialInfo &material) {
+    m_stats.HasSkeleton = !list.BoneNodeList.empty();
+    m_stats.ExportSkin = m_stats.HasSkeleton && anySkinned;
+    m_stats.HasTextures = std::any_of(list.Materials.begin(), list.Materials.end(), [](const MaterialInfo &material) {
         return material.DiffuseMap.has_value() || material.NormalMap.has_value();
     });
-    m_needsDefaultMaterial = std::any_of(list.MeshParamSets.begin(), list.MeshParamSets.end(),
+    m_stats.NeedsDefaultMaterial = std::any_of(list.MeshParamSets.begin(), list.MeshParamSets.end(),
                                          [](const MeshParamSet &mesh) { return !mesh.HasMaterialGroups; });
-    m_materialUVLabels.resize(list.Materials.size());
+    m_stats.MaterialUVLabels.resize(list.Materials.size());
     return true;
 }
 
 std::uint32_t CMeshExtractor::measureSources(const ParameterList &list)
 {
-    m_sourceAvailable.fill(false);
-    m_sourceSize.fill(0);
+    m_stats.SourceAvailable.fill(false);
+    m_stats.SourceSize.fill(0);
     if (!list.IsMultiSource) {
         const std::optional<qint64> size = measureFile(list.SharedSource);
         if (!size)
             return SharedSourceNotFound;
-        m_sourceAvailable.fill(true);
-        m_sourceSize.fill(*size);
+        m_stats.SourceAvailable.fill(true);
+        m_stats.SourceSize.fill(*size);
         return Ok;
     }
     for (int slot = 0; slot < kSourceCount; ++slot) {
@@ -159,8 +159,8 @@ std::uint32_t CMeshExtractor::measureSources(const ParameterList &list)
         const std::optional<qint64> size = measureFile(name);
         if (!size)
             return SourceNotFoundBase + static_cast<std::uint32_t>(slot);
-        m_sourceAvailable[static_cast<std::size_t>(slot)] = true;
-        m_sourceSize[static_cast<std::size_t>(slot)] = *size;
+        m_stats.SourceAvailable[static_cast<std::size_t>(slot)] = true;
+        m_stats.SourceSize[static_cast<std::size_t>(slot)] = *size;
     }
     return Ok;
 }
@@ -172,8 +172,8 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     if (meshIndex < 0 || static_cast<std::size_t>(meshIndex) >= list.MeshParamSets.size())
         return InvalidVertexCount;
     MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
-    const auto available = [this](SourceSlot slot) { return m_sourceAvailable[slotIndex(slot)]; };
-    const auto sizeOf = [this](SourceSlot slot) { return m_sourceSize[slotIndex(slot)]; };
+    const auto available = [this](SourceSlot slot) { return m_stats.SourceAvailable[slotIndex(slot)]; };
+    const auto sizeOf = [this](SourceSlot slot) { return m_stats.SourceSize[slotIndex(slot)]; };
 
     // 1. Sources.
     if (!mesh.IsImplicit && !available(SourceSlot::PolygonVertexIndex))
@@ -408,14 +408,14 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     std::vector<int> used;
     if (!resolveMaterialGroups(list, meshIndex, nullptr, &used))
         return InconsistentMaterialGroups;
-    if (m_materialUVLabels.size() < list.Materials.size())
-        m_materialUVLabels.resize(list.Materials.size());
+    if (m_stats.MaterialUVLabels.size() < list.Materials.size())
+        m_stats.MaterialUVLabels.resize(list.Materials.size());
     for (int id : used) {
         m_errorLocation.Material = id;
         if (id < 0 || static_cast<std::size_t>(id) >= list.Materials.size())
             return InvalidMaterialIndex;
         const MaterialInfo &material = list.Materials[static_cast<std::size_t>(id)];
-        MaterialUVLabel &labels = m_materialUVLabels[static_cast<std::size_t>(id)];
+        MaterialUVLabel &labels = m_stats.MaterialUVLabels[static_cast<std::size_t>(id)];
         const std::pair<const std::optional<TextureMapInfo> *, QString *> channels[] = {
             {&material.DiffuseMap, &labels.Diffuse},
             {&material.NormalMap, &labels.Normal},

@@ -286,8 +286,8 @@ std::optional<std::vector<double>> CMeshExtractor::readPositions(const Parameter
         const bool integer = plan.type != ElementType::Double && plan.type != ElementType::Float &&
                              plan.type != ElementType::HalfFloat;
         if (integer) {
-            divisor = set.BoundingConstraint ? 1.0 : m_unitDivisor;
-            m_scalingDivisor = {divisor, divisor, divisor};
+            divisor = set.BoundingConstraint ? 1.0 : m_stats.UnitDivisor;
+            m_stats.ScalingDivisor = {divisor, divisor, divisor};
         }
         // A set without vertices has nothing to read and no box to fit.
         if (plan.run.empty())
@@ -304,7 +304,7 @@ std::optional<std::vector<double>> CMeshExtractor::readPositions(const Parameter
             float box[6] = {};
             file.seek(set.BoundingBoxAddress);
             readElements(box, sizeof box, 4, 6, file, list.IsBigEndian);
-            applyBoundingBox(out.data() + base, count, box, m_scalingDivisor);
+            applyBoundingBox(out.data() + base, count, box, m_stats.ScalingDivisor);
         }
     }
     invertAxis(out, m->InvertAxis);
