@@ -159,10 +159,27 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
                 if (!plausible[at])
                     continue;
                 const Vec3 &v0 = decoded[at];
+                // Strides of a run through this offset: a multiple of one of
+                // them reads a subset of that run's vertices (every second,
+                // third, ...), which the final pass would drop anyway.
+                int runStrides[8];
+                int runStrideCount = 0;
+                const auto multipleOfRun = [&](int stride) {
+                    for (int i = 0; i < runStrideCount; ++i)
+                        if (stride % runStrides[i] == 0)
+                            return true;
+                    return false;
+                };
+                const auto noteRun = [&](int stride) {
+                    if (runStrideCount < int(std::size(runStrides)))
+                        runStrides[runStrideCount++] = stride;
+                };
                 for (int stride = size; stride <= kMaxStride; ++stride) {
                     if (o + 3 * qint64(stride) + size > span.end)
                         break;
                     if (!plausible[at + std::size_t(stride)] || !nearEnough(type, v0, decoded[at + std::size_t(stride)]))
+                        continue;
+                    if (multipleOfRun(stride))
                         continue;
                     const qint64 phase = o % stride;
                     const Layout layout{type, width, stride, phase, span.bigEndian, span.data, span.begin, span.end};
@@ -175,8 +192,10 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
                     if (seen != covered.end() &&
                         std::any_of(seen->second.begin(), seen->second.end(), [&](const Covered &c) {
                             return seedBlock >= c.first && seedBlock <= c.last + 1;
-                        }))
+                        })) {
+                        noteRun(stride);
                         continue;
+                    }
                     qint64 seed = -1;
                     if (blockCoherent(layout, seedBlock))
                         seed = seedBlock;
@@ -198,6 +217,7 @@ void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint6
                             return;
                     }
                     covered[runKey].push_back({lo, hi});
+                    noteRun(stride);
                     // One block alone is kept only where a chunk cuts a run.
                     const bool cut = blockStart(lo) < chunkBegin + qint64(kBlock) * stride ||
                                      blockStart(hi + 1) >= chunkEnd;
