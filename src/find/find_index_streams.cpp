@@ -195,6 +195,50 @@ void forEachTriangle(const Span &span, const IndexReading &r, const Candidate &c
     }
 }
 
+// The spread (largest minus smallest index) of triangle `i` of a candidate:
+// window i of a strip, triangle i of a list; -1 for one holding a restart.
+qint64 unitSpread(const Span &span, const IndexReading &r, const Candidate &c, qint64 i)
+{
+    const int w = r.width;
+    const qint64 unit = r.strip ? w : 3 * w + r.padding;
+    const unsigned char *p = span.data + c.address + i * unit;
+    const qint64 a = loadIndex(p, r.type, span.bigEndian), b = loadIndex(p + w, r.type, span.bigEndian),
+                 cc = loadIndex(p + 2 * w, r.type, span.bigEndian);
+    const qint64 restartValue = restartOf(r.type);
+    if (r.restart && (a == restartValue || b == restartValue || cc == restartValue))
+        return -1;
+    return std::max({a, b, cc}) - std::min({a, b, cc});
+}
+
+// The first or last triangle may take in a value of what lies beside the
+// run (a zero, a count) that happens to be a valid index: such a triangle
+// spans far more of the index range than the run's triangles do.
+void trimOutlyingEnds(const Span &span, const IndexReading &r, Candidate &c)
+{
+    const qint64 units = r.strip ? c.units - 2 : c.units;
+    if (units < 16)
+        return;
+    std::vector<qint64> spreads;
+    const qint64 every = std::max<qint64>(1, units / 2048);
+    for (qint64 i = 0; i < units; i += every) {
+        const qint64 s = unitSpread(span, r, c, i);
+        if (s > 0)
+            spreads.push_back(s);
+    }
+    if (spreads.size() < 8)
+        return;
+    std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
+    const qint64 limit = 4 * spreads[spreads.size() / 2] + 4;
+    const int w = r.width;
+    const qint64 unitBytes = r.strip ? w : 3 * w + r.padding;
+    for (int k = 0; k < 2 && unitSpread(span, r, c, 0) > limit; ++k) {
+        c.address += unitBytes;
+        --c.units;
+    }
+    for (int k = 0; k < 2 && unitSpread(span, r, c, (r.strip ? c.units - 2 : c.units) - 1) > limit; ++k)
+        --c.units;
+}
+
 std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &r, Candidate c,
                                           const std::unordered_set<qint64> &vertexCounts, std::vector<std::uint64_t> &bits,
                                           std::vector<std::uint64_t> &edges)
@@ -202,18 +246,26 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
     const int w = r.width;
     const qint64 restartValue = restartOf(r.type);
     if (r.strip) {
-        // A strip does not start or end with a restart value.
-        while (c.units > 0 && loadIndex(span.data + c.address, r.type, span.bigEndian) == restartValue && r.restart) {
+        // A strip starts and ends with a triangle: degenerate windows and
+        // restart values at its ends are what lies beside it (runs of zeros
+        // or of one repeated value read as degenerate windows).
+        const auto at = [&](qint64 i) { return loadIndex(span.data + c.address + i * w, r.type, span.bigEndian); };
+        const auto properWindow = [&](qint64 i) {
+            const qint64 a = at(i), b = at(i + 1), cc = at(i + 2);
+            if (r.restart && (a == restartValue || b == restartValue || cc == restartValue))
+                return false;
+            return a != b && b != cc && a != cc;
+        };
+        while (c.units >= 3 && !properWindow(0)) {
             c.address += w;
             --c.units;
         }
-        while (c.units > 0 &&
-               loadIndex(span.data + c.address + (c.units - 1) * w, r.type, span.bigEndian) == restartValue &&
-               r.restart)
+        while (c.units >= 3 && !properWindow(c.units - 3))
             --c.units;
         if (c.units < kMinTriangles + 2)
             return std::nullopt;
     }
+    trimOutlyingEnds(span, r, c);
     // Pass 1: maximum, triangles, degenerate windows, restarts, spreads.
     qint64 maxIndex = -1, minIndex = kMaxIndex;
     qint64 triangles = 0;

@@ -148,10 +148,7 @@ Q_DECLARE_METATYPE(Row)
 
 // Layouts the finder does not rank right yet: each set lists the rows whose
 // check is an expected failure, so that a fix shows as an unexpected pass.
-static const QSet<QString> kKnownIndexGaps = {
-    QStringLiteral("float stride 36 (normal, uv, colour), UINT16 strip without restarts"),
-    QStringLiteral("float stride 48 (normal, uv, weights), INT32 strip with restarts"),
-    QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
+static const QSet<QString> kKnownIndexGaps = {};
 static const QSet<QString> kKnownMeshGaps = {
     QStringLiteral("float tight, separate normal stream, UINT16 list"),
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
