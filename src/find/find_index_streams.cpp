@@ -369,6 +369,40 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
 
 }  // namespace
 
+std::vector<std::array<qint64, 3>> sampleTriangles(const Span &span, const IndexStream &stream, std::size_t limit,
+                                                   std::vector<std::array<qint64, 3>> *ends)
+{
+    std::vector<std::array<qint64, 3>> triangles;
+    if (ends)
+        ends->clear();
+    if (limit == 0 || stream.triangleCount <= 0)
+        return triangles;
+    IndexReading r;
+    r.type = stream.type;
+    r.width = indexTypeWidth(stream.type);
+    r.strip = stream.encoding == PolygonEncoding::TriangleStrip;
+    r.restart = stream.restart;
+    r.padding = stream.excessBytes[2];
+    const Candidate c{0, stream.address, r.strip ? stream.indexCount : stream.indexCount / 3};
+    const qint64 unit = r.strip ? r.width : 3 * r.width + r.padding;
+    if (c.address < span.begin || c.address + (c.units - 1) * unit + 3 * r.width > span.end)
+        return triangles;
+    const qint64 every = std::max<qint64>(1, stream.triangleCount / qint64(limit));
+    qint64 k = 0;
+    triangles.reserve(std::min<std::size_t>(limit + 1, std::size_t(stream.triangleCount)));
+    const qint64 last = stream.maxIndex;
+    forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
+        if (!validIndex(a) || !validIndex(b) || !validIndex(cc))
+            return true;
+        if (k++ % every == 0 && triangles.size() < limit)
+            triangles.push_back({a, b, cc});
+        if (ends && ends->size() < limit && (a == 0 || b == 0 || cc == 0 || a == last || b == last || cc == last))
+            ends->push_back({a, b, cc});
+        return triangles.size() < limit || (ends && ends->size() < limit);
+    });
+    return triangles;
+}
+
 std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<IndexReading> &readings,
                                             std::vector<IndexPiece> pieces, const std::vector<qint64> &vertexCounts,
                                             int threads, const std::atomic<bool> *cancel)

@@ -5,6 +5,7 @@
 
 #include "find/layout_finder.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -160,6 +161,26 @@ void scanIndexChunk(const Span &span, const IndexReading &reading, int readingIn
 std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<IndexReading> &readings,
                                             std::vector<IndexPiece> pieces, const std::vector<qint64> &vertexCounts,
                                             int threads, const std::atomic<bool> *cancel);
+
+// Up to `limit` triangles of an index stream, spread evenly over it, as
+// the engine decodes them (strips with alternating winding, degenerate
+// windows left out). `ends`, when given, receives up to `limit` of the
+// triangles that use the first or the last vertex (0 and the maximum).
+std::vector<std::array<qint64, 3>> sampleTriangles(const Span &span, const IndexStream &stream, std::size_t limit,
+                                                   std::vector<std::array<qint64, 3>> *ends = nullptr);
+
+// ---- meshes -------------------------------------------------------------------
+
+// Index streams read against vertex streams: for the best index streams,
+// vertex candidates of exactly maximum + 1 vertices are derived from the
+// runs (a run may go on into the next data or be cut in two by a jump in
+// the mesh), every pairing is measured by how short the triangles' edges
+// are against the distance between unrelated vertices, and the streams of
+// coherent pairings gain score. Both lists come back sorted best first,
+// with at most `keep` entries each, and the mesh suggestions best first.
+std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream> &vertices,
+                                      std::vector<IndexStream> &indices, std::size_t keep, int threads,
+                                      const std::atomic<bool> *cancel);
 
 // Runs `count` jobs on `threads` workers (job i gets i); returns when all ended.
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job);

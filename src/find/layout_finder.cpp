@@ -61,35 +61,6 @@ qint64 windowGapFor(qint64 size)
     return gap - gap % 32;
 }
 
-std::vector<MeshSuggestion> pairStreams(const std::vector<VertexStream> &vertices,
-                                        const std::vector<IndexStream> &indices)
-{
-    std::vector<MeshSuggestion> meshes;
-    for (std::size_t j = 0; j < indices.size(); ++j) {
-        const IndexStream &ix = indices[j];
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            const VertexStream &v = vertices[i];
-            const qint64 used = ix.maxIndex + 1;
-            if (used > v.count || v.score <= 0 || ix.score <= 0)
-                continue;
-            // Index data does not lie inside the vertex data it indexes.
-            const qint64 vEnd = v.address + v.count * v.stride;
-            if (ix.address >= v.address && ix.address < vEnd && v.stride <= 3 * elementWidth(v.type))
-                continue;
-            const double fit = double(used) / double(v.count);
-            const double exact = used == v.count ? 1.5 : 1.0;
-            MeshSuggestion m;
-            m.vertexStream = int(i);
-            m.indexStream = int(j);
-            m.score = std::sqrt(v.score * ix.score) * fit * fit * fit * fit * exact;
-            meshes.push_back(m);
-        }
-    }
-    std::stable_sort(meshes.begin(), meshes.end(),
-                     [](const MeshSuggestion &a, const MeshSuggestion &b) { return a.score > b.score; });
-    return meshes;
-}
-
 }  // namespace
 
 FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const FindOptions &options)
@@ -252,13 +223,18 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     std::stable_sort(result.vertexStreams.begin(), result.vertexStreams.end(),
                      [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
 
-    // Keep a working set for the pairing, then the suggestions.
+    // Index streams read against the vertex streams; a working set of each
+    // for the pairing, then the suggestions.
     const std::size_t keep = std::size_t(std::max(50, 5 * std::max(1, options.top)));
-    if (result.vertexStreams.size() > keep)
-        result.vertexStreams.resize(keep);
-    if (result.indexStreams.size() > keep)
-        result.indexStreams.resize(keep);
-    result.meshes = pairStreams(result.vertexStreams, result.indexStreams);
+    result.meshes = fitMeshes(span, result.vertexStreams, result.indexStreams, keep, threads, cancel);
+    if (cancelled()) {
+        result.cancelled = true;
+        result.error = tr("The scan was cancelled.");
+        result.vertexStreams.clear();
+        result.indexStreams.clear();
+        result.meshes.clear();
+        return result;
+    }
     if (options.progress)
         options.progress(1.0);
     result.ok = true;

@@ -1,0 +1,494 @@
+// Vertex streams read through index streams.
+//
+// A run of plausible, coherent vertices and a run of well-formed triangles
+// are each weak evidence alone: a table of slowly changing numbers passes
+// the first, a list of small integers the second. Together they are strong
+// evidence exactly when the triangles, looked up in the vertices, are small:
+// a mesh's triangles join neighbouring points, so their edges are short
+// against the distance between two vertices taken at random. Another reading
+// of the same bytes (another phase, another type, a neighbouring attribute)
+// or a table that happens to hold as many entries scatters the triangles
+// over the whole cloud.
+#include "find/find_internal.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace find::detail {
+namespace {
+
+constexpr std::size_t kFitIndexStreams = 16;   // index streams given vertex candidates
+constexpr std::size_t kFitVertexStreams = 400; // vertex runs they are read against
+constexpr std::size_t kSampleTriangles = 256;
+constexpr int kSamplePairs = 256;
+constexpr double kMinQuality = 0.05;
+
+int typeRank(ElementType type)
+{
+    for (int i = 0; i < int(std::size(kPositionTypes)); ++i)
+        if (kPositionTypes[i] == type)
+            return i;
+    return 0;
+}
+
+qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
+
+struct VertexReader {
+    const Span &span;
+    const VertexStream &stream;
+    int width;
+
+    bool vertex(qint64 k, Vec3 &out) const
+    {
+        if (k < 0 || k >= stream.count)
+            return false;
+        const qint64 a = stream.address + k * stream.stride;
+        if (a < span.begin || a + 3 * width > span.end)
+            return false;
+        return decodeVertex(span.data + a, stream.type, width, span.bigEndian, out);
+    }
+};
+
+double distance(const Vec3 &a, const Vec3 &b)
+{
+    const double x = a.v[0] - b.v[0], y = a.v[1] - b.v[1], z = a.v[2] - b.v[2];
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+double triangleArea(const Vec3 &a, const Vec3 &b, const Vec3 &c)
+{
+    const double u[3] = {b.v[0] - a.v[0], b.v[1] - a.v[1], b.v[2] - a.v[2]};
+    const double w[3] = {c.v[0] - a.v[0], c.v[1] - a.v[1], c.v[2] - a.v[2]};
+    const double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2], z = u[0] * w[1] - u[1] * w[0];
+    return 0.5 * std::sqrt(x * x + y * y + z * z);
+}
+
+// How well `triangles` describe a surface over `stream`: 1 for edges that
+// are short against the distance between unrelated vertices, 0 for edges as
+// long as that distance, or for triangles that reach past the stream or
+// into implausible vertices.
+struct TriangleSample {
+    std::vector<std::array<qint64, 3>> spread;  // spread over the stream
+    std::vector<std::array<qint64, 3>> ends;    // using its first or last vertex
+};
+
+// The mean length of the edges at the first and the last vertex (0 when
+// none can be read).
+double meanEndEdge(const VertexReader &reader, const std::vector<std::array<qint64, 3>> &triangles)
+{
+    const qint64 last = reader.stream.count - 1;
+    double edges = 0;
+    qint64 n = 0;
+    for (const auto &t : triangles) {
+        Vec3 v[3];
+        if (!reader.vertex(t[0], v[0]) || !reader.vertex(t[1], v[1]) || !reader.vertex(t[2], v[2]))
+            continue;
+        for (int e = 0; e < 3; ++e) {
+            if (t[std::size_t(e)] == 0 || t[std::size_t(e)] == last) {
+                edges += distance(v[e], v[(e + 1) % 3]) + distance(v[e], v[(e + 2) % 3]);
+                n += 2;
+            }
+        }
+    }
+    return n == 0 ? 0 : edges / double(n);
+}
+
+struct Surface {
+    double quality = 0;
+    // Edges at the first and last vertex against the typical edge.
+    double endRatio = 1;
+};
+
+Surface surfaceQuality(const Span &span, const VertexStream &stream, const TriangleSample &sample)
+{
+    const std::vector<std::array<qint64, 3>> &triangles = sample.spread;
+    if (triangles.empty() || stream.count < 3)
+        return {};
+    const VertexReader reader{span, stream, elementWidth(stream.type)};
+    double edges = 0, aspects = 0;
+    qint64 good = 0, bad = 0;
+    std::vector<double> longest;
+    longest.reserve(triangles.size());
+    for (const auto &t : triangles) {
+        Vec3 a, b, c;
+        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c)) {
+            ++bad;
+            continue;
+        }
+        const double ab = distance(a, b), bc = distance(b, c), ca = distance(c, a);
+        edges += ab + bc + ca;
+        longest.push_back(std::max({ab, bc, ca}));
+        // 1 for an equilateral triangle, 0 for one whose corners lie on a line.
+        const double squares = ab * ab + bc * bc + ca * ca;
+        if (squares > 0)
+            aspects += 4.0 * std::sqrt(3.0) * triangleArea(a, b, c) / squares;
+        ++good;
+    }
+    if (good == 0 || bad * 10 > good + bad)
+        return {};
+    // Unrelated vertices: pairs from a fixed sequence, so a scan always
+    // gives the same result.
+    std::uint64_t state = 0x9E3779B97F4A7C15ull ^ std::uint64_t(stream.count);
+    const auto next = [&state](qint64 bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return qint64((state >> 33) % std::uint64_t(bound));
+    };
+    double pairs = 0;
+    int pairCount = 0;
+    for (int i = 0; i < kSamplePairs; ++i) {
+        Vec3 a, b;
+        if (reader.vertex(next(stream.count), a) && reader.vertex(next(stream.count), b)) {
+            pairs += distance(a, b);
+            ++pairCount;
+        }
+    }
+    if (pairCount == 0 || !(pairs > 0))
+        return {};
+    // Triangles whose longest edge is far beyond the typical one: a
+    // reading that is right for part of the vertices only (shifted by whole
+    // vertices, or starting in other data) makes a surface of the rest.
+    std::nth_element(longest.begin(), longest.begin() + std::ptrdiff_t(longest.size() / 2), longest.end());
+    const double medianLongest = longest[longest.size() / 2];
+    const double outliers =
+        double(std::count_if(longest.begin(), longest.end(), [&](double e) { return e > 3.0 * medianLongest; })) /
+        double(longest.size());
+    const double ratio = (edges / (3.0 * double(good))) / (pairs / double(pairCount));
+    const double fitting = (1.0 - double(bad) / double(good + bad)) * (1.0 - outliers) * (1.0 - outliers);
+    const double aspect = aspects / double(good);
+    // The first and the last vertex: another reading of the same bytes (a
+    // phase off by a component) takes one of them partly from the data
+    // beside the stream, which moves it away from its neighbours.
+    const double typical = edges / (3.0 * double(good));
+    const double atEnds = meanEndEdge(reader, sample.ends);
+    const double endRatio = typical > 0 && atEnds > 0 ? atEnds / typical : 1.0;
+    const double endFactor = 1.25 / (1.0 + 0.25 * endRatio);
+    const double q = std::clamp((0.6 - ratio) / 0.5, 0.0, 1.0) * fitting * std::clamp(aspect / 0.25, 0.0, 1.0) *
+                     endFactor;
+    return {q, endRatio};
+}
+
+void boundingBox(const Span &span, VertexStream &stream)
+{
+    const VertexReader reader{span, stream, elementWidth(stream.type)};
+    const qint64 every = std::max<qint64>(1, stream.count / 4096);
+    bool first = true;
+    Vec3 v;
+    for (qint64 k = 0; k < stream.count; k += every) {
+        if (!reader.vertex(k, v))
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            stream.minimum[std::size_t(c)] = first ? v.v[c] : std::min(stream.minimum[std::size_t(c)], v.v[c]);
+            stream.maximum[std::size_t(c)] = first ? v.v[c] : std::max(stream.maximum[std::size_t(c)], v.v[c]);
+        }
+        first = false;
+    }
+}
+
+// How well-formed an index stream is, apart from its length (0 to about 1).
+double indexQuality(const IndexStream &ix)
+{
+    return ix.triangleCount > 0 ? ix.score / std::log2(1.0 + double(ix.triangleCount)) : 0.0;
+}
+
+bool allPlausible(const Span &span, const VertexStream &model, qint64 start, qint64 count)
+{
+    VertexStream probe = model;
+    probe.address = start;
+    probe.count = count;
+    const VertexReader reader{span, probe, elementWidth(model.type)};
+    const qint64 every = std::max<qint64>(1, count / 4096);
+    Vec3 v;
+    for (qint64 k = 0; k < count; k += every)
+        if (!reader.vertex(k, v))
+            return false;
+    return reader.vertex(count - 1, v);
+}
+
+struct Fitted {
+    VertexStream stream;  // exactly maximum + 1 vertices
+    double quality = 0;
+    double endRatio = 1;
+    double coverage = 0;
+};
+
+// Strength of a reading of bytes that form a surface: plausible floats are
+// rare in other data, half-floats less so, 16-bit integers are anything.
+int typeStrength(ElementType type)
+{
+    return type == ElementType::Float || type == ElementType::Double ? 2 : type == ElementType::HalfFloat ? 1 : 0;
+}
+
+// Candidates of one index stream that read the same records: the same
+// stride, the positions within one record of each other. The triangles
+// make a surface of each (a half or 16-bit reading of the high halves of
+// floats is a distorted copy of the float reading; a reading a component
+// off takes one from the neighbouring vertex, much like it), so the
+// reading that explains more is preferred: the one that holds the other's
+// bytes in a wider type, the stronger type over the same bytes, and among
+// readings a component apart the one whose first and last vertex sit
+// among their neighbours (the others take part of one from the data
+// beside the stream).
+void resolveReadings(std::vector<Fitted> &fitted)
+{
+    std::vector<double> factor(fitted.size(), 1.0);
+    for (std::size_t x = 0; x < fitted.size(); ++x) {
+        for (std::size_t y = 0; y < fitted.size(); ++y) {
+            const Fitted &a = fitted[x], &b = fitted[y];
+            if (x == y || a.stream.stride != b.stream.stride)
+                continue;
+            const qint64 stride = a.stream.stride;
+            const qint64 aBytes = 3 * elementWidth(a.stream.type), bBytes = 3 * elementWidth(b.stream.type);
+            // b's position relative to a's within the record (-stride/2 .. stride/2).
+            qint64 shift = (b.stream.address - a.stream.address) % stride;
+            if (shift > stride / 2)
+                shift -= stride;
+            if (shift < -stride / 2)
+                shift += stride;
+            if (b.quality < 0.5 * a.quality)
+                continue;  // a wins on its surface anyway
+            if (shift + bBytes <= 0 || shift >= aBytes) {
+                // Two attributes of one record that both make a surface
+                // (positions and texture coordinates of a smooth mapping):
+                // the positions come first in the record.
+                const qint64 span = std::abs(b.stream.address - a.stream.address);
+                if (span < stride && b.stream.address > a.stream.address && b.quality < 1.25 * a.quality)
+                    factor[y] = std::min(factor[y], 0.85);
+                continue;
+            }
+            const bool holds = shift >= 0 && shift + bBytes <= aBytes;
+            if (holds && aBytes > bBytes) {
+                factor[y] = std::min(factor[y], 0.5);
+            } else if (shift == 0 && aBytes == bBytes && typeStrength(a.stream.type) > typeStrength(b.stream.type)) {
+                factor[y] = std::min(factor[y], 0.7);
+            } else if (aBytes == bBytes && shift != 0 && b.endRatio > 1.1 * a.endRatio) {
+                factor[y] = std::min(factor[y], 0.8);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < fitted.size(); ++i)
+        fitted[i].quality *= factor[i];
+}
+
+// Vertex candidates of `count` vertices for one index stream: in each
+// family of runs (one type, stride and phase), starting where a run starts
+// or ending where one ends, covered by the family's runs for the most part.
+std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStream> &vertices,
+                                   const std::map<std::tuple<int, int, qint64>, std::vector<std::size_t>> &families,
+                                   const IndexStream &ix, const TriangleSample &triangles)
+{
+    std::vector<Fitted> fitted;
+    const qint64 count = ix.maxIndex + 1;
+    if (count < 3 || triangles.spread.empty())
+        return fitted;
+    for (const auto &family : families) {
+        const std::vector<std::size_t> &runs = family.second;
+        const VertexStream &model = vertices[runs.front()];
+        const qint64 stride = model.stride;
+        const int width = elementWidth(model.type);
+        std::vector<qint64> starts;
+        for (const std::size_t r : runs) {
+            // A run cut in two by a jump in the mesh leaves a few vertices
+            // before its start that no run took: the stream may start at the
+            // first of the plausible vertices before it.
+            const qint64 runStart = vertices[r].address;
+            starts.push_back(runStart);
+            qint64 back = 0;
+            Vec3 v;
+            while (back < count && runStart - (back + 1) * stride >= span.begin &&
+                   decodeVertex(span.data + runStart - (back + 1) * stride, model.type, width, span.bigEndian, v) &&
+                   !(v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0))
+                ++back;
+            if (back > 0 && back < count)
+                starts.push_back(runStart - back * stride);
+        }
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        Fitted best;
+        for (const qint64 start : starts) {
+            if (start < span.begin || start + (count - 1) * stride + 3 * width > span.end)
+                continue;
+            const qint64 end = start + count * stride;
+            // Index data does not lie among the vertices it indexes.
+            const qint64 ixWidth = indexTypeWidth(ix.type);
+            if (ix.address + 3 * ixWidth > start && ix.address < end && stride <= 3 * width)
+                continue;
+            qint64 covered = 0;
+            double score = 0;
+            for (const std::size_t r : runs) {
+                const VertexStream &v = vertices[r];
+                const qint64 overlap = std::min(end, streamEnd(v)) - std::max(start, v.address);
+                if (overlap > 0) {
+                    covered += overlap / stride;
+                    score = std::max(score, v.score);
+                }
+            }
+            // The runs may stop short of the stream (a jump in the mesh ends
+            // a run early); the triangles decide, over vertices that are all
+            // plausible.
+            const double coverage = double(covered) / double(count);
+            if (coverage < 0.25 || !allPlausible(span, model, start, count))
+                continue;
+            Fitted f;
+            f.stream = model;
+            f.stream.address = start;
+            f.stream.count = count;
+            // What the runs scored is beside the point now: the triangles
+            // tell the readings of these bytes apart.
+            (void)score;
+            f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
+            f.coverage = coverage;
+            const Surface surface = surfaceQuality(span, f.stream, triangles);
+            f.quality = surface.quality;
+            f.endRatio = surface.endRatio;
+            if (f.quality * f.coverage > best.quality * best.coverage)
+                best = f;
+        }
+        if (best.quality >= kMinQuality) {
+            boundingBox(span, best.stream);
+            fitted.push_back(best);
+        }
+    }
+    resolveReadings(fitted);
+    return fitted;
+}
+
+}  // namespace
+
+std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream> &vertices,
+                                      std::vector<IndexStream> &indices, std::size_t keep, int threads,
+                                      const std::atomic<bool> *cancel)
+{
+    const auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
+    std::stable_sort(indices.begin(), indices.end(),
+                     [](const IndexStream &a, const IndexStream &b) { return a.score > b.score; });
+    const std::size_t fitIndices = std::min(indices.size(), kFitIndexStreams);
+    const auto sampleOf = [&](const IndexStream &ix) {
+        TriangleSample t;
+        t.spread = sampleTriangles(span, ix, kSampleTriangles, &t.ends);
+        return t;
+    };
+    std::vector<TriangleSample> triangles(std::min(indices.size(), keep));
+    parallelFor(threads, triangles.size(), [&](std::size_t j) {
+        if (!cancelled())
+            triangles[j] = sampleOf(indices[j]);
+    });
+
+    // Families of the strongest runs.
+    std::map<std::tuple<int, int, qint64>, std::vector<std::size_t>> families;
+    for (std::size_t i = 0; i < std::min(vertices.size(), kFitVertexStreams); ++i) {
+        const VertexStream &v = vertices[i];
+        families[{typeRank(v.type), v.stride, v.address % v.stride}].push_back(i);
+    }
+    for (auto &family : families)
+        std::sort(family.second.begin(), family.second.end(),
+                  [&](std::size_t a, std::size_t b) { return vertices[a].address < vertices[b].address; });
+
+    std::vector<std::vector<Fitted>> fitted(fitIndices);
+    parallelFor(threads, fitIndices, [&](std::size_t j) {
+        if (!cancelled())
+            fitted[j] = fitIndexStream(span, vertices, families, indices[j], triangles[j]);
+    });
+    if (cancelled())
+        return {};
+
+    // Each stream gains by its best surface: a vertex candidate that is not
+    // yet in the list joins it.
+    std::vector<double> vertexQuality(vertices.size(), 0.0);
+    std::vector<double> fittedScore(vertices.size(), 0.0);
+    std::vector<double> surface(indices.size(), 0.0);
+    for (std::size_t j = 0; j < fitted.size(); ++j) {
+        const double credibility = std::min(1.0, indexQuality(indices[j]));
+        for (Fitted f : fitted[j]) {
+            surface[j] = std::max(surface[j], f.quality);
+            f.quality *= credibility;
+            const auto same = std::find_if(vertices.begin(), vertices.end(), [&](const VertexStream &v) {
+                return v.type == f.stream.type && v.stride == f.stream.stride && v.address == f.stream.address &&
+                       v.count == f.stream.count;
+            });
+            const double score = f.stream.score * (1.0 + 3.0 * f.quality);
+            if (same != vertices.end()) {
+                const std::size_t i = std::size_t(same - vertices.begin());
+                vertexQuality[i] = std::max(vertexQuality[i], f.quality);
+                fittedScore[i] = std::max(fittedScore[i], score);
+            } else {
+                vertices.push_back(f.stream);
+                vertexQuality.push_back(f.quality);
+                fittedScore.push_back(score);
+            }
+        }
+    }
+    // A vertex stream that makes a surface of a credible index stream is
+    // scored by that surface; what its run alone scored no longer counts.
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        if (fittedScore[i] > 0)
+            vertices[i].score = fittedScore[i];
+    for (std::size_t j = 0; j < indices.size(); ++j)
+        indices[j].score *= 1.0 + 3.0 * surface[j];
+
+    // Both lists best first, then the working set of the pairing.
+    std::vector<std::size_t> indexOrder(indices.size());
+    for (std::size_t j = 0; j < indexOrder.size(); ++j)
+        indexOrder[j] = j;
+    std::stable_sort(indexOrder.begin(), indexOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return indices[a].score > indices[b].score; });
+    std::vector<IndexStream> sortedIndices;
+    std::vector<TriangleSample> sortedTriangles;
+    for (std::size_t j : indexOrder) {
+        if (sortedIndices.size() == keep)
+            break;
+        sortedIndices.push_back(indices[j]);
+        sortedTriangles.push_back(j < triangles.size() ? std::move(triangles[j])
+                                                       : sampleOf(indices[j]));
+    }
+    indices = std::move(sortedIndices);
+    std::stable_sort(vertices.begin(), vertices.end(), [](const VertexStream &a, const VertexStream &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.address < b.address;
+    });
+    if (vertices.size() > keep)
+        vertices.resize(keep);
+
+    // Every pair that fits: enough vertices for the indices, and triangles
+    // that make a surface of them.
+    std::vector<MeshSuggestion> meshes;
+    std::vector<std::vector<MeshSuggestion>> perIndex(indices.size());
+    parallelFor(threads, indices.size(), [&](std::size_t j) {
+        if (cancelled())
+            return;
+        const IndexStream &ix = indices[j];
+        const qint64 used = ix.maxIndex + 1;
+        const qint64 ixEnd = ix.address + 3 * indexTypeWidth(ix.type);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const VertexStream &v = vertices[i];
+            if (used > v.count || v.score <= 0 || ix.score <= 0)
+                continue;
+            if (ixEnd > v.address && ix.address < streamEnd(v) && v.stride <= 3 * elementWidth(v.type))
+                continue;
+            const double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
+            if (quality < kMinQuality)
+                continue;
+            const double fit = double(used) / double(v.count);
+            const double exact = used == v.count ? 1.5 : 1.0;
+            MeshSuggestion m;
+            m.vertexStream = int(i);
+            m.indexStream = int(j);
+            // The vertex stream's score already holds the quality of its
+            // best surface (and what sets it apart from other readings of
+            // its bytes); here the surface only has to be there.
+            m.score = std::sqrt(v.score * ix.score) * fit * fit * fit * fit * exact;
+            perIndex[j].push_back(m);
+        }
+    });
+    for (auto &list : perIndex)
+        meshes.insert(meshes.end(), list.begin(), list.end());
+    std::stable_sort(meshes.begin(), meshes.end(), [](const MeshSuggestion &a, const MeshSuggestion &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return std::tie(a.indexStream, a.vertexStream) < std::tie(b.indexStream, b.vertexStream);
+    });
+    return meshes;
+}
+
+}  // namespace find::detail
