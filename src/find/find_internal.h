@@ -92,14 +92,48 @@ struct Vec3 {
     double v[3];
 };
 
-// Three components at p; false when one of them is not plausible.
+// A float component refused only for being tiny (a normal number below the
+// coordinate range, not a subnormal).
+inline bool tinyFloat(const unsigned char *p, ElementType type, bool big)
+{
+    if (type == ElementType::Float) {
+        const std::uint32_t bits = loadRaw<std::uint32_t>(p, big);
+        return ((bits >> 23) & 0xFF) != 0 && ((bits >> 23) & 0xFF) != 0xFF;
+    }
+    if (type == ElementType::Double) {
+        const std::uint64_t bits = loadRaw<std::uint64_t>(p, big);
+        return ((bits >> 52) & 0x7FF) != 0 && ((bits >> 52) & 0x7FF) != 0x7FF;
+    }
+    return false;
+}
+
+// Three components at p; false when one of them is not plausible. A
+// computed coordinate that should be zero often comes out as a tiny number
+// (the cosine of a right angle): beside a component of real size it is
+// taken for the zero it stands for.
 inline bool decodeVertex(const unsigned char *p, ElementType type, int width, bool big, Vec3 &out)
 {
-    bool a = false, b = false, c = false;
-    out.v[0] = decodeComponent(p, type, big, a);
-    out.v[1] = decodeComponent(p + width, type, big, b);
-    out.v[2] = decodeComponent(p + 2 * width, type, big, c);
-    return a && b && c;
+    bool ok[3] = {false, false, false};
+    out.v[0] = decodeComponent(p, type, big, ok[0]);
+    out.v[1] = decodeComponent(p + width, type, big, ok[1]);
+    out.v[2] = decodeComponent(p + 2 * width, type, big, ok[2]);
+    if (ok[0] && ok[1] && ok[2])
+        return true;
+    if (type != ElementType::Float && type != ElementType::Double)
+        return false;
+    bool sized = false;
+    for (int c = 0; c < 3; ++c)
+        sized = sized || (ok[c] && std::fabs(out.v[c]) >= 1.0e-3);
+    if (!sized)
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        if (ok[c])
+            continue;
+        if (!(std::fabs(out.v[c]) < 1.0e-7) || !tinyFloat(p + c * width, type, big))
+            return false;
+        out.v[c] = 0;
+    }
+    return true;
 }
 
 inline double stepBetween(const Vec3 &a, const Vec3 &b)

@@ -212,6 +212,52 @@ struct Fitted {
     double coverage = 0;
 };
 
+// Whether the Float triple at `address` has unit length.
+bool unitTriple(const Span &span, qint64 address, bool big)
+{
+    if (address < span.begin || address + 12 > span.end)
+        return false;
+    double len = 0;
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t bits = loadRaw<std::uint32_t>(span.data + address + 4 * c, big);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f))
+            return false;
+        len += double(f) * double(f);
+    }
+    return std::fabs(std::sqrt(len) - 1.0) < 0.02;
+}
+
+// Normals are unit vectors; positions of a mesh almost never all are. A
+// float reading that is itself of unit length, or that takes in part of a
+// unit vector beside it in the record (positions shifted by a component
+// into the normal), is the lesser reading of its bytes.
+double unitVectorFactor(const Span &span, const VertexStream &stream)
+{
+    if (stream.type != ElementType::Float)
+        return 1.0;
+    const qint64 samples = std::min<qint64>(stream.count, 64);
+    const qint64 every = std::max<qint64>(1, stream.count / samples);
+    int own = 0, overlapping = 0, tried = 0;
+    for (qint64 k = 0; k < stream.count; k += every) {
+        const qint64 a = stream.address + k * stream.stride;
+        ++tried;
+        own += unitTriple(span, a, span.bigEndian);
+        for (const int d : {-8, -4, 4, 8}) {
+            if (unitTriple(span, a + d, span.bigEndian)) {
+                ++overlapping;
+                break;
+            }
+        }
+    }
+    if (tried == 0)
+        return 1.0;
+    if (own >= 0.9 * tried)
+        return 0.6;
+    return overlapping >= 0.9 * tried ? 0.7 : 1.0;
+}
+
 // Strength of a reading of bytes that form a surface: plausible floats are
 // rare in other data, half-floats less so, 16-bit integers are anything.
 int typeStrength(ElementType type)
@@ -257,11 +303,14 @@ void resolveReadings(std::vector<Fitted> &fitted)
                 continue;
             }
             const bool holds = shift >= 0 && shift + bBytes <= aBytes;
-            if (holds && aBytes > bBytes) {
+            const bool comparable = a.quality >= 0.8 * b.quality;
+            if (holds && aBytes > bBytes && comparable) {
                 factor[y] = std::min(factor[y], 0.5);
-            } else if (shift == 0 && aBytes == bBytes && typeStrength(a.stream.type) > typeStrength(b.stream.type)) {
+            } else if (shift == 0 && aBytes == bBytes && typeStrength(a.stream.type) > typeStrength(b.stream.type) &&
+                       comparable) {
                 factor[y] = std::min(factor[y], 0.7);
-            } else if (aBytes == bBytes && shift != 0 && b.endRatio > 1.1 * a.endRatio) {
+            } else if (aBytes == bBytes && shift != 0 && b.quality <= 1.1 * a.quality && b.quality >= 0.9 * a.quality &&
+                       b.endRatio > 1.1 * a.endRatio) {
                 factor[y] = std::min(factor[y], 0.8);
             }
         }
@@ -339,7 +388,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
             f.coverage = coverage;
             const Surface surface = surfaceQuality(span, f.stream, triangles);
-            f.quality = surface.quality;
+            f.quality = surface.quality * unitVectorFactor(span, f.stream);
             f.endRatio = surface.endRatio;
             if (f.quality * f.coverage > best.quality * best.coverage)
                 best = f;

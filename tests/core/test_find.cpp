@@ -154,14 +154,12 @@ static const QSet<QString> kKnownMeshGaps = {
     QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
     QStringLiteral("float stride 64 (normal, uv, weights, colour, padding), UINT16 list, big-endian"),
     QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
-    QStringLiteral("float stride 36 (normal, uv, colour), UINT16 strip without restarts"),
     QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
 static const QSet<QString> kKnownVertexGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
     QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
     QStringLiteral("float stride 64 (normal, uv, weights, colour, padding), UINT16 list, big-endian"),
     QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
-    QStringLiteral("float stride 36 (normal, uv, colour), UINT16 strip without restarts"),
     QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
 
 class TestFind : public QObject {
