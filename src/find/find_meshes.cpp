@@ -19,10 +19,11 @@ namespace find::detail {
 namespace {
 
 constexpr std::size_t kFitIndexStreams = 16;   // index streams given vertex candidates
-constexpr std::size_t kFitVertexStreams = 400; // vertex runs they are read against
+constexpr std::size_t kFitVertexStreams = 4000; // vertex runs they are read against
 constexpr std::size_t kSampleTriangles = 256;
 constexpr int kSamplePairs = 256;
 constexpr double kMinQuality = 0.05;
+constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
 
 int typeRank(ElementType type)
 {
@@ -342,6 +343,13 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             // first of the plausible vertices before it.
             const qint64 runStart = vertices[r].address;
             starts.push_back(runStart);
+            // A run a little longer than the stream may have taken in a few
+            // vertices' worth of what lies beside it at either end: every
+            // start that leaves the stream inside the run.
+            const qint64 spare = vertices[r].count - count;
+            if (spare > 0 && spare <= kSlideLimit)
+                for (qint64 k = 1; k <= spare; ++k)
+                    starts.push_back(runStart + k * stride);
             qint64 back = 0;
             Vec3 v;
             while (back < count && runStart - (back + 1) * stride >= span.begin &&

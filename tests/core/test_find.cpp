@@ -152,13 +152,11 @@ static const QSet<QString> kKnownIndexGaps = {};
 static const QSet<QString> kKnownMeshGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
     QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
-    QStringLiteral("float stride 64 (normal, uv, weights, colour, padding), UINT16 list, big-endian"),
     QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
     QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
 static const QSet<QString> kKnownVertexGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
     QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
-    QStringLiteral("float stride 64 (normal, uv, weights, colour, padding), UINT16 list, big-endian"),
     QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
     QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
 
@@ -293,7 +291,6 @@ void TestFind::chunksAndThreadsDoNotChangeTheResult()
     const find::FindResult r1 = find::findLayout(path, one);
     const find::FindResult r2 = find::findLayout(path, many);
     QVERIFY(r1.ok && r2.ok);
-    QEXPECT_FAIL("", "a vertex run crossing many units of work can still come out shorter", Continue);
     QCOMPARE(layoutJson(r1, 10), layoutJson(r2, 10));
     (void)va;
     QCOMPARE(r1.indexStreams.front().address, ia);
