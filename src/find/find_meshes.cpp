@@ -200,10 +200,16 @@ bool allPlausible(const Span &span, const VertexStream &model, qint64 start, qin
     const VertexReader reader{span, probe, elementWidth(model.type)};
     const qint64 every = std::max<qint64>(1, count / 4096);
     Vec3 v;
-    for (qint64 k = 0; k < count; k += every)
+    qint64 zeros = 0, sampled = 0;
+    for (qint64 k = 0; k < count; k += every) {
         if (!reader.vertex(k, v))
             return false;
-    return reader.vertex(count - 1, v);
+        ++sampled;
+        zeros += v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0;
+    }
+    // A mesh has a vertex at the origin at most now and then; a stretch of
+    // zeros is cleared memory or padding beside the stream.
+    return reader.vertex(count - 1, v) && zeros * 50 <= sampled;
 }
 
 struct Fitted {
@@ -259,6 +265,14 @@ double unitVectorFactor(const Span &span, const VertexStream &stream)
     return overlapping >= 0.9 * tried ? 0.7 : 1.0;
 }
 
+int flatAxes(const VertexStream &v)
+{
+    int flat = 0;
+    for (std::size_t c = 0; c < 3; ++c)
+        flat += v.maximum[c] == v.minimum[c];
+    return flat;
+}
+
 // Strength of a reading of bytes that form a surface: plausible floats are
 // rare in other data, half-floats less so, 16-bit integers are anything.
 int typeStrength(ElementType type)
@@ -310,6 +324,10 @@ void resolveReadings(std::vector<Fitted> &fitted)
             } else if (shift == 0 && aBytes == bBytes && typeStrength(a.stream.type) > typeStrength(b.stream.type) &&
                        comparable) {
                 factor[y] = std::min(factor[y], 0.7);
+            } else if (flatAxes(b.stream) > flatAxes(a.stream) && comparable) {
+                // A component that never changes is more often the padding
+                // or a constant beside the positions than a flat mesh.
+                factor[y] = std::min(factor[y], 0.6);
             } else if (aBytes == bBytes && shift != 0 && b.quality <= 1.1 * a.quality && b.quality >= 0.9 * a.quality &&
                        b.endRatio > 1.1 * a.endRatio) {
                 factor[y] = std::min(factor[y], 0.8);
@@ -362,6 +380,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
         Fitted best;
+        std::vector<Fitted> tried;
         for (const qint64 start : starts) {
             if (start < span.begin || start + (count - 1) * stride + 3 * width > span.end)
                 continue;
@@ -398,9 +417,11 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             const Surface surface = surfaceQuality(span, f.stream, triangles);
             f.quality = surface.quality * unitVectorFactor(span, f.stream);
             f.endRatio = surface.endRatio;
+            tried.push_back(f);
+        }
+        for (const Fitted &f : tried)
             if (f.quality * f.coverage > best.quality * best.coverage)
                 best = f;
-        }
         if (best.quality >= kMinQuality) {
             boundingBox(span, best.stream);
             fitted.push_back(best);

@@ -152,13 +152,11 @@ static const QSet<QString> kKnownIndexGaps = {};
 static const QSet<QString> kKnownMeshGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
     QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
-    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
-    QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
+    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian")};
 static const QSet<QString> kKnownVertexGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
     QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
-    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
-    QStringLiteral("half-float stride 12 (half uv), UINT16 strip with restarts, big-endian")};
+    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian")};
 
 class TestFind : public QObject {
     Q_OBJECT
