@@ -226,6 +226,12 @@ void CWorkspace::refreshHexSource()
 
 void CWorkspace::schedule() { m_debounce.start(); }
 
+void CWorkspace::frameNextResult()
+{
+    m_frameNext = true;
+    m_frameAfter = m_generation->load();
+}
+
 std::shared_ptr<CWorkspace::Input> CWorkspace::gather()
 {
     auto input = std::make_shared<Input>();
@@ -303,7 +309,10 @@ void CWorkspace::takeResult(quint64 generation, const std::shared_ptr<LiveDecode
     m_shown = generation;
     m_lastResult = std::move(*result);
     const bool layout = model->View.FrontGrid;
-    const bool first = m_preview->view()->model() == nullptr || layout != m_layoutShown;
+    const bool frame = m_frameNext && generation > m_frameAfter;
+    if (frame)
+        m_frameNext = false;
+    const bool first = m_preview->view()->model() == nullptr || layout != m_layoutShown || frame;
     m_layoutShown = layout;
     m_preview->view()->setModel(model, first);
     refreshHexSource();
