@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,10 +163,13 @@ DlgLayoutFinder::DlgLayoutFinder(const QString &source, bool bigEndian, QWidget 
     m_selectionLabel->setObjectName(QStringLiteral("labelFindSelection"));
     m_typed = new QRadioButton(tr("Typed Range"), scanBox);
     m_typed->setObjectName(QStringLiteral("radioButtonFindRange"));
-    scan->addWidget(m_whole, 1, 1);
-    scan->addWidget(m_selection, 1, 2);
-    scan->addWidget(m_selectionLabel, 1, 3, 1, 2);
-    scan->addWidget(m_typed, 1, 5);
+    auto *sources = new QHBoxLayout;
+    sources->addWidget(m_whole);
+    sources->addWidget(m_selection);
+    sources->addWidget(m_selectionLabel);
+    sources->addWidget(m_typed);
+    sources->addStretch(1);
+    scan->addLayout(sources, 1, 1, 1, 5);
     m_selection->setVisible(false);
     m_selectionLabel->setVisible(false);
 
@@ -228,6 +232,7 @@ DlgLayoutFinder::DlgLayoutFinder(const QString &source, bool bigEndian, QWidget 
     m_attributeTable = makeTable(attributeBox, "tableWidgetFindAttributes",
                                  {tr("Role"), tr("Offset"), tr("Address"), tr("Type"), tr("Score")});
     m_attributeTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_attributeTable->setMinimumHeight(fontMetrics().height() * 7);
     m_attributeTable->setToolTip(tr("Check the attributes to fill in with the position stream."));
     attributes->addWidget(m_attributeTable, 0, 0, 1, 2);
     m_attributeStatus = new QLabel(attributeBox);
