@@ -790,12 +790,16 @@ void installLayoutFinder(MainWindow &window)
                 return QFileInfo(current.sourcePathFor(slot)) == QFileInfo(source);
             };
             const auto wrongFile = [&](SourceSlot slot, const char *part) {
+                const QString other = current.sourcePathFor(slot);
+                const QString what = QCoreApplication::translate("DlgLayoutFinder", part);
                 if (error)
-                    *error = QCoreApplication::translate("DlgLayoutFinder",
-                                                         "The %1 lie in %2, but the panel reads them from %3.")
-                                 .arg(QCoreApplication::translate("DlgLayoutFinder", part),
-                                      QFileInfo(source).fileName(),
-                                      QFileInfo(current.sourcePathFor(slot)).fileName());
+                    *error = other.isEmpty()
+                                 ? QCoreApplication::translate("DlgLayoutFinder",
+                                                               "The %1 lie in %2, but the panel has no source for them.")
+                                       .arg(what, QFileInfo(source).fileName())
+                                 : QCoreApplication::translate("DlgLayoutFinder",
+                                                               "The %1 lie in %2, but the panel reads them from %3.")
+                                       .arg(what, QFileInfo(source).fileName(), QFileInfo(other).fileName());
                 return false;
             };
             if (choice.vertices && !sameFile(SourceSlot::Position))

@@ -115,6 +115,7 @@ private slots:
     void attributesBesideThePositions();
     void streamAloneFillsItsPart();
     void valueBeyondAFieldChangesNothing();
+    void partsMustComeFromTheScannedFile();
     void ranges_data();
     void ranges();
     void cancelStopsTheScan();
@@ -406,6 +407,60 @@ void TestLayoutFinderDialog::valueBeyondAFieldChangesNothing()
     QCOMPARE(f.get<QSpinBox>("spinBoxPositionAddress")->value(), 0x10);
     QCOMPARE(f.get<QSpinBox>("spinBoxVertexIndexCount")->value(), 0);
     QVERIFY(f.get<QRadioButton>("radioButtonEndian")->isChecked());
+}
+
+void TestLayoutFinderDialog::partsMustComeFromTheScannedFile()
+{
+    // Several sources: the positions and normals come from the scanned file,
+    // the polygon indices from another one.
+    TorusFile t;
+    ByteFixture other;
+    other.resize(64);
+    ActionsFixture f;
+    std::array<QString, kSourceCount> files;
+    files[size_t(SourceKind::VertexPosition)] = t.f.path();
+    files[size_t(SourceKind::VertexNormal)] = t.f.path();
+    files[size_t(SourceKind::PolygonVertexIndex)] = other.path();
+    f.w().setMultiSources(files);
+    f.setValue("spinBoxVertexCount", 7);
+    withFinder(f.w(), [&](DlgLayoutFinder &dialog) {
+        QVERIFY(scan(dialog));
+        QVERIFY2(dialog.result().ok, qPrintable(dialog.statusText()));
+        QTableWidget *meshes = table(dialog, "tableWidgetFindMeshes");
+        const int row = rowOf(meshes, 1, addressText(t.vertices), 5, addressText(t.indices));
+        QVERIFY(row >= 0);
+        meshes->selectRow(row);
+        child<QPushButton>(&dialog, "pushButtonFindApply")->click();
+        QCOMPARE(dialog.statusText(),
+                 QStringLiteral("The polygon vertex indices lie in %1, but the panel reads them from %2.")
+                     .arg(QFileInfo(t.f.path()).fileName(), QFileInfo(other.path()).fileName()));
+        QCOMPARE(f.get<QSpinBox>("spinBoxVertexCount")->value(), 7);
+
+        // The vertex stream alone, with its normals, is read from the scanned file.
+        QTableWidget *vertices = table(dialog, "tableWidgetFindVertexStreams");
+        child<QTabWidget>(&dialog, "tabWidgetFind")->setCurrentWidget(vertices);
+        const int v = rowOf(vertices, 1, addressText(t.vertices), 2, QStringLiteral("28"));
+        QVERIFY(v >= 0);
+        vertices->selectRow(v);
+        QTableWidget *attributes = table(dialog, "tableWidgetFindAttributes");
+        const int normal = checkRow(attributes, find::AttributeRole::Normal, 6);
+        QVERIFY(normal >= 0);
+        attributes->item(normal, 0)->setCheckState(Qt::Checked);
+        child<QPushButton>(&dialog, "pushButtonFindApply")->click();
+        QCOMPARE(dialog.statusText(), QStringLiteral("Applied to the panel."));
+        QCOMPARE(f.get<QSpinBox>("spinBoxVertexCount")->value(), t.mesh.vertexCount());
+        QCOMPARE(f.get<QSpinBox>("spinBoxNormalAddress")->value(), int(t.vertices + 6));
+
+        // Texcoords would be read from no file: refused, nothing changed.
+        f.check("checkBoxNormals", false);
+        const int texcoord = checkRow(attributes, find::AttributeRole::Texcoord, 18);
+        QVERIFY(texcoord >= 0);
+        attributes->item(texcoord, 0)->setCheckState(Qt::Checked);
+        child<QPushButton>(&dialog, "pushButtonFindApply")->click();
+        QCOMPARE(dialog.statusText(), QStringLiteral("The texcoords lie in %1, but the panel has no source for them.")
+                                          .arg(QFileInfo(t.f.path()).fileName()));
+        QVERIFY(!f.get<QCheckBox>("checkBoxNormals")->isChecked());
+    });
 }
 
 void TestLayoutFinderDialog::ranges_data()
