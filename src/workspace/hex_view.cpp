@@ -236,9 +236,8 @@ void CHexView::paintEvent(QPaintEvent *)
                 painter.fillRect(tx, y, m_charWidth, m_lineHeight, color);
             }
             const qint64 offset = rowStart + c;
-            const bool selected = m_anchor >= 0 && offset >= std::min(m_anchor, m_cursor) &&
-                                  offset <= std::max(m_anchor, m_cursor);
-            if (selected) {
+            const bool inSelection = selected(offset);
+            if (inSelection) {
                 const QColor color = palette().highlight().color();
                 painter.fillRect(x, y, 2 * m_charWidth + (c + 1 < kRow ? m_charWidth : 0), m_lineHeight, color);
                 painter.fillRect(tx, y, m_charWidth, m_lineHeight, color);
@@ -248,7 +247,7 @@ void CHexView::paintEvent(QPaintEvent *)
                 painter.drawRect(x - 1, y, 2 * m_charWidth + 1, m_lineHeight - 1);
                 painter.drawRect(tx, y, m_charWidth - 1, m_lineHeight - 1);
             }
-            painter.setPen(selected    ? palette().highlightedText().color()
+            painter.setPen(inSelection ? palette().highlightedText().color()
                            : kind >= 0 ? QColor(Qt::black)
                                        : palette().text().color());
             painter.drawText(x, y + ascent, hex2(b));
@@ -353,7 +352,8 @@ void CHexView::mousePressEvent(QMouseEvent *event)
     m_pressed = -1;
     if (offset >= 0) {
         const bool left = event->button() == Qt::LeftButton;
-        moveCursor(offset, left && (event->modifiers() & Qt::ShiftModifier));
+        if (left || !selected(offset))
+            moveCursor(offset, left && (event->modifiers() & Qt::ShiftModifier));
         if (left)
             m_pressed = offset;
     }
@@ -419,27 +419,35 @@ void CHexView::keyPressEvent(QKeyEvent *event)
 
 void CHexView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // A click inside the selection keeps it (to scan it); elsewhere it
+    // moves the cursor there.
     const qint64 at = offsetAt(event->pos());
-    if (at >= 0)
+    if (at >= 0 && !selected(at))
         goTo(at);
-    if (const std::unique_ptr<QMenu> menu = createContextMenu())
+    if (const std::unique_ptr<QMenu> menu = createContextMenu(at))
         menu->exec(event->globalPos());
 }
 
-std::unique_ptr<QMenu> CHexView::createContextMenu()
+std::unique_ptr<QMenu> CHexView::createContextMenu(qint64 at)
 {
     if (m_size <= 0)
         return nullptr;
+    const qint64 target = at >= 0 && at < m_size ? at : m_cursor;
     auto menu = std::make_unique<QMenu>(this);
-    QMenu *sub = menu->addMenu(tr("Set 0x%1 as Address of").arg(QString::number(m_cursor, 16).toUpper()));
+    QMenu *sub = menu->addMenu(tr("Set 0x%1 as Address of").arg(QString::number(target, 16).toUpper()));
     for (int k = 0; k < kSpanKindCount; ++k) {
         const auto kind = static_cast<SpanKind>(k);
         if (kind == SpanKind::MaterialIndices)
             continue;  // the material index stream is set in its dialog
         QAction *action = sub->addAction(QCoreApplication::translate("SpanKind", spanKindName(kind)));
         action->setData(k);
-        const qint64 offset = m_cursor;
+        const qint64 offset = target;
         connect(action, &QAction::triggered, this, [this, kind, offset] { emit addressChosen(kind, offset); });
+    }
+    if (hasSelection()) {
+        QAction *find = menu->addAction(tr("Find Layout in the Selection..."));
+        find->setObjectName(QStringLiteral("actionHexFindLayout"));
+        connect(find, &QAction::triggered, this, &CHexView::findLayoutRequested);
     }
     return menu;
 }

@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -69,8 +70,10 @@ public:
     QByteArray bytesAt(qint64 offset, int count) const;
 
     static QColor kindColor(SpanKind kind, bool odd);
-    // The context menu at the cursor: "Set 0x… as Address of" one attribute.
-    std::unique_ptr<QMenu> createContextMenu();
+    // The context menu at the cursor: "Set 0x… as Address of" one attribute,
+    // and with a selection "Find Layout in the Selection". `at`: the byte
+    // the addresses name (-1: the cursor).
+    std::unique_ptr<QMenu> createContextMenu(qint64 at = -1);
     // Element size and stride the keys step by.
     qint64 elementStep() const;
     qint64 strideStep() const;
@@ -81,6 +84,8 @@ signals:
     void selectionChanged(qint64 start, qint64 length);
     // The context menu: make `offset` the address of `kind`.
     void addressChosen(SpanKind kind, qint64 offset);
+    // The context menu: scan the selection for a mesh layout.
+    void findLayoutRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -102,6 +107,10 @@ private:
     // Moves the cursor; `extend` keeps (or starts) the selection at the
     // cursor's old place, otherwise the selection ends.
     void moveCursor(qint64 offset, bool extend);
+    bool selected(qint64 offset) const
+    {
+        return m_anchor >= 0 && offset >= std::min(m_anchor, m_cursor) && offset <= std::max(m_anchor, m_cursor);
+    }
     // Fills kinds (one entry per byte of [start, start + count): kind * 2 +
     // parity, or -1).
     void spanMap(qint64 start, int count, std::vector<int> &kinds) const;

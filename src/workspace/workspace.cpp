@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 #include "workspace/workspace_docks.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -79,6 +80,11 @@ CWorkspace::CWorkspace(MainWindow &window, Ui::MainWindow &ui)
     connect(m_preview, &CPreviewDock::togglesChanged, this, &CWorkspace::decodeNow);
     connect(m_hex->view(), &CHexView::addressChosen, this,
             [this](SpanKind kind, qint64 offset) { setAddressFromOffset(kind, offset); });
+    // Tools > Find Layout, which offers the selection as its range.
+    connect(m_hex->view(), &CHexView::findLayoutRequested, this, [this] {
+        if (QAction *find = m_window.findChild<QAction *>(QStringLiteral("actionFindLayout")))
+            find->trigger();
+    });
     connectEdits();
 
     // Listings: fixed-width, a click shows the line's bytes and vertex.

@@ -66,8 +66,10 @@ bool scan(DlgLayoutFinder &dialog)
 
 QTableWidget *table(QWidget &dialog, const char *name) { return child<QTableWidget>(&dialog, name); }
 
-// Opens Tools > Find Layout and runs `script` on the open dialog, then closes it.
-void withFinder(MainWindow &window, const std::function<void(DlgLayoutFinder &)> &script)
+// Opens Tools > Find Layout (or triggers `open`) and runs `script` on the
+// open dialog, then closes it.
+void withFinder(MainWindow &window, const std::function<void(DlgLayoutFinder &)> &script,
+                const std::function<void()> &open = nullptr)
 {
     bool ran = false;
     QTimer::singleShot(0, &window, [&] {
@@ -78,7 +80,10 @@ void withFinder(MainWindow &window, const std::function<void(DlgLayoutFinder &)>
         script(*dialog);
         dialog->reject();
     });
-    window.findChild<QAction *>(QStringLiteral("actionFindLayout"))->trigger();
+    if (open)
+        open();
+    else
+        window.findChild<QAction *>(QStringLiteral("actionFindLayout"))->trigger();
     QVERIFY2(ran, "the dialog did not open");
 }
 
@@ -158,10 +163,15 @@ void TestLayoutFinderDialog::appliedSuggestionShowsInPreview()
     f.check("checkBoxSameStride", true);
     f.check("groupBoxExcessBytes", true);
 
-    // The hex view's selection holds the mesh and is offered as the range.
+    // The hex view's selection holds the mesh and is offered as the range;
+    // its context menu opens the dialog.
     CHexView *hex = ws->hexDock()->view();
     hex->setFile(t.f.path());
     hex->setSelection(t.vertices - 16, quad - t.vertices + 16);
+    const std::unique_ptr<QMenu> menu = hex->createContextMenu(t.vertices);
+    QAction *findInSelection = menu->findChild<QAction *>(QStringLiteral("actionHexFindLayout"));
+    QVERIFY(findInSelection);
+    QCOMPARE(findInSelection->text(), QStringLiteral("Find Layout in the Selection..."));
     withFinder(f.w(), [&](DlgLayoutFinder &dialog) {
         auto *selection = child<QRadioButton>(&dialog, "radioButtonFindSelection");
         QVERIFY(selection->isVisible());
@@ -207,7 +217,7 @@ void TestLayoutFinderDialog::appliedSuggestionShowsInPreview()
         const QVector3D centre = viewer::frameBounds(model->Scene, model->View).center();
         QVERIFY(preview->camera().target() != before);
         QVERIFY((preview->camera().target() - centre).length() < 1e-3f);
-    });
+    }, [&] { findInSelection->trigger(); });
 
     QCOMPARE(f.get<QSpinBox>("spinBoxVertexCount")->value(), t.mesh.vertexCount());
     QCOMPARE(f.get<QSpinBox>("spinBoxPositionAddress")->value(), int(t.vertices));

@@ -322,6 +322,19 @@ void TestWorkspace::hexSelection()
     QCOMPARE(hex->selectionStart(), qint64(0x04));
     QCOMPARE(hex->selectionLength(), qint64(0x12 - 0x04 + 1));
 
+    // A right-click inside keeps it (its menu can scan it), outside ends it.
+    QTest::mousePress(view, Qt::RightButton, {}, point(0, 9));
+    QTest::mouseRelease(view, Qt::RightButton, {}, point(0, 9));
+    QCOMPARE(hex->selectionLength(), qint64(0x12 - 0x04 + 1));
+    const std::unique_ptr<QMenu> menu = hex->createContextMenu(0x09);
+    QCOMPARE(menu->actions().front()->text(), QStringLiteral("Set 0x9 as Address of"));
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("actionHexFindLayout")));
+    QTest::mousePress(view, Qt::RightButton, {}, point(2, 9));
+    QVERIFY(!hex->hasSelection());
+    QCOMPARE(hex->cursor(), qint64(0x29));
+    QVERIFY(!hex->createContextMenu()->findChild<QAction *>(QStringLiteral("actionHexFindLayout")));
+    hex->setSelection(0x04, 0x12 - 0x04 + 1);
+    QVERIFY(hex->hasSelection());
     // A plain click ends it; Shift + click selects from the cursor.
     QTest::mouseClick(view, Qt::LeftButton, {}, point(0, 8));
     QVERIFY(!hex->hasSelection());
