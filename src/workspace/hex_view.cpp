@@ -31,13 +31,30 @@ CHexView::CHexView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(font);
-    const QFontMetrics metrics(font);
-    m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
-    m_lineHeight = std::max(1, metrics.height());
+    updateMetrics();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] { viewport()->update(); });
+}
+
+void CHexView::updateMetrics()
+{
+    // The font in use (the parents' size where the fixed font sets none):
+    // what is painted and what a click maps to are measured alike.
+    const QFontMetrics metrics(font());
+    m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    m_lineHeight = std::max(1, metrics.height());
     setMinimumWidth(m_charWidth * (kAddressChars + kHexChars + kRow + 4));
+}
+
+void CHexView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        updateMetrics();
+        updateScrollRange();
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
 }
 
 bool CHexView::setFile(const QString &path)
@@ -55,10 +72,15 @@ bool CHexView::setFile(const QString &path)
         m_error = path.isEmpty() ? tr("No source file.") : tr("Cannot open %1: %2").arg(path, m_file.errorString());
         m_file.close();
     }
+    const bool hadSelection = hasSelection();
     m_cursor = 0;
+    m_anchor = -1;
+    m_pressed = -1;
     updateScrollRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    if (hadSelection)
+        emit selectionChanged(0, 0);
     return ok;
 }
 
@@ -213,12 +235,21 @@ void CHexView::paintEvent(QPaintEvent *)
                 painter.fillRect(x, y, 2 * m_charWidth + (c + 1 < kRow ? m_charWidth : 0), m_lineHeight, color);
                 painter.fillRect(tx, y, m_charWidth, m_lineHeight, color);
             }
-            if (rowStart + c == m_cursor) {
+            const qint64 offset = rowStart + c;
+            const bool inSelection = selected(offset);
+            if (inSelection) {
+                const QColor color = palette().highlight().color();
+                painter.fillRect(x, y, 2 * m_charWidth + (c + 1 < kRow ? m_charWidth : 0), m_lineHeight, color);
+                painter.fillRect(tx, y, m_charWidth, m_lineHeight, color);
+            }
+            if (offset == m_cursor) {
                 painter.setPen(palette().highlight().color());
                 painter.drawRect(x - 1, y, 2 * m_charWidth + 1, m_lineHeight - 1);
                 painter.drawRect(tx, y, m_charWidth - 1, m_lineHeight - 1);
             }
-            painter.setPen(kind >= 0 ? QColor(Qt::black) : palette().text().color());
+            painter.setPen(inSelection ? palette().highlightedText().color()
+                           : kind >= 0 ? QColor(Qt::black)
+                                       : palette().text().color());
             painter.drawText(x, y + ascent, hex2(b));
             const QChar ch = (b >= 0x20 && b < 0x7f) ? QChar(b) : QLatin1Char('.');
             painter.drawText(tx, y + ascent, QString(ch));
@@ -241,10 +272,66 @@ qint64 CHexView::offsetAt(const QPoint &point) const
     return offset < m_size ? offset : -1;
 }
 
-void CHexView::goTo(qint64 offset)
+qint64 CHexView::nearestOffsetAt(const QPoint &point) const
+{
+    if (m_size <= 0)
+        return -1;
+    const int hexX = m_charWidth * kAddressChars;
+    const int textX = hexX + m_charWidth * kHexChars;
+    qint64 column = 0;
+    if (point.x() >= textX - m_charWidth)
+        column = (point.x() - textX) / m_charWidth;
+    else if (point.x() >= hexX)
+        column = (point.x() - hexX) / (3 * m_charWidth);
+    column = std::clamp<qint64>(column, 0, kRow - 1);
+    const qint64 row = point.y() >= 0 ? point.y() / m_lineHeight : -1;
+    const qint64 offset = firstVisibleOffset() + row * kRow + column;
+    return std::clamp<qint64>(offset, 0, m_size - 1);
+}
+
+qint64 CHexView::selectionStart() const { return m_anchor < 0 ? 0 : std::min(m_anchor, m_cursor); }
+
+qint64 CHexView::selectionLength() const
+{
+    return m_anchor < 0 ? 0 : std::max(m_anchor, m_cursor) - std::min(m_anchor, m_cursor) + 1;
+}
+
+void CHexView::setSelection(qint64 start, qint64 length)
+{
+    if (length <= 0 || m_size <= 0 || start >= m_size) {
+        clearSelection();
+        return;
+    }
+    const qint64 first = std::clamp<qint64>(start, 0, m_size - 1);
+    const qint64 last = length > m_size - first ? m_size - 1 : first + length - 1;
+    // From no selection at the first byte, extended to the last one: the
+    // move tells the new selection.
+    m_anchor = -1;
+    m_cursor = first;
+    moveCursor(last, true);
+}
+
+void CHexView::clearSelection()
+{
+    if (m_anchor < 0)
+        return;
+    m_anchor = -1;
+    viewport()->update();
+    emit selectionChanged(0, 0);
+}
+
+void CHexView::goTo(qint64 offset) { moveCursor(offset, false); }
+
+void CHexView::moveCursor(qint64 offset, bool extend)
 {
     if (m_size <= 0)
         return;
+    const qint64 oldStart = selectionStart();
+    const qint64 oldLength = selectionLength();
+    if (!extend)
+        m_anchor = -1;
+    else if (m_anchor < 0)
+        m_anchor = m_cursor;
     m_cursor = std::clamp<qint64>(offset, 0, m_size - 1);
     const qint64 first = firstVisibleOffset();
     const qint64 shown = qint64(visibleRows()) * kRow;
@@ -255,14 +342,33 @@ void CHexView::goTo(qint64 offset)
     }
     viewport()->update();
     emit cursorMoved(m_cursor);
+    if (selectionStart() != oldStart || selectionLength() != oldLength)
+        emit selectionChanged(selectionStart(), selectionLength());
 }
 
 void CHexView::mousePressEvent(QMouseEvent *event)
 {
     const qint64 offset = offsetAt(event->pos());
-    if (offset >= 0)
-        goTo(offset);
+    m_pressed = -1;
+    if (offset >= 0) {
+        const bool left = event->button() == Qt::LeftButton;
+        if (left || !selected(offset))
+            moveCursor(offset, left && (event->modifiers() & Qt::ShiftModifier));
+        if (left)
+            m_pressed = offset;
+    }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CHexView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed >= 0 && (event->buttons() & Qt::LeftButton)) {
+        const qint64 offset = nearestOffsetAt(event->pos());
+        // A drag selects once it leaves the byte it started on.
+        if (offset >= 0 && offset != m_cursor)
+            moveCursor(offset, true);
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 qint64 CHexView::elementStep() const
@@ -288,6 +394,7 @@ qint64 CHexView::strideStep() const
 void CHexView::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     qint64 step = 0;
     switch (event->key()) {
     case Qt::Key_Left: step = ctrl ? -elementStep() : -1; break;
@@ -296,36 +403,51 @@ void CHexView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: step = ctrl ? strideStep() : kRow; break;
     case Qt::Key_PageUp: step = -qint64(visibleRows()) * kRow; break;
     case Qt::Key_PageDown: step = qint64(visibleRows()) * kRow; break;
-    case Qt::Key_Home: goTo(0); return;
-    case Qt::Key_End: goTo(m_size - 1); return;
+    case Qt::Key_Home: moveCursor(0, shift); return;
+    case Qt::Key_End: moveCursor(m_size - 1, shift); return;
+    case Qt::Key_Escape:
+        if (hasSelection()) {
+            clearSelection();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
-    goTo(m_cursor + step);
+    moveCursor(m_cursor + step, shift);
 }
 
 void CHexView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // A click inside the selection keeps it (to scan it); elsewhere it
+    // moves the cursor there.
     const qint64 at = offsetAt(event->pos());
-    if (at >= 0)
+    if (at >= 0 && !selected(at))
         goTo(at);
-    if (const std::unique_ptr<QMenu> menu = createContextMenu())
+    if (const std::unique_ptr<QMenu> menu = createContextMenu(at))
         menu->exec(event->globalPos());
 }
 
-std::unique_ptr<QMenu> CHexView::createContextMenu()
+std::unique_ptr<QMenu> CHexView::createContextMenu(qint64 at)
 {
     if (m_size <= 0)
         return nullptr;
+    const qint64 target = at >= 0 && at < m_size ? at : m_cursor;
     auto menu = std::make_unique<QMenu>(this);
-    QMenu *sub = menu->addMenu(tr("Set 0x%1 as Address of").arg(QString::number(m_cursor, 16).toUpper()));
+    QMenu *sub = menu->addMenu(tr("Set 0x%1 as Address of").arg(QString::number(target, 16).toUpper()));
     for (int k = 0; k < kSpanKindCount; ++k) {
         const auto kind = static_cast<SpanKind>(k);
         if (kind == SpanKind::MaterialIndices)
             continue;  // the material index stream is set in its dialog
         QAction *action = sub->addAction(QCoreApplication::translate("SpanKind", spanKindName(kind)));
         action->setData(k);
-        const qint64 offset = m_cursor;
+        const qint64 offset = target;
         connect(action, &QAction::triggered, this, [this, kind, offset] { emit addressChosen(kind, offset); });
+    }
+    if (hasSelection()) {
+        QAction *find = menu->addAction(tr("Find Layout in the Selection..."));
+        find->setObjectName(QStringLiteral("actionHexFindLayout"));
+        connect(find, &QAction::triggered, this, &CHexView::findLayoutRequested);
     }
     return menu;
 }

@@ -1,6 +1,10 @@
-// Tools > Find Layout: runs the layout finder over the current source (or a
-// typed byte range of it) off the GUI thread, lists the mesh suggestions with
-// their scores, and fills the panel with the chosen one.
+// Tools > Find Layout: runs the layout finder over the current source (the
+// whole file, the hex view's selection or a typed byte range) off the GUI
+// thread, lists the mesh suggestions, vertex streams and index streams with
+// their scores, and for the selected position stream the other attributes
+// inside its stride. Apply (or a double-click) fills the panel with what the
+// user chose and the live preview frames it; the dialog stays open so that
+// the next suggestion can be tried.
 #pragma once
 
 #include "find/layout_finder.h"
@@ -8,16 +12,21 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
-class CHexSpinBox;
 class MainWindow;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 
@@ -28,39 +37,82 @@ public:
     DlgLayoutFinder(const QString &source, bool bigEndian, QWidget *parent = nullptr);
     ~DlgLayoutFinder() override;
 
-    // Starts a scan of the source (the typed range when "Range" is checked).
+    // Offers the hex view's selection as the range (and makes it the range
+    // in use); the typed range is prefilled with it.
+    void setSelection(qint64 start, qint64 length);
+
+    // Starts a scan of the range in use. A typed range that is not two
+    // hexadecimal addresses, end after start, is refused with its reason in
+    // the status line.
     void startScan();
     bool isScanning() const { return m_worker.joinable(); }
     const find::FindResult &result() const { return m_result; }
+    QString statusText() const;
 
     struct Choice {
-        find::VertexStream vertices;
-        find::IndexStream indices;
+        std::optional<find::VertexStream> vertices;
+        std::optional<find::IndexStream> indices;
+        // The attributes checked in the attribute list: at most one per role.
+        std::vector<find::AttributeSuggestion> attributes;
+        // Switch off the panel's attribute rows that were not chosen
+        // (normals, texcoords, tangents, binormals, colours, skinning).
+        bool switchOffOthers = true;
     };
-    // The mesh suggestion of the selected row.
+    // The selected row of the current list: a mesh suggestion gives both
+    // streams, a vertex or an index stream only its own part.
     std::optional<Choice> chosen() const;
+    // The other attributes found for the selected row's position stream.
+    const std::vector<find::AttributeSuggestion> &attributes() const { return m_attributes; }
+
+    // Apply hands the choice to the applier and shows its answer; without
+    // one Apply accepts the dialog.
+    using Applier = std::function<bool(const Choice &, QString *error)>;
+    void setApplier(Applier applier) { m_applier = std::move(applier); }
+    void applyChosen();
 
 signals:
     void scanFinished();
+
+public slots:
+    // Closing cancels a running scan.
+    void reject() override;
 
 private:
     void poll();
     void showResult();
     void cancelScan();
+    void selectionChanged();
+    void refreshButtons();
+    void setStatus(const QString &text);
+    // The vertex stream of the selected row (mesh or vertex stream list).
+    const find::VertexStream *selectedVertexStream(int *index) const;
+    int selectedEntry(const QTableWidget *table) const;
 
     QString m_source;
     bool m_bigEndian = false;
+    qint64 m_selectionStart = 0;
+    qint64 m_selectionLength = 0;
     QLabel *m_sourceLabel = nullptr;
-    QCheckBox *m_range = nullptr;
-    CHexSpinBox *m_start = nullptr;
-    CHexSpinBox *m_end = nullptr;
+    QRadioButton *m_whole = nullptr;
+    QRadioButton *m_selection = nullptr;
+    QLabel *m_selectionLabel = nullptr;
+    QRadioButton *m_typed = nullptr;
+    QLineEdit *m_start = nullptr;
+    QLineEdit *m_end = nullptr;
     QPushButton *m_scan = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_apply = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
-    QTableWidget *m_table = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QTableWidget *m_meshes = nullptr;
+    QTableWidget *m_vertexStreams = nullptr;
+    QTableWidget *m_indexStreams = nullptr;
+    QTableWidget *m_attributeTable = nullptr;
+    QLabel *m_attributeStatus = nullptr;
+    QCheckBox *m_switchOff = nullptr;
     QTimer *m_timer = nullptr;
+    Applier m_applier;
 
     std::thread m_worker;
     std::atomic<bool> m_cancelFlag{false};
@@ -68,13 +120,21 @@ private:
     std::atomic<int> m_permille{0};
     find::FindResult m_pending;
     find::FindResult m_result;
+    // findAttributes per vertex stream, computed on first selection.
+    std::map<int, std::vector<find::AttributeSuggestion>> m_attributeCache;
+    std::vector<find::AttributeSuggestion> m_attributes;
+    QString m_attributeError;
 };
 
-// Fills the panel of `window` (found by its widgets' object names): vertex
-// count, position record (absolute address, stride, type), polygon vertex
-// index count, address, index type, encoding, excess bytes, restart flag and
-// the byte order.
-void applyLayoutToPanel(QWidget *window, const DlgLayoutFinder::Choice &choice, bool bigEndian);
+// Fills the panel of `window` (found by its widgets' object names) with the
+// choice: for a vertex stream the vertex count and the position record
+// (absolute address, stride, type), for each chosen attribute its row; for an
+// index stream the polygon vertex index count, address, index type,
+// encoding, excess bytes and restart flag; and the byte order. Nothing is
+// changed when a value does not fit its field (false with the reason). The
+// workspace's preview frames the mesh of the next decode, started at once.
+bool applyLayoutToPanel(QWidget *window, const DlgLayoutFinder::Choice &choice, bool bigEndian,
+                        QString *error = nullptr);
 
 // Adds Tools > Find Layout to the main window.
 void installLayoutFinder(MainWindow &window);

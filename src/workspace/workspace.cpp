@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 #include "workspace/workspace_docks.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -79,6 +80,11 @@ CWorkspace::CWorkspace(MainWindow &window, Ui::MainWindow &ui)
     connect(m_preview, &CPreviewDock::togglesChanged, this, &CWorkspace::decodeNow);
     connect(m_hex->view(), &CHexView::addressChosen, this,
             [this](SpanKind kind, qint64 offset) { setAddressFromOffset(kind, offset); });
+    // Tools > Find Layout, which offers the selection as its range.
+    connect(m_hex->view(), &CHexView::findLayoutRequested, this, [this] {
+        if (QAction *find = m_window.findChild<QAction *>(QStringLiteral("actionFindLayout")))
+            find->trigger();
+    });
     connectEdits();
 
     // Listings: fixed-width, a click shows the line's bytes and vertex.
@@ -226,6 +232,12 @@ void CWorkspace::refreshHexSource()
 
 void CWorkspace::schedule() { m_debounce.start(); }
 
+void CWorkspace::frameNextResult()
+{
+    m_frameNext = true;
+    m_frameAfter = m_generation->load();
+}
+
 std::shared_ptr<CWorkspace::Input> CWorkspace::gather()
 {
     auto input = std::make_shared<Input>();
@@ -303,7 +315,10 @@ void CWorkspace::takeResult(quint64 generation, const std::shared_ptr<LiveDecode
     m_shown = generation;
     m_lastResult = std::move(*result);
     const bool layout = model->View.FrontGrid;
-    const bool first = m_preview->view()->model() == nullptr || layout != m_layoutShown;
+    const bool frame = m_frameNext && generation > m_frameAfter;
+    if (frame)
+        m_frameNext = false;
+    const bool first = m_preview->view()->model() == nullptr || layout != m_layoutShown || frame;
     m_layoutShown = layout;
     m_preview->view()->setModel(model, first);
     refreshHexSource();

@@ -53,6 +53,10 @@ public:
     void schedule();
     // Composes and starts a decode at once (the timer's timeout).
     void decodeNow();
+    // The next result shown resets the preview's camera to frame it (a
+    // layout the finder filled in is a new mesh, not an edit of the old one).
+    // Decodes already started do not count.
+    void frameNextResult();
     bool decodePending() const { return m_debounce.isActive() || m_running > 0; }
     // Generation of the result shown last (0: none yet).
     quint64 shownGeneration() const { return m_shown; }
@@ -92,6 +96,8 @@ private:
     int m_running = 0;
     quint64 m_shown = 0;
     bool m_layoutShown = false;
+    bool m_frameNext = false;
+    quint64 m_frameAfter = 0;
     bool m_writingAddress = false;
     LiveDecodeResult m_lastResult;
     ParameterList m_lastList;

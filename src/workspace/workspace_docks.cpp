@@ -110,6 +110,10 @@ CHexDock::CHexDock(QWidget *parent) : QDockWidget(tr("Source Bytes"), parent)
     m_values->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_values->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_values);
+    m_selection = new QLabel(body);
+    m_selection->setObjectName(QStringLiteral("labelHexSelection"));
+    m_selection->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_selection);
     m_note = new QLabel(body);
     m_note->setWordWrap(true);
     layout->addWidget(m_note);
@@ -130,6 +134,13 @@ CHexDock::CHexDock(QWidget *parent) : QDockWidget(tr("Source Bytes"), parent)
     });
     connect(m_view, &CHexView::cursorMoved, this, [this] { refreshValues(); });
     connect(m_allTypes, &QCheckBox::toggled, this, [this] { refreshValues(); });
+    connect(m_view, &CHexView::selectionChanged, this, [this](qint64 start, qint64 length) {
+        m_selection->setText(length > 0 ? tr("Selection: 0x%1, %2 bytes (0x%3)")
+                                              .arg(QString::number(start, 16).toUpper())
+                                              .arg(length)
+                                              .arg(QString::number(length, 16).toUpper())
+                                        : QString());
+    });
     refreshLegend();
 }
 
@@ -143,6 +154,8 @@ void CHexDock::setBigEndian(bool big)
 void CHexDock::setNote(const QString &text) { m_note->setText(text); }
 
 QString CHexDock::valuesText() const { return m_values->text(); }
+
+QString CHexDock::selectionText() const { return m_selection->text(); }
 
 void CHexDock::refreshLegend()
 {

@@ -1,6 +1,6 @@
 // The two docks of the workspace: the live preview (a CPreviewWidget under a
 // tool bar of view options) and the hex view of the source (go to address,
-// legend, values at the cursor).
+// legend, values at the cursor, the selection).
 #pragma once
 
 #include "workspace/hex_view.h"
@@ -44,6 +44,8 @@ public:
     void setBigEndian(bool big);
     void setNote(const QString &text);
     QString valuesText() const;
+    // "Selection: 0x…, N bytes" while the view has a selection, else empty.
+    QString selectionText() const;
     QLineEdit *addressEdit() const { return m_address; }
 
 private:
@@ -55,6 +57,7 @@ private:
     QLabel *m_legend = nullptr;
     QLabel *m_values = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_selection = nullptr;
     QCheckBox *m_allTypes = nullptr;
     bool m_bigEndian = false;
 };

@@ -13,6 +13,7 @@
 #include "dialogs/input_and_switch_dialog.h"
 #include "fixtures/scripted_prompter.h"
 #include "tools/dlg_data_reorganizer.h"
+#include "workspace/layout_finder_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -55,6 +56,12 @@ const Form kForms[] = {
                                                         QStringLiteral("Mesh name:"), QStringLiteral("Mesh_0"));
      }},
     {"DlgDataReorganizer", [](const QString &) { return std::make_unique<DlgDataReorganizer>(); }},
+    {"DlgLayoutFinder",
+     [](const QString &folder) {
+         auto dialog = std::make_unique<DlgLayoutFinder>(folder + QStringLiteral("/Some_Long_Source_Name.bin"), true);
+         dialog->setSelection(0x12345678, 0x7654321);
+         return dialog;
+     }},
 };
 
 // Why `w` cuts its text, or an empty string when it does not.

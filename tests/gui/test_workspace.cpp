@@ -9,6 +9,7 @@
 #include "workspace/workspace.h"
 #include "workspace/workspace_docks.h"
 
+#include <QLabel>
 #include <QMenu>
 
 namespace {
@@ -60,6 +61,7 @@ private slots:
     void contextActionSetsField_data();
     void contextActionSetsField();
     void hexFollowsAddressFieldAndSteps();
+    void hexSelection();
     void listingLineAddress();
     void newerEditWins();
     void diffuseTextureOnlyFromImages();
@@ -271,6 +273,92 @@ void TestWorkspace::hexFollowsAddressFieldAndSteps()
     f.hex()->goTo(24);
     QVERIFY2(f.ws->hexDock()->valuesText().contains(QStringLiteral("Float: 1")),
              qPrintable(f.ws->hexDock()->valuesText()));
+}
+
+void TestWorkspace::hexSelection()
+{
+    WorkspaceFixture f;
+    f.bytes.resize(0x400);
+    f.useFile();
+    CHexView *hex = f.hex();
+    hex->setFile(f.bytes.path());
+    QLabel *status = f.ws->hexDock()->findChild<QLabel *>(QStringLiteral("labelHexSelection"));
+    QVERIFY(status);
+    QSignalSpy changed(hex, &CHexView::selectionChanged);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    hex->goTo(0);
+    QVERIFY(!hex->hasSelection());
+    QCOMPARE(status->text(), QString());
+
+    // The byte at (row, column) of the rows shown.
+    const QFontMetrics metrics(hex->font());
+    const int cw = metrics.horizontalAdvance(QLatin1Char('0'));
+    const auto point = [&](int row, int column) {
+        return QPoint(cw * 12 + column * 3 * cw + cw, row * metrics.height() + metrics.height() / 2);
+    };
+    QWidget *view = hex->viewport();
+    // A drag from row 1, column 2 to row 3, column 5 selects both ends.
+    QTest::mousePress(view, Qt::LeftButton, {}, point(1, 2));
+    QVERIFY(!hex->hasSelection());
+    QMouseEvent move(QEvent::MouseMove, point(3, 5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, point(3, 5));
+    QVERIFY(hex->hasSelection());
+    QCOMPARE(hex->selectionStart(), qint64(0x12));
+    QCOMPARE(hex->selectionLength(), qint64(0x35 - 0x12 + 1));
+    QCOMPARE(status->text(), QStringLiteral("Selection: 0x12, 36 bytes (0x24)"));
+    QCOMPARE(changed.last().at(0).toLongLong(), qint64(0x12));
+    QCOMPARE(changed.last().at(1).toLongLong(), qint64(36));
+
+    // Shift + arrow keys extend from the cursor, also backwards past the anchor.
+    hex->setFocus();
+    QTest::keyClick(hex, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(hex->selectionLength(), qint64(35));
+    QTest::keyClick(hex, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(hex, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(hex, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(hex->cursor(), qint64(0x34 - 0x30));
+    QCOMPARE(hex->selectionStart(), qint64(0x04));
+    QCOMPARE(hex->selectionLength(), qint64(0x12 - 0x04 + 1));
+
+    // A right-click inside keeps it (its menu can scan it), outside ends it.
+    QTest::mousePress(view, Qt::RightButton, {}, point(0, 9));
+    QTest::mouseRelease(view, Qt::RightButton, {}, point(0, 9));
+    QCOMPARE(hex->selectionLength(), qint64(0x12 - 0x04 + 1));
+    const std::unique_ptr<QMenu> menu = hex->createContextMenu(0x09);
+    QCOMPARE(menu->actions().front()->text(), QStringLiteral("Set 0x9 as Address of"));
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("actionHexFindLayout")));
+    QTest::mousePress(view, Qt::RightButton, {}, point(2, 9));
+    QVERIFY(!hex->hasSelection());
+    QCOMPARE(hex->cursor(), qint64(0x29));
+    QVERIFY(!hex->createContextMenu()->findChild<QAction *>(QStringLiteral("actionHexFindLayout")));
+    hex->setSelection(0x04, 0x12 - 0x04 + 1);
+    QVERIFY(hex->hasSelection());
+    // A plain click ends it; Shift + click selects from the cursor.
+    QTest::mouseClick(view, Qt::LeftButton, {}, point(0, 8));
+    QVERIFY(!hex->hasSelection());
+    QCOMPARE(status->text(), QString());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, point(2, 0));
+    QCOMPARE(hex->selectionStart(), qint64(0x08));
+    QCOMPARE(hex->selectionLength(), qint64(0x21 - 0x08));
+    // Escape and a plain key end it too.
+    QTest::keyClick(hex, Qt::Key_Escape);
+    QVERIFY(!hex->hasSelection());
+    hex->setSelection(0x100, 0x40);
+    QCOMPARE(hex->cursor(), qint64(0x13F));
+    QTest::keyClick(hex, Qt::Key_Right);
+    QVERIFY(!hex->hasSelection());
+
+    // Clamped to the file; a new file ends it.
+    hex->setSelection(0x3F0, 0x7FFFFFFFFFFFFFFF);
+    QCOMPARE(hex->selectionLength(), qint64(0x10));
+    hex->setSelection(0x400, 4);
+    QVERIFY(!hex->hasSelection());
+    hex->setSelection(0x10, 4);
+    hex->setFile(QString());
+    QVERIFY(!hex->hasSelection());
+    QCOMPARE(status->text(), QString());
 }
 
 void TestWorkspace::listingLineAddress()
