@@ -107,6 +107,26 @@ inline bool tinyFloat(const unsigned char *p, ElementType type, bool big)
     return false;
 }
 
+// The rare case of decodeVertex, out of line: float components refused
+// only for being tiny, beside one of real size, become zeros.
+[[gnu::noinline, gnu::cold]] inline bool acceptTinyComponents(const unsigned char *p, ElementType type, int width,
+                                                              bool big, const bool ok[3], Vec3 &out)
+{
+    bool sized = false;
+    for (int c = 0; c < 3; ++c)
+        sized = sized || (ok[c] && std::fabs(out.v[c]) >= 1.0e-3);
+    if (!sized)
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        if (ok[c])
+            continue;
+        if (!(std::fabs(out.v[c]) < 1.0e-7) || !tinyFloat(p + c * width, type, big))
+            return false;
+        out.v[c] = 0;
+    }
+    return true;
+}
+
 // Three components at p; false when one of them is not plausible. A
 // computed coordinate that should be zero often comes out as a tiny number
 // (the cosine of a right angle): beside a component of real size it is
@@ -121,19 +141,7 @@ inline bool decodeVertex(const unsigned char *p, ElementType type, int width, bo
         return true;
     if (type != ElementType::Float && type != ElementType::Double)
         return false;
-    bool sized = false;
-    for (int c = 0; c < 3; ++c)
-        sized = sized || (ok[c] && std::fabs(out.v[c]) >= 1.0e-3);
-    if (!sized)
-        return false;
-    for (int c = 0; c < 3; ++c) {
-        if (ok[c])
-            continue;
-        if (!(std::fabs(out.v[c]) < 1.0e-7) || !tinyFloat(p + c * width, type, big))
-            return false;
-        out.v[c] = 0;
-    }
-    return true;
+    return acceptTinyComponents(p, type, width, big, ok, out);
 }
 
 inline double stepBetween(const Vec3 &a, const Vec3 &b)
