@@ -98,6 +98,18 @@ int rowOf(QTableWidget *table, int column, const QString &text, int column2 = -1
     return -1;
 }
 
+// Selects the mesh suggestion pairing the file's true streams; false when
+// the dialog does not list it.
+bool selectTrueMesh(DlgLayoutFinder &dialog, const TorusFile &t)
+{
+    QTableWidget *meshes = dialog.findChild<QTableWidget *>(QStringLiteral("tableWidgetFindMeshes"));
+    const int row = meshes ? rowOf(meshes, 1, addressText(t.vertices), 5, addressText(t.indices)) : -1;
+    if (row < 0)
+        return false;
+    meshes->selectRow(row);
+    return true;
+}
+
 int checkRow(QTableWidget *attributes, find::AttributeRole role, int offset)
 {
     for (int r = 0; r < attributes->rowCount(); ++r)
@@ -318,10 +330,7 @@ void TestLayoutFinderDialog::attributesBesideThePositions()
     DlgLayoutFinder dialog(t.f.path(), false, f.window.get());
     QVERIFY(scan(dialog));
     QVERIFY2(dialog.result().ok, qPrintable(dialog.statusText()));
-    QTableWidget *meshes = table(dialog, "tableWidgetFindMeshes");
-    const int row = rowOf(meshes, 1, addressText(t.vertices), 5, addressText(t.indices));
-    QVERIFY(row >= 0);
-    meshes->selectRow(row);
+    QVERIFY(selectTrueMesh(dialog, t));
     std::optional<DlgLayoutFinder::Choice> choice = dialog.chosen();
     QVERIFY(choice && choice->vertices);
     QCOMPARE(choice->vertices->address, t.vertices);
@@ -436,10 +445,7 @@ void TestLayoutFinderDialog::partsMustComeFromTheScannedFile()
     withFinder(f.w(), [&](DlgLayoutFinder &dialog) {
         QVERIFY(scan(dialog));
         QVERIFY2(dialog.result().ok, qPrintable(dialog.statusText()));
-        QTableWidget *meshes = table(dialog, "tableWidgetFindMeshes");
-        const int row = rowOf(meshes, 1, addressText(t.vertices), 5, addressText(t.indices));
-        QVERIFY(row >= 0);
-        meshes->selectRow(row);
+        QVERIFY(selectTrueMesh(dialog, t));
         child<QPushButton>(&dialog, "pushButtonFindApply")->click();
         QCOMPARE(dialog.statusText(),
                  QStringLiteral("The polygon vertex indices lie in %1, but the panel reads them from %2.")
