@@ -24,6 +24,7 @@ constexpr std::size_t kSampleTriangles = 256;
 constexpr int kSamplePairs = 256;
 constexpr double kMinQuality = 0.05;
 constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
+constexpr int kSurfaceBudget = 4096; // surfaces measured per index stream
 
 int typeRank(ElementType type)
 {
@@ -198,7 +199,7 @@ bool allPlausible(const Span &span, const VertexStream &model, qint64 start, qin
     probe.address = start;
     probe.count = count;
     const VertexReader reader{span, probe, elementWidth(model.type)};
-    const qint64 every = std::max<qint64>(1, count / 4096);
+    const qint64 every = std::max<qint64>(1, count / 1024);
     Vec3 v;
     qint64 zeros = 0, sampled = 0;
     for (qint64 k = 0; k < count; k += every) {
@@ -342,15 +343,23 @@ void resolveReadings(std::vector<Fitted> &fitted)
 // family of runs (one type, stride and phase), starting where a run starts
 // or ending where one ends, covered by the family's runs for the most part.
 std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStream> &vertices,
-                                   const std::map<std::tuple<int, int, qint64>, std::vector<std::size_t>> &families,
-                                   const IndexStream &ix, const TriangleSample &triangles)
+                                   const std::vector<std::vector<std::size_t>> &families, const IndexStream &ix,
+                                   const TriangleSample &triangles)
 {
     std::vector<Fitted> fitted;
     const qint64 count = ix.maxIndex + 1;
     if (count < 3 || triangles.spread.empty())
         return fitted;
-    for (const auto &family : families) {
-        const std::vector<std::size_t> &runs = family.second;
+    // Surfaces measured for this index stream, strongest families first.
+    int budget = kSurfaceBudget;
+    for (const std::vector<std::size_t> &runs : families) {
+        if (budget <= 0)
+            break;
+        qint64 familyVertices = 0;
+        for (const std::size_t r : runs)
+            familyVertices += vertices[r].count;
+        if (4 * familyVertices < count)
+            continue;
         const VertexStream &model = vertices[runs.front()];
         const qint64 stride = model.stride;
         const int width = elementWidth(model.type);
@@ -414,6 +423,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             (void)score;
             f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
             f.coverage = coverage;
+            --budget;
             const Surface surface = surfaceQuality(span, f.stream, triangles);
             f.quality = surface.quality * unitVectorFactor(span, f.stream);
             f.endRatio = surface.endRatio;
@@ -458,14 +468,25 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         const VertexStream &v = vertices[i];
         families[{typeRank(v.type), v.stride, v.address % v.stride}].push_back(i);
     }
-    for (auto &family : families)
+    std::vector<std::vector<std::size_t>> familyList;
+    for (auto &family : families) {
         std::sort(family.second.begin(), family.second.end(),
                   [&](std::size_t a, std::size_t b) { return vertices[a].address < vertices[b].address; });
+        familyList.push_back(family.second);
+    }
+    const auto familyScore = [&](const std::vector<std::size_t> &runs) {
+        double best = 0;
+        for (const std::size_t r : runs)
+            best = std::max(best, vertices[r].score);
+        return best;
+    };
+    std::stable_sort(familyList.begin(), familyList.end(),
+                     [&](const auto &a, const auto &b) { return familyScore(a) > familyScore(b); });
 
     std::vector<std::vector<Fitted>> fitted(fitIndices);
     parallelFor(threads, fitIndices, [&](std::size_t j) {
         if (!cancelled())
-            fitted[j] = fitIndexStream(span, vertices, families, indices[j], triangles[j]);
+            fitted[j] = fitIndexStream(span, vertices, familyList, indices[j], triangles[j]);
     });
     if (cancelled())
         return {};
