@@ -132,8 +132,8 @@ void setFaces(Scene::Mesh &mesh, std::vector<std::int32_t> encoded, std::size_t 
     encoded.resize(count);
     std::size_t faces = 0;
     std::size_t end = 0;  // one past the last end mark
-    std::size_t size = 0;  // the corners of every face so far; 0 once they differ
-    bool uniform = true;
+    std::size_t size = 0;  // the corners of the first face
+    bool uniform = true;  // every face has `size` corners
     for (std::size_t i = 0; i < count; ++i) {
         if (encoded[i] >= 0)
             continue;
