@@ -5,6 +5,7 @@
 //       R defaults to 3 (best of R is shown); S x S vertices, 1000 by default
 //       (S = 2000: 4,000,000 vertices); --no-peer leaves assimp out
 //   bench_export --export SOURCE OUT S    (the child: check and export once)
+//   bench_export --build SOURCE PLY S     (the child that writes the source files)
 //
 // The parent builds the source file (and the same mesh as a binary PLY), then
 // reports in one table:
@@ -16,8 +17,11 @@
 //       writing the same bytes (the file the writer produced, already in
 //       memory) to a file, and against the older floor of formatting the
 //       numbers single-threaded with std::to_chars and writing them;
-//   (c) the export process' peak memory (ru_maxrss) against the size of the
-//       decoded arrays.
+//   (c) the export process' peak memory (its own VmHWM, read as it ends;
+//       ru_maxrss of a child started with posix_spawn also counts this
+//       process' peak, so the mesh is built in a child too) against the size
+//       of all decoded arrays and of the largest one (the goal's measure:
+//       each attribute is decoded, written and freed in turn).
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
 #include "fbx/fbx_export.h"
@@ -230,6 +234,18 @@ ProcessResult runProcess(const std::vector<std::string> &args, bool quiet)
     return bench::runProcess(args, quiet ? "/dev/null" : nullptr, quiet);
 }
 
+// This process' peak resident memory so far, in KiB (0 when unknown).
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
 int childExport(const QString &source, const QString &out)
 {
     ParameterList list = makeList(source);
@@ -241,7 +257,10 @@ int childExport(const QString &source, const QString &out)
         std::fprintf(stderr, "check failed: %s\n", qPrintable(outcome.Message));
         return 2;
     }
-    return outcome.ok() ? 0 : 3;
+    if (!outcome.ok())
+        return 3;
+    std::printf("%ld\n", peakResidentKiB());
+    return 0;
 }
 
 // ---- the floor ---------------------------------------------------------------------------------
@@ -324,6 +343,11 @@ int main(int argc, char **argv)
         setSide(args[4].toInt());
         return childExport(args[2], args[3]);
     }
+    if (args.size() == 5 && args[1] == QLatin1String("--build")) {
+        setSide(args[4].toInt());
+        const Mesh mesh = makeMesh();
+        return writeSource(mesh, args[2]) && writePly(mesh, args[3]) ? 0 : 1;
+    }
 
     int repeat = 3;
     QString keep;
@@ -353,27 +377,30 @@ int main(int argc, char **argv)
     const QString writerFile = dir + QStringLiteral("/writer.fbx");
 
     std::printf("Building the mesh: %d vertices, %d triangles...\n", g_vertices, g_triangles);
-    {
-        const Mesh mesh = makeMesh();
-        if (!writeSource(mesh, source) || !writePly(mesh, ply)) {
-            std::fprintf(stderr, "cannot write the source files in %s\n", qPrintable(dir));
-            return 1;
-        }
+    // In a child of its own, so that the peak memory of this process (which
+    // ru_maxrss of every child it starts includes) stays small.
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    if (!runProcess({self, "--build", source.toStdString(), ply.toStdString(), std::to_string(g_side)}, false).ok) {
+        std::fprintf(stderr, "cannot write the source files in %s\n", qPrintable(dir));
+        return 1;
     }
 
     // (a) whole processes.
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
     ProcessResult export_;
+    const QString peakFile = dir + QStringLiteral("/peak.txt");
     for (int r = 0; r < repeat; ++r) {
-        const ProcessResult run = runProcess(
-            {self, "--export", source.toStdString(), ours.toStdString(), std::to_string(g_side)}, false);
+        const ProcessResult run =
+            bench::runProcess({self, "--export", source.toStdString(), ours.toStdString(), std::to_string(g_side)},
+                              peakFile.toLocal8Bit().constData(), false);
         if (!run.ok) {
             std::fprintf(stderr, "the export process failed\n");
             return 1;
         }
         if (r == 0 || run.seconds < export_.seconds)
             export_.seconds = run.seconds;
-        export_.maxRssKiB = std::max(export_.maxRssKiB, run.maxRssKiB);
+        QFile peak(peakFile);
+        const long peakKiB = peak.open(QIODevice::ReadOnly) ? peak.readAll().trimmed().toLong() : 0;
+        export_.maxRssKiB = std::max(export_.maxRssKiB, peakKiB);
         export_.ok = true;
     }
     const bool haveAssimp = withPeer && !QStandardPaths::findExecutable(QStringLiteral("assimp")).isEmpty();
@@ -427,8 +454,9 @@ int main(int argc, char **argv)
                geometry.Colors.size()) * 8 / 1048576.0 +
         double(geometry.PolygonVertexIndex.size()) * 4 / 1048576.0;
     const double largestMiB =
-        std::max({double(geometry.Vertices.size()), double(geometry.Normals.size()),
-                  double(geometry.UVSets[0].Values.size()), double(geometry.Colors.size())}) * 8 / 1048576.0;
+        std::max({double(geometry.Vertices.size()) * 8, double(geometry.Normals.size()) * 8,
+                  double(geometry.UVSets[0].Values.size()) * 8, double(geometry.Colors.size()) * 8,
+                  double(geometry.PolygonVertexIndex.size()) * 4}) / 1048576.0;
 
     double writerSeconds = 1e30, serialSeconds = 1e30, floorSeconds = 1e30, bytesSeconds = 1e30;
     std::vector<char> writtenBytes;
@@ -498,8 +526,8 @@ int main(int argc, char **argv)
                 serialSeconds, bytesSeconds, serialSeconds / bytesSeconds, ordered::effectiveThreads(0));
     std::printf("%-52s %9.2fs %9.2fs %9.2fx   (for reference)\n", "(b) text writer vs 1-thread to_chars + write",
                 writerSeconds, floorSeconds, writerSeconds / floorSeconds);
-    std::printf("%-52s %8.1fMiB %8.1fMiB %8.1fMiB   goal <= +64 MiB\n",
-                "(c) peak RSS vs decoded arrays (difference)", peakMiB, decodedMiB, peakMiB - decodedMiB);
+    std::printf("%-52s %8.1fMiB %8.1fMiB %8.1fMiB   (all arrays at once)\n",
+                "(c) peak RSS vs all decoded arrays (difference)", peakMiB, decodedMiB, peakMiB - decodedMiB);
     std::printf("%-52s %8.1fMiB %8.1fMiB %8.1fMiB   goal <= +64 MiB\n",
                 "(c) peak RSS vs the largest decoded attribute", peakMiB, largestMiB, peakMiB - largestMiB);
     std::printf("\nfiles: ours %.1f MiB, assimp ASCII %.1f MiB, assimp binary %.1f MiB, floor %.1f MiB (numbers "

@@ -1,19 +1,23 @@
-// Export format benchmark: one decoded mesh of 1,000,000 vertices with
-// normals, one UV set and colours, and 2,000,000 triangles, written as .glb
-// (GltfSceneSink), as binary FBX (CBinaryFbxBuilder) and as FBX text
-// (CAsciiFbxBuilder), each against writing the same number of bytes to a file
-// in the same run.
+// Export format benchmark: one decoded mesh of side x side vertices (1000 by
+// default: 1,000,000) with normals, one UV set and colours, and twice as many
+// triangles, written as .glb (GltfSceneSink), as binary FBX and as FBX text
+// (FbxSceneSink over CBinaryFbxBuilder / CAsciiFbxBuilder), each against
+// writing the same number of bytes to a file in the same run.
 //
-//   bench_export_formats [--repeat R] [--dir DIR]   (R defaults to 3; best of R)
-//   bench_export_formats --child FORMAT OUT         (one export, in a fresh process)
+//   bench_export_formats [--repeat R] [--dir DIR] [--side S]   (R defaults to 3; best of R)
+//   bench_export_formats --child FORMAT OUT S                  (one export, in a fresh process)
 //
 // Every export runs in its own child process, which builds the decoded arrays,
 // then times the export and reads its peak resident memory (VmHWM); the
 // table shows the export's time, the floor's time, their ratio, the file size,
-// the size of the decoded arrays and the peak memory above the process' size
-// before the arrays were made.
+// the size of the decoded arrays and of the largest one, and the peak memory
+// above the process' size before the arrays were made, also less the decoded
+// arrays and less the largest one. The sinks here get the mesh whole (as a
+// list's mesh comes when it was decoded before); an export of a list hands
+// the FBX sink one array at a time (bench_export).
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
+#include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
 #include "scene/decoded_scene.h"
 
@@ -26,18 +30,26 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSide = 1000;
-constexpr std::size_t kVertices = std::size_t(kSide) * kSide;
+int kSide = 1000;
+std::size_t kVertices = std::size_t(kSide) * kSide;
+
+void setSide(int side)
+{
+    kSide = side;
+    kVertices = std::size_t(side) * std::size_t(side);
+}
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -52,8 +64,8 @@ long residentKiB(const char *field)
     return 0;
 }
 
-// 1000 x 1000 vertices: 999 * 999 * 2 = 1,996,002 grid triangles, padded
-// with degenerate ones to 2,000,000.
+// side x side vertices: (side - 1)^2 * 2 grid triangles, padded with
+// degenerate ones to 2 x side^2 (1000: 1,996,002 and 2,000,000).
 Scene::Mesh decodedMesh()
 {
     Scene::Mesh m;
@@ -82,24 +94,21 @@ Scene::Mesh decodedMesh()
         m.Colors[4 * v + 3] = 1.0;
     }
     m.UVSets.push_back(std::move(uv));
-    constexpr std::size_t kTriangles = 2000000;
-    m.FaceStarts.reserve(kTriangles + 1);
+    const std::size_t kTriangles = 2 * kVertices;
+    m.FaceSize = 3;
     m.FaceVertices.reserve(kTriangles * 3);
-    auto triangle = [&](int a, int b, int c) {
-        m.FaceStarts.push_back(static_cast<std::int32_t>(m.FaceVertices.size()));
-        m.FaceVertices.insert(m.FaceVertices.end(), {a, b, c});
-    };
+    auto triangle = [&](int a, int b, int c) { m.FaceVertices.insert(m.FaceVertices.end(), {a, b, c}); };
     for (int y = 0; y + 1 < kSide; ++y)
         for (int x = 0; x + 1 < kSide; ++x) {
             const int a = y * kSide + x;
             triangle(a, a + 1, a + kSide + 1);
             triangle(a, a + kSide + 1, a + kSide);
         }
-    while (m.FaceStarts.size() < kTriangles)
+    while (m.polygonCount() < kTriangles)
         triangle(0, 1, 1);
-    m.FaceStarts.push_back(static_cast<std::int32_t>(m.FaceVertices.size()));
-    m.FaceMaterials.assign(kTriangles, 0);
+    // One material: nothing per face.
     m.UsedMaterials = {0};
+    m.AllSameMaterial = true;
     return m;
 }
 
@@ -109,6 +118,14 @@ std::size_t decodedBytes(const Scene::Mesh &m)
     for (const Scene::UVSet &s : m.UVSets)
         bytes += s.Values.size() * 8;
     return bytes + (m.FaceStarts.size() + m.FaceVertices.size() + m.FaceMaterials.size()) * 4;
+}
+
+std::size_t largestBytes(const Scene::Mesh &m)
+{
+    std::size_t bytes = std::max({m.Positions.size(), m.Normals.size(), m.Colors.size()}) * 8;
+    for (const Scene::UVSet &s : m.UVSets)
+        bytes = std::max(bytes, s.Values.size() * 8);
+    return std::max({bytes, m.FaceVertices.size() * 4, m.FaceStarts.size() * 4, m.FaceMaterials.size() * 4});
 }
 
 Scene::SceneInfo sceneInfo()
@@ -121,35 +138,14 @@ Scene::SceneInfo sceneInfo()
     return info;
 }
 
-// An FBX export as the scene sink feeds a builder: the decoded arrays move
-// into the geometry, the faces become the FBX polygon index form.
-bool exportFbx(CompactFbxBuilder::CFbxBuilderBase &builder, Scene::Mesh mesh)
+// An FBX export through the scene sink, over the builder `factory` makes.
+bool exportFbx(const QString &out, CompactFbxBuilder::FbxBuilderFactory factory, Scene::Mesh mesh)
 {
-    using namespace CompactFbxBuilder;
-    if (!builder.BeginDocument())
-        return false;
-    SceneNode node;
-    node.Name = "Grid";
-    SceneGeometry g;
-    g.Vertices = std::move(mesh.Positions);
-    g.Normals = std::move(mesh.Normals);
-    g.Colors = std::move(mesh.Colors);
-    g.SetUVSet(std::move(mesh.UVSets[0].Values), 0, "UVMap");
-    g.PolygonVertexIndex = std::move(mesh.FaceVertices);
-    for (std::size_t f = 1; f < mesh.FaceStarts.size(); ++f) {
-        std::int32_t &last = g.PolygonVertexIndex[static_cast<std::size_t>(mesh.FaceStarts[f]) - 1];
-        last = ~last;
-    }
-    std::vector<std::int32_t>().swap(mesh.FaceStarts);
-    std::vector<std::int32_t>().swap(mesh.FaceMaterials);
-    g.MaterialIndices = {0};
-    builder.AddMesh(node, g);
-    g = SceneGeometry();
-    SceneMaterial material;
-    material.Name = "Ground";
-    builder.LinkMaterial(material, node);
-    builder.AddMaterial(material);
-    return builder.EndDocument();
+    CompactFbxBuilder::FbxSceneSink sink(out, std::move(factory));
+    const bool ok = sink.begin(sceneInfo()) && sink.mesh(mesh) && sink.finish();
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(sink.errorString()));
+    return ok;
 }
 
 int child(const QString &format, const QString &out)
@@ -157,6 +153,7 @@ int child(const QString &format, const QString &out)
     const long base = residentKiB("VmRSS:");
     Scene::Mesh mesh = decodedMesh();
     const std::size_t decoded = decodedBytes(mesh);
+    const std::size_t largest = largestBytes(mesh);
     const Clock::time_point start = Clock::now();
     bool ok = false;
     if (format == QLatin1String("glb")) {
@@ -165,17 +162,21 @@ int child(const QString &format, const QString &out)
         if (!ok)
             std::fprintf(stderr, "%s\n", qPrintable(sink.errorString()));
     } else if (format == QLatin1String("fbx-binary")) {
-        CompactFbxBuilder::CBinaryFbxBuilder builder(out, 4, 1, false, false, false);
-        ok = exportFbx(builder, std::move(mesh));
+        ok = exportFbx(out,
+                       [](const QString &path, int axisSystem, int unitCode, bool writeSkeleton, bool writeDeformers,
+                          bool writeTextures) -> std::unique_ptr<CompactFbxBuilder::CFbxBuilderBase> {
+                           return std::make_unique<CompactFbxBuilder::CBinaryFbxBuilder>(
+                               path, axisSystem, unitCode, writeSkeleton, writeDeformers, writeTextures);
+                       },
+                       std::move(mesh));
     } else {
-        CompactFbxBuilder::CAsciiFbxBuilder builder(out, 4, 1, false, false, false);
-        ok = exportFbx(builder, std::move(mesh));
+        ok = exportFbx(out, CompactFbxBuilder::asciiFbxBuilderFactory(), std::move(mesh));
     }
     const double t = seconds(start, Clock::now());
     const long peak = residentKiB("VmHWM:");
     if (!ok)
         return 1;
-    std::printf("%.6f %zu %ld\n", t, decoded, (peak - base) * 1024);
+    std::printf("%.6f %zu %ld %zu\n", t, decoded, (peak - base) * 1024, largest);
     return 0;
 }
 
@@ -204,8 +205,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--child"))
+    if (args.size() == 5 && args[1] == QLatin1String("--child")) {
+        setSide(std::max(2, args[4].toInt()));
         return child(args[2], args[3]);
+    }
 
     int repeat = 3;
     QString dirPath;
@@ -214,21 +217,24 @@ int main(int argc, char **argv)
             repeat = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--dir"))
             dirPath = args[i + 1];
+        else if (args[i] == QLatin1String("--side"))
+            setSide(std::max(2, args[i + 1].toInt()));
     }
     QTemporaryDir temp;
     const QDir dir(dirPath.isEmpty() ? temp.path() : dirPath);
 
-    std::printf("1,000,000 vertices, 2,000,000 triangles, normals, one UV set, colours; best of %d\n", repeat);
-    std::printf("%-11s %9s %9s %7s %12s %12s %12s %9s\n", "format", "export s", "floor s", "ratio", "file MiB",
-                "decoded MiB", "peak+ MiB", "peak-dec");
+    std::printf("%zu vertices, %zu triangles, normals, one UV set, colours; best of %d\n", kVertices,
+                2 * kVertices, repeat);
+    std::printf("%-11s %9s %9s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s", "ratio",
+                "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
     for (const char *format : {"glb", "fbx-binary", "fbx-text"}) {
         const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
         double best = -1, floor = -1;
-        double decoded = 0, peak = 0;
+        double decoded = 0, peak = 0, largest = 0;
         for (int r = 0; r < repeat; ++r) {
             QProcess process;
             process.start(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--child"), QLatin1String(format), out});
+                          {QStringLiteral("--child"), QLatin1String(format), out, QString::number(kSide)});
             if (!process.waitForFinished(-1) || process.exitCode() != 0) {
                 std::fprintf(stderr, "%s: export failed: %s\n", format, process.readAllStandardError().constData());
                 return 1;
@@ -237,6 +243,7 @@ int main(int argc, char **argv)
             const double t = f.value(0).toDouble();
             decoded = f.value(1).toDouble();
             peak = std::max(peak, f.value(2).toDouble());
+            largest = f.value(3).toDouble();
             if (best < 0 || t < best)
                 best = t;
             const double w = writeFloor(dir.filePath(QStringLiteral("floor.bin")), QFileInfo(out).size());
@@ -244,8 +251,9 @@ int main(int argc, char **argv)
                 floor = w;
         }
         const double mib = 1024.0 * 1024.0;
-        std::printf("%-11s %9.3f %9.3f %7.2f %12.1f %12.1f %12.1f %9.1f\n", format, best, floor, best / floor,
-                    QFileInfo(out).size() / mib, decoded / mib, peak / mib, (peak - decoded) / mib);
+        std::printf("%-11s %9.3f %9.3f %7.2f %10.1f %12.1f %12.1f %10.1f %9.1f %11.1f\n", format, best, floor,
+                    best / floor, QFileInfo(out).size() / mib, decoded / mib, largest / mib, peak / mib,
+                    (peak - decoded) / mib, (peak - largest) / mib);
         QFile::remove(dir.filePath(QStringLiteral("floor.bin")));
     }
     return 0;

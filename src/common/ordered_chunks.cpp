@@ -92,7 +92,7 @@ void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned thr
     shared.chunkCount = chunkCount;
     shared.chunkBytes = chunkBytes;
     shared.produce = &produce;
-    shared.slots.resize(std::min<std::size_t>(2 * workers + 2, chunkCount));
+    shared.slots.resize(std::min<std::size_t>(workers + 2, chunkCount));
     for (Slot &slot : shared.slots)
         slot.buffer.reset(new char[chunkBytes]);
 

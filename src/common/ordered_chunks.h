@@ -4,11 +4,12 @@
 // The output is cut into `chunkCount` chunks; `produce(chunk, buffer)` writes
 // chunk number `chunk` into `buffer` (which holds `chunkBytes` bytes, the most
 // any chunk may take) and returns its end; `consume(bytes)` receives the
-// chunks one after another, in order, on the calling thread. At most twice
-// as many chunks as there are threads (and two more) are held at a time, so
-// memory stays within (2 x threads + 2) x chunkBytes whatever the size of the
-// whole; the window lets the others go on while the system holds one
-// producer back.
+// chunks one after another, in order, on the calling thread. At most one
+// chunk per thread and two more are held at a time, so memory stays within
+// (threads + 2) x chunkBytes whatever the size of the whole; the two spare
+// slots let the others go on while one chunk is handed over and the system
+// holds one producer back. (Twice as many slots took no less time and held
+// 16 MiB more in the export of 4M vertices.)
 //
 // `threads` producers work at once, the calling thread among them: while the
 // next chunk in order is not ready it produces chunks itself rather than

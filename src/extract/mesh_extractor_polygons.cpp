@@ -672,6 +672,35 @@ const unsigned char *setIndexBytes(SourceFile &file, const PolygonParamSet &set,
     return buffer.data();
 }
 
+// Triangles and n-gons carry nothing from one index to the next but the
+// polygon they are in, so a run longer than one read window, without excess
+// bytes and wholly inside the file, is formed a window at a time (each a
+// whole number of triangles) rather than copied whole first: memory holds one
+// window of its bytes. Nothing (nullopt) for any other run.
+template <bool Swap>
+std::optional<FormResult> formRunInWindows(SourceFile &file, const PolygonParamSet &set,
+                                           std::vector<std::int32_t> &out, qint64 &polygons, qint64 &endPosition)
+{
+    const qint64 n = set.PolygonVertexIndexCount;
+    const qint64 width = indexTypeWidth(set.DataType);
+    if (excessInForce(set) || set.Encoding == PolygonEncoding::TriangleStrip || width <= 0 || n <= 0 ||
+        set.Address < 0 || n * width <= SourceFile::kWindowBytes || n * width > file.size() - set.Address)
+        return std::nullopt;
+    const qint64 step = SourceFile::kWindowBytes / width / 3 * 3;
+    polygons = 0;
+    for (qint64 start = 0; start < n; start += step) {
+        const qint64 count = std::min(step, n - start);
+        // Null only when the file changed since it was opened.
+        const unsigned char *raw = file.view(set.Address + start * width, count * width);
+        qint64 piece = 0;
+        if (!raw || formRunOfType<Swap>(set, raw, count, out, piece) != FormResult::Ok)
+            return FormResult::Corrupt;
+        polygons += piece;
+    }
+    endPosition = set.Address + n * width;
+    return FormResult::Ok;
+}
+
 }  // namespace
 
 void CMeshExtractor::recordIndexRuns(const PolygonParamSet &set)
@@ -800,12 +829,18 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
             markEveryThird(out.data() + runStart, out.size() - runStart);
         } else {
             qint64 endPosition = 0;
-            const unsigned char *raw = setIndexBytes(file, set, buffer, endPosition);
+            std::optional<FormResult> windowed =
+                list.IsBigEndian ? formRunInWindows<true>(file, set, out, polygons, endPosition)
+                                 : formRunInWindows<false>(file, set, out, polygons, endPosition);
+            if (!windowed) {
+                const unsigned char *raw = setIndexBytes(file, set, buffer, endPosition);
+                windowed = list.IsBigEndian
+                               ? formRunOfType<true>(set, raw, set.PolygonVertexIndexCount, out, polygons)
+                               : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
+            }
+            const FormResult result = *windowed;
             widenAddressRange(set.Address, endPosition);
             recordIndexRuns(set);
-            const FormResult result =
-                list.IsBigEndian ? formRunOfType<true>(set, raw, set.PolygonVertexIndexCount, out, polygons)
-                                 : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
             if (result != FormResult::Ok || polygons == 0)
                 return std::nullopt;
             if (set.EnableZeroCalibration)

@@ -437,30 +437,34 @@ void CAsciiFbxBuilder::LayerEntry(std::string_view element, int typedIndex)
     Close(3);
 }
 
-void CAsciiFbxBuilder::WriteGeometry(const SceneGeometry &geometry)
+void CAsciiFbxBuilder::WriteGeometry(GeometrySource &source)
 {
+    using Array = GeometrySource::Array;
+    const SceneGeometry &geometry = source.geometry();
     ObjectHeader("Geometry", ObjectId(ObjectKind::Geometry, geometry.Index), "Geometry", "", "Mesh");
     Line(2, "Properties70: {");
     PropertyVector(3, "Color", "ColorRGB", "Color", "", geometry.Color);
     Close(2);
-    if (!geometry.Vertices.empty())
-        DoubleArray(2, "Vertices", geometry.Vertices.data(), geometry.Vertices.size());
-    if (!geometry.PolygonVertexIndex.empty())
-        IntArray(2, "PolygonVertexIndex", geometry.PolygonVertexIndex.data(), geometry.PolygonVertexIndex.size());
+    if (const ArrayValues<double> v = source.doubles(Array::Vertices); !v.empty())
+        DoubleArray(2, "Vertices", v.Data, v.Count);
+    if (const ArrayValues<std::int32_t> v = source.ints(Array::PolygonVertexIndex); !v.empty())
+        IntArray(2, "PolygonVertexIndex", v.Data, v.Count);
     Line(2, "GeometryVersion: 124");
 
-    const GeometryLayers layers = WriteLayerElements(geometry);
+    const GeometryLayers layers = WriteLayerElements(source);
 
+    // Taken first: the source settles the mapping with the indices.
+    const ArrayValues<std::int32_t> materials = source.ints(Array::Materials);
     Line(2, "LayerElementMaterial: 0 {");
     Line(3, "Version: 101");
     Line(3, "Name: \"\"");
     KeyName(3, "MappingInformationType", std::string_view(), geometry.MaterialMapping);
     Line(3, "ReferenceInformationType: \"IndexToDirect\"");
     static const std::int32_t kSlotZero = 0;
-    if (geometry.MaterialIndices.empty())
+    if (materials.empty())
         IntArray(3, "Materials", &kSlotZero, 1);
     else
-        IntArray(3, "Materials", geometry.MaterialIndices.data(), geometry.MaterialIndices.size());
+        IntArray(3, "Materials", materials.Data, materials.Count);
     Close(2);
 
     Line(2, "Layer: 0 {");

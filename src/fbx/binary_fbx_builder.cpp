@@ -584,20 +584,24 @@ void CBinaryFbxBuilder::LayerEntry(std::string_view element, int typedIndex)
     End();
 }
 
-void CBinaryFbxBuilder::WriteGeometry(const SceneGeometry &geometry)
+void CBinaryFbxBuilder::WriteGeometry(GeometrySource &source)
 {
+    using Array = GeometrySource::Array;
+    const SceneGeometry &geometry = source.geometry();
     ObjectHeader("Geometry", ObjectId(ObjectKind::Geometry, geometry.Index), "Geometry", "", "Mesh");
     Begin("Properties70");
     PropertyVector("Color", "ColorRGB", "Color", "", geometry.Color);
     End();
-    if (!geometry.Vertices.empty())
-        DoubleArray("Vertices", geometry.Vertices.data(), geometry.Vertices.size());
-    if (!geometry.PolygonVertexIndex.empty())
-        IntArray("PolygonVertexIndex", geometry.PolygonVertexIndex.data(), geometry.PolygonVertexIndex.size());
+    if (const ArrayValues<double> v = source.doubles(Array::Vertices); !v.empty())
+        DoubleArray("Vertices", v.Data, v.Count);
+    if (const ArrayValues<std::int32_t> v = source.ints(Array::PolygonVertexIndex); !v.empty())
+        IntArray("PolygonVertexIndex", v.Data, v.Count);
     KeyI("GeometryVersion", 124);
 
-    const GeometryLayers layers = WriteLayerElements(geometry);
+    const GeometryLayers layers = WriteLayerElements(source);
 
+    // Taken first: the source settles the mapping with the indices.
+    const ArrayValues<std::int32_t> materials = source.ints(Array::Materials);
     Begin("LayerElementMaterial");
     PropI(0);
     KeyI("Version", 101);
@@ -605,10 +609,10 @@ void CBinaryFbxBuilder::WriteGeometry(const SceneGeometry &geometry)
     KeyS("MappingInformationType", geometry.MaterialMapping);
     KeyS("ReferenceInformationType", "IndexToDirect");
     static const std::int32_t kSlotZero = 0;
-    if (geometry.MaterialIndices.empty())
+    if (materials.empty())
         IntArray("Materials", &kSlotZero, 1);
     else
-        IntArray("Materials", geometry.MaterialIndices.data(), geometry.MaterialIndices.size());
+        IntArray("Materials", materials.Data, materials.Count);
     End();
 
     Begin("Layer");

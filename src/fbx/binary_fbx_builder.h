@@ -38,7 +38,8 @@ public:
     bool BeginDocument() override;
     bool EndDocument() override;
     void WriteBindPose() override;
-    void WriteGeometry(const SceneGeometry &geometry) override;
+    using CFbxBuilderBase::WriteGeometry;
+    void WriteGeometry(GeometrySource &source) override;
     void WriteModel(const SceneNode &node, bool isLimb) override;
     void WriteLimbNodeAttribute(const SceneNode &node) override;
     void WritePoseNode(const PoseNodeRecord &record) override;

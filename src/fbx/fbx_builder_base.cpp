@@ -88,12 +88,64 @@ void CFbxBuilderBase::AddBone(const SceneNode &node)
     Link(m_hierarchyLinks, model, ParentId(node.ParentIndex));
 }
 
+ArrayValues<double> GeometrySource::doubles(Array array, std::size_t uvSet)
+{
+    const std::vector<double> *values = nullptr;
+    switch (array) {
+    case Array::Vertices:
+        values = &m_geometry.Vertices;
+        break;
+    case Array::Normals:
+        values = &m_geometry.Normals;
+        break;
+    case Array::Binormals:
+        values = &m_geometry.Binormals;
+        break;
+    case Array::Tangents:
+        values = &m_geometry.Tangents;
+        break;
+    case Array::Colors:
+        values = &m_geometry.Colors;
+        break;
+    case Array::UVSet:
+        if (uvSet < m_geometry.UVSets.size())
+            values = &m_geometry.UVSets[uvSet].Values;
+        break;
+    case Array::PolygonVertexIndex:
+    case Array::Materials:
+        break;
+    }
+    return values ? ArrayValues<double>{values->data(), values->size()} : ArrayValues<double>{};
+}
+
+ArrayValues<std::int32_t> GeometrySource::ints(Array array)
+{
+    if (array == Array::PolygonVertexIndex)
+        return {m_geometry.PolygonVertexIndex.data(), m_geometry.PolygonVertexIndex.size()};
+    if (array == Array::Materials)
+        return {m_geometry.MaterialIndices.data(), m_geometry.MaterialIndices.size()};
+    return {};
+}
+
+void CFbxBuilderBase::WriteGeometry(const SceneGeometry &geometry)
+{
+    GeometrySource source(geometry);
+    WriteGeometry(source);
+}
+
 void CFbxBuilderBase::AddMesh(const SceneNode &node, const SceneGeometry &geometry)
 {
-    WriteGeometry(geometry);
+    GeometrySource source(geometry);
+    AddMesh(node, source);
+}
+
+void CFbxBuilderBase::AddMesh(const SceneNode &node, GeometrySource &source)
+{
+    const int geometryIndex = source.geometry().Index;
+    WriteGeometry(source);
     WriteModel(node, false);
     const std::uint64_t model = ObjectId(ObjectKind::MeshModel, node.Index);
-    Link(m_geometryLinks, ObjectId(ObjectKind::Geometry, geometry.Index), model);
+    Link(m_geometryLinks, ObjectId(ObjectKind::Geometry, geometryIndex), model);
     Link(m_hierarchyLinks, model, ParentId(node.ParentIndex));
 }
 
@@ -204,35 +256,39 @@ std::vector<ConnectionRecord> CFbxBuilderBase::AllConnections() const
     return all;
 }
 
-CFbxBuilderBase::GeometryLayers CFbxBuilderBase::WriteLayerElements(const SceneGeometry &geometry)
+CFbxBuilderBase::GeometryLayers CFbxBuilderBase::WriteLayerElements(GeometrySource &source)
 {
     // A set without values is left out, like every other empty array; the
     // sets written are numbered without gaps.
+    using Array = GeometrySource::Array;
+    const SceneGeometry &geometry = source.geometry();
     GeometryLayers layers;
-    for (const SceneUVSet &set : geometry.UVSets)
-        if (!set.Values.empty())
-            layers.UVSets.push_back(&set);
     const std::string_view firstUVSet =
         geometry.UVSets.empty() ? std::string_view() : std::string_view(geometry.UVSets.front().Name);
-    layers.Normals = !geometry.Normals.empty();
-    layers.Binormals = !geometry.Binormals.empty();
-    layers.Tangents = !geometry.Tangents.empty();
-    layers.Colors = !geometry.Colors.empty();
-    if (layers.Normals)
-        LayerElement("LayerElementNormal", 0, "", "ByVertice", "Direct", "Normals", geometry.Normals.data(),
-                     geometry.Normals.size());
-    if (layers.Binormals)
-        LayerElement("LayerElementBinormal", 0, firstUVSet, "ByVertice", "Direct", "Binormals",
-                     geometry.Binormals.data(), geometry.Binormals.size());
-    if (layers.Tangents)
-        LayerElement("LayerElementTangent", 0, firstUVSet, "ByVertice", "Direct", "Tangents",
-                     geometry.Tangents.data(), geometry.Tangents.size());
-    if (layers.Colors)
-        LayerElement("LayerElementColor", 0, "", "ByVertice", "Direct", "Colors", geometry.Colors.data(),
-                     geometry.Colors.size());
-    for (std::size_t s = 0; s < layers.UVSets.size(); ++s)
-        LayerElement("LayerElementUV", static_cast<int>(s), layers.UVSets[s]->Name, "ByVertice", "Direct", "UV",
-                     layers.UVSets[s]->Values.data(), layers.UVSets[s]->Values.size());
+    if (const ArrayValues<double> v = source.doubles(Array::Normals); !v.empty()) {
+        layers.Normals = true;
+        LayerElement("LayerElementNormal", 0, "", "ByVertice", "Direct", "Normals", v.Data, v.Count);
+    }
+    if (const ArrayValues<double> v = source.doubles(Array::Binormals); !v.empty()) {
+        layers.Binormals = true;
+        LayerElement("LayerElementBinormal", 0, firstUVSet, "ByVertice", "Direct", "Binormals", v.Data, v.Count);
+    }
+    if (const ArrayValues<double> v = source.doubles(Array::Tangents); !v.empty()) {
+        layers.Tangents = true;
+        LayerElement("LayerElementTangent", 0, firstUVSet, "ByVertice", "Direct", "Tangents", v.Data, v.Count);
+    }
+    if (const ArrayValues<double> v = source.doubles(Array::Colors); !v.empty()) {
+        layers.Colors = true;
+        LayerElement("LayerElementColor", 0, "", "ByVertice", "Direct", "Colors", v.Data, v.Count);
+    }
+    for (std::size_t s = 0; s < geometry.UVSets.size(); ++s) {
+        const ArrayValues<double> v = source.doubles(Array::UVSet, s);
+        if (v.empty())
+            continue;
+        layers.UVSets.push_back(&geometry.UVSets[s]);
+        LayerElement("LayerElementUV", static_cast<int>(layers.UVSets.size() - 1), geometry.UVSets[s].Name,
+                     "ByVertice", "Direct", "UV", v.Data, v.Count);
+    }
     return layers;
 }
 

@@ -62,6 +62,41 @@ struct TimeStamp {
 // (Millisecond = (seconds & 1000) % 1000).
 TimeStamp timeStampOf(std::int64_t secondsSinceEpoch);
 
+// A contiguous run of values: one array of a geometry as the builder writes it.
+template <typename T>
+struct ArrayValues {
+    const T *Data = nullptr;
+    std::size_t Count = 0;
+    bool empty() const { return Count == 0; }
+};
+
+// The arrays of one geometry, handed to the builder one at a time in the
+// order of the file. This base hands out the arrays the geometry holds; a
+// derived source may make each array only when it is asked for and drop it
+// when the next one is, so that one array at a time is in memory. An empty
+// array is an absent attribute, as in SceneGeometry.
+class GeometrySource {
+public:
+    enum class Array { Vertices, PolygonVertexIndex, Normals, Binormals, Tangents, Colors, UVSet, Materials };
+
+    explicit GeometrySource(const SceneGeometry &geometry) : m_geometry(geometry) {}
+    virtual ~GeometrySource() = default;
+    GeometrySource(const GeometrySource &) = delete;
+    GeometrySource &operator=(const GeometrySource &) = delete;
+
+    // Index, Color, the UV sets' names and (once the Materials array was
+    // taken) MaterialMapping; the arrays it holds are not read from here.
+    const SceneGeometry &geometry() const { return m_geometry; }
+    // The values of `array` (Vertices, Normals, Binormals, Tangents, Colors,
+    // UVSet: of set `uvSet`), valid until the next call of either function.
+    virtual ArrayValues<double> doubles(Array array, std::size_t uvSet = 0);
+    // PolygonVertexIndex or Materials, valid like doubles().
+    virtual ArrayValues<std::int32_t> ints(Array array);
+
+private:
+    const SceneGeometry &m_geometry;
+};
+
 class CFbxBuilderBase {
 public:
     // axisSystem 0-6 picks the axis properties of the global settings,
@@ -86,7 +121,9 @@ public:
     // extractor's influences weight, bound with mesh pose node `meshPoseIndex`
     // and the bone pose nodes of bones firstBone, firstBone + 1, ...
     virtual void AddSkin(CSkinInfoExtractorBase &extractor, int meshIndex, int meshPoseIndex, int firstBone);
-    virtual void WriteGeometry(const SceneGeometry &geometry) = 0;
+    void WriteGeometry(const SceneGeometry &geometry);
+    // The geometry object, each array taken from `source` just before it is written.
+    virtual void WriteGeometry(GeometrySource &source) = 0;
     virtual void WriteModel(const SceneNode &node, bool isLimb) = 0;
     virtual void WriteLimbNodeAttribute(const SceneNode &node) = 0;
     virtual void WritePoseNode(const PoseNodeRecord &record) = 0;
@@ -105,6 +142,7 @@ public:
     void SetDefaultCamera(int viewCode);
     void AddBone(const SceneNode &node);
     void AddMesh(const SceneNode &node, const SceneGeometry &geometry);
+    void AddMesh(const SceneNode &node, GeometrySource &source);
     void LinkMaterial(const SceneMaterial &material, const SceneNode &meshNode);
     void AddMaterial(const SceneMaterial &material);
     void AddBonePose(const Matrix4 &matrix, int nodeIndex, int parentIndex);
@@ -169,7 +207,7 @@ protected:
                               std::size_t count) = 0;
     virtual void LayerEntry(std::string_view element, int typedIndex) = 0;
     // Normals, binormals, tangents, colours and the UV sets, each through LayerElement.
-    GeometryLayers WriteLayerElements(const SceneGeometry &geometry);
+    GeometryLayers WriteLayerElements(GeometrySource &source);
     // The entries of layer 0 (the material's among them), each through LayerEntry.
     void WriteFirstLayerEntries(const GeometryLayers &layers);
 

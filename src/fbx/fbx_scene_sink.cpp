@@ -76,11 +76,19 @@ SceneMaterial sceneMaterial(const Scene::Material &from, int index, const QDir &
 std::vector<std::int32_t> polygonVertexIndex(Scene::Mesh &mesh)
 {
     const std::size_t faces = mesh.polygonCount();
+    std::vector<std::int32_t> out;
+    if (mesh.FaceSize > 0) {
+        const auto size = static_cast<std::size_t>(mesh.FaceSize);
+        out = std::move(mesh.FaceVertices);
+        out.resize(faces * size);
+        for (std::size_t i = size - 1; i < out.size(); i += size)
+            out[i] = ~out[i];
+        return out;
+    }
     bool wellFormed = faces == 0 || (mesh.FaceStarts.front() == 0 &&
                                      static_cast<std::size_t>(mesh.FaceStarts.back()) == mesh.FaceVertices.size());
     for (std::size_t f = 0; wellFormed && f < faces; ++f)
         wellFormed = mesh.FaceStarts[f] < mesh.FaceStarts[f + 1];
-    std::vector<std::int32_t> out;
     if (wellFormed) {
         out = std::move(mesh.FaceVertices);
         if (faces == 0)
@@ -104,6 +112,142 @@ std::vector<std::int32_t> polygonVertexIndex(Scene::Mesh &mesh)
     }
     return out;
 }
+
+template <typename T>
+void release(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
+// A mesh whose arrays are already decoded.
+class HeldArrays final : public Scene::MeshArrays {
+public:
+    void load(Scene::Mesh &, Scene::MeshPart, std::size_t) override {}
+    void loadAll(Scene::Mesh &) override {}
+};
+
+// The geometry of one mesh, each array taken from the mesh's arrays just
+// before the builder writes it and freed when it asks for the next, so the
+// export holds one array at a time.
+class MeshGeometrySource final : public GeometrySource {
+public:
+    MeshGeometrySource(SceneGeometry &geometry, Scene::Mesh &mesh, Scene::MeshArrays &arrays)
+        : GeometrySource(geometry), m_geometry(geometry), m_mesh(mesh), m_arrays(arrays)
+    {
+    }
+
+    ArrayValues<double> doubles(Array array, std::size_t uvSet) override
+    {
+        dropTaken();
+        using Scene::MeshPart;
+        switch (array) {
+        case Array::Vertices:
+            m_doubles = take(MeshPart::Positions, m_mesh.Positions);
+            break;
+        case Array::Normals:
+            m_doubles = take(MeshPart::Normals, m_mesh.Normals);
+            break;
+        case Array::Binormals:
+            m_doubles = take(MeshPart::Binormals, m_mesh.Binormals);
+            break;
+        case Array::Tangents:
+            m_doubles = take(MeshPart::Tangents, m_mesh.Tangents);
+            break;
+        case Array::Colors:
+            m_doubles = take(MeshPart::Colors, m_mesh.Colors);
+            break;
+        case Array::UVSet:
+            if (uvSet < m_mesh.UVSets.size()) {
+                m_arrays.load(m_mesh, MeshPart::UVSet, uvSet);
+                m_doubles = std::move(m_mesh.UVSets[uvSet].Values);
+                release(m_mesh.UVSets[uvSet].Values);
+            }
+            break;
+        case Array::PolygonVertexIndex:
+        case Array::Materials:
+            break;
+        }
+        return {m_doubles.data(), m_doubles.size()};
+    }
+
+    ArrayValues<std::int32_t> ints(Array array) override
+    {
+        dropTaken();
+        if (array == Array::PolygonVertexIndex) {
+            m_arrays.load(m_mesh, Scene::MeshPart::Faces, 0);
+            m_faceCount = m_mesh.polygonCount();
+            m_ints = polygonVertexIndex(m_mesh);
+            release(m_mesh.FaceVertices);
+            release(m_mesh.FaceStarts);
+        } else if (array == Array::Materials) {
+            loadMaterials();
+            m_ints = std::move(m_geometry.MaterialIndices);
+            release(m_geometry.MaterialIndices);
+        }
+        return {m_ints.data(), m_ints.size()};
+    }
+
+    // The mesh's materials (UsedMaterials) are there; the builder takes them
+    // with the geometry, this makes sure of them for the links.
+    void finish()
+    {
+        dropTaken();
+        if (!m_materialsLoaded)
+            loadMaterials();
+        release(m_geometry.MaterialIndices);
+    }
+
+private:
+    std::vector<double> take(Scene::MeshPart part, std::vector<double> &from)
+    {
+        m_arrays.load(m_mesh, part, 0);
+        std::vector<double> values = std::move(from);
+        release(from);
+        return values;
+    }
+
+    void dropTaken()
+    {
+        release(m_doubles);
+        release(m_ints);
+    }
+
+    // The material layer's mapping and indices: one slot for all polygons,
+    // or per polygon the position of its material among UsedMaterials
+    // (converted in place).
+    void loadMaterials()
+    {
+        m_arrays.load(m_mesh, Scene::MeshPart::Materials, 0);
+        m_materialsLoaded = true;
+        if (m_mesh.AllSameMaterial) {
+            m_geometry.MaterialMapping = "AllSame";
+            m_geometry.MaterialIndices = {0};
+            release(m_mesh.FaceMaterials);
+            return;
+        }
+        m_geometry.MaterialMapping = "ByPolygon";
+        if (m_mesh.FaceMaterials.empty()) {
+            // Every polygon has UsedMaterials.front(): slot 0.
+            m_geometry.MaterialIndices.assign(m_faceCount, 0);
+            return;
+        }
+        std::vector<std::int32_t> faceIds = std::move(m_mesh.FaceMaterials);
+        release(m_mesh.FaceMaterials);
+        for (std::int32_t &id : faceIds)
+            id = static_cast<std::int32_t>(
+                std::lower_bound(m_mesh.UsedMaterials.begin(), m_mesh.UsedMaterials.end(), id) -
+                m_mesh.UsedMaterials.begin());
+        m_geometry.MaterialIndices = std::move(faceIds);
+    }
+
+    SceneGeometry &m_geometry;
+    Scene::Mesh &m_mesh;
+    Scene::MeshArrays &m_arrays;
+    std::vector<double> m_doubles;
+    std::vector<std::int32_t> m_ints;
+    std::size_t m_faceCount = 0;
+    bool m_materialsLoaded = false;
+};
 
 // The output layer's text already names the file and the operation; the
 // fallback says at least which file.
@@ -202,6 +346,12 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
 
 bool FbxSceneSink::mesh(Scene::Mesh &mesh)
 {
+    HeldArrays held;
+    return streamMesh(mesh, held);
+}
+
+bool FbxSceneSink::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
+{
     SceneNode node;
     node.Name = uniqueModelName(utf8(mesh.Name));
     node.TypeName = "Mesh";
@@ -212,33 +362,17 @@ bool FbxSceneSink::mesh(Scene::Mesh &mesh)
     node.Scaling = mesh.Scaling;
 
     {
+        // The arrays come one at a time as the builder writes them.
         SceneGeometry geometry;
         geometry.Index = mesh.Index;
-        geometry.Vertices = std::move(mesh.Positions);
-        geometry.Normals = std::move(mesh.Normals);
-        geometry.Tangents = std::move(mesh.Tangents);
-        geometry.Binormals = std::move(mesh.Binormals);
-        for (Scene::UVSet &set : mesh.UVSets)
-            geometry.SetUVSet(std::move(set.Values), static_cast<int>(geometry.UVSets.size()), utf8(set.Label));
-        geometry.Colors = std::move(mesh.Colors);
-        geometry.PolygonVertexIndex = polygonVertexIndex(mesh);
-        mesh.FaceVertices = std::vector<std::int32_t>();
-        mesh.FaceStarts = std::vector<std::int32_t>();
-        if (mesh.AllSameMaterial) {
-            geometry.MaterialMapping = "AllSame";
-            geometry.MaterialIndices = {0};
-        } else {
-            geometry.MaterialMapping = "ByPolygon";
-            geometry.MaterialIndices.reserve(mesh.FaceMaterials.size());
-            for (const std::int32_t id : mesh.FaceMaterials)
-                geometry.MaterialIndices.push_back(static_cast<std::int32_t>(
-                    std::lower_bound(mesh.UsedMaterials.begin(), mesh.UsedMaterials.end(), id) -
-                    mesh.UsedMaterials.begin()));
-        }
-        m_builder->AddMesh(node, geometry);
-        // The geometry's arrays are written; they are freed before the skin.
+        for (const Scene::UVSet &set : mesh.UVSets)
+            geometry.SetUVSet(std::vector<double>(), static_cast<int>(geometry.UVSets.size()), utf8(set.Label));
+        MeshGeometrySource source(geometry, mesh, arrays);
+        m_builder->AddMesh(node, source);
+        source.finish();
     }
 
+    arrays.load(mesh, Scene::MeshPart::Influences, 0);
     if (mesh.Skinned && m_writesSkin) {
         std::vector<SkinInfluenceRecord<std::int32_t, std::int32_t, double>> records;
         records.reserve(mesh.Influences.size());

@@ -44,6 +44,9 @@ public:
 
     bool begin(const Scene::SceneInfo &info) override;
     bool mesh(Scene::Mesh &mesh) override;
+    // Takes each array from `arrays` just before it is written and frees it
+    // right after, so the export holds one array at a time.
+    bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays) override;
     bool finish() override;
     QString errorString() const override { return m_error; }
 

@@ -135,7 +135,7 @@ std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, bool *
     *badRange = false;
     const std::int64_t vertices = static_cast<std::int64_t>(mesh.vertexCount());
     const std::size_t faces = mesh.polygonCount();
-    if (faces > 0) {
+    if (faces > 0 && mesh.FaceSize <= 0) {
         std::int64_t previous = 0;
         for (std::size_t f = 0; f <= faces; ++f) {
             const std::int64_t start = mesh.FaceStarts[f];
@@ -160,7 +160,7 @@ std::size_t fanIndexCount(const Scene::Mesh &mesh, int material)
     for (std::size_t f = 0; f < faces; ++f) {
         if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
             continue;
-        const std::int64_t n = std::int64_t(mesh.FaceStarts[f + 1]) - mesh.FaceStarts[f];
+        const std::int64_t n = mesh.faceSize(f);
         if (n >= 3)
             count += static_cast<std::size_t>(n - 2) * 3;
     }
@@ -174,8 +174,8 @@ void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out)
     for (std::size_t f = 0; f < faces; ++f) {
         if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
             continue;
-        const auto begin = static_cast<std::size_t>(mesh.FaceStarts[f]);
-        const auto end = static_cast<std::size_t>(mesh.FaceStarts[f + 1]);
+        const auto begin = static_cast<std::size_t>(mesh.faceStart(f));
+        const auto end = static_cast<std::size_t>(mesh.faceEnd(f));
         if (end < begin + 3)
             continue;
         const auto first = static_cast<std::uint32_t>(mesh.FaceVertices[begin]);

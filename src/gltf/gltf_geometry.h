@@ -40,8 +40,9 @@ std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material);
 std::size_t fanIndexCount(const Scene::Mesh &mesh, int material);
 void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out);
 
-// The distinct FaceMaterials entries, ascending; {-1} when FaceMaterials does
-// not hold one entry per face; empty without faces.
+// The distinct FaceMaterials entries, ascending; {-1} (all faces together)
+// when FaceMaterials is empty (the mesh's one material) or does not hold one
+// entry per face; empty without faces.
 std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh);
 
 // The first face vertex outside [0, vertexCount), or nullopt when all are in

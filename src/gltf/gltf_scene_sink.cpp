@@ -416,7 +416,7 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
     if (skinned)
         bytes += n * 48 + info.Bones.size() * 64 + 16;
     for (std::size_t f = 0; f < faces; ++f) {
-        const std::int64_t k = std::int64_t(mesh.FaceStarts[f + 1]) - mesh.FaceStarts[f];
+        const std::int64_t k = mesh.faceSize(f);
         if (k >= 3)
             bytes += static_cast<std::size_t>(k - 2) * 12;
     }

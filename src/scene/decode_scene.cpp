@@ -9,7 +9,10 @@
 // - Influences name only bones of SceneInfo::Bones and have a weight above
 //   zero; no more are read than the check counted.
 // - FaceMaterials entries are indices into SceneInfo::Materials (or -1 where
-//   the list's material data names none).
+//   the list's material data names none); FaceMaterials is left empty when
+//   every face has UsedMaterials.front().
+// - Faces of one size (all triangles, all quads) come with FaceSize and no
+//   FaceStarts.
 #include "scene/decode_scene.h"
 
 #include "extract/checked_list.h"
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -118,24 +122,46 @@ std::vector<Scene::Material> decodeMaterials(const CheckedList &checked)
 
 // Face ranges from the polygon form with each polygon's last index
 // complemented, converted in place. A run without its end mark is left out.
+// Faces that all have the same number of corners need no FaceStarts.
 void setFaces(Scene::Mesh &mesh, std::vector<std::int32_t> encoded, std::size_t count)
 {
+    mesh.FaceStarts = std::vector<std::int32_t>();
+    mesh.FaceVertices = std::vector<std::int32_t>();
+    mesh.FaceSize = 0;
     count = std::min(count, encoded.size());
     encoded.resize(count);
     std::size_t faces = 0;
-    for (const std::int32_t e : encoded)
-        faces += e < 0 ? 1 : 0;
-    if (faces == 0)
-        return;
-    mesh.FaceStarts.reserve(faces + 1);
-    mesh.FaceStarts.push_back(0);
+    std::size_t end = 0;  // one past the last end mark
+    std::size_t size = 0;  // the corners of the first face
+    bool uniform = true;  // every face has `size` corners
     for (std::size_t i = 0; i < count; ++i) {
         if (encoded[i] >= 0)
             continue;
-        encoded[i] = ~encoded[i];
-        mesh.FaceStarts.push_back(static_cast<std::int32_t>(i + 1));
+        const std::size_t corners = i + 1 - end;
+        if (faces == 0)
+            size = corners;
+        else if (corners != size)
+            uniform = false;
+        ++faces;
+        end = i + 1;
     }
-    encoded.resize(static_cast<std::size_t>(mesh.FaceStarts.back()));
+    if (faces == 0)
+        return;
+    encoded.resize(end);
+    if (uniform && size <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        for (std::size_t i = size - 1; i < end; i += size)
+            encoded[i] = ~encoded[i];
+        mesh.FaceSize = static_cast<std::int32_t>(size);
+    } else {
+        mesh.FaceStarts.reserve(faces + 1);
+        mesh.FaceStarts.push_back(0);
+        for (std::size_t i = 0; i < end; ++i) {
+            if (encoded[i] >= 0)
+                continue;
+            encoded[i] = ~encoded[i];
+            mesh.FaceStarts.push_back(static_cast<std::int32_t>(i + 1));
+        }
+    }
     mesh.FaceVertices = std::move(encoded);
 }
 
@@ -157,7 +183,14 @@ void mergeInfluences(std::vector<Scene::Influence> &influences)
     influences.resize(out);
 }
 
-class MeshDecoder {
+template <typename T>
+void release(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
+// Decodes the meshes of a checked list, each part on its own when asked.
+class MeshDecoder final : public Scene::MeshArrays {
 public:
     MeshDecoder(const CheckedList &checked, const SceneOptions &options, const Scene::SceneInfo &info)
         : m_checked(checked), m_options(options), m_list(checked.list()),
@@ -173,9 +206,20 @@ public:
         }
     }
 
-    Scene::Mesh decode(int meshIndex);
+    // Mesh `meshIndex` without its arrays: what load() then fills in.
+    Scene::Mesh head(int meshIndex);
+
+    void load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet) override;
+    void loadAll(Scene::Mesh &mesh) override;
 
 private:
+    const MeshParamSet &params() const { return m_list.MeshParamSets[static_cast<std::size_t>(m_mesh)]; }
+    std::optional<std::vector<double>> readVectors(int which);
+    bool loadUVSet(Scene::Mesh &mesh, std::size_t uvSet);
+    void loadFaces(Scene::Mesh &mesh);
+    void loadMaterials(Scene::Mesh &mesh);
+    void loadInfluences(Scene::Mesh &mesh);
+
     const CheckedList &m_checked;
     const SceneOptions &m_options;
     // Decoding writes the decoded counts into the list it reads; the
@@ -185,111 +229,215 @@ private:
     int m_defaultMaterial;
     bool m_writesSkin = false;
     std::vector<bool> m_boneExists;
+    // The mesh head() made last, and what its faces gave: the polygon count
+    // the material groups are resolved for.
+    int m_mesh = -1;
+    bool m_facesDecoded = false;
+    int m_decodedPolygons = 0;
+    std::size_t m_faceCount = 0;
 };
 
-Scene::Mesh MeshDecoder::decode(int meshIndex)
+Scene::Mesh MeshDecoder::head(int meshIndex)
 {
-    const MeshParamSet &params = m_list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
+    m_mesh = meshIndex;
+    m_facesDecoded = false;
+    m_decodedPolygons = 0;
+    m_faceCount = 0;
+    const MeshParamSet &p = params();
     Scene::Mesh mesh;
     mesh.Index = meshIndex;
-    mesh.Name = params.MeshName;
-    mesh.Translation = vector3(params.Translation);
-    mesh.Rotation = vector3(params.Rotation);
-    mesh.Scaling = vector3(params.Scaling);
-
+    mesh.Name = p.MeshName;
+    mesh.Translation = vector3(p.Translation);
+    mesh.Rotation = vector3(p.Rotation);
+    mesh.Scaling = vector3(p.Scaling);
     if (m_options.UVLayout) {
-        if (std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, meshIndex, 0)) {
-            const std::size_t vertices = uv->size() / 2;
-            mesh.Positions.resize(vertices * 3);
-            for (std::size_t v = 0; v < vertices; ++v) {
-                mesh.Positions[3 * v] = (*uv)[2 * v];
-                mesh.Positions[3 * v + 1] = (*uv)[2 * v + 1];
-                mesh.Positions[3 * v + 2] = 0.0;
-            }
-        }
         mesh.Translation = {-100, -100, 0};
         mesh.Rotation = {0, 0, 0};
         mesh.Scaling = {200, 200, 200};
-    } else if (std::optional<std::vector<double>> positions = m_engine.readPositions(m_list, meshIndex)) {
-        mesh.Positions = std::move(*positions);
     }
-
-    if (params.HasNormal)
-        if (std::optional<std::vector<double>> v = m_engine.readTbnVectors(m_list, meshIndex, 0))
-            mesh.Normals = std::move(*v);
-    if (params.HasTangent)
-        if (std::optional<std::vector<double>> v = m_engine.readTbnVectors(m_list, meshIndex, 1))
-            mesh.Tangents = std::move(*v);
-    if (params.HasBinormal)
-        if (std::optional<std::vector<double>> v = m_engine.readTbnVectors(m_list, meshIndex, 2))
-            mesh.Binormals = std::move(*v);
-    if (params.HasTexcoord) {
-        for (int s = 0; s < params.UVSetCount; ++s) {
-            std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, meshIndex, s);
-            if (!uv)
-                continue;
+    if (p.HasTexcoord) {
+        for (int s = 0; s < p.UVSetCount; ++s) {
             Scene::UVSet set;
-            set.Label = s < params.UVSetLabels.size() ? params.UVSetLabels[s] : QString();
-            set.Values = std::move(*uv);
+            set.Label = s < p.UVSetLabels.size() ? p.UVSetLabels[s] : QString();
             mesh.UVSets.push_back(std::move(set));
         }
     }
-    if (params.HasColor)
-        if (std::optional<std::vector<double>> v = m_engine.readColors(m_list, meshIndex))
-            mesh.Colors = std::move(*v);
+    return mesh;
+}
 
+std::optional<std::vector<double>> MeshDecoder::readVectors(int which)
+{
+    const MeshParamSet &p = params();
+    const bool has = which == 0 ? p.HasNormal : which == 1 ? p.HasTangent : p.HasBinormal;
+    if (!has)
+        return std::nullopt;
+    return m_engine.readTbnVectors(m_list, m_mesh, which);
+}
+
+bool MeshDecoder::loadUVSet(Scene::Mesh &mesh, std::size_t uvSet)
+{
+    if (uvSet >= mesh.UVSets.size())
+        return false;
+    release(mesh.UVSets[uvSet].Values);
+    std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, m_mesh, static_cast<int>(uvSet));
+    if (!uv)
+        return false;
+    mesh.UVSets[uvSet].Values = std::move(*uv);
+    return true;
+}
+
+void MeshDecoder::loadFaces(Scene::Mesh &mesh)
+{
     int indexCount = 0;
     int polygonCount = 0;
-    if (std::optional<std::vector<std::int32_t>> indices =
-            m_engine.decodePolygons(m_list, meshIndex, &indexCount, &polygonCount))
+    std::optional<std::vector<std::int32_t>> indices =
+        m_engine.decodePolygons(m_list, m_mesh, &indexCount, &polygonCount);
+    if (indices)
         setFaces(mesh, std::move(*indices), static_cast<std::size_t>(std::max(indexCount, 0)));
+    else
+        setFaces(mesh, std::vector<std::int32_t>(), 0);
+    m_facesDecoded = true;
+    m_decodedPolygons = polygonCount;
+    m_faceCount = mesh.polygonCount();
+}
 
+void MeshDecoder::loadMaterials(Scene::Mesh &mesh)
+{
+    if (!m_facesDecoded) {
+        // The material groups are resolved for the polygons the decode found.
+        Scene::Mesh faces;
+        loadFaces(faces);
+    }
+    release(mesh.FaceMaterials);
+    mesh.UsedMaterials.clear();
     bool groupsResolved = false;
-    if (params.HasMaterialGroups) {
+    if (params().HasMaterialGroups) {
         bool allSame = false;
         std::vector<int> used;
         if (std::optional<std::vector<std::int32_t>> faceSlots =
-                m_engine.resolveMaterialGroups(m_list, meshIndex, &allSame, &used)) {
+                m_engine.resolveMaterialGroups(m_list, m_mesh, &allSame, &used)) {
             groupsResolved = true;
             mesh.AllSameMaterial = allSame;
-            const std::size_t faces = allSame ? mesh.polygonCount()
-                                              : std::min(faceSlots->size(), static_cast<std::size_t>(std::max(polygonCount, 0)));
-            mesh.FaceMaterials.resize(faces);
-            for (std::size_t f = 0; f < faces; ++f) {
-                const std::int32_t slot = allSame ? 0 : (*faceSlots)[f];
-                mesh.FaceMaterials[f] =
-                    slot >= 0 && static_cast<std::size_t>(slot) < used.size() ? used[static_cast<std::size_t>(slot)] : -1;
+            // With one material for all faces the entries would all be
+            // used[0] (or -1 without one): FaceMaterials stays empty.
+            if (!allSame) {
+                const std::size_t faces =
+                    std::min(faceSlots->size(), static_cast<std::size_t>(std::max(m_decodedPolygons, 0)));
+                std::vector<std::int32_t> &faceIds = *faceSlots;
+                faceIds.resize(faces);
+                bool oneMaterial = !used.empty() && faces == m_faceCount;
+                for (std::size_t f = 0; f < faces; ++f) {
+                    const std::int32_t slot = faceIds[f];
+                    faceIds[f] = slot >= 0 && static_cast<std::size_t>(slot) < used.size()
+                                   ? used[static_cast<std::size_t>(slot)]
+                                   : -1;
+                    oneMaterial = oneMaterial && faceIds[f] == used.front();
+                }
+                if (!oneMaterial)
+                    mesh.FaceMaterials = std::move(faceIds);
             }
             mesh.UsedMaterials = std::move(used);
         }
     }
     if (!groupsResolved) {
         mesh.AllSameMaterial = true;
-        mesh.FaceMaterials.assign(mesh.polygonCount(), m_defaultMaterial);
         mesh.UsedMaterials = {m_defaultMaterial};
     }
+}
 
-    if (params.HasSkinningInfo && m_writesSkin) {
-        int boneCount = 0;
-        if (std::optional<std::vector<SkinInfluence>> influences =
-                m_engine.readSkinInfluences(m_list, meshIndex, &boneCount)) {
-            mesh.Skinned = true;
-            const std::size_t counted =
-                static_cast<std::size_t>(std::max(m_checked.statistics().influenceCount(meshIndex), 0));
-            const std::size_t total = std::min(influences->size(), counted);
-            mesh.Influences.reserve(total);
-            for (std::size_t i = 0; i < total; ++i) {
-                const SkinInfluence &in = (*influences)[i];
-                if (!(in.Weight > 0) || in.BoneIndex < 0 || in.BoneIndex >= boneCount ||
-                    static_cast<std::size_t>(in.BoneIndex) >= m_boneExists.size() ||
-                    !m_boneExists[static_cast<std::size_t>(in.BoneIndex)])
-                    continue;
-                mesh.Influences.push_back(Scene::Influence{in.VertexIndex, in.BoneIndex, in.Weight});
-            }
-            mergeInfluences(mesh.Influences);
-        }
+void MeshDecoder::loadInfluences(Scene::Mesh &mesh)
+{
+    release(mesh.Influences);
+    mesh.Skinned = false;
+    if (!params().HasSkinningInfo || !m_writesSkin)
+        return;
+    int boneCount = 0;
+    std::optional<std::vector<SkinInfluence>> influences = m_engine.readSkinInfluences(m_list, m_mesh, &boneCount);
+    if (!influences)
+        return;
+    mesh.Skinned = true;
+    const std::size_t counted = static_cast<std::size_t>(std::max(m_checked.statistics().influenceCount(m_mesh), 0));
+    const std::size_t total = std::min(influences->size(), counted);
+    mesh.Influences.reserve(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        const SkinInfluence &in = (*influences)[i];
+        if (!(in.Weight > 0) || in.BoneIndex < 0 || in.BoneIndex >= boneCount ||
+            static_cast<std::size_t>(in.BoneIndex) >= m_boneExists.size() ||
+            !m_boneExists[static_cast<std::size_t>(in.BoneIndex)])
+            continue;
+        mesh.Influences.push_back(Scene::Influence{in.VertexIndex, in.BoneIndex, in.Weight});
     }
-    return mesh;
+    mergeInfluences(mesh.Influences);
+}
+
+void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet)
+{
+    using Scene::MeshPart;
+    const auto take = [](std::vector<double> &to, std::optional<std::vector<double>> from) {
+        to = from ? std::move(*from) : std::vector<double>();
+    };
+    switch (part) {
+    case MeshPart::Positions:
+        release(mesh.Positions);
+        if (m_options.UVLayout) {
+            if (std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, m_mesh, 0)) {
+                const std::size_t vertices = uv->size() / 2;
+                mesh.Positions.resize(vertices * 3);
+                for (std::size_t v = 0; v < vertices; ++v) {
+                    mesh.Positions[3 * v] = (*uv)[2 * v];
+                    mesh.Positions[3 * v + 1] = (*uv)[2 * v + 1];
+                    mesh.Positions[3 * v + 2] = 0.0;
+                }
+            }
+        } else {
+            take(mesh.Positions, m_engine.readPositions(m_list, m_mesh));
+        }
+        break;
+    case MeshPart::Faces:
+        loadFaces(mesh);
+        break;
+    case MeshPart::Normals:
+        release(mesh.Normals);
+        take(mesh.Normals, readVectors(0));
+        break;
+    case MeshPart::Tangents:
+        release(mesh.Tangents);
+        take(mesh.Tangents, readVectors(1));
+        break;
+    case MeshPart::Binormals:
+        release(mesh.Binormals);
+        take(mesh.Binormals, readVectors(2));
+        break;
+    case MeshPart::Colors:
+        release(mesh.Colors);
+        if (params().HasColor)
+            take(mesh.Colors, m_engine.readColors(m_list, m_mesh));
+        break;
+    case MeshPart::UVSet:
+        loadUVSet(mesh, uvSet);
+        break;
+    case MeshPart::Materials:
+        loadMaterials(mesh);
+        break;
+    case MeshPart::Influences:
+        loadInfluences(mesh);
+        break;
+    }
+}
+
+void MeshDecoder::loadAll(Scene::Mesh &mesh)
+{
+    using Scene::MeshPart;
+    for (const MeshPart part : {MeshPart::Positions, MeshPart::Normals, MeshPart::Tangents, MeshPart::Binormals})
+        load(mesh, part, 0);
+    // A set whose reader gives nothing is left out.
+    std::vector<Scene::UVSet> sets;
+    for (std::size_t s = 0; s < mesh.UVSets.size(); ++s)
+        if (loadUVSet(mesh, s))
+            sets.push_back(std::move(mesh.UVSets[s]));
+    mesh.UVSets = std::move(sets);
+    for (const MeshPart part : {MeshPart::Colors, MeshPart::Faces, MeshPart::Materials, MeshPart::Influences})
+        load(mesh, part, 0);
 }
 
 }  // namespace
@@ -324,10 +472,10 @@ bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneS
     for (int m = 0; m < meshes; ++m) {
         if (options.Mesh && *options.Mesh != m)
             continue;
-        Scene::Mesh mesh = decoder.decode(m);
+        Scene::Mesh mesh = decoder.head(m);
         if (!progressUpdate(progress, ++step, totalSteps))
             return false;
-        if (!sink.mesh(mesh))
+        if (!sink.streamMesh(mesh, decoder))
             return false;
         if (!progressUpdate(progress, ++step, totalSteps))
             return false;

@@ -18,7 +18,7 @@ struct SceneOptions {
     // Only this mesh (a position in the list) is decoded; the scene-wide part
     // is the same as for the whole list.
     std::optional<int> Mesh;
-    // Sees two steps per mesh (decoded, handed to the sink) and the finish,
+    // Sees two steps per mesh (begun, handed to the sink) and the finish,
     // and may cancel: decodeScene then returns false before the sink's
     // finish, so a file sink drops what it wrote. May be null.
     Progress *ProgressReport = nullptr;
@@ -29,8 +29,9 @@ struct SceneOptions {
 Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions &options);
 
 // Decodes every mesh (or the one of options.Mesh) and hands the scene to
-// `sink`: begin, then mesh in list order, then finish. Memory holds one
-// mesh's arrays at a time. A reader that gives nothing (a source file gone
+// `sink`: begin, then streamMesh in list order, then finish. Each array is
+// decoded when the sink asks for it, so a sink that writes and frees them one
+// by one holds one at a time; the default streamMesh holds one mesh's arrays. A reader that gives nothing (a source file gone
 // since the check) leaves its attribute out. False when the sink refused
 // (sink.errorString() says why) or options.ProgressReport was cancelled.
 bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink);

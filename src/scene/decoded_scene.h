@@ -5,6 +5,9 @@
 // one mesh at a time: first the scene-wide part (bones, materials, flags),
 // then every mesh in list order, then the end. Each writer (FBX text, FBX
 // binary, glTF) and the live preview is a sink; none of them decodes bytes.
+// A mesh comes as its head and a MeshArrays that decodes each array when the
+// sink asks: the FBX writer takes them one by one as it writes them, the
+// others take them all at once.
 //
 // Conventions:
 // - Positions, normals, tangents and binormals are 3 doubles per vertex,
@@ -12,12 +15,17 @@
 //   give them (axis inversion, unit factors and FlipUV already applied; V is
 //   not flipped for any particular format).
 // - An empty array is an absent attribute.
-// - Polygons are face ranges: face f uses FaceVertices[FaceStarts[f]] up to
-//   (not including) FaceVertices[FaceStarts[f + 1]]; FaceStarts has
-//   polygonCount() + 1 entries (or none when there are no polygons). Indices
-//   are as decoded: a writer that needs them below vertexCount() checks.
+// - Polygons are face ranges: face f uses FaceVertices[faceStart(f)] up to
+//   (not including) FaceVertices[faceEnd(f)]. When every face has the same
+//   number of corners, FaceSize says it and FaceStarts stays empty (face f
+//   starts at f * FaceSize; vertices after the last whole face belong to
+//   none); else FaceSize is 0 and FaceStarts has polygonCount() + 1 entries
+//   (or none when there are no polygons). Indices are as decoded: a writer
+//   that needs them below vertexCount() checks.
 // - FaceMaterials holds one entry per face, an index into
 //   SceneInfo::Materials; UsedMaterials lists the distinct entries ascending.
+//   FaceMaterials is empty when every face uses one material: then each face
+//   uses UsedMaterials.front() (faceMaterial(f) gives it either way).
 // - Influences are merged per (vertex, bone) by summing weights and sorted by
 //   vertex, then bone; Bone is a bone NodeIndex of SceneInfo::Bones.
 #pragma once
@@ -59,9 +67,10 @@ struct Mesh {
     std::vector<double> Colors;
     std::vector<UVSet> UVSets;
 
-    std::vector<std::int32_t> FaceStarts;
+    std::vector<std::int32_t> FaceStarts;  // empty when FaceSize > 0
     std::vector<std::int32_t> FaceVertices;
-    std::vector<std::int32_t> FaceMaterials;
+    std::int32_t FaceSize = 0;  // the corners of every face; 0: FaceStarts gives the ranges
+    std::vector<std::int32_t> FaceMaterials;  // empty: every face uses UsedMaterials.front()
     std::vector<int> UsedMaterials;
     // The list gives the whole mesh one material (no material groups, or one
     // range with one material): a writer may store that material once.
@@ -71,7 +80,50 @@ struct Mesh {
     std::vector<Influence> Influences;
 
     std::size_t vertexCount() const { return Positions.size() / 3; }
-    std::size_t polygonCount() const { return FaceStarts.empty() ? 0 : FaceStarts.size() - 1; }
+    std::size_t polygonCount() const
+    {
+        if (FaceSize > 0)
+            return FaceVertices.size() / static_cast<std::size_t>(FaceSize);
+        return FaceStarts.empty() ? 0 : FaceStarts.size() - 1;
+    }
+    // Face f (below polygonCount()) uses FaceVertices[faceStart(f), faceEnd(f)).
+    // With FaceStarts the range is as stored: a reader checks it lies inside
+    // FaceVertices.
+    std::int64_t faceStart(std::size_t f) const
+    {
+        return FaceSize > 0 ? static_cast<std::int64_t>(f) * FaceSize : std::int64_t{FaceStarts[f]};
+    }
+    std::int64_t faceEnd(std::size_t f) const { return faceStart(f + 1); }
+    std::int64_t faceSize(std::size_t f) const { return faceEnd(f) - faceStart(f); }
+    // The material of face f: its FaceMaterials entry, or the mesh's one
+    // material when FaceMaterials is empty (-1 when there is none or the
+    // entry is missing).
+    std::int32_t faceMaterial(std::size_t f) const
+    {
+        if (FaceMaterials.empty())
+            return UsedMaterials.empty() ? -1 : UsedMaterials.front();
+        return f < FaceMaterials.size() ? FaceMaterials[f] : -1;
+    }
+};
+
+enum class MeshPart { Positions, Faces, Normals, Tangents, Binormals, Colors, UVSet, Materials, Influences };
+
+// The arrays of one mesh, decoded when a sink asks for them, so a sink that
+// writes one array at a time holds one at a time.
+class MeshArrays {
+public:
+    virtual ~MeshArrays() = default;
+    // Decodes `part` into `mesh`, replacing what it held there: Positions;
+    // Faces (FaceStarts, FaceVertices, FaceSize); Normals, Tangents,
+    // Binormals, Colors; UVSet (the values of mesh.UVSets[uvSet], nothing for
+    // a set the mesh does not have); Materials (FaceMaterials, UsedMaterials,
+    // AllSameMaterial; needs the faces decoded once before, which it does
+    // itself when they were not); Influences (Skinned, Influences). A reader
+    // that gives nothing leaves the part empty.
+    virtual void load(Mesh &mesh, MeshPart part, std::size_t uvSet = 0) = 0;
+    // Every part, as SceneSink::mesh receives them (a UV set whose reader
+    // gave nothing is left out of mesh.UVSets).
+    virtual void loadAll(Mesh &mesh) = 0;
 };
 
 struct Texture {
@@ -120,6 +172,14 @@ public:
     virtual bool begin(const Scene::SceneInfo &info) = 0;
     // The sink may move the arrays out of `mesh`.
     virtual bool mesh(Scene::Mesh &mesh) = 0;
+    // One mesh, its arrays not decoded yet: `mesh` holds the rest (its UV
+    // sets with their labels, one per set the list names), `arrays` decodes
+    // each array when asked. The default decodes them all and calls mesh().
+    virtual bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
+    {
+        arrays.loadAll(mesh);
+        return this->mesh(mesh);
+    }
     virtual bool finish() = 0;
     virtual QString errorString() const = 0;
 };

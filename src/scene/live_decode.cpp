@@ -142,6 +142,7 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
         // Positions alone: no faces of the implicit stand-in.
         result.Mesh.FaceStarts.clear();
         result.Mesh.FaceVertices.clear();
+        result.Mesh.FaceSize = 0;
         result.Mesh.FaceMaterials.clear();
         result.Mesh.UsedMaterials.clear();
     }

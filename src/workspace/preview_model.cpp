@@ -108,8 +108,8 @@ Counts triangulate(const Scene::Mesh &mesh, const std::vector<QVector3D> &positi
         }
     };
     for (std::size_t f = 0; f < faces; ++f) {
-        const std::int64_t begin = mesh.FaceStarts[f];
-        const std::int64_t end = mesh.FaceStarts[f + 1];
+        const std::int64_t begin = mesh.faceStart(f);
+        const std::int64_t end = mesh.faceEnd(f);
         if (begin < 0 || end > static_cast<std::int64_t>(mesh.FaceVertices.size()) || end < begin)
             continue;
         for (std::int64_t k = begin; k < end; ++k) {

@@ -96,7 +96,7 @@ inline Scene::Mesh bodyMesh(bool skin = true)
     return m;
 }
 
-// Mesh 1: one triangle, placed, material 1.
+// Mesh 1: one triangle, placed, material 1 (in the one-size, one-material form).
 inline Scene::Mesh propMesh()
 {
     Scene::Mesh m;
@@ -108,9 +108,9 @@ inline Scene::Mesh propMesh()
     m.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     m.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     m.UVSets = {Scene::UVSet{QStringLiteral("UVMap"), {0, 0, 1, 0, 0, 1}}};
-    m.FaceStarts = {0, 3};
+    // Triangles only, one material: no starts, nothing per face.
+    m.FaceSize = 3;
     m.FaceVertices = {0, 1, 2};
-    m.FaceMaterials = {1};
     m.UsedMaterials = {1};
     return m;
 }

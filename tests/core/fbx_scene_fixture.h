@@ -27,6 +27,9 @@ struct MeshData {
     QStringList uvLabels;                              // one per UV set
     std::vector<std::array<int, 4>> colors;            // RGBA bytes; empty: none
     std::vector<int> triangles;                        // 3 per triangle, plain vertex indices
+    // Polygons of any size in the FBX form (each one's last index
+    // complemented) as INT32; used instead of `triangles` when not empty.
+    std::vector<int> polygons;
     // Skin: per vertex, PerVertexBoneCount bone indices and weights.
     int bonesPerVertex = 0;
     std::vector<int> blendIndices;
@@ -123,12 +126,21 @@ public:
         mesh.VertexParamSets = {set};
 
         PolygonParamSet polygons;
-        polygons.PolygonVertexIndexCount = static_cast<int>(data.triangles.size());
-        polygons.Encoding = PolygonEncoding::Triangle;
-        polygons.DataType = IndexType::UINT16;
-        polygons.Address = place();
-        for (const int i : data.triangles)
-            m_file.u16({i});
+        if (data.polygons.empty()) {
+            polygons.PolygonVertexIndexCount = static_cast<int>(data.triangles.size());
+            polygons.Encoding = PolygonEncoding::Triangle;
+            polygons.DataType = IndexType::UINT16;
+            polygons.Address = place();
+            for (const int i : data.triangles)
+                m_file.u16({i});
+        } else {
+            polygons.PolygonVertexIndexCount = static_cast<int>(data.polygons.size());
+            polygons.Encoding = PolygonEncoding::FbxNgon;
+            polygons.DataType = IndexType::INT32;
+            polygons.Address = place();
+            for (const int i : data.polygons)
+                m_file.i32({i});
+        }
         if (!data.rangeMaterials.empty()) {
             mesh.HasMaterialGroups = true;
             polygons.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonRange;

@@ -1,13 +1,16 @@
 // The scene decoder on its own, through a sink that records what it is
 // handed: the scene-wide part, the meshes in order and one at a time, face
-// ranges, per-face materials, merged influences, the single-mesh option, and a
-// sink that refuses.
+// ranges (one face size without starts), per-face materials (none stored for
+// one material), merged influences, the single-mesh option, a sink that
+// refuses, and a sink that takes the arrays one at a time in its own order.
 #include "extract/checked_list.h"
 #include "scene/decode_scene.h"
 
 #include "fbx_scene_fixture.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(std::vector<Scene::MeshPart>)
 
 using fbxtest::MeshData;
 using fbxtest::SceneFixture;
@@ -43,6 +46,48 @@ public:
     QString errorString() const override { return QStringLiteral("refused"); }
 };
 
+// The one mesh of `scene`, decoded whole.
+Scene::Mesh decodeOne(SceneFixture &scene)
+{
+    scene.writeSource();
+    CMeshExtractor engine;
+    const CheckResult checked = checkListForExport(engine, scene.list());
+    if (!checked) {
+        qWarning("check failed: %s", qPrintable(checked.message()));
+        return Scene::Mesh();
+    }
+    RecordingSink sink;
+    if (!decodeScene(checked.value(), SceneOptions(), sink) || sink.meshes.size() != 1)
+        return Scene::Mesh();
+    return std::move(sink.meshes.front());
+}
+
+// Takes the arrays through streamMesh in `order`, one part at a time, and
+// keeps what each gave.
+class StreamingSink : public SceneSink {
+public:
+    std::vector<Scene::MeshPart> order;
+    Scene::Mesh taken;
+
+    bool begin(const Scene::SceneInfo &) override { return true; }
+    bool mesh(Scene::Mesh &) override { return false; }  // never called: the parts are streamed
+    bool streamMesh(Scene::Mesh &m, Scene::MeshArrays &arrays) override
+    {
+        for (const Scene::MeshPart part : order) {
+            if (part != Scene::MeshPart::UVSet) {
+                arrays.load(m, part);
+                continue;
+            }
+            for (std::size_t s = 0; s <= m.UVSets.size(); ++s)  // one past the sets: nothing
+                arrays.load(m, part, s);
+        }
+        taken = std::move(m);
+        return true;
+    }
+    bool finish() override { return true; }
+    QString errorString() const override { return QString(); }
+};
+
 MeshData quad(const QString &name)
 {
     MeshData m;
@@ -58,6 +103,12 @@ class TestDecodeScene : public QObject {
     Q_OBJECT
 private slots:
     void decodesTheWholeList();
+    void faceRanges_data();
+    void faceRanges();
+    void faceMaterials_data();
+    void faceMaterials();
+    void streamedPartsMatchTheWholeMesh_data();
+    void streamedPartsMatchTheWholeMesh();
     void singleMeshAndRefusingSink();
 };
 
@@ -100,9 +151,15 @@ void TestDecodeScene::decodesTheWholeList()
 
     const Scene::Mesh &b = sink.meshes[0];
     QCOMPARE(b.vertexCount(), std::size_t(4));
-    QCOMPARE(b.FaceStarts, (std::vector<std::int32_t>{0, 3, 6}));
+    // Triangles only: one face size, no starts.
+    QCOMPARE(b.FaceSize, 3);
+    QVERIFY(b.FaceStarts.empty());
+    QCOMPARE(b.polygonCount(), std::size_t(2));
+    QCOMPARE(b.faceStart(1), std::int64_t(3));
+    QCOMPARE(b.faceEnd(1), std::int64_t(6));
     QCOMPARE(b.FaceVertices, (std::vector<std::int32_t>{0, 1, 2, 0, 2, 3}));
     QCOMPARE(b.FaceMaterials, (std::vector<std::int32_t>{1, 0}));
+    QCOMPARE(b.faceMaterial(0), 1);
     QCOMPARE(b.UsedMaterials, (std::vector<int>{0, 1}));
     QVERIFY(!b.AllSameMaterial);
     QVERIFY(b.Skinned);
@@ -115,9 +172,179 @@ void TestDecodeScene::decodesTheWholeList()
 
     const Scene::Mesh &p = sink.meshes[1];
     QVERIFY(p.AllSameMaterial);
-    QCOMPARE(p.FaceMaterials, (std::vector<std::int32_t>{2, 2}));
+    // One material: nothing stored per face.
+    QVERIFY(p.FaceMaterials.empty());
     QCOMPARE(p.UsedMaterials, (std::vector<int>{2}));
+    QCOMPARE(p.faceMaterial(0), 2);
+    QCOMPARE(p.faceMaterial(1), 2);
     QVERIFY(!p.Skinned);
+}
+
+void TestDecodeScene::faceRanges_data()
+{
+    QTest::addColumn<std::vector<int>>("polygons");  // the FBX form: last index complemented
+    QTest::addColumn<int>("faceSize");
+    QTest::addColumn<std::vector<std::int32_t>>("faceStarts");
+    QTest::addColumn<std::vector<std::int32_t>>("faceVertices");
+    QTest::newRow("one triangle: one face size") << std::vector<int>{0, 1, ~2} << 3 << std::vector<std::int32_t>{}
+                                                 << std::vector<std::int32_t>{0, 1, 2};
+    QTest::newRow("quads: one face size") << std::vector<int>{0, 1, 2, ~3, 3, 2, 1, ~0} << 4
+                                          << std::vector<std::int32_t>{}
+                                          << std::vector<std::int32_t>{0, 1, 2, 3, 3, 2, 1, 0};
+    QTest::newRow("a quad and a triangle keep their starts")
+        << std::vector<int>{0, 1, 2, ~3, 0, 2, ~3} << 0 << std::vector<std::int32_t>{0, 4, 7}
+        << std::vector<std::int32_t>{0, 1, 2, 3, 0, 2, 3};
+    QTest::newRow("sizes that differ only at the end keep their starts")
+        << std::vector<int>{0, 1, ~2, 1, 2, ~3, 0, 1, 2, ~3} << 0 << std::vector<std::int32_t>{0, 3, 6, 10}
+        << std::vector<std::int32_t>{0, 1, 2, 1, 2, 3, 0, 1, 2, 3};
+}
+
+void TestDecodeScene::faceRanges()
+{
+    QFETCH(std::vector<int>, polygons);
+    QFETCH(int, faceSize);
+    QFETCH(std::vector<std::int32_t>, faceStarts);
+    QFETCH(std::vector<std::int32_t>, faceVertices);
+    SceneFixture scene;
+    MeshData m = quad(QStringLiteral("Faces"));
+    m.polygons = polygons;
+    scene.addMesh(m);
+    const Scene::Mesh mesh = decodeOne(scene);
+    QCOMPARE(mesh.FaceSize, faceSize);
+    QCOMPARE(mesh.FaceStarts, faceStarts);
+    QCOMPARE(mesh.FaceVertices, faceVertices);
+    // The accessors give the same ranges either way.
+    std::vector<std::int32_t> starts;
+    for (std::size_t f = 0; f < mesh.polygonCount(); ++f) {
+        starts.push_back(static_cast<std::int32_t>(mesh.faceStart(f)));
+        QVERIFY(mesh.faceSize(f) >= 3);
+    }
+    starts.push_back(static_cast<std::int32_t>(mesh.polygonCount() == 0 ? 0 : mesh.faceEnd(mesh.polygonCount() - 1)));
+    if (faceStarts.empty())
+        for (std::size_t f = 0; f <= mesh.polygonCount(); ++f)
+            faceStarts.push_back(static_cast<std::int32_t>(f) * faceSize);
+    QCOMPARE(starts, faceStarts);
+}
+
+void TestDecodeScene::faceMaterials_data()
+{
+    QTest::addColumn<std::vector<int>>("rangeEnds");
+    QTest::addColumn<std::vector<int>>("rangeMaterials");
+    QTest::addColumn<std::vector<int>>("triangleMaterials");
+    QTest::addColumn<bool>("allSame");
+    QTest::addColumn<std::vector<std::int32_t>>("stored");  // FaceMaterials
+    QTest::addColumn<std::vector<std::int32_t>>("perFace");  // faceMaterial(f)
+    const std::vector<int> none;
+    // Materials 0 and 1 of the list; 2 is the default material.
+    QTest::newRow("no groups: the default material, nothing stored")
+        << none << none << none << true << std::vector<std::int32_t>{} << std::vector<std::int32_t>{2, 2, 2};
+    QTest::newRow("one range of one material: nothing stored")
+        << std::vector<int>{3} << std::vector<int>{1} << none << true << std::vector<std::int32_t>{}
+        << std::vector<std::int32_t>{1, 1, 1};
+    QTest::newRow("two ranges of one material: nothing stored")
+        << std::vector<int>{1, 3} << std::vector<int>{1, 1} << none << false << std::vector<std::int32_t>{}
+        << std::vector<std::int32_t>{1, 1, 1};
+    QTest::newRow("two ranges of two materials: one per face")
+        << std::vector<int>{1, 3} << std::vector<int>{1, 0} << none << false << std::vector<std::int32_t>{1, 0, 0}
+        << std::vector<std::int32_t>{1, 0, 0};
+    QTest::newRow("per-face ids of one material: nothing stored")
+        << none << none << std::vector<int>{0, 0, 0} << false << std::vector<std::int32_t>{}
+        << std::vector<std::int32_t>{0, 0, 0};
+    QTest::newRow("per-face ids of two materials: one per face")
+        << none << none << std::vector<int>{0, 1, 0} << false << std::vector<std::int32_t>{0, 1, 0}
+        << std::vector<std::int32_t>{0, 1, 0};
+}
+
+void TestDecodeScene::faceMaterials()
+{
+    QFETCH(std::vector<int>, rangeEnds);
+    QFETCH(std::vector<int>, rangeMaterials);
+    QFETCH(std::vector<int>, triangleMaterials);
+    QFETCH(bool, allSame);
+    QFETCH(std::vector<std::int32_t>, stored);
+    QFETCH(std::vector<std::int32_t>, perFace);
+    SceneFixture scene;
+    MeshData m = quad(QStringLiteral("Materials"));
+    m.triangles = {0, 1, 2, 0, 2, 3, 0, 1, 3};
+    m.rangeEnds = rangeEnds;
+    m.rangeMaterials = rangeMaterials;
+    m.triangleMaterials = triangleMaterials;
+    scene.addMesh(m);
+    scene.addMaterial(QStringLiteral("Stone"), {100, 100, 100});
+    scene.addMaterial(QStringLiteral("Moss"), {0, 200, 0});
+    const Scene::Mesh mesh = decodeOne(scene);
+    QCOMPARE(mesh.polygonCount(), std::size_t(3));
+    QCOMPARE(mesh.AllSameMaterial, allSame);
+    QCOMPARE(mesh.FaceMaterials, stored);
+    std::vector<std::int32_t> materials;
+    for (std::size_t f = 0; f < mesh.polygonCount(); ++f)
+        materials.push_back(mesh.faceMaterial(f));
+    QCOMPARE(materials, perFace);
+}
+
+void TestDecodeScene::streamedPartsMatchTheWholeMesh_data()
+{
+    using P = Scene::MeshPart;
+    QTest::addColumn<std::vector<Scene::MeshPart>>("order");
+    QTest::newRow("the order of an FBX geometry")
+        << std::vector<P>{P::Positions, P::Faces, P::Normals, P::Binormals, P::Tangents, P::Colors, P::UVSet,
+                          P::Materials, P::Influences};
+    // The material groups need the polygons decoded: the decoder does that itself.
+    QTest::newRow("materials before faces")
+        << std::vector<P>{P::Materials, P::Influences, P::UVSet, P::Colors, P::Normals, P::Faces, P::Positions};
+    QTest::newRow("a part taken twice replaces what it gave")
+        << std::vector<P>{P::Faces, P::Materials, P::Faces, P::Materials, P::Positions, P::Positions, P::Normals,
+                          P::Colors, P::UVSet, P::UVSet, P::Influences, P::Influences};
+}
+
+void TestDecodeScene::streamedPartsMatchTheWholeMesh()
+{
+    QFETCH(std::vector<Scene::MeshPart>, order);
+    SceneFixture scene;
+    scene.addBone(QStringLiteral("Root"), 0, -1, {0, 0, 0});
+    MeshData body = quad(QStringLiteral("Body"));
+    body.normals = {{{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}};
+    body.colors = {{{255, 0, 0, 255}}, {{0, 255, 0, 255}}, {{0, 0, 255, 255}}, {{9, 9, 9, 9}}};
+    body.uvSets = {{{{0, 0}}, {{1, 0}}, {{1, 1}}, {{0, 1}}}, {{{0.5f, 0}}, {{1, 0.5f}}, {{0.5f, 1}}, {{0, 0.5f}}}};
+    body.uvLabels = QStringList{QStringLiteral("base"), QStringLiteral("detail")};
+    body.bonesPerVertex = 1;
+    body.blendIndices = {0, 0, 0, 0};
+    body.blendWeights = {1, 1, 1, 1};
+    body.triangleMaterials = {1, 0};
+    scene.addMesh(body);
+    scene.addMaterial(QStringLiteral("Stone"), {100, 100, 100});
+    scene.addMaterial(QStringLiteral("Moss"), {0, 200, 0});
+    scene.writeSource();
+    CMeshExtractor engine;
+    const CheckResult checked = checkListForExport(engine, scene.list());
+    QVERIFY2(checked, qPrintable(checked.message()));
+    RecordingSink whole;
+    QVERIFY(decodeScene(checked.value(), SceneOptions(), whole));
+    StreamingSink streamed;
+    streamed.order = order;
+    QVERIFY(decodeScene(checked.value(), SceneOptions(), streamed));
+
+    const Scene::Mesh &a = whole.meshes.at(0);
+    const Scene::Mesh &b = streamed.taken;
+    QCOMPARE(b.Name, a.Name);
+    QCOMPARE(b.Positions, a.Positions);
+    QCOMPARE(b.Normals, a.Normals);
+    QCOMPARE(b.Colors, a.Colors);
+    QCOMPARE(b.UVSets.size(), a.UVSets.size());
+    for (std::size_t s = 0; s < a.UVSets.size(); ++s) {
+        QCOMPARE(b.UVSets[s].Label, a.UVSets[s].Label);
+        QCOMPARE(b.UVSets[s].Values, a.UVSets[s].Values);
+    }
+    QCOMPARE(b.FaceSize, a.FaceSize);
+    QCOMPARE(b.FaceStarts, a.FaceStarts);
+    QCOMPARE(b.FaceVertices, a.FaceVertices);
+    QCOMPARE(b.FaceMaterials, a.FaceMaterials);
+    QCOMPARE(b.FaceMaterials, (std::vector<std::int32_t>{1, 0}));
+    QCOMPARE(b.UsedMaterials, a.UsedMaterials);
+    QCOMPARE(b.AllSameMaterial, a.AllSameMaterial);
+    QCOMPARE(b.Skinned, a.Skinned);
+    QVERIFY(b.Skinned);
+    QCOMPARE(b.Influences.size(), a.Influences.size());
 }
 
 void TestDecodeScene::singleMeshAndRefusingSink()

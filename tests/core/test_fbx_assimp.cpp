@@ -5,6 +5,7 @@
 // skin weights.
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/scene_export.h"
 #include "fbx/fbx_matrix.h"
 #include "plc/plc_reader.h"
 
@@ -17,6 +18,7 @@
 #include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/mesh.h>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <cmath>
@@ -312,6 +314,8 @@ private slots:
     void twoSkinnedMeshesShareBones();
     void meshNamedLikeABone();
     void sampleInAnotherFolderKeepsTextures();
+    void materialsThroughEverySink_data();
+    void materialsThroughEverySink();
 };
 
 void TestFbxAssimp::skinnedMeshWithTwoBones()
@@ -695,6 +699,105 @@ void TestFbxAssimp::sampleInAnotherFolderKeepsTextures()
         }
     }
     QCOMPARE(textures, 3);  // two diffuse maps and one normal map
+}
+
+using MaterialTriangles = QMap<QString, int>;
+Q_DECLARE_METATYPE(MaterialTriangles)
+Q_DECLARE_METATYPE(SceneFormat)
+
+void TestFbxAssimp::materialsThroughEverySink_data()
+{
+    // One mesh of four grid cells: 8 triangles, or 4 quads, or 2 quads and 4
+    // triangles. Materials: 0 Stone, 1 Moss.
+    QTest::addColumn<SceneFormat>("format");
+    QTest::addColumn<QString>("faces");  // "triangles", "quads", "mixed"
+    QTest::addColumn<std::vector<int>>("rangeEnds");
+    QTest::addColumn<std::vector<int>>("rangeMaterials");
+    QTest::addColumn<std::vector<int>>("faceMaterials");  // per polygon, by index stream
+    QTest::addColumn<MaterialTriangles>("expected");  // triangles per material name
+    const std::vector<int> none;
+    const QString stone = QStringLiteral("Stone"), moss = QStringLiteral("Moss");
+    const struct {
+        SceneFormat format;
+        const char *name;
+    } formats[] = {{SceneFormat::FbxText, "fbx"}, {SceneFormat::FbxBinary, "fbx-binary"}, {SceneFormat::Glb, "glb"}};
+    for (const auto &f : formats) {
+        const auto row = [&f](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", f.name, name) << f.format;
+        };
+        const QString triangles = QStringLiteral("triangles");
+        row("no groups") << triangles << none << none << none
+                         << MaterialTriangles{{QStringLiteral("DefaultMaterial"), 8}};
+        row("one range, one material") << triangles << std::vector<int>{8} << std::vector<int>{1} << none
+                                       << MaterialTriangles{{moss, 8}};
+        row("two ranges of one material") << triangles << std::vector<int>{3, 8} << std::vector<int>{1, 1} << none
+                                          << MaterialTriangles{{moss, 8}};
+        row("two ranges of two materials") << triangles << std::vector<int>{3, 8} << std::vector<int>{1, 0}
+                                           << none << MaterialTriangles{{moss, 3}, {stone, 5}};
+        row("per-face ids of one material") << triangles << none << none << std::vector<int>(8, 0)
+                                            << MaterialTriangles{{stone, 8}};
+        row("per-face ids of two materials") << triangles << none << none
+                                             << std::vector<int>{1, 1, 0, 1, 0, 0, 1, 0}
+                                             << MaterialTriangles{{moss, 4}, {stone, 4}};
+        row("quads of two materials") << QStringLiteral("quads") << std::vector<int>{1, 4} << std::vector<int>{0, 1} << none
+                                      << MaterialTriangles{{stone, 2}, {moss, 6}};
+        row("quads and triangles of one material") << QStringLiteral("mixed") << std::vector<int>{2, 6} << std::vector<int>{1, 1}
+                                                   << none << MaterialTriangles{{moss, 8}};
+    }
+}
+
+void TestFbxAssimp::materialsThroughEverySink()
+{
+    QFETCH(SceneFormat, format);
+    QFETCH(QString, faces);
+    QFETCH(std::vector<int>, rangeEnds);
+    QFETCH(std::vector<int>, rangeMaterials);
+    QFETCH(std::vector<int>, faceMaterials);
+    QFETCH(MaterialTriangles, expected);
+    SceneFixture scene;
+    MeshData m = grid(QStringLiteral("Cells"), 3);
+    if (faces != QLatin1String("triangles")) {
+        for (int cell = 0; cell < 4; ++cell) {
+            const int a = cell / 2 * 3 + cell % 2, b = a + 1, c = a + 3, d = c + 1;
+            if (faces == QLatin1String("quads") || cell < 2)
+                m.polygons.insert(m.polygons.end(), {a, b, d, ~c});
+            else
+                m.polygons.insert(m.polygons.end(), {a, b, ~d, a, d, ~c});
+        }
+    }
+    m.rangeEnds = rangeEnds;
+    m.rangeMaterials = rangeMaterials;
+    m.triangleMaterials = faceMaterials;
+    scene.addMesh(m);
+    scene.addMaterial(QStringLiteral("Stone"), {100, 100, 100});
+    scene.addMaterial(QStringLiteral("Moss"), {0, 200, 0});
+    scene.writeSource();
+    CMeshExtractor engine;
+    const CheckResult checked = checkListForExport(engine, scene.list());
+    QVERIFY2(checked, qPrintable(checked.message()));
+    QTemporaryDir dir;
+    const QString path =
+        dir.filePath(format == SceneFormat::Glb ? QStringLiteral("cells.glb") : QStringLiteral("cells.fbx"));
+    QString error;
+    QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
+
+    if (format == SceneFormat::FbxText) {
+        // One slot for a list that gives the mesh one material, else one per
+        // polygon (also when every polygon's is the same).
+        const bool allSame = rangeEnds.size() <= 1 && faceMaterials.empty();
+        const int polygons = faces == QLatin1String("quads") ? 4 : faces == QLatin1String("mixed") ? 6 : 8;
+        const QByteArray text = fbxtest::readAll(path);
+        QVERIFY(text.contains(allSame ? "MappingInformationType: \"AllSame\"" : "MappingInformationType: \"ByPolygon\""));
+        QVERIFY(text.contains("Materials: *" + QByteArray::number(allSame ? 1 : polygons) + " {"));
+    }
+
+    Assimp::Importer importer;
+    const aiScene *read = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
+    QVERIFY2(read, importer.GetErrorString());
+    MaterialTriangles triangles;
+    for (unsigned i = 0; i < read->mNumMeshes; ++i)
+        triangles[materialName(read, read->mMeshes[i]->mMaterialIndex)] += int(read->mMeshes[i]->mNumFaces);
+    QCOMPARE(triangles, expected);
 }
 
 QTEST_GUILESS_MAIN(TestFbxAssimp)

@@ -305,6 +305,18 @@ void TestGltfExport::fansPolygonsPerMaterial()
     m.FaceStarts = {0, 5, 7, 11};
     QVERIFY(!Gltf::firstIndexOutOfRange(m, &bad));
     QVERIFY(bad);
+
+    // Faces of one size without starts, one material with nothing per face.
+    Scene::Mesh q;
+    q.Positions.assign(3 * 8, 0.0);
+    q.FaceSize = 4;
+    q.FaceVertices = {0, 1, 2, 3, 4, 5, 6, 7, 1};  // the last vertex is in no face
+    q.UsedMaterials = {3};
+    QCOMPARE(q.polygonCount(), std::size_t(2));
+    QCOMPARE(Gltf::faceMaterialsUsed(q), (std::vector<int>{-1}));
+    QCOMPARE(Gltf::fanTriangles(q, -1), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    QVERIFY(!Gltf::firstIndexOutOfRange(q, &bad));
+    QVERIFY(!bad);
 }
 
 using Influences = std::vector<Scene::Influence>;

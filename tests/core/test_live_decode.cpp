@@ -110,6 +110,11 @@ void TestLiveDecode::spansAreTheReadersRanges()
     QCOMPARE(r.Mesh.Positions[3 * 3], 1.0);  // decoded in the list's byte order
     QCOMPARE(r.Mesh.Normals[2], 1.0);
     QCOMPARE(r.Mesh.polygonCount(), std::size_t(2));
+    // Triangles with one material: one face size, nothing per face.
+    QCOMPARE(r.Mesh.FaceSize, 3);
+    QCOMPARE(r.Mesh.faceEnd(1), std::int64_t(6));
+    QVERIFY(r.Mesh.FaceMaterials.empty());
+    QCOMPARE(r.Mesh.faceMaterial(1), r.Mesh.UsedMaterials.front());
 
     // What the readers themselves report, run on their own.
     CMeshExtractor engine;

@@ -3,6 +3,7 @@
 // accumulation, byte order, the counts written back, the address range, and
 // the refusals of malformed parameters.
 #include "extract/mesh_extractor.h"
+#include "extract/source_file.h"
 #include "fixtures/byte_fixture.h"
 
 #include <QtTest>
@@ -166,6 +167,7 @@ std::optional<std::vector<std::int32_t>> referenceStrip(const std::vector<qint64
 Q_DECLARE_METATYPE(IndexSets)
 Q_DECLARE_METATYPE(ListTweak)
 Q_DECLARE_METATYPE(IndexType)
+Q_DECLARE_METATYPE(PolygonEncoding)
 
 class TestPolygons : public QObject {
     Q_OBJECT
@@ -180,6 +182,8 @@ private slots:
     void addressRange();
     void stripsMatchReference_data();
     void stripsMatchReference();
+    void runsLongerThanOneReadWindow_data();
+    void runsLongerThanOneReadWindow();
 };
 
 void TestPolygons::implicitMesh_data()
@@ -577,6 +581,69 @@ void TestPolygons::stripsMatchReference()
         }
     }
     QVERIFY(nonEmpty > 30);
+}
+
+void TestPolygons::runsLongerThanOneReadWindow_data()
+{
+    QTest::addColumn<PolygonEncoding>("encoding");
+    QTest::addColumn<IndexType>("type");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<bool>("badIndexLate");  // an INT32 index below zero in the last window
+    QTest::newRow("triangles UINT16") << PolygonEncoding::Triangle << IndexType::UINT16 << false << false;
+    QTest::newRow("triangles INT32 big-endian") << PolygonEncoding::Triangle << IndexType::INT32 << true << false;
+    QTest::newRow("triangles INT32, a negative index in the last window")
+        << PolygonEncoding::Triangle << IndexType::INT32 << false << true;
+    QTest::newRow("n-gons INT32 across the windows") << PolygonEncoding::FbxNgon << IndexType::INT32 << false << false;
+    QTest::newRow("n-gons INT32 big-endian") << PolygonEncoding::FbxNgon << IndexType::INT32 << true << false;
+}
+
+void TestPolygons::runsLongerThanOneReadWindow()
+{
+    // Runs of two and a half read windows, their polygons and the last
+    // (incomplete) triangle crossing window edges: the same indices and
+    // counts as any short run.
+    QFETCH(PolygonEncoding, encoding);
+    QFETCH(IndexType, type);
+    QFETCH(bool, bigEndian);
+    QFETCH(bool, badIndexLate);
+    const qint64 width = type == IndexType::UINT16 ? 2 : 4;
+    const qint64 n = SourceFile::kWindowBytes / width * 5 / 2 + 7;
+    std::vector<qint64> values(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> expected;
+    expected.reserve(values.size());
+    std::mt19937 random(7);
+    int polygons = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const std::int32_t v = static_cast<std::int32_t>(random() % 60000);
+        if (encoding == PolygonEncoding::Triangle) {
+            values[std::size_t(i)] = v;
+            expected.push_back(i % 3 == 2 ? ~v : v);
+            polygons += i % 3 == 2;
+        } else {
+            // Polygons of 3 to 9 corners; the run ends inside one.
+            const bool last = random() % 7 == 0 && i + 1 < n;
+            values[std::size_t(i)] = last ? ~qint64(v) : v;
+            expected.push_back(last ? ~v : v);
+            polygons += last;
+        }
+    }
+    if (badIndexLate)
+        values[std::size_t(n - 4)] = -5;
+    ByteFixture f;
+    ParameterList list = buildList(f, {indexSet(encoding, type, values)}, bigEndian);
+    CMeshExtractor engine;
+    int indexCount = -1;
+    int polygonCount = -1;
+    const auto result = engine.decodePolygons(list, 0, &indexCount, &polygonCount);
+    if (badIndexLate) {
+        QVERIFY(!result);
+        return;
+    }
+    QVERIFY(result);
+    QVERIFY(*result == expected);
+    QCOMPARE(indexCount, int(n));
+    QCOMPARE(polygonCount, polygons);
+    QCOMPARE(list.MeshParamSets[0].PolygonParamSets[0].DecodedPolygonCount, polygons);
 }
 
 QTEST_GUILESS_MAIN(TestPolygons)
