@@ -25,6 +25,7 @@ constexpr int kSamplePairs = 256;
 constexpr double kMinQuality = 0.05;
 constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
 constexpr int kSurfaceBudget = 4096; // surfaces measured per index stream
+constexpr std::size_t kShiftedFamilies = 64;  // float families also tried at their record's other phases
 
 int typeRank(ElementType type)
 {
@@ -170,21 +171,46 @@ Surface surfaceQuality(const Span &span, const VertexStream &stream, const Trian
     return {q, endRatio};
 }
 
-void boundingBox(const Span &span, VertexStream &stream)
+// Fills the stream's bounding box; returns how thin the cloud is across
+// its flattest direction: the smallest eigenvalue of its covariance
+// against their sum (0 for points on a plane, 1/3 for a ball).
+double boundingBox(const Span &span, VertexStream &stream)
 {
     const VertexReader reader{span, stream, elementWidth(stream.type)};
     const qint64 every = std::max<qint64>(1, stream.count / 4096);
     bool first = true;
     Vec3 v;
+    double sum[3] = {0, 0, 0}, products[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    qint64 n = 0;
     for (qint64 k = 0; k < stream.count; k += every) {
         if (!reader.vertex(k, v))
             continue;
         for (int c = 0; c < 3; ++c) {
             stream.minimum[std::size_t(c)] = first ? v.v[c] : std::min(stream.minimum[std::size_t(c)], v.v[c]);
             stream.maximum[std::size_t(c)] = first ? v.v[c] : std::max(stream.maximum[std::size_t(c)], v.v[c]);
+            sum[c] += v.v[c];
+            for (int d = 0; d < 3; ++d)
+                products[c][d] += v.v[c] * v.v[d];
         }
         first = false;
+        ++n;
     }
+    if (n < 4)
+        return 0;
+    double m[3][3];
+    for (int c = 0; c < 3; ++c)
+        for (int d = 0; d < 3; ++d)
+            m[c][d] = products[c][d] / double(n) - (sum[c] / double(n)) * (sum[d] / double(n));
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    const double minors = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) + (m[0][0] * m[2][2] - m[0][2] * m[2][0]) +
+                          (m[1][1] * m[2][2] - m[1][2] * m[2][1]);
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    // For a thin cloud the smallest eigenvalue is about det / minors.
+    if (!(trace > 0) || !(minors > 0))
+        return 0;
+    return std::clamp(det / minors / trace, 0.0, 1.0);
 }
 
 // How well-formed an index stream is, apart from its length (0 to about 1).
@@ -217,6 +243,7 @@ struct Fitted {
     VertexStream stream;  // exactly maximum + 1 vertices
     double quality = 0;
     double endRatio = 1;
+    double thickness = 0;  // across the cloud's flattest direction
     double coverage = 0;
 };
 
@@ -309,6 +336,15 @@ void resolveReadings(std::vector<Fitted> &fitted)
                 shift += stride;
             if (b.quality < 0.5 * a.quality)
                 continue;  // a wins on its surface anyway
+            if (b.thickness < 1e-6 && a.thickness > 1e-3 && a.quality >= 0.8 * b.quality &&
+                std::abs(b.stream.address - a.stream.address) < stride) {
+                // Points on a plane beside points of the same records that
+                // fill space: two texture coordinates and a value that
+                // follows them (a weight) rather than the positions of a
+                // solid.
+                factor[y] = std::min(factor[y], 0.6);
+                continue;
+            }
             if (shift + bBytes <= 0 || shift >= aBytes) {
                 // Two attributes of one record that both make a surface
                 // (positions and texture coordinates of a smooth mapping):
@@ -339,6 +375,46 @@ void resolveReadings(std::vector<Fitted> &fitted)
         fitted[i].quality *= factor[i];
 }
 
+// Whether vertex `k` of `model`'s layout at `address` is plausible and not
+// all zeros.
+bool plausibleAt(const Span &span, const VertexStream &model, qint64 address)
+{
+    const int width = elementWidth(model.type);
+    Vec3 v;
+    return address >= span.begin && address + 3 * width <= span.end &&
+           decodeVertex(span.data + address, model.type, width, span.bigEndian, v) &&
+           !(v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0);
+}
+
+// Starts of `count` plausible vertices around each run of a float family:
+// the stretch of plausible vertices that holds the run, from its first
+// vertex on, a few vertices further, and ending where the stretch ends.
+void addPlausibleStarts(const Span &span, const VertexStream &model, const std::vector<std::size_t> &runs,
+                        const std::vector<VertexStream> &vertices, qint64 count, std::vector<qint64> &starts)
+{
+    const qint64 stride = model.stride;
+    const qint64 reach = count + kSlideLimit;
+    qint64 coveredTo = span.begin - 1;
+    for (const std::size_t r : runs) {
+        const VertexStream &run = vertices[r];
+        if (run.address <= coveredTo)
+            continue;  // inside the stretch of an earlier run
+        qint64 first = run.address, last = run.address;
+        for (qint64 k = 0; k < reach && plausibleAt(span, model, first - stride); ++k)
+            first -= stride;
+        for (qint64 k = 0; k < reach + run.count && plausibleAt(span, model, last + stride); ++k)
+            last += stride;
+        coveredTo = last;
+        const qint64 stretch = (last - first) / stride + 1;
+        if (stretch < count)
+            continue;
+        const qint64 slides = std::min(kSlideLimit, stretch - count);
+        for (qint64 k = 0; k <= slides; ++k)
+            starts.push_back(first + k * stride);
+        starts.push_back(last - (count - 1) * stride);
+    }
+}
+
 // Vertex candidates of `count` vertices for one index stream: in each
 // family of runs (one type, stride and phase), starting where a run starts
 // or ending where one ends, covered by the family's runs for the most part.
@@ -358,12 +434,19 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
         qint64 familyVertices = 0;
         for (const std::size_t r : runs)
             familyVertices += vertices[r].count;
-        if (4 * familyVertices < count)
-            continue;
         const VertexStream &model = vertices[runs.front()];
+        // Plausible floats are rare in other data: a stretch of them is a
+        // candidate however its vertices are ordered (a mesh whose vertices
+        // were reordered for drawing is not coherent from one vertex to the
+        // next, so its runs are short or missing). Other types need runs.
+        const bool floats = typeStrength(model.type) == 2;
+        if (!floats && 4 * familyVertices < count)
+            continue;
         const qint64 stride = model.stride;
         const int width = elementWidth(model.type);
         std::vector<qint64> starts;
+        if (floats)
+            addPlausibleStarts(span, model, runs, vertices, count, starts);
         for (const std::size_t r : runs) {
             // A run cut in two by a jump in the mesh leaves a few vertices
             // before its start that no run took: the stream may start at the
@@ -411,7 +494,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             // The runs may stop short of the stream (a jump in the mesh ends
             // a run early); the triangles decide, over vertices that are all
             // plausible.
-            const double coverage = double(covered) / double(count);
+            const double coverage = floats ? 1.0 : double(covered) / double(count);
             if (coverage < 0.25 || !allPlausible(span, model, start, count))
                 continue;
             Fitted f;
@@ -433,7 +516,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             if (f.quality * f.coverage > best.quality * best.coverage)
                 best = f;
         if (best.quality >= kMinQuality) {
-            boundingBox(span, best.stream);
+            best.thickness = boundingBox(span, best.stream);
             fitted.push_back(best);
         }
     }
@@ -482,11 +565,42 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     };
     std::stable_sort(familyList.begin(), familyList.end(),
                      [&](const auto &a, const auto &b) { return familyScore(a) > familyScore(b); });
+    // A float record holds its other attributes as floats too, and when
+    // the mesh's vertices are not stored in surface order the positions may
+    // form no run of their own while a neighbouring attribute does: each
+    // float family also stands for the other float phases of its record,
+    // tried after the families that were found.
+    std::vector<VertexStream> runs(vertices.begin(), vertices.begin() + std::ptrdiff_t(std::min(vertices.size(), kFitVertexStreams)));
+    const std::size_t foundFamilies = familyList.size();
+    for (std::size_t f = 0; f < foundFamilies && f < kShiftedFamilies; ++f) {
+        const VertexStream &model = runs[familyList[f].front()];
+        if (typeStrength(model.type) != 2)
+            continue;
+        const int width = elementWidth(model.type);
+        for (qint64 shift = width; shift < model.stride; shift += width) {
+            const qint64 phase = (model.address + shift) % model.stride;
+            if (families.count({typeRank(model.type), model.stride, phase}))
+                continue;
+            std::vector<std::size_t> shifted;
+            for (const std::size_t r : familyList[f]) {
+                VertexStream v = runs[r];
+                v.address += shift;
+                if (v.address + 3 * width > span.end)
+                    continue;
+                shifted.push_back(runs.size());
+                runs.push_back(v);
+            }
+            if (!shifted.empty()) {
+                families[{typeRank(model.type), model.stride, phase}] = shifted;
+                familyList.push_back(shifted);
+            }
+        }
+    }
 
     std::vector<std::vector<Fitted>> fitted(fitIndices);
     parallelFor(threads, fitIndices, [&](std::size_t j) {
         if (!cancelled())
-            fitted[j] = fitIndexStream(span, vertices, familyList, indices[j], triangles[j]);
+            fitted[j] = fitIndexStream(span, runs, familyList, indices[j], triangles[j]);
     });
     if (cancelled())
         return {};

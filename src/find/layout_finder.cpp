@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 
 namespace find {
@@ -110,6 +111,17 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         if (job.reading < 0) {
             std::vector<VertexPiece> &pieces = vertexPieces[i];
             scanVertexChunk(span, job.begin, job.end, gap, cancel, pieces);
+            // Probes at several offsets of one run find it again: keep one.
+            std::sort(pieces.begin(), pieces.end(), [](const VertexPiece &a, const VertexPiece &b) {
+                return std::make_tuple(int(a.type), a.stride, a.phase, a.firstBlock, a.lastBlock) <
+                       std::make_tuple(int(b.type), b.stride, b.phase, b.firstBlock, b.lastBlock);
+            });
+            pieces.erase(std::unique(pieces.begin(), pieces.end(),
+                                     [](const VertexPiece &a, const VertexPiece &b) {
+                                         return a.type == b.type && a.stride == b.stride && a.phase == b.phase &&
+                                                a.firstBlock == b.firstBlock && a.lastBlock == b.lastBlock;
+                                     }),
+                         pieces.end());
             if (pieces.size() > kMaxVertexPieces) {
                 std::nth_element(pieces.begin(), pieces.begin() + kMaxVertexPieces, pieces.end(),
                                  [](const VertexPiece &a, const VertexPiece &b) {

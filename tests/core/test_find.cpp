@@ -13,7 +13,7 @@ using namespace meshfix;
 
 namespace {
 
-enum class Shape { Sphere, Torus, Grid, SmallSphere };
+enum class Shape { Sphere, Torus, Grid, SmallSphere, DrawOrderTorus, DrawOrderGrid };
 enum class Around { NoiseTextTables, ZerosRamp, TextZeros, NoiseOnly };
 
 struct Row {
@@ -26,6 +26,56 @@ struct Row {
     bool indicesFirst;
 };
 
+// The mesh as a drawing optimiser leaves it: triangles in patches of the
+// surface, the patches in a random order, and the vertices numbered by
+// their first use. Neighbours in the file are mostly neighbours on the
+// surface, but nothing runs in rows any more.
+Mesh drawOrder(Mesh mesh)
+{
+    std::array<double, 3> lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    for (const auto &p : mesh.positions)
+        for (int c = 0; c < 3; ++c) {
+            lo[std::size_t(c)] = std::min(lo[std::size_t(c)], p[std::size_t(c)]);
+            hi[std::size_t(c)] = std::max(hi[std::size_t(c)], p[std::size_t(c)]);
+        }
+    constexpr int kCells = 4;
+    const auto cellOf = [&](const std::array<std::uint32_t, 3> &t) {
+        int cell = 0;
+        for (int c = 0; c < 3; ++c) {
+            double centre = 0;
+            for (const std::uint32_t v : t)
+                centre += mesh.positions[v][std::size_t(c)] / 3;
+            const double span = hi[std::size_t(c)] - lo[std::size_t(c)];
+            const int k = span > 0 ? std::min(kCells - 1, int((centre - lo[std::size_t(c)]) / span * kCells)) : 0;
+            cell = cell * kCells + k;
+        }
+        return cell;
+    };
+    std::vector<int> rank(kCells * kCells * kCells);
+    for (std::size_t i = 0; i < rank.size(); ++i)
+        rank[i] = int(i);
+    std::shuffle(rank.begin(), rank.end(), std::mt19937(99));
+    std::stable_sort(mesh.triangles.begin(), mesh.triangles.end(),
+                     [&](const auto &a, const auto &b) { return rank[std::size_t(cellOf(a))] < rank[std::size_t(cellOf(b))]; });
+    std::vector<std::int64_t> number(mesh.positions.size(), -1);
+    Mesh out = mesh;
+    std::uint32_t next = 0;
+    for (auto &t : out.triangles) {
+        for (auto &v : t) {
+            if (number[v] < 0) {
+                number[v] = next;
+                out.positions[next] = mesh.positions[v];
+                out.normals[next] = mesh.normals[v];
+                out.uvs[next] = mesh.uvs[v];
+                ++next;
+            }
+            v = std::uint32_t(number[v]);
+        }
+    }
+    // Vertices no triangle uses (none in these meshes) would keep their place.
+    return out;
+}
+
 Mesh makeMesh(Shape shape)
 {
     switch (shape) {
@@ -33,6 +83,8 @@ Mesh makeMesh(Shape shape)
     case Shape::Torus: return torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0});
     case Shape::Grid: return wavyGrid(9, 14, 0.5, {-3.0, 0.25, -2.0});
     case Shape::SmallSphere: return sphere(8, 10, 1.75, {0.25, -0.5, 0.5});
+    case Shape::DrawOrderTorus: return drawOrder(torus(12, 20, 2.0, 0.75, {-1.0, 0.5, 0.0}));
+    case Shape::DrawOrderGrid: return drawOrder(wavyGrid(11, 9, 0.4, {0.5, -1.0, 1.5}));
     }
     return {};
 }
@@ -151,12 +203,12 @@ Q_DECLARE_METATYPE(Row)
 static const QSet<QString> kKnownIndexGaps = {};
 static const QSet<QString> kKnownMeshGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
-    QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
-    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian")};
+    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
+    QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
 static const QSet<QString> kKnownVertexGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
-    QStringLiteral("float stride 28 (normal, colour), UINT16 strip with restarts"),
-    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian")};
+    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
+    QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
 
 class TestFind : public QObject {
     Q_OBJECT
@@ -218,6 +270,15 @@ void TestFind::ranksTrueStreamsFirst_data()
     QTest::newRow("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian")
         << Row{Shape::Sphere, layout(E::Short, 16, {Extra::UvHalf, Extra::ColorBytes}), u16pad, true,
                Around::NoiseOnly, false, false};
+    QTest::newRow("float stride 20 (uv), vertices in draw order, UINT16 list")
+        << Row{Shape::DrawOrderTorus, layout(E::Float, 20, {Extra::UvFloat}), u16, false, Around::NoiseTextTables,
+               false, false};
+    QTest::newRow("float stride 32 (normal, uv), vertices in draw order, INT32 list, big-endian")
+        << Row{Shape::DrawOrderTorus, layout(E::Float, 32, {Extra::Normal, Extra::UvFloat}), i32, true,
+               Around::ZerosRamp, false, false};
+    QTest::newRow("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")
+        << Row{Shape::DrawOrderGrid, layout(E::HalfFloat, 12, {Extra::UvHalf}), u16pad, false, Around::TextZeros,
+               false, true};
     QTest::newRow("float stride 40 (normal, uv, colour, padding), UINT8 list")
         << Row{Shape::SmallSphere,
                layout(E::Float, 40, {Extra::Normal, Extra::UvFloat, Extra::ColorBytes, Extra::Pad4}), u8, false,
