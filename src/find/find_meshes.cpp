@@ -468,6 +468,10 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
                 ++back;
             if (back > 0 && back < count)
                 starts.push_back(runStart - back * stride);
+            // And a run's first vertices may have been left to what lies
+            // before it: a few starts before the run.
+            for (qint64 k = 1; k <= std::min<qint64>(back, kBlock); ++k)
+                starts.push_back(runStart - k * stride);
         }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -572,17 +576,23 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     // tried after the families that were found.
     std::vector<VertexStream> runs(vertices.begin(), vertices.begin() + std::ptrdiff_t(std::min(vertices.size(), kFitVertexStreams)));
     const std::size_t foundFamilies = familyList.size();
+    // 16-bit readings are tried at every byte of the record: their runs
+    // are as often another reading of the same bytes (the scan probes them
+    // at even addresses) as the positions.
     for (std::size_t f = 0; f < foundFamilies && f < kShiftedFamilies; ++f) {
-        const VertexStream &model = runs[familyList[f].front()];
-        if (typeStrength(model.type) != 2)
-            continue;
+        // Copies: both lists grow below.
+        const std::vector<std::size_t> members = familyList[f];
+        const VertexStream model = runs[members.front()];
         const int width = elementWidth(model.type);
-        for (qint64 shift = width; shift < model.stride; shift += width) {
+        if (typeStrength(model.type) != 2 && width != 2)
+            continue;
+        const int step = width == 2 ? 1 : width;
+        for (qint64 shift = step; shift < model.stride; shift += step) {
             const qint64 phase = (model.address + shift) % model.stride;
             if (families.count({typeRank(model.type), model.stride, phase}))
                 continue;
             std::vector<std::size_t> shifted;
-            for (const std::size_t r : familyList[f]) {
+            for (const std::size_t r : members) {
                 VertexStream v = runs[r];
                 v.address += shift;
                 if (v.address + 3 * width > span.end)

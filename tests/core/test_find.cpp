@@ -203,11 +203,9 @@ Q_DECLARE_METATYPE(Row)
 static const QSet<QString> kKnownIndexGaps = {};
 static const QSet<QString> kKnownMeshGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
-    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
     QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
 static const QSet<QString> kKnownVertexGaps = {
     QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
-    QStringLiteral("short stride 16 (half uv, colour), UINT16 padded triangles, big-endian"),
     QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
 
 class TestFind : public QObject {
