@@ -345,6 +345,14 @@ void resolveReadings(std::vector<Fitted> &fitted)
                 factor[y] = std::min(factor[y], 0.6);
                 continue;
             }
+            if (b.thickness * 3 < a.thickness && a.quality >= 0.8 * b.quality &&
+                std::abs(b.stream.address - a.stream.address) < stride) {
+                // Much flatter than a reading of the same records: a
+                // texture coordinate (of little spread) taken in with two
+                // components of the positions.
+                factor[y] = std::min(factor[y], 0.6);
+                continue;
+            }
             if (shift + bBytes <= 0 || shift >= aBytes) {
                 // Two attributes of one record that both make a surface
                 // (positions and texture coordinates of a smooth mapping):

@@ -202,10 +202,8 @@ Q_DECLARE_METATYPE(Row)
 // check is an expected failure, so that a fix shows as an unexpected pass.
 static const QSet<QString> kKnownIndexGaps = {};
 static const QSet<QString> kKnownMeshGaps = {
-    QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
     QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
 static const QSet<QString> kKnownVertexGaps = {
-    QStringLiteral("float stride 20 (uv), INT32 list, big-endian"),
     QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
 
 class TestFind : public QObject {
