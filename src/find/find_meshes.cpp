@@ -443,11 +443,12 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
         for (const std::size_t r : runs)
             familyVertices += vertices[r].count;
         const VertexStream &model = vertices[runs.front()];
-        // Plausible floats are rare in other data: a stretch of them is a
-        // candidate however its vertices are ordered (a mesh whose vertices
-        // were reordered for drawing is not coherent from one vertex to the
-        // next, so its runs are short or missing). Other types need runs.
-        const bool floats = typeStrength(model.type) == 2;
+        // Plausible floats (and half-floats, less so) are rare in other
+        // data: a stretch of them is a candidate however its vertices are
+        // ordered (a mesh whose vertices were reordered for drawing is not
+        // coherent from one vertex to the next, so its runs are short or
+        // missing). 16-bit integers need runs.
+        const bool floats = typeStrength(model.type) >= 1;
         if (!floats && 4 * familyVertices < count)
             continue;
         const qint64 stride = model.stride;

@@ -201,10 +201,8 @@ Q_DECLARE_METATYPE(Row)
 // Layouts the finder does not rank right yet: each set lists the rows whose
 // check is an expected failure, so that a fix shows as an unexpected pass.
 static const QSet<QString> kKnownIndexGaps = {};
-static const QSet<QString> kKnownMeshGaps = {
-    QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
-static const QSet<QString> kKnownVertexGaps = {
-    QStringLiteral("half-float stride 12 (half uv), vertices in draw order, UINT16 padded triangles")};
+static const QSet<QString> kKnownMeshGaps = {};
+static const QSet<QString> kKnownVertexGaps = {};
 
 class TestFind : public QObject {
     Q_OBJECT
