@@ -56,36 +56,41 @@ struct Layout {
     }
 };
 
-// Vertices [k, k + n) plausible and coherent: on every axis that moves, the
-// mean step between consecutive vertices is small against the mean distance
-// between any two vertices of the window (about equal for data without order,
-// such as noise, text or the random low half of a float).
-bool windowCoherent(const Layout &layout, qint64 k, int n, double threshold)
+// Decoded vertices v[0, n) coherent: on every axis that moves, the mean step
+// between consecutive vertices is small against the mean distance between
+// any two vertices of the window (about equal for data without order, such
+// as noise, text or the random low half of a float).
+inline bool coherentVertices(const Vec3 *v, int n, double threshold, double minExtent)
 {
-    Vec3 v[kBlock];
     double lo[3], hi[3];
-    for (int i = 0; i < n; ++i) {
-        if (!layout.vertex(k + i, v[i]))
-            return false;
+    for (int c = 0; c < 3; ++c)
+        lo[c] = hi[c] = v[0].v[c];
+    for (int i = 1; i < n; ++i) {
         for (int c = 0; c < 3; ++c) {
-            lo[c] = i == 0 ? v[i].v[c] : std::min(lo[c], v[i].v[c]);
-            hi[c] = i == 0 ? v[i].v[c] : std::max(hi[c], v[i].v[c]);
+            lo[c] = std::min(lo[c], v[i].v[c]);
+            hi[c] = std::max(hi[c], v[i].v[c]);
         }
     }
     const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-    if (!(extent > minimumExtent(layout.type)))
+    if (!(extent > minExtent))
         return false;
-    double consecutive[3] = {0, 0, 0}, pairwise[3] = {0, 0, 0};
+    // Sums in pair order (i, then j > i), each axis in its own register.
+    double p0 = 0, p1 = 0, p2 = 0;
     for (int i = 0; i < n; ++i) {
+        const double x = v[i].v[0], y = v[i].v[1], z = v[i].v[2];
         for (int j = i + 1; j < n; ++j) {
-            for (int c = 0; c < 3; ++c) {
-                const double d = std::fabs(v[i].v[c] - v[j].v[c]);
-                pairwise[c] += d;
-                if (j == i + 1)
-                    consecutive[c] += d;
-            }
+            p0 += std::fabs(x - v[j].v[0]);
+            p1 += std::fabs(y - v[j].v[1]);
+            p2 += std::fabs(z - v[j].v[2]);
         }
     }
+    double c0 = 0, c1 = 0, c2 = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        c0 += std::fabs(v[i].v[0] - v[i + 1].v[0]);
+        c1 += std::fabs(v[i].v[1] - v[i + 1].v[1]);
+        c2 += std::fabs(v[i].v[2] - v[i + 1].v[2]);
+    }
+    const double pairwise[3] = {p0, p1, p2}, consecutive[3] = {c0, c1, c2};
     const double pairs = double(n * (n - 1) / 2);
     const double widest = std::max({pairwise[0], pairwise[1], pairwise[2]});
     for (int c = 0; c < 3; ++c) {
@@ -99,133 +104,196 @@ bool windowCoherent(const Layout &layout, qint64 k, int n, double threshold)
 
 // A cheap first test of two consecutive vertices: no axis jumps by more than
 // the magnitudes involved (floats) or a quarter of the range (integers).
-inline bool nearEnough(ElementType type, const Vec3 &a, const Vec3 &b)
+template <bool Integer>
+inline bool nearEnough(const Vec3 &a, const Vec3 &b)
 {
     for (int c = 0; c < 3; ++c) {
         const double d = std::fabs(a.v[c] - b.v[c]);
-        if (isIntegerType(type) ? d > 16384.0 : d > std::fabs(a.v[c]) + std::fabs(b.v[c]))
+        if (Integer ? d > 16384.0 : d > std::fabs(a.v[c]) + std::fabs(b.v[c]))
             return false;
     }
     return true;
 }
 
-bool blockCoherent(const Layout &layout, qint64 block) { return windowCoherent(layout, block * kBlock, kBlock, kCoherence); }
-
 struct Covered {
     qint64 first, last;
 };
+
+// What one chunk's scan keeps between windows and types.
+struct ChunkScan {
+    const Span &span;
+    qint64 chunkBegin, chunkEnd, windowGap;
+    const std::atomic<bool> *cancel;
+    std::vector<VertexPiece> &out;
+    // Pieces already found in this chunk, by (type, stride, phase).
+    std::unordered_map<std::uint64_t, std::vector<Covered>> covered;
+    // Every vertex a window's probes look at, decoded once per type: the
+    // probe offsets and each of them plus up to three strides. Entries are
+    // kept from one window to the next where windows overlap.
+    struct Table {
+        qint64 base = -1;
+        std::vector<Vec3> decoded;
+        std::vector<unsigned char> plausible;
+    };
+    Table tables[std::size(kPositionTypes)];
+};
+
+constexpr int kTable = int(kProbeWindow) + 3 * kMaxStride;
+
+// The vertex scan of one window for one type; false when cancelled.
+template <ElementType Type, bool Big>
+bool scanWindow(ChunkScan &scan, int ti, qint64 window)
+{
+    constexpr int width = positionWidth(Type);
+    constexpr int size = 3 * width;
+    constexpr bool integer = Type == ElementType::Short || Type == ElementType::Word;
+    constexpr double minExtent = integer ? 4.0 : 0.0;
+    const Span &span = scan.span;
+    const unsigned char *data = span.data;
+
+    ChunkScan::Table &table = scan.tables[ti];
+    if (table.decoded.empty()) {
+        table.decoded.resize(kTable);
+        table.plausible.resize(kTable);
+    }
+    Vec3 *decoded = table.decoded.data();
+    unsigned char *plausible = table.plausible.data();
+    int from = 0;
+    if (table.base >= 0 && window > table.base && window < table.base + kTable) {
+        const int shift = int(window - table.base);
+        from = kTable - shift;
+        std::memmove(decoded, decoded + shift, std::size_t(from) * sizeof(Vec3));
+        std::memmove(plausible, plausible + shift, std::size_t(from));
+    }
+    table.base = window;
+    for (int i = from; i < kTable; ++i)
+        plausible[i] = window + i + size <= span.end && decodeVertexAs<Type, Big>(data + window + i, decoded[i]);
+
+    // The vertices of one block of a (stride, phase) grid: plausible and coherent.
+    const auto blockCoherent = [&](int stride, qint64 phase, qint64 block) {
+        const qint64 k = block * kBlock;
+        const qint64 first = phase + k * stride;
+        if (k < 0 || first < span.begin || first + qint64(kBlock - 1) * stride + size > span.end)
+            return false;
+        Vec3 v[kBlock];
+        for (int i = 0; i < kBlock; ++i)
+            if (!decodeVertexAs<Type, Big>(data + first + qint64(i) * stride, v[i]))
+                return false;
+        return coherentVertices(v, kBlock, kCoherence, minExtent);
+    };
+
+    // Float and double runs are probed at every byte: a run at a stride that
+    // is a multiple of 4 whose vertices start off a multiple of 4 never
+    // passes an aligned offset. The 16-bit types (which any slowly changing
+    // bytes fool) at their alignment.
+    constexpr int step = width >= 4 ? 1 : width;
+    const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
+    for (qint64 o = window; o < probeEnd; o += step) {
+        if (o + size > span.end)
+            break;
+        const int at = int(o - window);
+        if (!plausible[at])
+            continue;
+        const Vec3 &v0 = decoded[at];
+        // Strides of a run through this offset: a multiple of one of them
+        // reads a subset of that run's vertices (every second, third, ...),
+        // which the final pass would drop anyway.
+        int runStrides[8];
+        int runStrideCount = 0;
+        const auto multipleOfRun = [&](int stride) {
+            for (int i = 0; i < runStrideCount; ++i)
+                if (stride % runStrides[i] == 0)
+                    return true;
+            return false;
+        };
+        const auto noteRun = [&](int stride) {
+            if (runStrideCount < int(std::size(runStrides)))
+                runStrides[runStrideCount++] = stride;
+        };
+        for (int stride = size; stride <= kMaxStride; ++stride) {
+            if (o + 3 * qint64(stride) + size > span.end)
+                break;
+            if (!plausible[at + stride] || !nearEnough<integer>(v0, decoded[at + stride]))
+                continue;
+            if (multipleOfRun(stride))
+                continue;
+            // Four vertices in a row, all in the table.
+            if (!plausible[at + 2 * stride] || !plausible[at + 3 * stride])
+                continue;
+            const Vec3 probe[4] = {v0, decoded[at + stride], decoded[at + 2 * stride], decoded[at + 3 * stride]};
+            if (!coherentVertices(probe, 4, kProbeCoherence, minExtent))
+                continue;
+            const qint64 phase = o % stride;
+            const qint64 k = (o - phase) / stride;
+            const qint64 seedBlock = k / kBlock;
+            const std::uint64_t runKey = (std::uint64_t(ti) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
+            const auto seen = scan.covered.find(runKey);
+            if (seen != scan.covered.end() &&
+                std::any_of(seen->second.begin(), seen->second.end(), [&](const Covered &c) {
+                    return seedBlock >= c.first && seedBlock <= c.last + 1;
+                })) {
+                noteRun(stride);
+                continue;
+            }
+            qint64 seed = -1;
+            if (blockCoherent(stride, phase, seedBlock))
+                seed = seedBlock;
+            else if (blockCoherent(stride, phase, seedBlock + 1))
+                seed = seedBlock + 1;
+            if (seed < 0)
+                continue;
+            // Forward the chunk extends over the blocks that start inside
+            // it; backward as far as a run can start unseen by the probes
+            // of the previous chunk. Overlapping pieces are joined later.
+            const auto blockStart = [&](qint64 b) { return phase + b * kBlock * stride; };
+            const qint64 backLimit = scan.chunkBegin - scan.windowGap - qint64(kBlock) * stride;
+            qint64 lo = seed, hi = seed;
+            while (lo > 0 && blockStart(lo - 1) >= backLimit && blockCoherent(stride, phase, lo - 1))
+                --lo;
+            while (blockStart(hi + 1) < scan.chunkEnd && blockCoherent(stride, phase, hi + 1)) {
+                ++hi;
+                if (((hi - seed) & 1023) == 0 && scan.cancel && scan.cancel->load(std::memory_order_relaxed))
+                    return false;
+            }
+            scan.covered[runKey].push_back({lo, hi});
+            noteRun(stride);
+            // One block alone is kept only where a chunk cuts a run.
+            const bool cut = blockStart(lo) < scan.chunkBegin + qint64(kBlock) * stride || blockStart(hi + 1) >= scan.chunkEnd;
+            if (hi > lo || cut)
+                scan.out.push_back({Type, stride, phase, lo, hi});
+        }
+    }
+    return true;
+}
+
+template <bool Big>
+bool scanWindowTypes(ChunkScan &scan, qint64 window)
+{
+    static_assert(kPositionTypes[0] == ElementType::Float && kPositionTypes[1] == ElementType::HalfFloat &&
+                      kPositionTypes[2] == ElementType::Short && kPositionTypes[3] == ElementType::Word &&
+                      kPositionTypes[4] == ElementType::Double,
+                  "the scan runs the position types in report order");
+    return scanWindow<ElementType::Float, Big>(scan, 0, window) &&
+           scanWindow<ElementType::HalfFloat, Big>(scan, 1, window) &&
+           scanWindow<ElementType::Short, Big>(scan, 2, window) &&
+           scanWindow<ElementType::Word, Big>(scan, 3, window) &&
+           scanWindow<ElementType::Double, Big>(scan, 4, window);
+}
 
 }  // namespace
 
 void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowGap,
                      const std::atomic<bool> *cancel, std::vector<VertexPiece> &out)
 {
-    // Pieces already found in this chunk, by (type, stride, phase).
-    std::unordered_map<std::uint64_t, std::vector<Covered>> covered;
-    const auto key = [](int type, int stride, qint64 phase) {
-        return (std::uint64_t(type) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
-    };
-
-    // Every vertex a window's probes look at, decoded once per type: the
-    // probe offsets and each of them plus any stride.
-    constexpr int kTable = int(kProbeWindow) + kMaxStride;
-    std::vector<Vec3> decoded(kTable);
-    std::vector<unsigned char> plausible(kTable);
-
+    ChunkScan scan{span, chunkBegin, chunkEnd, windowGap, cancel, out, {}, {}};
     qint64 first = chunkBegin - chunkBegin % windowGap;
     if (first < chunkBegin)
         first += windowGap;
     for (qint64 window = first; window < chunkEnd; window += windowGap) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return;
-        for (const ElementType type : kPositionTypes) {
-            const int width = elementWidth(type);
-            const int size = 3 * width;
-            const int ti = typeIndex(type);
-            const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
-            for (int i = 0; i < kTable; ++i)
-                plausible[std::size_t(i)] =
-                    window + i + size <= span.end &&
-                    decodeVertex(span.data + window + i, type, width, span.bigEndian, decoded[std::size_t(i)]);
-            // Float and double runs are probed at every byte: a run at a
-            // stride that is a multiple of 4 whose vertices start off a
-            // multiple of 4 never passes an aligned offset. The 16-bit types
-            // (which any slowly changing bytes fool) at their alignment.
-            const int step = width >= 4 ? 1 : width;
-            for (qint64 o = window; o < probeEnd; o += step) {
-                if (o + size > span.end)
-                    break;
-                const std::size_t at = std::size_t(o - window);
-                if (!plausible[at])
-                    continue;
-                const Vec3 &v0 = decoded[at];
-                // Strides of a run through this offset: a multiple of one of
-                // them reads a subset of that run's vertices (every second,
-                // third, ...), which the final pass would drop anyway.
-                int runStrides[8];
-                int runStrideCount = 0;
-                const auto multipleOfRun = [&](int stride) {
-                    for (int i = 0; i < runStrideCount; ++i)
-                        if (stride % runStrides[i] == 0)
-                            return true;
-                    return false;
-                };
-                const auto noteRun = [&](int stride) {
-                    if (runStrideCount < int(std::size(runStrides)))
-                        runStrides[runStrideCount++] = stride;
-                };
-                for (int stride = size; stride <= kMaxStride; ++stride) {
-                    if (o + 3 * qint64(stride) + size > span.end)
-                        break;
-                    if (!plausible[at + std::size_t(stride)] || !nearEnough(type, v0, decoded[at + std::size_t(stride)]))
-                        continue;
-                    if (multipleOfRun(stride))
-                        continue;
-                    const qint64 phase = o % stride;
-                    const Layout layout{type, width, stride, phase, span.bigEndian, span.data, span.begin, span.end};
-                    const qint64 k = (o - phase) / stride;
-                    if (!windowCoherent(layout, k, 4, kProbeCoherence))
-                        continue;
-                    const qint64 seedBlock = k / kBlock;
-                    const std::uint64_t runKey = key(ti, stride, phase);
-                    const auto seen = covered.find(runKey);
-                    if (seen != covered.end() &&
-                        std::any_of(seen->second.begin(), seen->second.end(), [&](const Covered &c) {
-                            return seedBlock >= c.first && seedBlock <= c.last + 1;
-                        })) {
-                        noteRun(stride);
-                        continue;
-                    }
-                    qint64 seed = -1;
-                    if (blockCoherent(layout, seedBlock))
-                        seed = seedBlock;
-                    else if (blockCoherent(layout, seedBlock + 1))
-                        seed = seedBlock + 1;
-                    if (seed < 0)
-                        continue;
-                    // Forward the chunk extends over the blocks that start inside
-                    // it; backward as far as a run can start unseen by the probes
-                    // of the previous chunk. Overlapping pieces are joined later.
-                    const auto blockStart = [&](qint64 b) { return layout.address(b * kBlock); };
-                    const qint64 backLimit = chunkBegin - windowGap - qint64(kBlock) * stride;
-                    qint64 lo = seed, hi = seed;
-                    while (lo > 0 && blockStart(lo - 1) >= backLimit && blockCoherent(layout, lo - 1))
-                        --lo;
-                    while (blockStart(hi + 1) < chunkEnd && blockCoherent(layout, hi + 1)) {
-                        ++hi;
-                        if (((hi - seed) & 1023) == 0 && cancel && cancel->load(std::memory_order_relaxed))
-                            return;
-                    }
-                    covered[runKey].push_back({lo, hi});
-                    noteRun(stride);
-                    // One block alone is kept only where a chunk cuts a run.
-                    const bool cut = blockStart(lo) < chunkBegin + qint64(kBlock) * stride ||
-                                     blockStart(hi + 1) >= chunkEnd;
-                    if (hi > lo || cut)
-                        out.push_back({type, stride, phase, lo, hi});
-                }
-            }
-        }
+        if (!(span.bigEndian ? scanWindowTypes<true>(scan, window) : scanWindowTypes<false>(scan, window)))
+            return;
     }
 }
 
