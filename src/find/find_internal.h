@@ -252,8 +252,10 @@ struct IndexPiece {
     qint64 units = 0;
 };
 
-void scanIndexChunk(const Span &span, const IndexReading &reading, int readingIndex, qint64 chunkBegin,
-                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> &out);
+// Scans [chunkBegin, chunkEnd) with every reading of index type `type`:
+// out[r] receives the runs of reading r (readings of other types untouched).
+void scanIndexChunk(const Span &span, const std::vector<IndexReading> &readings, IndexType type, qint64 chunkBegin,
+                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out);
 // Joins runs split by a stray triangle, scores them against the vertex
 // counts of the vertex candidates.
 std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<IndexReading> &readings,
