@@ -60,7 +60,12 @@ struct Layout {
 // between consecutive vertices is small against the mean distance between
 // any two vertices of the window (about equal for data without order, such
 // as noise, text or the random low half of a float).
-inline bool coherentVertices(const Vec3 *v, int n, double threshold, double minExtent)
+//
+// `anyOrder` says that every partial sum of the distances is exact (the
+// values are multiples of one power of two and small enough against it), so
+// that the sums may be taken in any order with the very same result.
+template <int n>
+inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, bool anyOrder = false)
 {
     double lo[3], hi[3];
     for (int c = 0; c < 3; ++c)
@@ -74,24 +79,86 @@ inline bool coherentVertices(const Vec3 *v, int n, double threshold, double minE
     const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
     if (!(extent > minExtent))
         return false;
-    // Sums in pair order (i, then j > i), each axis in its own register.
-    double p0 = 0, p1 = 0, p2 = 0;
-    for (int i = 0; i < n; ++i) {
-        const double x = v[i].v[0], y = v[i].v[1], z = v[i].v[2];
-        for (int j = i + 1; j < n; ++j) {
-            p0 += std::fabs(x - v[j].v[0]);
-            p1 += std::fabs(y - v[j].v[1]);
-            p2 += std::fabs(z - v[j].v[2]);
-        }
-    }
     double c0 = 0, c1 = 0, c2 = 0;
     for (int i = 0; i + 1 < n; ++i) {
         c0 += std::fabs(v[i].v[0] - v[i + 1].v[0]);
         c1 += std::fabs(v[i].v[1] - v[i + 1].v[1]);
         c2 += std::fabs(v[i].v[2] - v[i + 1].v[2]);
     }
-    const double pairwise[3] = {p0, p1, p2}, consecutive[3] = {c0, c1, c2};
     const double pairs = double(n * (n - 1) / 2);
+    if constexpr (n >= 8) {
+        // Disorder shows before the pairwise sums: each axis's sum P lies
+        // between (n - 1) R (the pairs with the lowest and the highest value;
+        // R the range) and (n - 1) sum |x - m| for any m. An axis that surely
+        // counts and whose consecutive steps exceed the test even against the
+        // upper bound fails the block. The margins dwarf every rounding
+        // error of either computation, so the answer is the exact test's.
+        constexpr double kSure = 1.0 + 1.0e-9;
+        double upper[3] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            const double mid = 0.5 * (lo[c] + hi[c]);
+            double deviation = 0;
+            for (int i = 0; i < n; ++i)
+                deviation += std::fabs(v[i].v[c] - mid);
+            upper[c] = double(n - 1) * deviation * kSure;
+        }
+        const double widestUpper = std::max({upper[0], upper[1], upper[2]});
+        const double steps[3] = {c0, c1, c2};
+        for (int c = 0; c < 3; ++c) {
+            const double lower = double(n - 1) * (hi[c] - lo[c]) / kSure;
+            if (lower >= 0.05 * widestUpper * kSure &&
+                steps[c] / double(n - 1) > threshold * upper[c] / pairs * kSure)
+                return false;
+        }
+    }
+    double p0 = 0, p1 = 0, p2 = 0;
+    if (anyOrder) {
+        // With exact sums an axis whose values rise (or fall) throughout
+        // needs no pairs: with x sorted, P = sum (2k - n + 1) x_k.
+        double ordered[3] = {0, 0, 0};
+        bool monotone[3] = {true, true, true};
+        for (int c = 0; c < 3; ++c) {
+            bool up = true, down = true;
+            double sum = (1 - n) * v[0].v[c];
+            for (int k = 1; k < n; ++k) {
+                up = up && v[k].v[c] >= v[k - 1].v[c];
+                down = down && v[k].v[c] <= v[k - 1].v[c];
+                sum += double(2 * k - n + 1) * v[k].v[c];
+            }
+            monotone[c] = up || down;
+            ordered[c] = std::fabs(sum);
+        }
+        if (monotone[0] && monotone[1] && monotone[2]) {
+            p0 = ordered[0];
+            p1 = ordered[1];
+            p2 = ordered[2];
+        } else {
+            // By columns: many short sums in flight instead of one long chain.
+            for (int j = 1; j < n; ++j) {
+                const double x = v[j].v[0], y = v[j].v[1], z = v[j].v[2];
+                double s0 = 0, s1 = 0, s2 = 0;
+                for (int i = 0; i < j; ++i) {
+                    s0 += std::fabs(v[i].v[0] - x);
+                    s1 += std::fabs(v[i].v[1] - y);
+                    s2 += std::fabs(v[i].v[2] - z);
+                }
+                p0 += s0;
+                p1 += s1;
+                p2 += s2;
+            }
+        }
+    } else {
+        // In pair order (i, then j > i), each axis in its own register.
+        for (int i = 0; i < n; ++i) {
+            const double x = v[i].v[0], y = v[i].v[1], z = v[i].v[2];
+            for (int j = i + 1; j < n; ++j) {
+                p0 += std::fabs(x - v[j].v[0]);
+                p1 += std::fabs(y - v[j].v[1]);
+                p2 += std::fabs(z - v[j].v[2]);
+            }
+        }
+    }
+    const double pairwise[3] = {p0, p1, p2}, consecutive[3] = {c0, c1, c2};
     const double widest = std::max({pairwise[0], pairwise[1], pairwise[2]});
     for (int c = 0; c < 3; ++c) {
         if (pairwise[c] < 0.05 * widest)
@@ -134,6 +201,9 @@ struct ChunkScan {
         qint64 base = -1;
         std::vector<Vec3> decoded;
         std::vector<unsigned char> plausible;
+        // Entries [i, sameEnd[i]) hold the vertex of entry i (runs of zeros
+        // or of any other repeated byte).
+        std::vector<int> sameEnd;
     };
     Table tables[std::size(kPositionTypes)];
 };
@@ -155,6 +225,7 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
     if (table.decoded.empty()) {
         table.decoded.resize(kTable);
         table.plausible.resize(kTable);
+        table.sameEnd.resize(kTable);
     }
     Vec3 *decoded = table.decoded.data();
     unsigned char *plausible = table.plausible.data();
@@ -168,6 +239,13 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
     table.base = window;
     for (int i = from; i < kTable; ++i)
         plausible[i] = window + i + size <= span.end && decodeVertexAs<Type, Big>(data + window + i, decoded[i]);
+    int *sameEnd = table.sameEnd.data();
+    sameEnd[kTable - 1] = kTable;
+    for (int i = kTable - 2; i >= 0; --i) {
+        const Vec3 &a = decoded[i], &b = decoded[i + 1];
+        const bool same = plausible[i] && plausible[i + 1] && a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2];
+        sameEnd[i] = same ? sameEnd[i + 1] : i + 1;
+    }
 
     // The vertices of one block of a (stride, phase) grid: plausible and coherent.
     const auto blockCoherent = [&](int stride, qint64 phase, qint64 block) {
@@ -176,10 +254,32 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
         if (k < 0 || first < span.begin || first + qint64(kBlock - 1) * stride + size > span.end)
             return false;
         Vec3 v[kBlock];
+        const unsigned char *p = data + first;
         for (int i = 0; i < kBlock; ++i)
-            if (!decodeVertexAs<Type, Big>(data + first + qint64(i) * stride, v[i]))
+            if (!decodeVertexAs<Type, Big>(p + qint64(i) * stride, v[i]))
                 return false;
-        return coherentVertices(v, kBlock, kCoherence, minExtent);
+        // Any order of summation gives the same sums when the values are
+        // multiples of 2^m below 2^M with M - m <= 45: every distance and
+        // every sum of up to 120 of them is then an integer multiple of 2^m
+        // below 2^53. Half-floats (multiples of 2^-24 below 2^16) and 16-bit
+        // integers always are; floats are when their exponents lie within
+        // 21 of each other (24 bits of significand); doubles are not tried.
+        bool anyOrder = Type != ElementType::Double;
+        if constexpr (Type == ElementType::Float) {
+            unsigned lowest = 0xFF, highest = 0;
+            for (int i = 0; i < kBlock; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t bits = loadAs<std::uint32_t, Big>(p + qint64(i) * stride + 4 * c);
+                    if ((bits & 0x7FFFFFFFu) == 0)
+                        continue;  // zero is a multiple of anything
+                    const unsigned exponent = (bits >> 23) & 0xFF;
+                    lowest = std::min(lowest, exponent);
+                    highest = std::max(highest, exponent);
+                }
+            }
+            anyOrder = highest <= lowest + 21;
+        }
+        return coherentVertices<kBlock>(v, kCoherence, minExtent, anyOrder);
     };
 
     // Float and double runs are probed at every byte: a run at a stride that
@@ -210,7 +310,10 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
             if (runStrideCount < int(std::size(runStrides)))
                 runStrides[runStrideCount++] = stride;
         };
-        for (int stride = size; stride <= kMaxStride; ++stride) {
+        // Four equal vertices have no extent: the strides whose probe stays
+        // in the run of entries equal to this one fail it.
+        const int firstStride = std::max(size, (sameEnd[at] - 1 - at) / 3 + 1);
+        for (int stride = firstStride; stride <= kMaxStride; ++stride) {
             if (o + 3 * qint64(stride) + size > span.end)
                 break;
             if (!plausible[at + stride] || !nearEnough<integer>(v0, decoded[at + stride]))
@@ -221,7 +324,7 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
             if (!plausible[at + 2 * stride] || !plausible[at + 3 * stride])
                 continue;
             const Vec3 probe[4] = {v0, decoded[at + stride], decoded[at + 2 * stride], decoded[at + 3 * stride]};
-            if (!coherentVertices(probe, 4, kProbeCoherence, minExtent))
+            if (!coherentVertices<4>(probe, kProbeCoherence, minExtent))
                 continue;
             const qint64 phase = o % stride;
             const qint64 k = (o - phase) / stride;
