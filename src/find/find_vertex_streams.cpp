@@ -56,6 +56,62 @@ struct Layout {
     }
 };
 
+template <int n>
+struct AxisSums {
+    double lo, hi, steps;
+};
+
+// Range and sum of consecutive steps of axis c (in vertex order).
+template <int n>
+inline AxisSums<n> axisSums(const Vec3 *v, int c)
+{
+    AxisSums<n> a{v[0].v[c], v[0].v[c], 0};
+    for (int i = 1; i < n; ++i) {
+        const double x = v[i].v[c];
+        a.lo = std::min(a.lo, x);
+        a.hi = std::max(a.hi, x);
+        a.steps += std::fabs(v[i - 1].v[c] - x);
+    }
+    return a;
+}
+
+// Sum of |x_i - x_j| over the pairs i < j of axis c.
+template <int n>
+inline double pairwiseSum(const Vec3 *v, int c, bool anyOrder)
+{
+    if (!anyOrder) {
+        // In pair order: i, then j > i.
+        double p = 0;
+        for (int i = 0; i < n; ++i) {
+            const double x = v[i].v[c];
+            for (int j = i + 1; j < n; ++j)
+                p += std::fabs(x - v[j].v[c]);
+        }
+        return p;
+    }
+    // With exact sums, an axis whose values rise (or fall) throughout needs
+    // no pairs: with x sorted, P = sum (2k - n + 1) x_k.
+    bool up = true, down = true;
+    double ordered = (1 - n) * v[0].v[c];
+    for (int k = 1; k < n; ++k) {
+        up &= v[k].v[c] >= v[k - 1].v[c];
+        down &= v[k].v[c] <= v[k - 1].v[c];
+        ordered += double(2 * k - n + 1) * v[k].v[c];
+    }
+    if (up || down)
+        return std::fabs(ordered);
+    // By columns: many short sums in flight instead of one long chain.
+    double p = 0;
+    for (int j = 1; j < n; ++j) {
+        const double x = v[j].v[c];
+        double column = 0;
+        for (int i = 0; i < j; ++i)
+            column += std::fabs(v[i].v[c] - x);
+        p += column;
+    }
+    return p;
+}
+
 // Decoded vertices v[0, n) coherent: on every axis that moves, the mean step
 // between consecutive vertices is small against the mean distance between
 // any two vertices of the window (about equal for data without order, such
@@ -67,24 +123,10 @@ struct Layout {
 template <int n>
 inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, bool anyOrder = false)
 {
-    double lo[3], hi[3];
-    for (int c = 0; c < 3; ++c)
-        lo[c] = hi[c] = v[0].v[c];
-    for (int i = 1; i < n; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], v[i].v[c]);
-            hi[c] = std::max(hi[c], v[i].v[c]);
-        }
-    }
-    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const AxisSums<n> axes[3] = {axisSums<n>(v, 0), axisSums<n>(v, 1), axisSums<n>(v, 2)};
+    const double extent = std::max({axes[0].hi - axes[0].lo, axes[1].hi - axes[1].lo, axes[2].hi - axes[2].lo});
     if (!(extent > minExtent))
         return false;
-    double c0 = 0, c1 = 0, c2 = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        c0 += std::fabs(v[i].v[0] - v[i + 1].v[0]);
-        c1 += std::fabs(v[i].v[1] - v[i + 1].v[1]);
-        c2 += std::fabs(v[i].v[2] - v[i + 1].v[2]);
-    }
     const double pairs = double(n * (n - 1) / 2);
     if constexpr (n >= 8) {
         // Disorder shows before the pairwise sums: each axis's sum P lies
@@ -94,76 +136,29 @@ inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, 
         // upper bound fails the block. The margins dwarf every rounding
         // error of either computation, so the answer is the exact test's.
         constexpr double kSure = 1.0 + 1.0e-9;
-        double upper[3] = {0, 0, 0};
+        double upper[3];
         for (int c = 0; c < 3; ++c) {
-            const double mid = 0.5 * (lo[c] + hi[c]);
+            const double mid = 0.5 * (axes[c].lo + axes[c].hi);
             double deviation = 0;
             for (int i = 0; i < n; ++i)
                 deviation += std::fabs(v[i].v[c] - mid);
             upper[c] = double(n - 1) * deviation * kSure;
         }
         const double widestUpper = std::max({upper[0], upper[1], upper[2]});
-        const double steps[3] = {c0, c1, c2};
         for (int c = 0; c < 3; ++c) {
-            const double lower = double(n - 1) * (hi[c] - lo[c]) / kSure;
+            const double lower = double(n - 1) * (axes[c].hi - axes[c].lo) / kSure;
             if (lower >= 0.05 * widestUpper * kSure &&
-                steps[c] / double(n - 1) > threshold * upper[c] / pairs * kSure)
+                axes[c].steps / double(n - 1) > threshold * upper[c] / pairs * kSure)
                 return false;
         }
     }
-    double p0 = 0, p1 = 0, p2 = 0;
-    if (anyOrder) {
-        // With exact sums an axis whose values rise (or fall) throughout
-        // needs no pairs: with x sorted, P = sum (2k - n + 1) x_k.
-        double ordered[3] = {0, 0, 0};
-        bool monotone[3] = {true, true, true};
-        for (int c = 0; c < 3; ++c) {
-            bool up = true, down = true;
-            double sum = (1 - n) * v[0].v[c];
-            for (int k = 1; k < n; ++k) {
-                up = up && v[k].v[c] >= v[k - 1].v[c];
-                down = down && v[k].v[c] <= v[k - 1].v[c];
-                sum += double(2 * k - n + 1) * v[k].v[c];
-            }
-            monotone[c] = up || down;
-            ordered[c] = std::fabs(sum);
-        }
-        if (monotone[0] && monotone[1] && monotone[2]) {
-            p0 = ordered[0];
-            p1 = ordered[1];
-            p2 = ordered[2];
-        } else {
-            // By columns: many short sums in flight instead of one long chain.
-            for (int j = 1; j < n; ++j) {
-                const double x = v[j].v[0], y = v[j].v[1], z = v[j].v[2];
-                double s0 = 0, s1 = 0, s2 = 0;
-                for (int i = 0; i < j; ++i) {
-                    s0 += std::fabs(v[i].v[0] - x);
-                    s1 += std::fabs(v[i].v[1] - y);
-                    s2 += std::fabs(v[i].v[2] - z);
-                }
-                p0 += s0;
-                p1 += s1;
-                p2 += s2;
-            }
-        }
-    } else {
-        // In pair order (i, then j > i), each axis in its own register.
-        for (int i = 0; i < n; ++i) {
-            const double x = v[i].v[0], y = v[i].v[1], z = v[i].v[2];
-            for (int j = i + 1; j < n; ++j) {
-                p0 += std::fabs(x - v[j].v[0]);
-                p1 += std::fabs(y - v[j].v[1]);
-                p2 += std::fabs(z - v[j].v[2]);
-            }
-        }
-    }
-    const double pairwise[3] = {p0, p1, p2}, consecutive[3] = {c0, c1, c2};
+    const double pairwise[3] = {pairwiseSum<n>(v, 0, anyOrder), pairwiseSum<n>(v, 1, anyOrder),
+                                pairwiseSum<n>(v, 2, anyOrder)};
     const double widest = std::max({pairwise[0], pairwise[1], pairwise[2]});
     for (int c = 0; c < 3; ++c) {
         if (pairwise[c] < 0.05 * widest)
             continue;  // an axis that hardly moves says nothing
-        if (consecutive[c] / double(n - 1) > threshold * pairwise[c] / pairs)
+        if (axes[c].steps / double(n - 1) > threshold * pairwise[c] / pairs)
             return false;
     }
     return true;
