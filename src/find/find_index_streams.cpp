@@ -12,6 +12,7 @@
 #include "find/find_internal.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_set>
 
 namespace find::detail {
@@ -21,7 +22,7 @@ constexpr qint64 kMaxIndex = qint64(1) << 24;
 constexpr qint64 kMinTriangles = 4;
 constexpr qint64 kSampleTriangles = 16384;
 
-qint64 localityLimit(IndexType type) { return type == IndexType::UINT8 ? 64 : 4096; }
+constexpr qint64 localityLimit(IndexType type) { return type == IndexType::UINT8 ? 64 : 4096; }
 
 inline qint64 loadIndex(const unsigned char *p, IndexType type, bool big)
 {
@@ -33,9 +34,12 @@ inline qint64 loadIndex(const unsigned char *p, IndexType type, bool big)
     return -1;
 }
 
-qint64 restartOf(IndexType type) { return type == IndexType::UINT8 ? 255 : type == IndexType::UINT16 ? 65535 : -1; }
+constexpr qint64 restartOf(IndexType type)
+{
+    return type == IndexType::UINT8 ? 255 : type == IndexType::UINT16 ? 65535 : -1;
+}
 
-inline bool validIndex(qint64 v) { return v >= 0 && v < kMaxIndex; }
+inline bool validIndex(qint64 v) { return (v >= 0) & (v < kMaxIndex); }
 
 }  // namespace
 
@@ -88,44 +92,50 @@ inline qint64 indexAs(const unsigned char *p)
 template <IndexType Type, bool Big>
 inline unsigned char triangleCode(const unsigned char *p)
 {
+    // 8- and 16-bit indices in int arithmetic and without branches, so that
+    // the loop over a chunk vectorizes; every value of them is a valid index.
+    using Value = std::conditional_t<Type == IndexType::INT32, qint64, int>;
     constexpr int w = typeWidth<Type>();
-    const qint64 a = indexAs<Type, Big>(p), b = indexAs<Type, Big>(p + w), c = indexAs<Type, Big>(p + 2 * w);
-    const qint64 limit = localityLimit(Type);
-    const qint64 restartValue = restartOf(Type);
-    unsigned char code = 0;
-    if (validIndex(a) && validIndex(b) && validIndex(c) && std::max({a, b, c}) - std::min({a, b, c}) <= limit)
-        code |= kClose;
-    if (a != b && b != c && a != c)
-        code |= kDistinct;
-    const int restarts = (a == restartValue) + (b == restartValue) + (c == restartValue);
-    if (restarts > 0)
-        code |= kAnyRestart;
-    if (restarts == 1)
-        code |= kOneRestart;
-    return code;
+    const Value a = Value(indexAs<Type, Big>(p)), b = Value(indexAs<Type, Big>(p + w)),
+                c = Value(indexAs<Type, Big>(p + 2 * w));
+    constexpr Value limit = Value(localityLimit(Type));
+    constexpr Value restartValue = Value(restartOf(Type));
+    const Value hi = std::max(std::max(a, b), c), lo = std::min(std::min(a, b), c);
+    bool valid = true;
+    if constexpr (Type == IndexType::INT32)
+        valid = validIndex(a) & validIndex(b) & validIndex(c);
+    const int restarts = int(a == restartValue) + int(b == restartValue) + int(c == restartValue);
+    return (unsigned char)((valid & (hi - lo <= limit) ? kClose : 0) | ((a != b) & (b != c) & (a != c) ? kDistinct : 0) |
+                           (restarts > 0 ? kAnyRestart : 0) | (restarts == 1 ? kOneRestart : 0));
 }
 
-// The codes of one type over a chunk and a margin on either side; addresses
-// beyond them (a run followed past the chunk's end) are decoded on demand.
+// The codes of one type over a chunk and a margin on either side (zero
+// where no triangle fits the range); addresses beyond them (a run followed
+// past the chunk's end) are decoded on demand.
 template <IndexType Type, bool Big>
 class TriangleCodes {
 public:
     TriangleCodes(const Span &span, qint64 from, qint64 to) : m_span(span)
     {
         m_from = std::max(from, span.begin);
-        m_to = std::max(m_from, std::min(to, span.end - 3 * typeWidth<Type>() + 1));
-        m_codes.resize(std::size_t(m_to - m_from));
-        for (qint64 at = m_from; at < m_to; ++at)
-            m_codes[std::size_t(at - m_from)] = triangleCode<Type, Big>(span.data + at);
+        m_to = std::max(m_from, to);
+        m_codes.assign(std::size_t(m_to - m_from), 0);
+        const qint64 last = std::min(m_to, span.end - 3 * typeWidth<Type>() + 1);
+        unsigned char *codes = m_codes.data();
+        for (qint64 at = m_from; at < last; ++at)
+            codes[at - m_from] = triangleCode<Type, Big>(span.data + at);
     }
+    // Any address.
     unsigned char operator()(qint64 at) const
     {
-        if (at >= m_from && at < m_to)
+        if (std::uint64_t(at - m_from) < std::uint64_t(m_to - m_from))
             return m_codes[std::size_t(at - m_from)];
         if (at < m_span.begin || at + 3 * typeWidth<Type>() > m_span.end)
             return 0;
         return triangleCode<Type, Big>(m_span.data + at);
     }
+    // An address in [from, to) of the constructor, unchecked.
+    unsigned char inside(qint64 at) const { return m_codes[std::size_t(at - m_from)]; }
 
 private:
     const Span &m_span;
@@ -142,6 +152,10 @@ bool scanReading(const Codes &codes, const IndexReading &reading, int readingInd
     if (!reading.strip) {
         const qint64 t = 3 * w + reading.padding;
         const auto good = [&](qint64 at) { return (codes(at) & (kClose | kDistinct)) == (kClose | kDistinct); };
+        // Inside the chunk the codes are at hand.
+        const auto goodInside = [&](qint64 at) {
+            return (codes.inside(at) & (kClose | kDistinct)) == (kClose | kDistinct);
+        };
         for (qint64 phase = 0; phase < t; ++phase) {
             if (cancel && cancel->load(std::memory_order_relaxed))
                 return false;
@@ -151,7 +165,7 @@ bool scanReading(const Codes &codes, const IndexReading &reading, int readingInd
                 while (a < chunkEnd && good(a))
                     a += t;
             while (a < chunkEnd) {
-                if (!good(a)) {
+                if (!goodInside(a)) {
                     a += t;
                     continue;
                 }
@@ -168,12 +182,13 @@ bool scanReading(const Codes &codes, const IndexReading &reading, int readingInd
     // A strip window is acceptable when its indices are close (degenerate
     // windows included) or, with restarts, when it holds one restart value.
     const bool restart = reading.restart;
-    const auto window = [&](qint64 at) {
-        const unsigned char code = codes(at);
+    const auto accept = [restart](unsigned char code) {
         if (restart && (code & kAnyRestart))
             return (code & kOneRestart) != 0;
         return (code & kClose) != 0;
     };
+    const auto window = [&](qint64 at) { return accept(codes(at)); };
+    const auto windowInside = [&](qint64 at) { return accept(codes.inside(at)); };
     for (qint64 phase = 0; phase < w; ++phase) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
@@ -182,7 +197,7 @@ bool scanReading(const Codes &codes, const IndexReading &reading, int readingInd
             while (a < chunkEnd && window(a))
                 a += w;
         while (a < chunkEnd) {
-            if (!window(a)) {
+            if (!windowInside(a)) {
                 a += w;
                 continue;
             }
