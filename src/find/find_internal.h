@@ -161,7 +161,7 @@ struct Vec3 {
 
 // Three components of type `Type` at p; false when one of them is not plausible.
 template <ElementType Type, bool Big>
-inline bool decodeVertexAs(const unsigned char *p, Vec3 &out)
+[[gnu::always_inline]] inline bool decodeVertexAs(const unsigned char *p, Vec3 &out)
 {
     constexpr int width = positionWidth(Type);
     bool a = false, b = false, c = false;

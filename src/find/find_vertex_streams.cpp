@@ -89,17 +89,6 @@ inline double pairwiseSum(const Vec3 *v, int c, bool anyOrder)
         }
         return p;
     }
-    // With exact sums, an axis whose values rise (or fall) throughout needs
-    // no pairs: with x sorted, P = sum (2k - n + 1) x_k.
-    bool up = true, down = true;
-    double ordered = (1 - n) * v[0].v[c];
-    for (int k = 1; k < n; ++k) {
-        up &= v[k].v[c] >= v[k - 1].v[c];
-        down &= v[k].v[c] <= v[k - 1].v[c];
-        ordered += double(2 * k - n + 1) * v[k].v[c];
-    }
-    if (up || down)
-        return std::fabs(ordered);
     // By columns: many short sums in flight instead of one long chain.
     double p = 0;
     for (int j = 1; j < n; ++j) {
@@ -129,28 +118,38 @@ inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, 
         return false;
     const double pairs = double(n * (n - 1) / 2);
     if constexpr (n >= 8) {
-        // Disorder shows before the pairwise sums: each axis's sum P lies
-        // between (n - 1) R (the pairs with the lowest and the highest value;
-        // R the range) and (n - 1) sum |x - m| for any m. An axis that surely
-        // counts and whose consecutive steps exceed the test even against the
-        // upper bound fails the block. The margins dwarf every rounding
-        // error of either computation, so the answer is the exact test's.
+        // Most blocks are decided before the pairwise sums: each axis's sum
+        // P lies between (n - 1) R (the pairs with the lowest or the highest
+        // value; R the range) and (n - 1) sum |x - m| for any m. A block
+        // fails when an axis that surely counts exceeds the test even against
+        // the upper bound, and passes when every axis either surely does not
+        // count or meets the test against the lower bound (as an axis that
+        // rises or falls throughout always does). The margins dwarf every
+        // rounding error of either computation, so the answer is the exact
+        // test's.
         constexpr double kSure = 1.0 + 1.0e-9;
-        double upper[3];
+        double upper[3], lower[3];
         for (int c = 0; c < 3; ++c) {
             const double mid = 0.5 * (axes[c].lo + axes[c].hi);
             double deviation = 0;
             for (int i = 0; i < n; ++i)
                 deviation += std::fabs(v[i].v[c] - mid);
             upper[c] = double(n - 1) * deviation * kSure;
+            lower[c] = double(n - 1) * (axes[c].hi - axes[c].lo) / kSure;
         }
         const double widestUpper = std::max({upper[0], upper[1], upper[2]});
+        const double widestLower = std::max({lower[0], lower[1], lower[2]});
+        bool surelyPasses = true;
         for (int c = 0; c < 3; ++c) {
-            const double lower = double(n - 1) * (axes[c].hi - axes[c].lo) / kSure;
-            if (lower >= 0.05 * widestUpper * kSure &&
-                axes[c].steps / double(n - 1) > threshold * upper[c] / pairs * kSure)
+            const double step = axes[c].steps / double(n - 1);
+            if (lower[c] >= 0.05 * widestUpper * kSure && step > threshold * upper[c] / pairs * kSure)
                 return false;
+            const bool surelyIgnored = upper[c] < 0.05 * widestLower / kSure;
+            const bool surelyMeets = step <= threshold * lower[c] / pairs / kSure;
+            surelyPasses = surelyPasses && (surelyIgnored || surelyMeets);
         }
+        if (surelyPasses)
+            return true;
     }
     const double pairwise[3] = {pairwiseSum<n>(v, 0, anyOrder), pairwiseSum<n>(v, 1, anyOrder),
                                 pairwiseSum<n>(v, 2, anyOrder)};
