@@ -14,6 +14,10 @@
 #include <tuple>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace find::detail {
 namespace {
 
@@ -75,11 +79,17 @@ inline AxisSums<n> axisSums(const Vec3 *v, int c)
     return a;
 }
 
+// How the pairwise sums may be taken with the very same result: only in
+// pair order; in any order (every partial sum is exact: the values are
+// multiples of one power of two and small enough against it); or, for
+// 16-bit integers, in single precision (the sums stay below 2^24).
+enum class Sums { PairOrder, AnyOrder, Int16 };
+
 // Sum of |x_i - x_j| over the pairs i < j of axis c.
 template <int n>
-inline double pairwiseSum(const Vec3 *v, int c, bool anyOrder)
+inline double pairwiseSum(const Vec3 *v, int c, Sums sums)
 {
-    if (!anyOrder) {
+    if (sums == Sums::PairOrder) {
         // In pair order: i, then j > i.
         double p = 0;
         for (int i = 0; i < n; ++i) {
@@ -106,11 +116,9 @@ inline double pairwiseSum(const Vec3 *v, int c, bool anyOrder)
 // any two vertices of the window (about equal for data without order, such
 // as noise, text or the random low half of a float).
 //
-// `anyOrder` says that every partial sum of the distances is exact (the
-// values are multiples of one power of two and small enough against it), so
-// that the sums may be taken in any order with the very same result.
+// `sums` says how the pairwise sums may be taken.
 template <int n>
-inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, bool anyOrder = false)
+inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, Sums sums = Sums::PairOrder)
 {
     const AxisSums<n> axes[3] = {axisSums<n>(v, 0), axisSums<n>(v, 1), axisSums<n>(v, 2)};
     const double extent = std::max({axes[0].hi - axes[0].lo, axes[1].hi - axes[1].lo, axes[2].hi - axes[2].lo});
@@ -151,8 +159,32 @@ inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, 
         if (surelyPasses)
             return true;
     }
-    const double pairwise[3] = {pairwiseSum<n>(v, 0, anyOrder), pairwiseSum<n>(v, 1, anyOrder),
-                                pairwiseSum<n>(v, 2, anyOrder)};
+    double pairwise[3];
+#if defined(__SSE2__)
+    if (sums == Sums::Int16) {
+        // All three axes at once, four lanes of floats; one sum per column
+        // keeps the additions independent.
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 w[n];
+        for (int i = 0; i < n; ++i)
+            w[i] = _mm_set_ps(0.0f, float(v[i].v[2]), float(v[i].v[1]), float(v[i].v[0]));
+        __m128 total = _mm_setzero_ps();
+        for (int j = 1; j < n; ++j) {
+            __m128 column = _mm_setzero_ps();
+            for (int i = 0; i < j; ++i)
+                column = _mm_add_ps(column, _mm_and_ps(_mm_sub_ps(w[i], w[j]), absMask));
+            total = _mm_add_ps(total, column);
+        }
+        float lanes[4];
+        _mm_storeu_ps(lanes, total);
+        for (int c = 0; c < 3; ++c)
+            pairwise[c] = lanes[c];
+    } else
+#endif
+    {
+        for (int c = 0; c < 3; ++c)
+            pairwise[c] = pairwiseSum<n>(v, c, sums);
+    }
     const double widest = std::max({pairwise[0], pairwise[1], pairwise[2]});
     for (int c = 0; c < 3; ++c) {
         if (pairwise[c] < 0.05 * widest)
@@ -258,7 +290,9 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
         // below 2^53. Half-floats (multiples of 2^-24 below 2^16) and 16-bit
         // integers always are; floats are when their exponents lie within
         // 21 of each other (24 bits of significand); doubles are not tried.
-        bool anyOrder = Type != ElementType::Double;
+        // 16-bit integers are exact even in single precision: distances
+        // below 2^16, sums of 120 of them below 2^23.
+        Sums sums = Type == ElementType::Double ? Sums::PairOrder : integer ? Sums::Int16 : Sums::AnyOrder;
         if constexpr (Type == ElementType::Float) {
             unsigned lowest = 0xFF, highest = 0;
             for (int i = 0; i < kBlock; ++i) {
@@ -271,9 +305,9 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
                     highest = std::max(highest, exponent);
                 }
             }
-            anyOrder = highest <= lowest + 21;
+            sums = highest <= lowest + 21 ? Sums::AnyOrder : Sums::PairOrder;
         }
-        return coherentVertices<kBlock>(v, kCoherence, minExtent, anyOrder);
+        return coherentVertices<kBlock>(v, kCoherence, minExtent, sums);
     };
 
     // Float and double runs are probed at every byte: a run at a stride that
