@@ -212,6 +212,61 @@ struct Covered {
     qint64 first, last;
 };
 
+// The block runs found in one chunk, by (type, stride, phase) key: open
+// addressing in a power-of-two table, keys never removed.
+class CoveredRuns {
+public:
+    const std::vector<Covered> *find(std::uint64_t key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (std::size_t i = slotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[i];
+            if (slot.list == 0)
+                return nullptr;
+            if (slot.key == key)
+                return &m_lists[slot.list - 1];
+        }
+    }
+    std::vector<Covered> &operator[](std::uint64_t key)
+    {
+        if (2 * (m_lists.size() + 1) > m_slots.size())
+            grow();
+        std::size_t i = slotOf(key);
+        for (; m_slots[i].list != 0; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].key == key)
+                return m_lists[m_slots[i].list - 1];
+        m_lists.emplace_back();
+        m_slots[i] = {key, m_lists.size()};
+        return m_lists.back();
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        std::size_t list;  // index + 1 into m_lists, 0 for an empty slot
+    };
+    std::size_t slotOf(std::uint64_t key) const
+    {
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(1024, 2 * old.size()), Slot{0, 0});
+        for (const Slot &slot : old) {
+            if (slot.list == 0)
+                continue;
+            std::size_t i = slotOf(slot.key);
+            while (m_slots[i].list != 0)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::vector<std::vector<Covered>> m_lists;
+};
+
 // What one chunk's scan keeps between windows and types.
 struct ChunkScan {
     const Span &span;
@@ -219,7 +274,7 @@ struct ChunkScan {
     const std::atomic<bool> *cancel;
     std::vector<VertexPiece> &out;
     // Pieces already found in this chunk, by (type, stride, phase).
-    std::unordered_map<std::uint64_t, std::vector<Covered>> covered;
+    CoveredRuns covered;
     // Every vertex a window's probes look at, decoded once per type: the
     // probe offsets and each of them plus up to three strides. Entries are
     // kept from one window to the next where windows overlap.
@@ -358,9 +413,8 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
             const qint64 k = (o - phase) / stride;
             const qint64 seedBlock = k / kBlock;
             const std::uint64_t runKey = (std::uint64_t(ti) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
-            const auto seen = scan.covered.find(runKey);
-            if (seen != scan.covered.end() &&
-                std::any_of(seen->second.begin(), seen->second.end(), [&](const Covered &c) {
+            const std::vector<Covered> *seen = scan.covered.find(runKey);
+            if (seen && std::any_of(seen->begin(), seen->end(), [&](const Covered &c) {
                     return seedBlock >= c.first && seedBlock <= c.last + 1;
                 })) {
                 noteRun(stride);
