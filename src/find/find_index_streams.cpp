@@ -215,7 +215,8 @@ bool scanReading(const Codes &codes, const IndexReading &reading, int readingInd
 
 template <IndexType Type, bool Big>
 void scanType(const Span &span, const std::vector<IndexReading> &readings, qint64 chunkBegin, qint64 chunkEnd,
-              const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out)
+              const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out,
+              const std::function<void(std::size_t)> &finished)
 {
     // The widest triangle any reading looks back by, and a margin ahead.
     qint64 back = 0;
@@ -223,27 +224,32 @@ void scanType(const Span &span, const std::vector<IndexReading> &readings, qint6
         if (r.type == Type)
             back = std::max<qint64>(back, 3 * r.width + r.padding);
     const TriangleCodes<Type, Big> codes(span, chunkBegin - back, chunkEnd + 256);
-    for (std::size_t r = 0; r < readings.size(); ++r)
-        if (readings[r].type == Type && !scanReading(codes, readings[r], int(r), chunkBegin, chunkEnd, cancel, *out[r]))
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+        if (readings[r].type != Type)
+            continue;
+        if (!scanReading(codes, readings[r], int(r), chunkBegin, chunkEnd, cancel, *out[r]))
             return;
+        finished(r);
+    }
 }
 
 }  // namespace
 
 void scanIndexChunk(const Span &span, const std::vector<IndexReading> &readings, IndexType type, qint64 chunkBegin,
-                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out)
+                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out,
+                    const std::function<void(std::size_t)> &finished)
 {
     const bool big = span.bigEndian;
     switch (type) {
     case IndexType::UINT8:
-        return big ? scanType<IndexType::UINT8, true>(span, readings, chunkBegin, chunkEnd, cancel, out)
-                   : scanType<IndexType::UINT8, false>(span, readings, chunkBegin, chunkEnd, cancel, out);
+        return big ? scanType<IndexType::UINT8, true>(span, readings, chunkBegin, chunkEnd, cancel, out, finished)
+                   : scanType<IndexType::UINT8, false>(span, readings, chunkBegin, chunkEnd, cancel, out, finished);
     case IndexType::UINT16:
-        return big ? scanType<IndexType::UINT16, true>(span, readings, chunkBegin, chunkEnd, cancel, out)
-                   : scanType<IndexType::UINT16, false>(span, readings, chunkBegin, chunkEnd, cancel, out);
+        return big ? scanType<IndexType::UINT16, true>(span, readings, chunkBegin, chunkEnd, cancel, out, finished)
+                   : scanType<IndexType::UINT16, false>(span, readings, chunkBegin, chunkEnd, cancel, out, finished);
     case IndexType::INT32:
-        return big ? scanType<IndexType::INT32, true>(span, readings, chunkBegin, chunkEnd, cancel, out)
-                   : scanType<IndexType::INT32, false>(span, readings, chunkBegin, chunkEnd, cancel, out);
+        return big ? scanType<IndexType::INT32, true>(span, readings, chunkBegin, chunkEnd, cancel, out, finished)
+                   : scanType<IndexType::INT32, false>(span, readings, chunkBegin, chunkEnd, cancel, out, finished);
     }
 }
 

@@ -253,9 +253,11 @@ struct IndexPiece {
 };
 
 // Scans [chunkBegin, chunkEnd) with every reading of index type `type`:
-// out[r] receives the runs of reading r (readings of other types untouched).
+// out[r] receives the runs of reading r (readings of other types untouched),
+// and finished(r) is called as soon as reading r is done.
 void scanIndexChunk(const Span &span, const std::vector<IndexReading> &readings, IndexType type, qint64 chunkBegin,
-                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out);
+                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out,
+                    const std::function<void(std::size_t)> &finished);
 // Joins runs split by a stray triangle, scores them against the vertex
 // counts of the vertex candidates.
 std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<IndexReading> &readings,

@@ -157,19 +157,19 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
             std::vector<std::vector<IndexPiece> *> out(readingCount);
             for (std::size_t r = 0; r < readingCount; ++r)
                 out[r] = &indexPieces[job.chunk * readingCount + r];
-            const IndexType type = kIndexTypes[job.indexType];
-            scanIndexChunk(span, readings, type, job.begin, job.end, cancel, out.data());
-            for (std::size_t r = 0; r < readingCount; ++r) {
-                if (readings[r].type != type)
-                    continue;
-                std::vector<IndexPiece> &pieces = *out[r];
-                if (pieces.size() > kMaxIndexPieces) {
-                    std::nth_element(pieces.begin(), pieces.begin() + kMaxIndexPieces, pieces.end(),
-                                     [](const IndexPiece &a, const IndexPiece &b) { return a.units > b.units; });
-                    pieces.resize(kMaxIndexPieces);
-                    pieces.shrink_to_fit();
-                }
-            }
+            // Each reading keeps its longest runs as soon as it is done.
+            scanIndexChunk(span, readings, kIndexTypes[job.indexType], job.begin, job.end, cancel, out.data(),
+                           [&](std::size_t r) {
+                               std::vector<IndexPiece> &pieces = *out[r];
+                               if (pieces.size() > kMaxIndexPieces) {
+                                   std::nth_element(pieces.begin(), pieces.begin() + kMaxIndexPieces, pieces.end(),
+                                                    [](const IndexPiece &a, const IndexPiece &b) {
+                                                        return a.units > b.units;
+                                                    });
+                                   pieces.resize(kMaxIndexPieces);
+                                   pieces.shrink_to_fit();
+                               }
+                           });
         }
         const std::size_t n = done.fetch_add(1) + 1;
         if (options.progress)
