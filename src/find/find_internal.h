@@ -212,6 +212,18 @@ constexpr int kMaxStride = 256;
 // Vertices of one coherence block (the vertex scan's unit).
 constexpr int kBlock = 16;
 
+// How the pairwise sums of the coherence test may be taken with the very
+// same result: only in pair order; in any order (every partial sum is exact:
+// the values are multiples of one power of two and small enough against
+// it); or, for 16-bit integers, in single precision (the sums stay below
+// 2^24).
+enum class Sums { PairOrder, AnyOrder, Int16 };
+
+// The coherence test of one block of kBlock decoded vertices (minExtent: 4
+// for the integer types, else 0), with the sums taken as `sums` allows; with
+// `shortcuts` off, plainly in pair order (the answer must not differ).
+bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts = true);
+
 // A run of coherent blocks of one (type, stride, phase) found in one chunk:
 // blocks [firstBlock, lastBlock] on the grid anchored at file address
 // `phase` (block b holds the vertices phase + (16 b + j) stride).

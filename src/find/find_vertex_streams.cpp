@@ -79,12 +79,6 @@ inline AxisSums<n> axisSums(const Vec3 *v, int c)
     return a;
 }
 
-// How the pairwise sums may be taken with the very same result: only in
-// pair order; in any order (every partial sum is exact: the values are
-// multiples of one power of two and small enough against it); or, for
-// 16-bit integers, in single precision (the sums stay below 2^24).
-enum class Sums { PairOrder, AnyOrder, Int16 };
-
 // Sum of |x_i - x_j| over the pairs i < j of axis c.
 template <int n>
 inline double pairwiseSum(const Vec3 *v, int c, Sums sums)
@@ -118,14 +112,17 @@ inline double pairwiseSum(const Vec3 *v, int c, Sums sums)
 //
 // `sums` says how the pairwise sums may be taken.
 template <int n>
-inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, Sums sums = Sums::PairOrder)
+inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, Sums sums = Sums::PairOrder,
+                             bool shortcuts = true)
 {
+    if (!shortcuts)
+        sums = Sums::PairOrder;
     const AxisSums<n> axes[3] = {axisSums<n>(v, 0), axisSums<n>(v, 1), axisSums<n>(v, 2)};
     const double extent = std::max({axes[0].hi - axes[0].lo, axes[1].hi - axes[1].lo, axes[2].hi - axes[2].lo});
     if (!(extent > minExtent))
         return false;
     const double pairs = double(n * (n - 1) / 2);
-    if constexpr (n >= 8) {
+    if (n >= 8 && shortcuts) {
         // Most blocks are decided before the pairwise sums: each axis's sum
         // P lies between (n - 1) R (the pairs with the lowest or the highest
         // value; R the range) and (n - 1) sum |x - m| for any m. A block
@@ -466,6 +463,11 @@ bool scanWindowTypes(ChunkScan &scan, qint64 window)
 }
 
 }  // namespace
+
+bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts)
+{
+    return coherentVertices<kBlock>(v, kCoherence, minExtent, sums, shortcuts);
+}
 
 void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowGap,
                      const std::atomic<bool> *cancel, std::vector<VertexPiece> &out)
