@@ -194,9 +194,15 @@ inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, 
 
 // A cheap first test of two consecutive vertices: no axis jumps by more than
 // the magnitudes involved (floats) or a quarter of the range (integers).
+//
+// For floats the test never rejects: |a - b| <= |a| + |b| for finite values,
+// and rounding keeps the order (with opposite signs both sides are the same
+// sum). So there is nothing to compute for them.
 template <bool Integer>
 inline bool nearEnough(const Vec3 &a, const Vec3 &b)
 {
+    if constexpr (!Integer)
+        return true;
     for (int c = 0; c < 3; ++c) {
         const double d = std::fabs(a.v[c] - b.v[c]);
         if (Integer ? d > 16384.0 : d > std::fabs(a.v[c]) + std::fabs(b.v[c]))
