@@ -1,10 +1,11 @@
 // Layout finder benchmark: one scan of a synthetic file of 100 MB (meshes in
 // several layouts between noise, text, float tables and zeros), in one run.
 //
-//   bench_find [--megabytes M] [--threads N]
+//   bench_find [--megabytes M] [--threads N] [--keep PATH]
 //
 // Prints the scan time, the threads used, the peak resident memory beyond
-// the mapped file, and what the scan found.
+// the mapped file, and what the scan found. --keep writes the file to PATH
+// and leaves it there (to compare the finder's answers on it).
 #include "find/layout_finder.h"
 #include "fixtures/mesh_fixture.h"
 
@@ -41,16 +42,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qint64 megabytes = 100;
     int threads = 0;
+    QString keep;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--megabytes") == 0)
             megabytes = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--threads") == 0)
             threads = std::max(0, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keep = QString::fromLocal8Bit(argv[i + 1]);
     }
     const qint64 target = megabytes * 1024 * 1024;
 
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/scan.bin");
+    const QString path = keep.isEmpty() ? dir.path() + QStringLiteral("/scan.bin") : keep;
     int meshes = 0;
     {
         // Built in pieces of about 4 MiB, appended to the file.

@@ -12,6 +12,7 @@
 #include "find/find_internal.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_set>
 
 namespace find::detail {
@@ -21,7 +22,7 @@ constexpr qint64 kMaxIndex = qint64(1) << 24;
 constexpr qint64 kMinTriangles = 4;
 constexpr qint64 kSampleTriangles = 16384;
 
-qint64 localityLimit(IndexType type) { return type == IndexType::UINT8 ? 64 : 4096; }
+constexpr qint64 localityLimit(IndexType type) { return type == IndexType::UINT8 ? 64 : 4096; }
 
 inline qint64 loadIndex(const unsigned char *p, IndexType type, bool big)
 {
@@ -33,31 +34,12 @@ inline qint64 loadIndex(const unsigned char *p, IndexType type, bool big)
     return -1;
 }
 
-qint64 restartOf(IndexType type) { return type == IndexType::UINT8 ? 255 : type == IndexType::UINT16 ? 65535 : -1; }
-
-inline bool validIndex(qint64 v) { return v >= 0 && v < kMaxIndex; }
-
-// A list triangle: valid, pairwise different, close.
-inline bool goodTriangle(qint64 a, qint64 b, qint64 c, qint64 limit)
+constexpr qint64 restartOf(IndexType type)
 {
-    if (!validIndex(a) || !validIndex(b) || !validIndex(c) || a == b || b == c || a == c)
-        return false;
-    return std::max({a, b, c}) - std::min({a, b, c}) <= limit;
+    return type == IndexType::UINT8 ? 255 : type == IndexType::UINT16 ? 65535 : -1;
 }
 
-// A strip window: 0 bad, 1 acceptable (degenerate or holding a restart), 2 good.
-inline int stripWindow(qint64 a, qint64 b, qint64 c, qint64 limit, bool restart, qint64 restartValue)
-{
-    if (restart && (a == restartValue || b == restartValue || c == restartValue)) {
-        const int restarts = (a == restartValue) + (b == restartValue) + (c == restartValue);
-        return restarts == 1 ? 1 : 0;
-    }
-    if (!validIndex(a) || !validIndex(b) || !validIndex(c))
-        return 0;
-    if (std::max({a, b, c}) - std::min({a, b, c}) > limit)
-        return 0;
-    return (a == b || b == c || a == c) ? 1 : 2;
-}
+inline bool validIndex(qint64 v) { return (v >= 0) & (v < kMaxIndex); }
 
 }  // namespace
 
@@ -82,31 +64,108 @@ std::vector<IndexReading> indexReadings()
     return readings;
 }
 
-void scanIndexChunk(const Span &span, const IndexReading &reading, int readingIndex, qint64 chunkBegin,
-                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> &out)
+namespace {
+
+// What the index readings of one type see at a byte address, as bits: the
+// three indices there valid and close to each other (the strips' test),
+// pairwise different (with it, the lists' test), and how many of them are
+// the restart value. Zero outside the range.
+enum : unsigned char { kClose = 1, kDistinct = 2, kAnyRestart = 4, kOneRestart = 8 };
+
+template <IndexType Type>
+constexpr int typeWidth()
+{
+    return Type == IndexType::UINT8 ? 1 : Type == IndexType::UINT16 ? 2 : 4;
+}
+
+template <IndexType Type, bool Big>
+inline qint64 indexAs(const unsigned char *p)
+{
+    if constexpr (Type == IndexType::UINT8)
+        return *p;
+    else if constexpr (Type == IndexType::UINT16)
+        return loadAs<std::uint16_t, Big>(p);
+    else
+        return loadAs<std::int32_t, Big>(p);
+}
+
+template <IndexType Type, bool Big>
+inline unsigned char triangleCode(const unsigned char *p)
+{
+    // 8- and 16-bit indices in int arithmetic and without branches, so that
+    // the loop over a chunk vectorizes; every value of them is a valid index.
+    using Value = std::conditional_t<Type == IndexType::INT32, qint64, int>;
+    constexpr int w = typeWidth<Type>();
+    const Value a = Value(indexAs<Type, Big>(p)), b = Value(indexAs<Type, Big>(p + w)),
+                c = Value(indexAs<Type, Big>(p + 2 * w));
+    constexpr Value limit = Value(localityLimit(Type));
+    constexpr Value restartValue = Value(restartOf(Type));
+    const Value hi = std::max(std::max(a, b), c), lo = std::min(std::min(a, b), c);
+    bool valid = true;
+    if constexpr (Type == IndexType::INT32)
+        valid = validIndex(a) & validIndex(b) & validIndex(c);
+    const int restarts = int(a == restartValue) + int(b == restartValue) + int(c == restartValue);
+    return (unsigned char)((valid & (hi - lo <= limit) ? kClose : 0) | ((a != b) & (b != c) & (a != c) ? kDistinct : 0) |
+                           (restarts > 0 ? kAnyRestart : 0) | (restarts == 1 ? kOneRestart : 0));
+}
+
+// The codes of one type over a chunk and a margin on either side (zero
+// where no triangle fits the range); addresses beyond them (a run followed
+// past the chunk's end) are decoded on demand.
+template <IndexType Type, bool Big>
+class TriangleCodes {
+public:
+    TriangleCodes(const Span &span, qint64 from, qint64 to) : m_span(span)
+    {
+        m_from = std::max(from, span.begin);
+        m_to = std::max(m_from, to);
+        m_codes.assign(std::size_t(m_to - m_from), 0);
+        const qint64 last = std::min(m_to, span.end - 3 * typeWidth<Type>() + 1);
+        unsigned char *codes = m_codes.data();
+        for (qint64 at = m_from; at < last; ++at)
+            codes[at - m_from] = triangleCode<Type, Big>(span.data + at);
+    }
+    // Any address.
+    unsigned char operator()(qint64 at) const
+    {
+        if (std::uint64_t(at - m_from) < std::uint64_t(m_to - m_from))
+            return m_codes[std::size_t(at - m_from)];
+        if (at < m_span.begin || at + 3 * typeWidth<Type>() > m_span.end)
+            return 0;
+        return triangleCode<Type, Big>(m_span.data + at);
+    }
+    // An address in [from, to) of the constructor, unchecked.
+    unsigned char inside(qint64 at) const { return m_codes[std::size_t(at - m_from)]; }
+
+private:
+    const Span &m_span;
+    qint64 m_from = 0, m_to = 0;
+    std::vector<unsigned char> m_codes;
+};
+
+// The maximal runs of one reading in [chunkBegin, chunkEnd); false when cancelled.
+template <typename Codes>
+bool scanReading(const Codes &codes, const IndexReading &reading, int readingIndex, qint64 chunkBegin,
+                 qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> &out)
 {
     const int w = reading.width;
-    const qint64 limit = localityLimit(reading.type);
-    const bool big = span.bigEndian;
-    const unsigned char *d = span.data;
     if (!reading.strip) {
         const qint64 t = 3 * w + reading.padding;
+        const auto good = [&](qint64 at) { return (codes(at) & (kClose | kDistinct)) == (kClose | kDistinct); };
+        // Inside the chunk the codes are at hand.
+        const auto goodInside = [&](qint64 at) {
+            return (codes.inside(at) & (kClose | kDistinct)) == (kClose | kDistinct);
+        };
         for (qint64 phase = 0; phase < t; ++phase) {
             if (cancel && cancel->load(std::memory_order_relaxed))
-                return;
+                return false;
             qint64 a = chunkBegin + phase;
-            const auto good = [&](qint64 at) {
-                if (at < span.begin || at + 3 * w > span.end)
-                    return false;
-                return goodTriangle(loadIndex(d + at, reading.type, big), loadIndex(d + at + w, reading.type, big),
-                                    loadIndex(d + at + 2 * w, reading.type, big), limit);
-            };
             // A run passing the chunk's start belongs to the chunk before.
             if (good(a - t))
                 while (a < chunkEnd && good(a))
                     a += t;
             while (a < chunkEnd) {
-                if (!good(a)) {
+                if (!goodInside(a)) {
                     a += t;
                     continue;
                 }
@@ -118,35 +177,79 @@ void scanIndexChunk(const Span &span, const IndexReading &reading, int readingIn
                     out.push_back({readingIndex, start, units});
             }
         }
-        return;
+        return true;
     }
-    const qint64 restartValue = restartOf(reading.type);
+    // A strip window is acceptable when its indices are close (degenerate
+    // windows included) or, with restarts, when it holds one restart value.
+    const bool restart = reading.restart;
+    const auto accept = [restart](unsigned char code) {
+        if (restart && (code & kAnyRestart))
+            return (code & kOneRestart) != 0;
+        return (code & kClose) != 0;
+    };
+    const auto window = [&](qint64 at) { return accept(codes(at)); };
+    const auto windowInside = [&](qint64 at) { return accept(codes.inside(at)); };
     for (qint64 phase = 0; phase < w; ++phase) {
         if (cancel && cancel->load(std::memory_order_relaxed))
-            return;
+            return false;
         qint64 a = chunkBegin + phase;
-        const auto window = [&](qint64 at) {
-            if (at < span.begin || at + 3 * w > span.end)
-                return 0;
-            return stripWindow(loadIndex(d + at, reading.type, big), loadIndex(d + at + w, reading.type, big),
-                               loadIndex(d + at + 2 * w, reading.type, big), limit, reading.restart, restartValue);
-        };
-        if (window(a - w) != 0)
-            while (a < chunkEnd && window(a) != 0)
+        if (window(a - w))
+            while (a < chunkEnd && window(a))
                 a += w;
         while (a < chunkEnd) {
-            if (window(a) == 0) {
+            if (!windowInside(a)) {
                 a += w;
                 continue;
             }
             const qint64 start = a;
-            while (window(a) != 0)
+            while (window(a))
                 a += w;
             // Windows [start, a) cover the indices up to two past the last window.
             const qint64 units = (a - start) / w + 2;
             if (units >= kMinTriangles + 2)
                 out.push_back({readingIndex, start, units});
         }
+    }
+    return true;
+}
+
+template <IndexType Type, bool Big>
+void scanType(const Span &span, const std::vector<IndexReading> &readings, qint64 chunkBegin, qint64 chunkEnd,
+              const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out,
+              const std::function<void(std::size_t)> &finished)
+{
+    // The widest triangle any reading looks back by, and a margin ahead.
+    qint64 back = 0;
+    for (const IndexReading &r : readings)
+        if (r.type == Type)
+            back = std::max<qint64>(back, 3 * r.width + r.padding);
+    const TriangleCodes<Type, Big> codes(span, chunkBegin - back, chunkEnd + 256);
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+        if (readings[r].type != Type)
+            continue;
+        if (!scanReading(codes, readings[r], int(r), chunkBegin, chunkEnd, cancel, *out[r]))
+            return;
+        finished(r);
+    }
+}
+
+}  // namespace
+
+void scanIndexChunk(const Span &span, const std::vector<IndexReading> &readings, IndexType type, qint64 chunkBegin,
+                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out,
+                    const std::function<void(std::size_t)> &finished)
+{
+    const bool big = span.bigEndian;
+    switch (type) {
+    case IndexType::UINT8:
+        return big ? scanType<IndexType::UINT8, true>(span, readings, chunkBegin, chunkEnd, cancel, out, finished)
+                   : scanType<IndexType::UINT8, false>(span, readings, chunkBegin, chunkEnd, cancel, out, finished);
+    case IndexType::UINT16:
+        return big ? scanType<IndexType::UINT16, true>(span, readings, chunkBegin, chunkEnd, cancel, out, finished)
+                   : scanType<IndexType::UINT16, false>(span, readings, chunkBegin, chunkEnd, cancel, out, finished);
+    case IndexType::INT32:
+        return big ? scanType<IndexType::INT32, true>(span, readings, chunkBegin, chunkEnd, cancel, out, finished)
+                   : scanType<IndexType::INT32, false>(span, readings, chunkBegin, chunkEnd, cancel, out, finished);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace find::detail {
@@ -23,65 +24,132 @@ struct Span {
     bool bigEndian = false;
 };
 
-template <typename T>
-inline T loadRaw(const unsigned char *p, bool big)
+// An unsigned integer of N bytes.
+template <std::size_t N>
+struct UnsignedOf;
+template <>
+struct UnsignedOf<1> {
+    using type = std::uint8_t;
+};
+template <>
+struct UnsignedOf<2> {
+    using type = std::uint16_t;
+};
+template <>
+struct UnsignedOf<4> {
+    using type = std::uint32_t;
+};
+template <>
+struct UnsignedOf<8> {
+    using type = std::uint64_t;
+};
+
+inline std::uint8_t byteSwapped(std::uint8_t v) { return v; }
+inline std::uint16_t byteSwapped(std::uint16_t v) { return __builtin_bswap16(v); }
+inline std::uint32_t byteSwapped(std::uint32_t v) { return __builtin_bswap32(v); }
+inline std::uint64_t byteSwapped(std::uint64_t v) { return __builtin_bswap64(v); }
+
+// A value of type T stored at p in the given byte order.
+template <typename T, bool Big>
+inline T loadAs(const unsigned char *p)
 {
+    using U = typename UnsignedOf<sizeof(T)>::type;
+    U u;
+    std::memcpy(&u, p, sizeof u);
+    if constexpr (Big)
+        u = byteSwapped(u);
     T v;
-    std::memcpy(&v, p, sizeof v);
-    if (big) {
-        unsigned char b[sizeof v];
-        std::memcpy(b, &v, sizeof v);
-        for (std::size_t i = 0; i < sizeof v / 2; ++i) {
-            const unsigned char t = b[i];
-            b[i] = b[sizeof v - 1 - i];
-            b[sizeof v - 1 - i] = t;
-        }
-        std::memcpy(&v, b, sizeof v);
-    }
+    std::memcpy(&v, &u, sizeof v);
     return v;
 }
 
-// One component as a double; `plausible` says whether it can be a coordinate
-// (finite, not denormal noise, magnitude within a sane range).
-inline double decodeComponent(const unsigned char *p, ElementType type, bool big, bool &plausible)
+template <typename T>
+inline T loadRaw(const unsigned char *p, bool big)
+{
+    return big ? loadAs<T, true>(p) : loadAs<T, false>(p);
+}
+
+// Half-float bits as a double (the same value and bits as halfToDouble).
+inline double halfBitsToDouble(std::uint16_t h)
+{
+    const unsigned exponent = (h >> 10) & 0x1F;
+    if (exponent == 0x1F || (exponent == 0 && (h & 0x3FF) != 0))
+        return halfToDouble(h);  // infinity, NaN, subnormal: never a coordinate
+    const std::uint64_t sign = std::uint64_t(h >> 15) << 63;
+    const std::uint64_t bits = exponent == 0 ? sign
+                                             : sign | (std::uint64_t(exponent - 15 + 1023) << 52) |
+                                                   (std::uint64_t(h & 0x3FF) << 42);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+constexpr int positionWidth(ElementType type)
+{
+    return type == ElementType::Double ? 8 : type == ElementType::Float ? 4 : type == ElementType::Char || type == ElementType::Byte ? 1 : 2;
+}
+
+// One component of type `Type` as a double; `plausible` says whether it can
+// be a coordinate (finite, not denormal noise, magnitude within a sane range).
+template <ElementType Type, bool Big>
+inline double decodeComponentAs(const unsigned char *p, bool &plausible)
 {
     constexpr double kMax = 1.0e6;
     constexpr double kTiny = 1.0e-7;
-    switch (type) {
-    case ElementType::Double: {
-        const double v = loadRaw<double>(p, big);
+    if constexpr (Type == ElementType::Double) {
+        const double v = loadAs<double, Big>(p);
         const double a = std::fabs(v);
         plausible = std::isfinite(v) && a <= kMax && (a == 0 || a >= kTiny);
         return v;
-    }
-    case ElementType::Float: {
-        const std::uint32_t bits = loadRaw<std::uint32_t>(p, big);
+    } else if constexpr (Type == ElementType::Float) {
+        const std::uint32_t bits = loadAs<std::uint32_t, Big>(p);
         float f;
         std::memcpy(&f, &bits, sizeof f);
         const double v = f;
         const double a = std::fabs(v);
         plausible = ((bits >> 23) & 0xFF) != 0xFF && a <= kMax && (a == 0 || a >= kTiny);
         return v;
-    }
-    case ElementType::HalfFloat: {
-        const std::uint16_t h = loadRaw<std::uint16_t>(p, big);
+    } else if constexpr (Type == ElementType::HalfFloat) {
+        const std::uint16_t h = loadAs<std::uint16_t, Big>(p);
         const unsigned exponent = (h >> 10) & 0x1F;
         // Infinity, NaN and subnormals (but not zero) are not coordinates.
         plausible = exponent != 0x1F && (exponent != 0 || (h & 0x3FF) == 0);
-        return halfToDouble(h);
-    }
-    case ElementType::Short:
+        return halfBitsToDouble(h);
+    } else if constexpr (Type == ElementType::Short) {
         plausible = true;
-        return loadRaw<std::int16_t>(p, big);
-    case ElementType::Word:
+        return loadAs<std::int16_t, Big>(p);
+    } else if constexpr (Type == ElementType::Word) {
         plausible = true;
-        return loadRaw<std::uint16_t>(p, big);
-    case ElementType::Char:
+        return loadAs<std::uint16_t, Big>(p);
+    } else if constexpr (Type == ElementType::Char) {
         plausible = true;
         return static_cast<signed char>(*p);
-    case ElementType::Byte:
+    } else if constexpr (Type == ElementType::Byte) {
         plausible = true;
         return *p;
+    } else {
+        plausible = false;
+        return 0;
+    }
+}
+
+template <ElementType Type>
+inline double decodeComponentIn(const unsigned char *p, bool big, bool &plausible)
+{
+    return big ? decodeComponentAs<Type, true>(p, plausible) : decodeComponentAs<Type, false>(p, plausible);
+}
+
+// One component as a double; `plausible` says whether it can be a coordinate.
+inline double decodeComponent(const unsigned char *p, ElementType type, bool big, bool &plausible)
+{
+    switch (type) {
+    case ElementType::Double: return decodeComponentIn<ElementType::Double>(p, big, plausible);
+    case ElementType::Float: return decodeComponentIn<ElementType::Float>(p, big, plausible);
+    case ElementType::HalfFloat: return decodeComponentIn<ElementType::HalfFloat>(p, big, plausible);
+    case ElementType::Short: return decodeComponentIn<ElementType::Short>(p, big, plausible);
+    case ElementType::Word: return decodeComponentIn<ElementType::Word>(p, big, plausible);
+    case ElementType::Char: return decodeComponentIn<ElementType::Char>(p, big, plausible);
+    case ElementType::Byte: return decodeComponentIn<ElementType::Byte>(p, big, plausible);
     default:
         plausible = false;
         return 0;
@@ -127,21 +195,52 @@ inline bool tinyFloat(const unsigned char *p, ElementType type, bool big)
     return true;
 }
 
-// Three components at p; false when one of them is not plausible. A
-// computed coordinate that should be zero often comes out as a tiny number
-// (the cosine of a right angle): beside a component of real size it is
-// taken for the zero it stands for.
-inline bool decodeVertex(const unsigned char *p, ElementType type, int width, bool big, Vec3 &out)
+// Three components of type `Type` at p; false when one of them is not
+// plausible. A computed coordinate that should be zero often comes out as
+// a tiny number (the cosine of a right angle): beside a component of real
+// size it is taken for the zero it stands for.
+template <ElementType Type, bool Big>
+[[gnu::always_inline]] inline bool decodeVertexAs(const unsigned char *p, Vec3 &out)
 {
+    constexpr int width = positionWidth(Type);
     bool ok[3] = {false, false, false};
-    out.v[0] = decodeComponent(p, type, big, ok[0]);
-    out.v[1] = decodeComponent(p + width, type, big, ok[1]);
-    out.v[2] = decodeComponent(p + 2 * width, type, big, ok[2]);
+    out.v[0] = decodeComponentAs<Type, Big>(p, ok[0]);
+    out.v[1] = decodeComponentAs<Type, Big>(p + width, ok[1]);
+    out.v[2] = decodeComponentAs<Type, Big>(p + 2 * width, ok[2]);
     if (ok[0] && ok[1] && ok[2])
         return true;
-    if (type != ElementType::Float && type != ElementType::Double)
-        return false;
-    return acceptTinyComponents(p, type, width, big, ok, out);
+    if constexpr (Type == ElementType::Float || Type == ElementType::Double)
+        return acceptTinyComponents(p, Type, width, Big, ok, out);
+    return false;
+}
+
+// Three components at p; false when one of them is not plausible.
+inline bool decodeVertex(const unsigned char *p, ElementType type, int width, bool big, Vec3 &out)
+{
+    const auto as = [&](auto typed) {
+        constexpr ElementType t = decltype(typed)::value;
+        if (width == positionWidth(t))
+            return big ? decodeVertexAs<t, true>(p, out) : decodeVertexAs<t, false>(p, out);
+        bool a = false, b = false, c = false;
+        out.v[0] = decodeComponent(p, type, big, a);
+        out.v[1] = decodeComponent(p + width, type, big, b);
+        out.v[2] = decodeComponent(p + 2 * width, type, big, c);
+        return a && b && c;
+    };
+    switch (type) {
+    case ElementType::Double: return as(std::integral_constant<ElementType, ElementType::Double>());
+    case ElementType::Float: return as(std::integral_constant<ElementType, ElementType::Float>());
+    case ElementType::HalfFloat: return as(std::integral_constant<ElementType, ElementType::HalfFloat>());
+    case ElementType::Short: return as(std::integral_constant<ElementType, ElementType::Short>());
+    case ElementType::Word: return as(std::integral_constant<ElementType, ElementType::Word>());
+    default: {
+        bool a = false, b = false, c = false;
+        out.v[0] = decodeComponent(p, type, big, a);
+        out.v[1] = decodeComponent(p + width, type, big, b);
+        out.v[2] = decodeComponent(p + 2 * width, type, big, c);
+        return a && b && c;
+    }
+    }
 }
 
 inline double stepBetween(const Vec3 &a, const Vec3 &b)
@@ -155,6 +254,18 @@ constexpr ElementType kPositionTypes[] = {ElementType::Float, ElementType::HalfF
 constexpr int kMaxStride = 256;
 // Vertices of one coherence block (the vertex scan's unit).
 constexpr int kBlock = 16;
+
+// How the pairwise sums of the coherence test may be taken with the very
+// same result: only in pair order; in any order (every partial sum is exact:
+// the values are multiples of one power of two and small enough against
+// it); or, for 16-bit integers, in single precision (the sums stay below
+// 2^24).
+enum class Sums { PairOrder, AnyOrder, Int16 };
+
+// The coherence test of one block of kBlock decoded vertices (minExtent: 4
+// for the integer types, else 0), with the sums taken as `sums` allows; with
+// `shortcuts` off, plainly in pair order (the answer must not differ).
+bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts = true);
 
 // A run of coherent blocks of one (type, stride, phase) found in one chunk:
 // blocks [firstBlock, lastBlock] on the grid anchored at file address
@@ -196,8 +307,12 @@ struct IndexPiece {
     qint64 units = 0;
 };
 
-void scanIndexChunk(const Span &span, const IndexReading &reading, int readingIndex, qint64 chunkBegin,
-                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> &out);
+// Scans [chunkBegin, chunkEnd) with every reading of index type `type`:
+// out[r] receives the runs of reading r (readings of other types untouched),
+// and finished(r) is called as soon as reading r is done.
+void scanIndexChunk(const Span &span, const std::vector<IndexReading> &readings, IndexType type, qint64 chunkBegin,
+                    qint64 chunkEnd, const std::atomic<bool> *cancel, std::vector<IndexPiece> *const *out,
+                    const std::function<void(std::size_t)> &finished);
 // Joins runs split by a stray triangle, scores them against the vertex
 // counts of the vertex candidates.
 std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<IndexReading> &readings,

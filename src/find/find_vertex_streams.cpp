@@ -14,6 +14,10 @@
 #include <tuple>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace find::detail {
 namespace {
 
@@ -56,42 +60,133 @@ struct Layout {
     }
 };
 
-// Vertices [k, k + n) plausible and coherent: on every axis that moves, the
-// mean step between consecutive vertices is small against the mean distance
-// between any two vertices of the window (about equal for data without order,
-// such as noise, text or the random low half of a float).
-bool windowCoherent(const Layout &layout, qint64 k, int n, double threshold)
+template <int n>
+struct AxisSums {
+    double lo, hi, steps;
+};
+
+// Range and sum of consecutive steps of axis c (in vertex order).
+template <int n>
+inline AxisSums<n> axisSums(const Vec3 *v, int c)
 {
-    Vec3 v[kBlock];
-    double lo[3], hi[3];
-    for (int i = 0; i < n; ++i) {
-        if (!layout.vertex(k + i, v[i]))
-            return false;
-        for (int c = 0; c < 3; ++c) {
-            lo[c] = i == 0 ? v[i].v[c] : std::min(lo[c], v[i].v[c]);
-            hi[c] = i == 0 ? v[i].v[c] : std::max(hi[c], v[i].v[c]);
-        }
+    AxisSums<n> a{v[0].v[c], v[0].v[c], 0};
+    for (int i = 1; i < n; ++i) {
+        const double x = v[i].v[c];
+        a.lo = std::min(a.lo, x);
+        a.hi = std::max(a.hi, x);
+        a.steps += std::fabs(v[i - 1].v[c] - x);
     }
-    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-    if (!(extent > minimumExtent(layout.type)))
+    return a;
+}
+
+// Sum of |x_i - x_j| over the pairs i < j of axis c.
+template <int n>
+inline double pairwiseSum(const Vec3 *v, int c, Sums sums)
+{
+    if (sums == Sums::PairOrder) {
+        // In pair order: i, then j > i.
+        double p = 0;
+        for (int i = 0; i < n; ++i) {
+            const double x = v[i].v[c];
+            for (int j = i + 1; j < n; ++j)
+                p += std::fabs(x - v[j].v[c]);
+        }
+        return p;
+    }
+    // By columns: many short sums in flight instead of one long chain.
+    double p = 0;
+    for (int j = 1; j < n; ++j) {
+        const double x = v[j].v[c];
+        double column = 0;
+        for (int i = 0; i < j; ++i)
+            column += std::fabs(v[i].v[c] - x);
+        p += column;
+    }
+    return p;
+}
+
+// Decoded vertices v[0, n) coherent: on every axis that moves, the mean step
+// between consecutive vertices is small against the mean distance between
+// any two vertices of the window (about equal for data without order, such
+// as noise, text or the random low half of a float).
+//
+// `sums` says how the pairwise sums may be taken.
+template <int n>
+inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, Sums sums = Sums::PairOrder,
+                             bool shortcuts = true)
+{
+    if (!shortcuts)
+        sums = Sums::PairOrder;
+    const AxisSums<n> axes[3] = {axisSums<n>(v, 0), axisSums<n>(v, 1), axisSums<n>(v, 2)};
+    const double extent = std::max({axes[0].hi - axes[0].lo, axes[1].hi - axes[1].lo, axes[2].hi - axes[2].lo});
+    if (!(extent > minExtent))
         return false;
-    double consecutive[3] = {0, 0, 0}, pairwise[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j) {
-            for (int c = 0; c < 3; ++c) {
-                const double d = std::fabs(v[i].v[c] - v[j].v[c]);
-                pairwise[c] += d;
-                if (j == i + 1)
-                    consecutive[c] += d;
-            }
-        }
-    }
     const double pairs = double(n * (n - 1) / 2);
+    if (n >= 8 && shortcuts) {
+        // Most blocks are decided before the pairwise sums: each axis's sum
+        // P lies between (n - 1) R (the pairs with the lowest or the highest
+        // value; R the range) and (n - 1) sum |x - m| for any m. A block
+        // fails when an axis that surely counts exceeds the test even against
+        // the upper bound, and passes when every axis either surely does not
+        // count or meets the test against the lower bound (as an axis that
+        // rises or falls throughout always does). The margins dwarf every
+        // rounding error of either computation, so the answer is the exact
+        // test's.
+        constexpr double kSure = 1.0 + 1.0e-9;
+        double upper[3], lower[3];
+        for (int c = 0; c < 3; ++c) {
+            const double mid = 0.5 * (axes[c].lo + axes[c].hi);
+            double deviation = 0;
+            for (int i = 0; i < n; ++i)
+                deviation += std::fabs(v[i].v[c] - mid);
+            upper[c] = double(n - 1) * deviation * kSure;
+            lower[c] = double(n - 1) * (axes[c].hi - axes[c].lo) / kSure;
+        }
+        const double widestUpper = std::max({upper[0], upper[1], upper[2]});
+        const double widestLower = std::max({lower[0], lower[1], lower[2]});
+        bool surelyPasses = true;
+        for (int c = 0; c < 3; ++c) {
+            const double step = axes[c].steps / double(n - 1);
+            if (lower[c] >= 0.05 * widestUpper * kSure && step > threshold * upper[c] / pairs * kSure)
+                return false;
+            const bool surelyIgnored = upper[c] < 0.05 * widestLower / kSure;
+            const bool surelyMeets = step <= threshold * lower[c] / pairs / kSure;
+            surelyPasses = surelyPasses && (surelyIgnored || surelyMeets);
+        }
+        if (surelyPasses)
+            return true;
+    }
+    double pairwise[3];
+#if defined(__SSE2__)
+    if (sums == Sums::Int16) {
+        // All three axes at once, four lanes of floats; one sum per column
+        // keeps the additions independent.
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 w[n];
+        for (int i = 0; i < n; ++i)
+            w[i] = _mm_set_ps(0.0f, float(v[i].v[2]), float(v[i].v[1]), float(v[i].v[0]));
+        __m128 total = _mm_setzero_ps();
+        for (int j = 1; j < n; ++j) {
+            __m128 column = _mm_setzero_ps();
+            for (int i = 0; i < j; ++i)
+                column = _mm_add_ps(column, _mm_and_ps(_mm_sub_ps(w[i], w[j]), absMask));
+            total = _mm_add_ps(total, column);
+        }
+        float lanes[4];
+        _mm_storeu_ps(lanes, total);
+        for (int c = 0; c < 3; ++c)
+            pairwise[c] = lanes[c];
+    } else
+#endif
+    {
+        for (int c = 0; c < 3; ++c)
+            pairwise[c] = pairwiseSum<n>(v, c, sums);
+    }
     const double widest = std::max({pairwise[0], pairwise[1], pairwise[2]});
     for (int c = 0; c < 3; ++c) {
         if (pairwise[c] < 0.05 * widest)
             continue;  // an axis that hardly moves says nothing
-        if (consecutive[c] / double(n - 1) > threshold * pairwise[c] / pairs)
+        if (axes[c].steps / double(n - 1) > threshold * pairwise[c] / pairs)
             return false;
     }
     return true;
@@ -99,133 +194,299 @@ bool windowCoherent(const Layout &layout, qint64 k, int n, double threshold)
 
 // A cheap first test of two consecutive vertices: no axis jumps by more than
 // the magnitudes involved (floats) or a quarter of the range (integers).
-inline bool nearEnough(ElementType type, const Vec3 &a, const Vec3 &b)
+//
+// For floats the test never rejects: |a - b| <= |a| + |b| for finite values,
+// and rounding keeps the order (with opposite signs both sides are the same
+// sum). So there is nothing to compute for them.
+template <bool Integer>
+inline bool nearEnough(const Vec3 &a, const Vec3 &b)
 {
+    if constexpr (!Integer)
+        return true;
     for (int c = 0; c < 3; ++c) {
         const double d = std::fabs(a.v[c] - b.v[c]);
-        if (isIntegerType(type) ? d > 16384.0 : d > std::fabs(a.v[c]) + std::fabs(b.v[c]))
+        if (Integer ? d > 16384.0 : d > std::fabs(a.v[c]) + std::fabs(b.v[c]))
             return false;
     }
     return true;
 }
 
-bool blockCoherent(const Layout &layout, qint64 block) { return windowCoherent(layout, block * kBlock, kBlock, kCoherence); }
-
 struct Covered {
     qint64 first, last;
 };
 
+// The block runs found in one chunk, by (type, stride, phase) key: open
+// addressing in a power-of-two table, keys never removed.
+class CoveredRuns {
+public:
+    const std::vector<Covered> *find(std::uint64_t key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (std::size_t i = slotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[i];
+            if (slot.list == 0)
+                return nullptr;
+            if (slot.key == key)
+                return &m_lists[slot.list - 1];
+        }
+    }
+    std::vector<Covered> &operator[](std::uint64_t key)
+    {
+        if (2 * (m_lists.size() + 1) > m_slots.size())
+            grow();
+        std::size_t i = slotOf(key);
+        for (; m_slots[i].list != 0; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].key == key)
+                return m_lists[m_slots[i].list - 1];
+        m_lists.emplace_back();
+        m_slots[i] = {key, m_lists.size()};
+        return m_lists.back();
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        std::size_t list;  // index + 1 into m_lists, 0 for an empty slot
+    };
+    std::size_t slotOf(std::uint64_t key) const
+    {
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(1024, 2 * old.size()), Slot{0, 0});
+        for (const Slot &slot : old) {
+            if (slot.list == 0)
+                continue;
+            std::size_t i = slotOf(slot.key);
+            while (m_slots[i].list != 0)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::vector<std::vector<Covered>> m_lists;
+};
+
+// What one chunk's scan keeps between windows and types.
+struct ChunkScan {
+    const Span &span;
+    qint64 chunkBegin, chunkEnd, windowGap;
+    const std::atomic<bool> *cancel;
+    std::vector<VertexPiece> &out;
+    // Pieces already found in this chunk, by (type, stride, phase).
+    CoveredRuns covered;
+    // Every vertex a window's probes look at, decoded once per type: the
+    // probe offsets and each of them plus up to three strides. Entries are
+    // kept from one window to the next where windows overlap.
+    struct Table {
+        qint64 base = -1;
+        std::vector<Vec3> decoded;
+        std::vector<unsigned char> plausible;
+        // Entries [i, sameEnd[i]) hold the vertex of entry i (runs of zeros
+        // or of any other repeated byte).
+        std::vector<int> sameEnd;
+    };
+    Table tables[std::size(kPositionTypes)];
+};
+
+constexpr int kTable = int(kProbeWindow) + 3 * kMaxStride;
+
+// The vertex scan of one window for one type; false when cancelled.
+template <ElementType Type, bool Big>
+bool scanWindow(ChunkScan &scan, int ti, qint64 window)
+{
+    constexpr int width = positionWidth(Type);
+    constexpr int size = 3 * width;
+    constexpr bool integer = Type == ElementType::Short || Type == ElementType::Word;
+    constexpr double minExtent = integer ? 4.0 : 0.0;
+    const Span &span = scan.span;
+    const unsigned char *data = span.data;
+
+    ChunkScan::Table &table = scan.tables[ti];
+    if (table.decoded.empty()) {
+        table.decoded.resize(kTable);
+        table.plausible.resize(kTable);
+        table.sameEnd.resize(kTable);
+    }
+    Vec3 *decoded = table.decoded.data();
+    unsigned char *plausible = table.plausible.data();
+    int from = 0;
+    if (table.base >= 0 && window > table.base && window < table.base + kTable) {
+        const int shift = int(window - table.base);
+        from = kTable - shift;
+        std::memmove(decoded, decoded + shift, std::size_t(from) * sizeof(Vec3));
+        std::memmove(plausible, plausible + shift, std::size_t(from));
+    }
+    table.base = window;
+    for (int i = from; i < kTable; ++i)
+        plausible[i] = window + i + size <= span.end && decodeVertexAs<Type, Big>(data + window + i, decoded[i]);
+    int *sameEnd = table.sameEnd.data();
+    sameEnd[kTable - 1] = kTable;
+    for (int i = kTable - 2; i >= 0; --i) {
+        const Vec3 &a = decoded[i], &b = decoded[i + 1];
+        const bool same = plausible[i] && plausible[i + 1] && a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2];
+        sameEnd[i] = same ? sameEnd[i + 1] : i + 1;
+    }
+
+    // The vertices of one block of a (stride, phase) grid: plausible and coherent.
+    const auto blockCoherent = [&](int stride, qint64 phase, qint64 block) {
+        const qint64 k = block * kBlock;
+        const qint64 first = phase + k * stride;
+        if (k < 0 || first < span.begin || first + qint64(kBlock - 1) * stride + size > span.end)
+            return false;
+        Vec3 v[kBlock];
+        const unsigned char *p = data + first;
+        for (int i = 0; i < kBlock; ++i)
+            if (!decodeVertexAs<Type, Big>(p + qint64(i) * stride, v[i]))
+                return false;
+        // Any order of summation gives the same sums when the values are
+        // multiples of 2^m below 2^M with M - m <= 45: every distance and
+        // every sum of up to 120 of them is then an integer multiple of 2^m
+        // below 2^53. Half-floats (multiples of 2^-24 below 2^16) and 16-bit
+        // integers always are; floats are when their exponents lie within
+        // 21 of each other (24 bits of significand); doubles are not tried.
+        // 16-bit integers are exact even in single precision: distances
+        // below 2^16, sums of 120 of them below 2^23.
+        Sums sums = Type == ElementType::Double ? Sums::PairOrder : integer ? Sums::Int16 : Sums::AnyOrder;
+        if constexpr (Type == ElementType::Float) {
+            unsigned lowest = 0xFF, highest = 0;
+            for (int i = 0; i < kBlock; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t bits = loadAs<std::uint32_t, Big>(p + qint64(i) * stride + 4 * c);
+                    if ((bits & 0x7FFFFFFFu) == 0)
+                        continue;  // zero is a multiple of anything
+                    const unsigned exponent = (bits >> 23) & 0xFF;
+                    lowest = std::min(lowest, exponent);
+                    highest = std::max(highest, exponent);
+                }
+            }
+            sums = highest <= lowest + 21 ? Sums::AnyOrder : Sums::PairOrder;
+        }
+        return coherentVertices<kBlock>(v, kCoherence, minExtent, sums);
+    };
+
+    // Float and double runs are probed at every byte: a run at a stride that
+    // is a multiple of 4 whose vertices start off a multiple of 4 never
+    // passes an aligned offset. The 16-bit types (which any slowly changing
+    // bytes fool) at their alignment.
+    constexpr int step = width >= 4 ? 1 : width;
+    const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
+    for (qint64 o = window; o < probeEnd; o += step) {
+        if (o + size > span.end)
+            break;
+        const int at = int(o - window);
+        if (!plausible[at])
+            continue;
+        const Vec3 &v0 = decoded[at];
+        // Strides of a run through this offset: a multiple of one of them
+        // reads a subset of that run's vertices (every second, third, ...),
+        // which the final pass would drop anyway.
+        int runStrides[8];
+        int runStrideCount = 0;
+        const auto multipleOfRun = [&](int stride) {
+            for (int i = 0; i < runStrideCount; ++i)
+                if (stride % runStrides[i] == 0)
+                    return true;
+            return false;
+        };
+        const auto noteRun = [&](int stride) {
+            if (runStrideCount < int(std::size(runStrides)))
+                runStrides[runStrideCount++] = stride;
+        };
+        // Four equal vertices have no extent: the strides whose probe stays
+        // in the run of entries equal to this one fail it.
+        const int firstStride = std::max(size, (sameEnd[at] - 1 - at) / 3 + 1);
+        for (int stride = firstStride; stride <= kMaxStride; ++stride) {
+            if (o + 3 * qint64(stride) + size > span.end)
+                break;
+            if (!plausible[at + stride] || !nearEnough<integer>(v0, decoded[at + stride]))
+                continue;
+            if (multipleOfRun(stride))
+                continue;
+            // Four vertices in a row, all in the table.
+            if (!plausible[at + 2 * stride] || !plausible[at + 3 * stride])
+                continue;
+            const Vec3 probe[4] = {v0, decoded[at + stride], decoded[at + 2 * stride], decoded[at + 3 * stride]};
+            if (!coherentVertices<4>(probe, kProbeCoherence, minExtent))
+                continue;
+            const qint64 phase = o % stride;
+            const qint64 k = (o - phase) / stride;
+            const qint64 seedBlock = k / kBlock;
+            const std::uint64_t runKey = (std::uint64_t(ti) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
+            const std::vector<Covered> *seen = scan.covered.find(runKey);
+            if (seen && std::any_of(seen->begin(), seen->end(), [&](const Covered &c) {
+                    return seedBlock >= c.first && seedBlock <= c.last + 1;
+                })) {
+                noteRun(stride);
+                continue;
+            }
+            qint64 seed = -1;
+            if (blockCoherent(stride, phase, seedBlock))
+                seed = seedBlock;
+            else if (blockCoherent(stride, phase, seedBlock + 1))
+                seed = seedBlock + 1;
+            if (seed < 0)
+                continue;
+            // Forward the chunk extends over the blocks that start inside
+            // it; backward as far as a run can start unseen by the probes
+            // of the previous chunk. Overlapping pieces are joined later.
+            const auto blockStart = [&](qint64 b) { return phase + b * kBlock * stride; };
+            const qint64 backLimit = scan.chunkBegin - scan.windowGap - qint64(kBlock) * stride;
+            qint64 lo = seed, hi = seed;
+            while (lo > 0 && blockStart(lo - 1) >= backLimit && blockCoherent(stride, phase, lo - 1))
+                --lo;
+            while (blockStart(hi + 1) < scan.chunkEnd && blockCoherent(stride, phase, hi + 1)) {
+                ++hi;
+                if (((hi - seed) & 1023) == 0 && scan.cancel && scan.cancel->load(std::memory_order_relaxed))
+                    return false;
+            }
+            scan.covered[runKey].push_back({lo, hi});
+            noteRun(stride);
+            // One block alone is kept only where a chunk cuts a run.
+            const bool cut = blockStart(lo) < scan.chunkBegin + qint64(kBlock) * stride || blockStart(hi + 1) >= scan.chunkEnd;
+            if (hi > lo || cut)
+                scan.out.push_back({Type, stride, phase, lo, hi});
+        }
+    }
+    return true;
+}
+
+template <bool Big>
+bool scanWindowTypes(ChunkScan &scan, qint64 window)
+{
+    static_assert(kPositionTypes[0] == ElementType::Float && kPositionTypes[1] == ElementType::HalfFloat &&
+                      kPositionTypes[2] == ElementType::Short && kPositionTypes[3] == ElementType::Word &&
+                      kPositionTypes[4] == ElementType::Double,
+                  "the scan runs the position types in report order");
+    return scanWindow<ElementType::Float, Big>(scan, 0, window) &&
+           scanWindow<ElementType::HalfFloat, Big>(scan, 1, window) &&
+           scanWindow<ElementType::Short, Big>(scan, 2, window) &&
+           scanWindow<ElementType::Word, Big>(scan, 3, window) &&
+           scanWindow<ElementType::Double, Big>(scan, 4, window);
+}
+
 }  // namespace
+
+bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts)
+{
+    return coherentVertices<kBlock>(v, kCoherence, minExtent, sums, shortcuts);
+}
 
 void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowGap,
                      const std::atomic<bool> *cancel, std::vector<VertexPiece> &out)
 {
-    // Pieces already found in this chunk, by (type, stride, phase).
-    std::unordered_map<std::uint64_t, std::vector<Covered>> covered;
-    const auto key = [](int type, int stride, qint64 phase) {
-        return (std::uint64_t(type) << 40) | (std::uint64_t(stride) << 20) | std::uint64_t(phase);
-    };
-
-    // Every vertex a window's probes look at, decoded once per type: the
-    // probe offsets and each of them plus any stride.
-    constexpr int kTable = int(kProbeWindow) + kMaxStride;
-    std::vector<Vec3> decoded(kTable);
-    std::vector<unsigned char> plausible(kTable);
-
+    ChunkScan scan{span, chunkBegin, chunkEnd, windowGap, cancel, out, {}, {}};
     qint64 first = chunkBegin - chunkBegin % windowGap;
     if (first < chunkBegin)
         first += windowGap;
     for (qint64 window = first; window < chunkEnd; window += windowGap) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return;
-        for (const ElementType type : kPositionTypes) {
-            const int width = elementWidth(type);
-            const int size = 3 * width;
-            const int ti = typeIndex(type);
-            const qint64 probeEnd = window + kProbeWindow;  // a window belongs wholly to its chunk
-            for (int i = 0; i < kTable; ++i)
-                plausible[std::size_t(i)] =
-                    window + i + size <= span.end &&
-                    decodeVertex(span.data + window + i, type, width, span.bigEndian, decoded[std::size_t(i)]);
-            // Float and double runs are probed at every byte: a run at a
-            // stride that is a multiple of 4 whose vertices start off a
-            // multiple of 4 never passes an aligned offset. The 16-bit types
-            // (which any slowly changing bytes fool) at their alignment.
-            const int step = width >= 4 ? 1 : width;
-            for (qint64 o = window; o < probeEnd; o += step) {
-                if (o + size > span.end)
-                    break;
-                const std::size_t at = std::size_t(o - window);
-                if (!plausible[at])
-                    continue;
-                const Vec3 &v0 = decoded[at];
-                // Strides of a run through this offset: a multiple of one of
-                // them reads a subset of that run's vertices (every second,
-                // third, ...), which the final pass would drop anyway.
-                int runStrides[8];
-                int runStrideCount = 0;
-                const auto multipleOfRun = [&](int stride) {
-                    for (int i = 0; i < runStrideCount; ++i)
-                        if (stride % runStrides[i] == 0)
-                            return true;
-                    return false;
-                };
-                const auto noteRun = [&](int stride) {
-                    if (runStrideCount < int(std::size(runStrides)))
-                        runStrides[runStrideCount++] = stride;
-                };
-                for (int stride = size; stride <= kMaxStride; ++stride) {
-                    if (o + 3 * qint64(stride) + size > span.end)
-                        break;
-                    if (!plausible[at + std::size_t(stride)] || !nearEnough(type, v0, decoded[at + std::size_t(stride)]))
-                        continue;
-                    if (multipleOfRun(stride))
-                        continue;
-                    const qint64 phase = o % stride;
-                    const Layout layout{type, width, stride, phase, span.bigEndian, span.data, span.begin, span.end};
-                    const qint64 k = (o - phase) / stride;
-                    if (!windowCoherent(layout, k, 4, kProbeCoherence))
-                        continue;
-                    const qint64 seedBlock = k / kBlock;
-                    const std::uint64_t runKey = key(ti, stride, phase);
-                    const auto seen = covered.find(runKey);
-                    if (seen != covered.end() &&
-                        std::any_of(seen->second.begin(), seen->second.end(), [&](const Covered &c) {
-                            return seedBlock >= c.first && seedBlock <= c.last + 1;
-                        })) {
-                        noteRun(stride);
-                        continue;
-                    }
-                    qint64 seed = -1;
-                    if (blockCoherent(layout, seedBlock))
-                        seed = seedBlock;
-                    else if (blockCoherent(layout, seedBlock + 1))
-                        seed = seedBlock + 1;
-                    if (seed < 0)
-                        continue;
-                    // Forward the chunk extends over the blocks that start inside
-                    // it; backward as far as a run can start unseen by the probes
-                    // of the previous chunk. Overlapping pieces are joined later.
-                    const auto blockStart = [&](qint64 b) { return layout.address(b * kBlock); };
-                    const qint64 backLimit = chunkBegin - windowGap - qint64(kBlock) * stride;
-                    qint64 lo = seed, hi = seed;
-                    while (lo > 0 && blockStart(lo - 1) >= backLimit && blockCoherent(layout, lo - 1))
-                        --lo;
-                    while (blockStart(hi + 1) < chunkEnd && blockCoherent(layout, hi + 1)) {
-                        ++hi;
-                        if (((hi - seed) & 1023) == 0 && cancel && cancel->load(std::memory_order_relaxed))
-                            return;
-                    }
-                    covered[runKey].push_back({lo, hi});
-                    noteRun(stride);
-                    // One block alone is kept only where a chunk cuts a run.
-                    const bool cut = blockStart(lo) < chunkBegin + qint64(kBlock) * stride ||
-                                     blockStart(hi + 1) >= chunkEnd;
-                    if (hi > lo || cut)
-                        out.push_back({type, stride, phase, lo, hi});
-                }
-            }
-        }
+        if (!(span.bigEndian ? scanWindowTypes<true>(scan, window) : scanWindowTypes<false>(scan, window)))
+            return;
     }
 }
 

@@ -86,21 +86,27 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     const qint64 gap = windowGapFor(length);
     const std::vector<IndexReading> readings = indexReadings();
 
-    // Jobs: one vertex chunk or one (reading, chunk) index scan each.
+    // Jobs: one vertex chunk, or all the readings of one index type over one
+    // chunk (they share the decoding of each triangle). Index runs are kept
+    // per (chunk, reading).
+    constexpr IndexType kIndexTypes[] = {IndexType::UINT8, IndexType::UINT16, IndexType::INT32};
     struct Job {
-        int reading;  // -1: vertex scan
+        int indexType;  // -1: vertex scan, else an index into kIndexTypes
+        std::size_t chunk;
         qint64 begin, end;
     };
     std::vector<Job> jobs;
     const qint64 chunk = options.chunkBytes > 0 ? std::max<qint64>(options.chunkBytes, 256) : kChunk;
-    for (qint64 c = start; c < end; c += chunk) {
+    std::size_t chunks = 0;
+    for (qint64 c = start; c < end; c += chunk, ++chunks) {
         const qint64 cEnd = std::min(end, c + chunk);
-        jobs.push_back({-1, c, cEnd});
-        for (int r = 0; r < int(readings.size()); ++r)
-            jobs.push_back({r, c, cEnd});
+        jobs.push_back({-1, chunks, c, cEnd});
+        for (int t = 0; t < int(std::size(kIndexTypes)); ++t)
+            jobs.push_back({t, chunks, c, cEnd});
     }
-    std::vector<std::vector<VertexPiece>> vertexPieces(jobs.size());
-    std::vector<std::vector<IndexPiece>> indexPieces(jobs.size());
+    const std::size_t readingCount = readings.size();
+    std::vector<std::vector<VertexPiece>> vertexPieces(chunks);
+    std::vector<std::vector<IndexPiece>> indexPieces(chunks * readingCount);
     std::atomic<std::size_t> done{0};
     parallelFor(threads, jobs.size(), [&](std::size_t i) {
         if (cancelled())
@@ -108,8 +114,8 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         const Job &job = jobs[i];
         // Memory stays bounded whatever the bytes: each unit of work keeps
         // its longest runs only.
-        if (job.reading < 0) {
-            std::vector<VertexPiece> &pieces = vertexPieces[i];
+        if (job.indexType < 0) {
+            std::vector<VertexPiece> &pieces = vertexPieces[job.chunk];
             scanVertexChunk(span, job.begin, job.end, gap, cancel, pieces);
             // Probes at several offsets of one run find it again: keep one.
             std::sort(pieces.begin(), pieces.end(), [](const VertexPiece &a, const VertexPiece &b) {
@@ -131,15 +137,22 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
                 pieces.shrink_to_fit();
             }
         } else {
-            std::vector<IndexPiece> &pieces = indexPieces[i];
-            scanIndexChunk(span, readings[std::size_t(job.reading)], job.reading, job.begin, job.end, cancel,
-                           pieces);
-            if (pieces.size() > kMaxIndexPieces) {
-                std::nth_element(pieces.begin(), pieces.begin() + kMaxIndexPieces, pieces.end(),
-                                 [](const IndexPiece &a, const IndexPiece &b) { return a.units > b.units; });
-                pieces.resize(kMaxIndexPieces);
-                pieces.shrink_to_fit();
-            }
+            std::vector<std::vector<IndexPiece> *> out(readingCount);
+            for (std::size_t r = 0; r < readingCount; ++r)
+                out[r] = &indexPieces[job.chunk * readingCount + r];
+            // Each reading keeps its longest runs as soon as it is done.
+            scanIndexChunk(span, readings, kIndexTypes[job.indexType], job.begin, job.end, cancel, out.data(),
+                           [&](std::size_t r) {
+                               std::vector<IndexPiece> &pieces = *out[r];
+                               if (pieces.size() > kMaxIndexPieces) {
+                                   std::nth_element(pieces.begin(), pieces.begin() + kMaxIndexPieces, pieces.end(),
+                                                    [](const IndexPiece &a, const IndexPiece &b) {
+                                                        return a.units > b.units;
+                                                    });
+                                   pieces.resize(kMaxIndexPieces);
+                                   pieces.shrink_to_fit();
+                               }
+                           });
         }
         const std::size_t n = done.fetch_add(1) + 1;
         if (options.progress)
