@@ -533,9 +533,10 @@ RunStats runStats(const Layout &layout, qint64 k0, qint64 k1)
             steps.push_back(stepBetween(cur, prev));
     }
     if (!steps.empty()) {
-        std::sort(steps.begin(), steps.end());
-        stats.medianStep = steps[steps.size() / 2];
-        stats.maxStep = steps.back();
+        const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
+        std::nth_element(steps.begin(), middle, steps.end());
+        stats.medianStep = *middle;
+        stats.maxStep = *std::max_element(middle, steps.end());
     }
     return stats;
 }
