@@ -20,7 +20,7 @@ namespace {
 
 constexpr qint64 kMaxIndex = qint64(1) << 24;
 constexpr qint64 kMinTriangles = 4;
-constexpr qint64 kSampleTriangles = 16384;
+constexpr qint64 kSampleTriangles = 4096;
 
 constexpr qint64 localityLimit(IndexType type) { return type == IndexType::UINT8 ? 64 : 4096; }
 
