@@ -34,12 +34,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+33"/>
         <source>0x%1 is not an address in this file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+6"/>
+        <source>Selection: 0x%1, %2 bytes (0x%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
         <source>No bytes read (the check fails or nothing is set).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -47,7 +52,7 @@
 <context>
     <name>CHexView</name>
     <message>
-        <location filename="../src/workspace/hex_view.cpp" line="+55"/>
+        <location filename="../src/workspace/hex_view.cpp" line="+72"/>
         <source>No source file.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -57,8 +62,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+365"/>
         <source>Set 0x%1 as Address of</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Find Layout in the Selection...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -98,7 +108,7 @@
 <context>
     <name>CPreviewDock</name>
     <message>
-        <location filename="../src/workspace/workspace_docks.cpp" line="-136"/>
+        <location filename="../src/workspace/workspace_docks.cpp" line="-149"/>
         <source>Preview</source>
         <translation type="unfinished"></translation>
     </message>
@@ -200,7 +210,7 @@
 <context>
     <name>CWorkspace</name>
     <message>
-        <location filename="../src/workspace/workspace.cpp" line="+72"/>
+        <location filename="../src/workspace/workspace.cpp" line="+73"/>
         <source>Byte Addresses in Listings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -210,7 +220,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+113"/>
+        <location line="+118"/>
         <source>0x%1 lies before the relative address 0x%2; it cannot be the %3 address.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -482,17 +492,12 @@
 <context>
     <name>DlgLayoutFinder</name>
     <message>
-        <location filename="../src/workspace/layout_finder_dialog.cpp" line="+36"/>
+        <location filename="../src/workspace/layout_finder_dialog.cpp" line="+129"/>
         <source>Find Layout</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Source: %1 (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+11"/>
         <source>big-endian</source>
         <translation type="unfinished"></translation>
     </message>
@@ -502,98 +507,363 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Range</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>from</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>to</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Scan</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Score</source>
+        <location line="-33"/>
+        <source>Normal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+0"/>
+        <source>Texcoord</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <location line="+47"/>
+        <source>Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-45"/>
+        <source>Source:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 (%2 bytes, %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Range:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Whole Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The bytes selected in the hex view.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Typed Range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>From:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>A byte address of the source, in hexadecimal (0x optional).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The first byte after the range, in hexadecimal (0x optional).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>To:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <location line="+4"/>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-15"/>
         <source>Vertex Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+0"/>
+        <location line="+4"/>
         <source>Stride</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-4"/>
+        <location line="+4"/>
+        <location line="+11"/>
         <source>Type</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-15"/>
+        <location line="+4"/>
         <source>Vertex Count</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-3"/>
         <source>Index Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+0"/>
+        <location line="+5"/>
         <source>Index Type</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-5"/>
+        <location line="+5"/>
         <source>Encoding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-5"/>
+        <location line="+5"/>
         <source>Excess Bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-4"/>
+        <location line="+5"/>
         <source>Index Count</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-5"/>
+        <location line="+5"/>
+        <source>Triangles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Max Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Meshes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Vertex Streams</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Index Streams</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Other Attributes in the Stride</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Role</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Check the attributes to fill in with the position stream.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Switch Off Attributes Not Chosen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Applying a vertex stream turns off the panel&apos;s normals and texcoords not checked above, and its tangents, binormals, colours and skinning info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Apply</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+2"/>
+        <source>Fill the panel with the selected row (a double-click does the same).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>0x%1 to 0x%2, %3 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>The range needs two hexadecimal addresses: &quot;%1&quot; is not one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The range is empty: its end 0x%1 must lie after its start 0x%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>Scanning...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+38"/>
-        <source>%1 mesh suggestions (%2 vertex streams, %3 index streams).</source>
+        <location line="+15"/>
+        <source>Cancelling...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+33"/>
+        <source>0x%1 to 0x%2: %3 mesh suggestions, %4 vertex streams, %5 index streams.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+129"/>
+        <source>Select a mesh suggestion or a vertex stream.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No normals or texcoords found beside the positions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Check the attributes to apply with the positions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>Applied to the panel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-500"/>
         <source> (restart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/workspace/layout_finder_apply.cpp" line="+22"/>
+        <source>The %1 %2 does not fit the panel (at most %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>vertex count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>position address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>position stride</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>normal address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>texcoord address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>normal stride</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>texcoord stride</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>polygon vertex index count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>polygon vertex index address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>excess byte count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The panel has no field %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The panel offers no type %1 in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+105"/>
+        <source>The %1 lie in %2, but the panel has no source for them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The %1 lie in %2, but the panel reads them from %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>positions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>polygon vertex indices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>normals</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>texcoords</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2088,7 +2358,7 @@
         <location filename="../src/app/mainwindow_panel.cpp" line="+160"/>
         <location line="+8"/>
         <location line="+8"/>
-        <location filename="../src/workspace/layout_finder_dialog.cpp" line="+85"/>
+        <location filename="../src/workspace/layout_finder_apply.cpp" line="-42"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3873,22 +4143,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/fbx/fbx_scene_sink.cpp" line="+157"/>
+        <location filename="../src/fbx/fbx_scene_sink.cpp" line="+301"/>
         <source>cannot create %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+106"/>
         <source>cannot write %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/workspace/layout_finder_dialog.cpp" line="-8"/>
+        <location filename="../src/workspace/layout_finder_apply.cpp" line="-7"/>
         <source>Find Layout (&amp;F)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Specify a source file first.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4259,18 +4529,19 @@
 <context>
     <name>find</name>
     <message>
-        <location filename="../src/find/layout_finder.cpp" line="+102"/>
+        <location filename="../src/find/layout_finder.cpp" line="+74"/>
         <source>The range %1 to %2 does not lie in the file (%3 bytes).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+89"/>
         <location line="+20"/>
+        <location line="+74"/>
         <source>The scan was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+17"/>
         <location line="+146"/>
         <source>Cannot open %1: %2</source>
         <translation type="unfinished"></translation>
@@ -4858,7 +5129,7 @@ Exit status: 0 done, 1 the file cannot be read, 2 wrong usage,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/viewer/viewer_widget.cpp" line="+164"/>
+        <location filename="../src/viewer/viewer_widget.cpp" line="+144"/>
         <source>Cannot create an OpenGL context.</source>
         <translation type="unfinished"></translation>
     </message>
