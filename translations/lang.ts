@@ -161,7 +161,27 @@
 <context>
     <name>CPreviewWidget</name>
     <message>
-        <location filename="../src/workspace/preview_model.cpp" line="+219"/>
+        <location filename="../src/workspace/preview_model.cpp" line="+42"/>
+        <source>no diffuse texture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not an image of a known format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is too large to show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+165"/>
         <source>no texture coordinates</source>
         <translation type="unfinished"></translation>
     </message>

@@ -38,20 +38,19 @@ bool noArea(const QVector3D &a, const QVector3D &b, const QVector3D &c)
 // note says why not.
 QString loadTexture(const QString &path, QImage &image)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("CPreviewWidget", text); };
     if (path.isEmpty())
-        return tr("no diffuse texture");
+        return QCoreApplication::translate("CPreviewWidget", "no diffuse texture");
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (reader.format().isEmpty())
-        return tr("%1 is not an image of a known format").arg(QFileInfo(path).fileName());
+        return QCoreApplication::translate("CPreviewWidget", "%1 is not an image of a known format").arg(QFileInfo(path).fileName());
     // A texture larger than this is not worth the memory of a preview.
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > (qint64(1) << 26))
-        return tr("%1 is too large to show").arg(QFileInfo(path).fileName());
+        return QCoreApplication::translate("CPreviewWidget", "%1 is too large to show").arg(QFileInfo(path).fileName());
     if (!reader.read(&image)) {
         image = QImage();
-        return tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString());
+        return QCoreApplication::translate("CPreviewWidget", "%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString());
     }
     return QString();
 }
