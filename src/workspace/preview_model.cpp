@@ -43,14 +43,16 @@ QString loadTexture(const QString &path, QImage &image)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (reader.format().isEmpty())
-        return QCoreApplication::translate("CPreviewWidget", "%1 is not an image of a known format").arg(QFileInfo(path).fileName());
+        return QCoreApplication::translate("CPreviewWidget", "%1 is not an image of a known format")
+            .arg(QFileInfo(path).fileName());
     // A texture larger than this is not worth the memory of a preview.
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > (qint64(1) << 26))
         return QCoreApplication::translate("CPreviewWidget", "%1 is too large to show").arg(QFileInfo(path).fileName());
     if (!reader.read(&image)) {
         image = QImage();
-        return QCoreApplication::translate("CPreviewWidget", "%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reader.errorString());
+        return QCoreApplication::translate("CPreviewWidget", "%1 cannot be read: %2")
+            .arg(QFileInfo(path).fileName(), reader.errorString());
     }
     return QString();
 }
