@@ -65,7 +65,14 @@ public:
     {
         close();
         int error = 0;
-        for (const QString &folder : {QFileInfo(besidePath).absolutePath(), QDir::tempPath()}) {
+        // A device or a pipe (or /dev/stdout) keeps no files beside it.
+        const QString absolute = QFileInfo(besidePath).absoluteFilePath();
+        const bool direct = !safeio::notRegularFileReason(besidePath).isEmpty() ||
+                            absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
+        QStringList folders{QDir::tempPath()};
+        if (!direct)
+            folders.prepend(QFileInfo(absolute).absolutePath());
+        for (const QString &folder : folders) {
             const QByteArray dir = QFile::encodeName(folder);
 #ifdef O_TMPFILE
             m_fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
