@@ -891,8 +891,12 @@ bool GltfSceneSink::Impl::addMaterials()
         QString reason;
         QFile source;
         const int fd = safeio::openRegularForReading(absolute, &reason);
-        if (fd < 0 || !source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        if (fd < 0)
             return -1;
+        if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return -1;
+        }
         const qint64 size = source.size();
         if (size > kMaxEmbeddedImage)
             return -1;
