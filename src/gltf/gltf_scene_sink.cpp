@@ -3,6 +3,7 @@
 #include "common/safe_output.h"
 
 #include "fbx/fbx_matrix.h"
+#include "gltf/gltf_buffer_output.h"
 #include "gltf/gltf_geometry.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -26,7 +26,6 @@
 #include <sstream>
 #include <utility>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace Gltf {
@@ -47,149 +46,6 @@ constexpr std::size_t kMaxBufferBytes = std::size_t(0xFFFFFFFFu) - (std::size_t(
 constexpr qint64 kMaxEmbeddedImage = qint64(512) << 20;
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// An unnamed file for the binary chunk of a .glb, which must follow the JSON
-// that is only known at the end. It has no name from the start, so it
-// vanishes with its descriptor on every path, a crash included. It lies in
-// the output's folder (the output's file system holds the bytes either way)
-// or, where that folder takes none (a device under /dev), in the temporary
-// folder.
-class ScratchFile {
-public:
-    ScratchFile() = default;
-    ~ScratchFile() { close(); }
-    ScratchFile(const ScratchFile &) = delete;
-    ScratchFile &operator=(const ScratchFile &) = delete;
-
-    bool open(const QString &besidePath, QString *reason)
-    {
-        close();
-        int error = 0;
-        // A device or a pipe (or /dev/stdout) keeps no files beside it.
-        const QString absolute = QFileInfo(besidePath).absoluteFilePath();
-        const bool direct = !safeio::notRegularFileReason(besidePath).isEmpty() ||
-                            absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
-        QStringList folders{QDir::tempPath()};
-        if (!direct)
-            folders.prepend(QFileInfo(absolute).absolutePath());
-        for (const QString &folder : folders) {
-            const QByteArray dir = QFile::encodeName(folder);
-#ifdef O_TMPFILE
-            m_fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-            if (m_fd >= 0)
-                return true;
-#endif
-            QByteArray name = dir + "/.quarrion-glb-XXXXXX";
-            m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (m_fd >= 0) {
-                ::unlink(name.constData());
-                return true;
-            }
-            error = errno;
-        }
-        *reason = systemReason(error);
-        return false;
-    }
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    bool write(const unsigned char *data, std::size_t size, int *error)
-    {
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                *error = n < 0 ? errno : ENOSPC;
-                return false;
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    // Exactly `size` bytes from `offset`.
-    bool read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error)
-    {
-        while (size > 0) {
-            const ssize_t n = ::pread(m_fd, data, size, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                *error = n < 0 ? errno : EIO;
-                return false;
-            }
-            data += n;
-            offset += static_cast<std::uint64_t>(n);
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// The binary buffer as it is made: bytes gathered in one block and handed
-// on (to the .bin output or the scratch file) whenever it fills.
-class BufferWriter {
-public:
-    static constexpr std::size_t kBlock = std::size_t(1) << 20;
-
-    // `write(data, size)` takes each full block; false stops the writer.
-    explicit BufferWriter(std::function<bool(const unsigned char *, std::size_t)> write)
-        : m_write(std::move(write)), m_block(kBlock)
-    {
-    }
-    std::uint64_t size() const { return m_size; }
-    bool failed() const { return m_failed; }
-
-    bool put(const void *data, std::size_t size)
-    {
-        const auto *bytes = static_cast<const unsigned char *>(data);
-        while (size > 0 && !m_failed) {
-            if (m_used == 0 && size >= kBlock) {
-                // A large piece goes on as it is.
-                if (!m_write(bytes, size))
-                    m_failed = true;
-                m_size += size;
-                return !m_failed;
-            }
-            const std::size_t n = std::min(size, kBlock - m_used);
-            std::memcpy(m_block.data() + m_used, bytes, n);
-            m_used += n;
-            m_size += n;
-            bytes += n;
-            size -= n;
-            if (m_used == kBlock)
-                flush();
-        }
-        return !m_failed;
-    }
-    // Zero bytes up to the next multiple of four.
-    bool align()
-    {
-        static const unsigned char kZeros[4] = {0, 0, 0, 0};
-        return put(kZeros, static_cast<std::size_t>((4 - m_size % 4) % 4));
-    }
-    bool flush()
-    {
-        if (m_used > 0 && !m_failed && !m_write(m_block.data(), m_used))
-            m_failed = true;
-        m_used = 0;
-        return !m_failed;
-    }
-
-private:
-    std::function<bool(const unsigned char *, std::size_t)> m_write;
-    std::vector<unsigned char> m_block;
-    std::size_t m_used = 0;
-    std::uint64_t m_size = 0;
-    bool m_failed = false;
-};
 
 // A mesh whose arrays are already decoded.
 class HeldArrays final : public Scene::MeshArrays {
