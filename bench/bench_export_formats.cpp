@@ -12,9 +12,10 @@
 // table shows the export's time, the floor's time, their ratio, the file size,
 // the size of the decoded arrays and of the largest one, and the peak memory
 // above the process' size before the arrays were made, also less the decoded
-// arrays and less the largest one. The sinks here get the mesh whole (as a
-// list's mesh comes when it was decoded before); an export of a list hands
-// the FBX sink one array at a time (bench_export).
+// arrays and less the largest one. The glb and gltf rows hand the glTF sink
+// one array at a time, made when it asks (as an export of a list does); the
+// others get the mesh whole (glb-whole: the glTF sink's mesh(); an export of
+// a list hands the FBX sink one array at a time, bench_export).
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_scene_sink.h"
@@ -65,52 +66,115 @@ long residentKiB(const char *field)
 }
 
 // side x side vertices: (side - 1)^2 * 2 grid triangles, padded with
-// degenerate ones to 2 x side^2 (1000: 1,996,002 and 2,000,000).
-Scene::Mesh decodedMesh()
+// degenerate ones to 2 x side^2 (1000: 1,996,002 and 2,000,000). Each part
+// is made on its own, as a decoder gives it.
+void makePart(Scene::Mesh &m, Scene::MeshPart part)
+{
+    using Scene::MeshPart;
+    switch (part) {
+    case MeshPart::Positions:
+        m.Positions.resize(kVertices * 3);
+        for (std::size_t v = 0; v < kVertices; ++v) {
+            const double x = double(v % kSide), y = double(v / kSide);
+            m.Positions[3 * v] = x;
+            m.Positions[3 * v + 1] = y;
+            m.Positions[3 * v + 2] = std::sin(x * 0.01) * std::cos(y * 0.013) * 20.0;
+        }
+        break;
+    case MeshPart::Normals:
+        m.Normals.resize(kVertices * 3);
+        for (std::size_t v = 0; v < kVertices; ++v) {
+            const double x = double(v % kSide), y = double(v / kSide);
+            const double nx = -0.2 * std::cos(x * 0.01), ny = 0.26 * std::sin(y * 0.013),
+                         len = std::sqrt(nx * nx + ny * ny + 1);
+            m.Normals[3 * v] = nx / len;
+            m.Normals[3 * v + 1] = ny / len;
+            m.Normals[3 * v + 2] = 1 / len;
+        }
+        break;
+    case MeshPart::UVSet: {
+        std::vector<double> &uv = m.UVSets.at(0).Values;
+        uv.resize(kVertices * 2);
+        for (std::size_t v = 0; v < kVertices; ++v) {
+            uv[2 * v] = double(v % kSide) / (kSide - 1);
+            uv[2 * v + 1] = double(v / kSide) / (kSide - 1);
+        }
+        break;
+    }
+    case MeshPart::Colors:
+        m.Colors.resize(kVertices * 4);
+        for (std::size_t v = 0; v < kVertices; ++v) {
+            m.Colors[4 * v] = double(v % kSide) / kSide;
+            m.Colors[4 * v + 1] = double(v / kSide) / kSide;
+            m.Colors[4 * v + 2] = 0.5;
+            m.Colors[4 * v + 3] = 1.0;
+        }
+        break;
+    case MeshPart::Faces: {
+        const std::size_t kTriangles = 2 * kVertices;
+        m.FaceSize = 3;
+        m.FaceVertices.reserve(kTriangles * 3);
+        auto triangle = [&](int a, int b, int c) { m.FaceVertices.insert(m.FaceVertices.end(), {a, b, c}); };
+        for (int y = 0; y + 1 < kSide; ++y)
+            for (int x = 0; x + 1 < kSide; ++x) {
+                const int a = y * kSide + x;
+                triangle(a, a + 1, a + kSide + 1);
+                triangle(a, a + kSide + 1, a + kSide);
+            }
+        while (m.polygonCount() < kTriangles)
+            triangle(0, 1, 1);
+        break;
+    }
+    case MeshPart::Materials:
+        // One material: nothing per face.
+        m.UsedMaterials = {0};
+        m.AllSameMaterial = true;
+        break;
+    case MeshPart::Tangents:
+    case MeshPart::Binormals:
+    case MeshPart::Influences:
+        break;
+    }
+}
+
+Scene::Mesh meshHead()
 {
     Scene::Mesh m;
     m.Name = QStringLiteral("Grid");
-    m.Positions.resize(kVertices * 3);
-    m.Normals.resize(kVertices * 3);
-    m.Colors.resize(kVertices * 4);
     Scene::UVSet uv;
     uv.Label = QStringLiteral("UVMap");
-    uv.Values.resize(kVertices * 2);
-    for (std::size_t v = 0; v < kVertices; ++v) {
-        const double x = double(v % kSide), y = double(v / kSide);
-        const double z = std::sin(x * 0.01) * std::cos(y * 0.013) * 20.0;
-        m.Positions[3 * v] = x;
-        m.Positions[3 * v + 1] = y;
-        m.Positions[3 * v + 2] = z;
-        const double nx = -0.2 * std::cos(x * 0.01), ny = 0.26 * std::sin(y * 0.013), len = std::sqrt(nx * nx + ny * ny + 1);
-        m.Normals[3 * v] = nx / len;
-        m.Normals[3 * v + 1] = ny / len;
-        m.Normals[3 * v + 2] = 1 / len;
-        uv.Values[2 * v] = x / (kSide - 1);
-        uv.Values[2 * v + 1] = y / (kSide - 1);
-        m.Colors[4 * v] = x / kSide;
-        m.Colors[4 * v + 1] = y / kSide;
-        m.Colors[4 * v + 2] = 0.5;
-        m.Colors[4 * v + 3] = 1.0;
-    }
     m.UVSets.push_back(std::move(uv));
-    const std::size_t kTriangles = 2 * kVertices;
-    m.FaceSize = 3;
-    m.FaceVertices.reserve(kTriangles * 3);
-    auto triangle = [&](int a, int b, int c) { m.FaceVertices.insert(m.FaceVertices.end(), {a, b, c}); };
-    for (int y = 0; y + 1 < kSide; ++y)
-        for (int x = 0; x + 1 < kSide; ++x) {
-            const int a = y * kSide + x;
-            triangle(a, a + 1, a + kSide + 1);
-            triangle(a, a + kSide + 1, a + kSide);
-        }
-    while (m.polygonCount() < kTriangles)
-        triangle(0, 1, 1);
-    // One material: nothing per face.
-    m.UsedMaterials = {0};
-    m.AllSameMaterial = true;
     return m;
 }
+
+constexpr Scene::MeshPart kParts[] = {Scene::MeshPart::Positions, Scene::MeshPart::Normals, Scene::MeshPart::UVSet,
+                                      Scene::MeshPart::Colors,    Scene::MeshPart::Faces,   Scene::MeshPart::Materials};
+
+Scene::Mesh decodedMesh()
+{
+    Scene::Mesh m = meshHead();
+    for (const Scene::MeshPart part : kParts)
+        makePart(m, part);
+    return m;
+}
+
+// The arrays made when a sink asks, as the scene decoder hands them; the
+// time spent making them is not the export's.
+class MadeArrays final : public Scene::MeshArrays {
+public:
+    double making = 0;
+    void load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t) override
+    {
+        const Clock::time_point start = Clock::now();
+        makePart(mesh, part);
+        making += seconds(start, Clock::now());
+    }
+    void loadAll(Scene::Mesh &mesh) override
+    {
+        for (const Scene::MeshPart part : kParts)
+            makePart(mesh, part);
+    }
+};
 
 std::size_t decodedBytes(const Scene::Mesh &m)
 {
@@ -151,12 +215,35 @@ bool exportFbx(const QString &out, CompactFbxBuilder::FbxBuilderFactory factory,
 int child(const QString &format, const QString &out)
 {
     const long base = residentKiB("VmRSS:");
-    Scene::Mesh mesh = decodedMesh();
-    const std::size_t decoded = decodedBytes(mesh);
-    const std::size_t largest = largestBytes(mesh);
+    // The streamed rows measure the arrays one at a time, each made and
+    // freed before the export (so no more than the largest is ever held).
+    const bool streamed = format == QLatin1String("glb") || format == QLatin1String("gltf");
+    Scene::Mesh mesh;
+    std::size_t decoded = 0, largest = 0;
+    if (streamed) {
+        for (const Scene::MeshPart part : kParts) {
+            Scene::Mesh one = meshHead();
+            makePart(one, part);
+            decoded += decodedBytes(one);
+            largest = std::max(largest, largestBytes(one));
+        }
+        mesh = meshHead();
+    } else {
+        mesh = decodedMesh();
+        decoded = decodedBytes(mesh);
+        largest = largestBytes(mesh);
+    }
     const Clock::time_point start = Clock::now();
+    double making = 0;
     bool ok = false;
-    if (format == QLatin1String("glb")) {
+    if (streamed) {
+        Gltf::GltfSceneSink sink(out, format == QLatin1String("glb") ? Gltf::Container::Binary : Gltf::Container::Text);
+        MadeArrays arrays;
+        ok = sink.begin(sceneInfo()) && sink.streamMesh(mesh, arrays) && sink.finish();
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(sink.errorString()));
+        making = arrays.making;
+    } else if (format == QLatin1String("glb-whole")) {
         Gltf::GltfSceneSink sink(out, Gltf::Container::Binary);
         ok = sink.begin(sceneInfo()) && sink.mesh(mesh) && sink.finish();
         if (!ok)
@@ -172,7 +259,7 @@ int child(const QString &format, const QString &out)
     } else {
         ok = exportFbx(out, CompactFbxBuilder::asciiFbxBuilderFactory(), std::move(mesh));
     }
-    const double t = seconds(start, Clock::now());
+    const double t = seconds(start, Clock::now()) - making;
     const long peak = residentKiB("VmHWM:");
     if (!ok)
         return 1;
@@ -227,8 +314,15 @@ int main(int argc, char **argv)
                 2 * kVertices, repeat);
     std::printf("%-11s %9s %9s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s", "ratio",
                 "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
-    for (const char *format : {"glb", "fbx-binary", "fbx-text"}) {
+    for (const char *format : {"glb", "gltf", "glb-whole", "fbx-binary", "fbx-text"}) {
         const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
+        // A .gltf's size is its JSON and its .bin together.
+        const auto outputSize = [&] {
+            qint64 size = QFileInfo(out).size();
+            if (QLatin1String(format) == QLatin1String("gltf"))
+                size += QFileInfo(Gltf::GltfSceneSink::binaryPathFor(out)).size();
+            return size;
+        };
         double best = -1, floor = -1;
         double decoded = 0, peak = 0, largest = 0;
         for (int r = 0; r < repeat; ++r) {
@@ -246,13 +340,13 @@ int main(int argc, char **argv)
             largest = f.value(3).toDouble();
             if (best < 0 || t < best)
                 best = t;
-            const double w = writeFloor(dir.filePath(QStringLiteral("floor.bin")), QFileInfo(out).size());
+            const double w = writeFloor(dir.filePath(QStringLiteral("floor.bin")), outputSize());
             if (floor < 0 || (w >= 0 && w < floor))
                 floor = w;
         }
         const double mib = 1024.0 * 1024.0;
         std::printf("%-11s %9.3f %9.3f %7.2f %10.1f %12.1f %12.1f %10.1f %9.1f %11.1f\n", format, best, floor,
-                    best / floor, QFileInfo(out).size() / mib, decoded / mib, largest / mib, peak / mib,
+                    best / floor, outputSize() / mib, decoded / mib, largest / mib, peak / mib,
                     (peak - decoded) / mib, (peak - largest) / mib);
         QFile::remove(dir.filePath(QStringLiteral("floor.bin")));
     }

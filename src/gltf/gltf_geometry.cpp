@@ -132,8 +132,13 @@ std::array<double, 4> quaternionFromEulerXYZ(const Scene::Vector3 &degrees)
 
 std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, bool *badRange)
 {
+    return firstIndexOutOfRange(mesh, mesh.vertexCount(), badRange);
+}
+
+std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, std::size_t vertexCount, bool *badRange)
+{
     *badRange = false;
-    const std::int64_t vertices = static_cast<std::int64_t>(mesh.vertexCount());
+    const std::int64_t vertices = static_cast<std::int64_t>(vertexCount);
     const std::size_t faces = mesh.polygonCount();
     if (faces > 0 && mesh.FaceSize <= 0) {
         std::int64_t previous = 0;
@@ -187,6 +192,37 @@ void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out)
     }
 }
 
+bool fanTrianglesInBlocks(const Scene::Mesh &mesh, int material, std::size_t blockIndices,
+                          const std::function<bool(const std::uint32_t *, std::size_t)> &emit)
+{
+    blockIndices = std::max<std::size_t>(3, blockIndices / 3 * 3);
+    std::vector<std::uint32_t> block(blockIndices);
+    std::size_t used = 0;
+    const std::size_t faces = mesh.polygonCount();
+    const bool perFace = mesh.FaceMaterials.size() == faces;
+    for (std::size_t f = 0; f < faces; ++f) {
+        if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
+            continue;
+        const auto begin = static_cast<std::size_t>(mesh.faceStart(f));
+        const auto end = static_cast<std::size_t>(mesh.faceEnd(f));
+        if (end < begin + 3)
+            continue;
+        const auto first = static_cast<std::uint32_t>(mesh.FaceVertices[begin]);
+        for (std::size_t i = begin + 1; i + 1 < end; ++i) {
+            if (used == blockIndices) {
+                if (!emit(block.data(), used))
+                    return false;
+                used = 0;
+            }
+            block[used] = first;
+            block[used + 1] = static_cast<std::uint32_t>(mesh.FaceVertices[i]);
+            block[used + 2] = static_cast<std::uint32_t>(mesh.FaceVertices[i + 1]);
+            used += 3;
+        }
+    }
+    return used == 0 || emit(block.data(), used);
+}
+
 std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
 {
     std::vector<std::uint32_t> triangles(fanIndexCount(mesh, material));
@@ -215,29 +251,20 @@ std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh)
     return used;
 }
 
-JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t vertexCount,
-                    const std::vector<int> &jointOfBone)
+std::size_t vertexJoints(const Scene::Influence *begin, const Scene::Influence *end,
+                         const std::vector<int> &jointOfBone, std::uint16_t *j, float *w)
 {
     constexpr std::size_t kSlots = 8;
-    JointSets sets;
-    // The output arrays double as the per-vertex lists while influences are
-    // gathered (weights in float: 49 bytes per vertex in all).
-    sets.Joints.assign(vertexCount * kSlots, 0);
-    sets.Weights.assign(vertexCount * kSlots, 0.0f);
-    std::vector<std::uint8_t> used(vertexCount, 0);
-
-    for (const Scene::Influence &influence : influences) {
-        if (influence.Vertex < 0 || static_cast<std::size_t>(influence.Vertex) >= vertexCount)
-            continue;
+    std::fill(j, j + kSlots, std::uint16_t(0));
+    std::fill(w, w + kSlots, 0.0f);
+    std::size_t n = 0;
+    for (const Scene::Influence *in = begin; in != end; ++in) {
+        const Scene::Influence &influence = *in;
         if (influence.Bone < 0 || static_cast<std::size_t>(influence.Bone) >= jointOfBone.size())
             continue;
         const int joint = jointOfBone[static_cast<std::size_t>(influence.Bone)];
         if (joint < 0 || joint > 0xFFFF || !(influence.Weight > 0) || !finite(influence.Weight))
             continue;
-        const std::size_t v = static_cast<std::size_t>(influence.Vertex);
-        std::uint16_t *j = &sets.Joints[v * kSlots];
-        float *w = &sets.Weights[v * kSlots];
-        std::size_t n = used[v];
         // The same joint twice (a list not merged per bone) adds up.
         float weight = safeWeight(influence.Weight);
         for (std::size_t k = 0; k < n; ++k)
@@ -256,10 +283,8 @@ JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t
         std::size_t at = 0;
         while (at < n && w[at] >= weight)
             ++at;
-        if (at >= kSlots) {
-            used[v] = static_cast<std::uint8_t>(n);
+        if (at >= kSlots)
             continue;
-        }
         const std::size_t last = std::min(n, kSlots - 1);
         for (std::size_t m = last; m > at; --m) {
             j[m] = j[m - 1];
@@ -267,30 +292,54 @@ JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t
         }
         j[at] = static_cast<std::uint16_t>(joint);
         w[at] = weight;
-        used[v] = static_cast<std::uint8_t>(std::min(n + 1, kSlots));
+        n = std::min(n + 1, kSlots);
     }
 
+    if (n == 0) {
+        j[0] = 0;
+        w[0] = 1.0f;
+        return 0;
+    }
+    double sum = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        sum += w[k];
+    // Float weights; the strongest takes what rounding leaves, so the
+    // float32 sum is 1.
+    float rest = 0.0f;
+    for (std::size_t k = n; k-- > 1;) {
+        w[k] = static_cast<float>(w[k] / sum);
+        rest += w[k];
+    }
+    w[0] = 1.0f - rest;
+    return n;
+}
+
+JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t vertexCount,
+                    const std::vector<int> &jointOfBone)
+{
+    constexpr std::size_t kSlots = 8;
+    JointSets sets;
+    sets.Joints.assign(vertexCount * kSlots, 0);
+    sets.Weights.assign(vertexCount * kSlots, 0.0f);
+    // Each vertex's influences together, in the order given.
+    const auto byVertex = [](const Scene::Influence &a, const Scene::Influence &b) { return a.Vertex < b.Vertex; };
+    std::vector<Scene::Influence> sorted;
+    const std::vector<Scene::Influence> *list = &influences;
+    if (!std::is_sorted(influences.begin(), influences.end(), byVertex)) {
+        sorted = influences;
+        std::stable_sort(sorted.begin(), sorted.end(), byVertex);
+        list = &sorted;
+    }
+    const Scene::Influence *in = list->data();
+    const Scene::Influence *const end = in + list->size();
+    while (in != end && in->Vertex < 0)
+        ++in;
     for (std::size_t v = 0; v < vertexCount; ++v) {
-        const std::size_t n = used[v];
-        float *w = &sets.Weights[v * kSlots];
-        if (n == 0) {
-            sets.Joints[v * kSlots] = 0;
-            w[0] = 1.0f;
-            continue;
-        }
-        if (n > 4)
+        const Scene::Influence *group = in;
+        while (in != end && static_cast<std::size_t>(in->Vertex) == v)
+            ++in;
+        if (vertexJoints(group, in, jointOfBone, &sets.Joints[v * kSlots], &sets.Weights[v * kSlots]) > 4)
             sets.TwoSets = true;
-        double sum = 0;
-        for (std::size_t k = 0; k < n; ++k)
-            sum += w[k];
-        // Float weights; the strongest takes what rounding leaves, so the
-        // float32 sum is 1.
-        float rest = 0.0f;
-        for (std::size_t k = n; k-- > 1;) {
-            w[k] = static_cast<float>(w[k] / sum);
-            rest += w[k];
-        }
-        w[0] = 1.0f - rest;
     }
     return sets;
 }

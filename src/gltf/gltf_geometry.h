@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material);
 std::size_t fanIndexCount(const Scene::Mesh &mesh, int material);
 void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out);
 
+// The same in blocks: the triangles are handed to `emit` (a block of up to
+// `blockIndices` indices, a multiple of 3) as they are made; a false return
+// of `emit` stops and is returned.
+bool fanTrianglesInBlocks(const Scene::Mesh &mesh, int material, std::size_t blockIndices,
+                          const std::function<bool(const std::uint32_t *, std::size_t)> &emit);
+
 // The distinct FaceMaterials entries, ascending; {-1} (all faces together)
 // when FaceMaterials is empty (the mesh's one material) or does not hold one
 // entry per face; empty without faces.
@@ -48,6 +55,8 @@ std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh);
 // The first face vertex outside [0, vertexCount), or nullopt when all are in
 // range (also when a face range is malformed: then `badRange` is set).
 std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, bool *badRange);
+// The same against `vertexCount` vertices (the positions may be gone).
+std::optional<std::int64_t> firstIndexOutOfRange(const Scene::Mesh &mesh, std::size_t vertexCount, bool *badRange);
 
 // Up to eight influences of every vertex: joint slots 0-3 and 4-7 with their
 // weights, the strongest first, as float32 values that sum to exactly 1.
@@ -61,6 +70,11 @@ struct JointSets {
 };
 JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t vertexCount,
                     const std::vector<int> &jointOfBone);
+// The eight slots of one vertex from its influences [begin, end) (all of one
+// vertex, in the order jointSets would meet them), by the same rules; the
+// number of slots in use (0: fully on joint 0).
+std::size_t vertexJoints(const Scene::Influence *begin, const Scene::Influence *end,
+                         const std::vector<int> &jointOfBone, std::uint16_t *joints, float *weights);
 
 // "image/png" or "image/jpeg" when the bytes start like such an image, else
 // empty.

@@ -3,6 +3,7 @@
 #include "common/safe_output.h"
 
 #include "fbx/fbx_matrix.h"
+#include "gltf/gltf_buffer_output.h"
 #include "gltf/gltf_geometry.h"
 
 #include <QCoreApplication>
@@ -19,12 +20,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
-#include <ostream>
 #include <sstream>
-#include <streambuf>
 #include <utility>
+
+#include <unistd.h>
 
 namespace Gltf {
 
@@ -43,56 +45,13 @@ constexpr std::size_t kMaxBufferBytes = std::size_t(0xFFFFFFFFu) - (std::size_t(
 // Texture files larger than this are referenced, not embedded.
 constexpr qint64 kMaxEmbeddedImage = qint64(512) << 20;
 
-// A std::ostream onto a QIODevice that remembers a failed write.
-class DeviceStreamBuf : public std::streambuf {
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A mesh whose arrays are already decoded.
+class HeldArrays final : public Scene::MeshArrays {
 public:
-    explicit DeviceStreamBuf(safeio::SafeOutput *device) : m_device(device) { setp(m_buffer, m_buffer + sizeof m_buffer); }
-    ~DeviceStreamBuf() override { sync(); }
-    bool failed() const { return m_failed; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (!drain())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char *s, std::streamsize n) override
-    {
-        if (n > static_cast<std::streamsize>(epptr() - pptr())) {
-            if (!drain())
-                return 0;
-            if (n >= static_cast<std::streamsize>(sizeof m_buffer)) {
-                if (!m_device->write(s, n)) {
-                    m_failed = true;
-                    return 0;
-                }
-                return n;
-            }
-        }
-        std::memcpy(pptr(), s, static_cast<std::size_t>(n));
-        pbump(static_cast<int>(n));
-        return n;
-    }
-    int sync() override { return drain() ? 0 : -1; }
-
-private:
-    bool drain()
-    {
-        const qint64 n = pptr() - pbase();
-        if (n > 0 && !m_device->write(pbase(), n))
-            m_failed = true;
-        setp(m_buffer, m_buffer + sizeof m_buffer);
-        return !m_failed;
-    }
-
-    safeio::SafeOutput *m_device;
-    char m_buffer[1 << 16];
-    bool m_failed = false;
+    void load(Scene::Mesh &, Scene::MeshPart, std::size_t) override {}
+    void loadAll(Scene::Mesh &) override {}
 };
 
 float safeFloat(double v)
@@ -140,6 +99,11 @@ struct GltfSceneSink::Impl {
 
     std::unique_ptr<safeio::SafeOutput> file;
     std::unique_ptr<safeio::SafeOutput> binFile;
+    // The binary buffer's bytes go out as they are made: into the .bin
+    // output, or for a .glb into the scratch file until the JSON is known.
+    ScratchFile scratch;
+    std::unique_ptr<BufferWriter> buffer;
+    int scratchError = 0;
 
     tinygltf::Model model;
     Scene::SceneInfo info;
@@ -152,15 +116,20 @@ struct GltfSceneSink::Impl {
     using TexCoords = std::pair<int, int>;
     std::vector<std::optional<TexCoords>> texCoords;
     std::vector<std::pair<int, TexCoords>> variants;
+    // The mesh being written, for the messages.
+    int meshIndex = 0;
+    QString meshName;
 
     bool fail(const QString &message)
     {
-        error = message;
+        if (!failed)
+            error = message;
         failed = true;
         if (file)
             file->cancel();
         if (binFile)
             binFile->cancel();
+        scratch.close();
         return false;
     }
 
@@ -177,37 +146,35 @@ struct GltfSceneSink::Impl {
         return out.errorString().isEmpty() ? tr("cannot write %1").arg(QDir::toNativeSeparators(filePath))
                                            : out.errorString();
     }
-
-    std::vector<unsigned char> &data() { return model.buffers[0].data; }
-
-    // Room for `bytes` more, growing by at least half so that many meshes
-    // do not copy the buffer again and again.
-    bool reserve(std::size_t bytes)
+    // Why the buffer could not be written.
+    bool failBuffer()
     {
-        std::vector<unsigned char> &buffer = data();
-        if (bytes > kMaxBufferBytes || buffer.size() > kMaxBufferBytes - bytes)
-            return false;
-        const std::size_t needed = buffer.size() + bytes;
-        if (needed > buffer.capacity())
-            buffer.reserve(std::max(needed, std::min(kMaxBufferBytes, buffer.capacity() + buffer.capacity() / 2)));
-        return true;
+        if (container == Container::Text)
+            return fail(reasonOf(*binFile, GltfSceneSink::binaryPathFor(path)));
+        return fail(tr("cannot write %1: %2").arg(path, systemReason(scratchError)));
     }
 
-    // Appends a buffer view of `bytes` (4-byte aligned) and returns where its
-    // bytes go; the pointer holds until the next append.
-    unsigned char *appendView(std::size_t bytes, int target, int *viewIndex)
+    // Starts a buffer view of `bytes` (at the next multiple of four); false
+    // when the buffer would pass what a glTF file can hold.
+    bool beginView(std::size_t bytes)
     {
-        std::vector<unsigned char> &buffer = data();
-        const std::size_t offset = (buffer.size() + 3) / 4 * 4;
-        buffer.resize(offset + bytes);
+        const std::uint64_t offset = (buffer->size() + 3) / 4 * 4;
+        if (bytes > kMaxBufferBytes || offset > kMaxBufferBytes - bytes)
+            return fail(tr("mesh %1 (%2) makes the scene too large for glTF (more than 4 GiB of data)")
+                            .arg(meshIndex)
+                            .arg(meshName));
+        return buffer->align() || failBuffer();
+    }
+    // The view from `offset` to the end of the buffer; its index.
+    int endView(std::uint64_t offset, int target)
+    {
         tinygltf::BufferView view;
         view.buffer = 0;
-        view.byteOffset = offset;
-        view.byteLength = bytes;
+        view.byteOffset = static_cast<std::size_t>(offset);
+        view.byteLength = static_cast<std::size_t>(buffer->size() - offset);
         view.target = target;
         model.bufferViews.push_back(std::move(view));
-        *viewIndex = static_cast<int>(model.bufferViews.size() - 1);
-        return buffer.data() + offset;
+        return static_cast<int>(model.bufferViews.size() - 1);
     }
 
     int addAccessor(int view, int componentType, int type, std::size_t count, bool normalized = false)
@@ -222,22 +189,42 @@ struct GltfSceneSink::Impl {
         return static_cast<int>(model.accessors.size() - 1);
     }
 
-    // A float accessor of `components` per element filled by `fill(element, out)`.
+    // A view of `count` elements of `components` values of T, filled by
+    // `fill(element, out)` a block at a time; the view's index, -1 on failure.
+    template <typename T, typename Fill>
+    int fillView(std::size_t count, std::size_t components, int target, Fill fill)
+    {
+        if (!beginView(count * components * sizeof(T)))
+            return -1;
+        const std::uint64_t offset = buffer->size();
+        const std::size_t perBlock = std::max<std::size_t>(1, (std::size_t(64) << 10) / components);
+        std::vector<T> block(std::min(count, perBlock) * components);
+        for (std::size_t first = 0; first < count; first += perBlock) {
+            const std::size_t n = std::min(perBlock, count - first);
+            for (std::size_t i = 0; i < n; ++i)
+                fill(first + i, block.data() + i * components);
+            if (!buffer->put(block.data(), n * components * sizeof(T))) {
+                failBuffer();
+                return -1;
+            }
+        }
+        return endView(offset, target);
+    }
+
+    // A float accessor of `components` per element; -1 on failure.
     template <typename Fill>
     int floatAccessor(std::size_t count, int type, std::size_t components, int target, Fill fill)
     {
-        int view = -1;
-        auto *out = reinterpret_cast<float *>(appendView(count * components * sizeof(float), target, &view));
-        for (std::size_t i = 0; i < count; ++i)
-            fill(i, out + i * components);
-        return addAccessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count);
+        const int view = fillView<float>(count, components, target, fill);
+        return view < 0 ? -1 : addAccessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count);
     }
 
     bool begin(const Scene::SceneInfo &sceneInfo);
-    bool mesh(Scene::Mesh &mesh);
+    bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held);
+    bool writeSkin(Scene::Mesh &mesh, std::size_t n, std::map<std::string, int> &attributes);
     bool finish();
     void addBones();
-    void addMaterials();
+    bool addMaterials();
     bool writeBinary();
     bool writeText();
 };
@@ -252,7 +239,7 @@ GltfSceneSink::~GltfSceneSink() = default;
 
 QString GltfSceneSink::errorString() const { return d->error; }
 
-std::size_t GltfSceneSink::bufferBytes() const { return d->model.buffers.empty() ? 0 : d->model.buffers[0].data.size(); }
+std::size_t GltfSceneSink::bufferBytes() const { return d->buffer ? static_cast<std::size_t>(d->buffer->size()) : 0; }
 
 QString GltfSceneSink::binaryPathFor(const QString &gltfPath)
 {
@@ -262,7 +249,15 @@ QString GltfSceneSink::binaryPathFor(const QString &gltfPath)
 }
 
 bool GltfSceneSink::begin(const Scene::SceneInfo &info) { return d->begin(info); }
-bool GltfSceneSink::mesh(Scene::Mesh &mesh) { return d->mesh(mesh); }
+bool GltfSceneSink::mesh(Scene::Mesh &mesh)
+{
+    HeldArrays held;
+    return d->streamMesh(mesh, held, true);
+}
+bool GltfSceneSink::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
+{
+    return d->streamMesh(mesh, arrays, false);
+}
 bool GltfSceneSink::finish() { return d->finish(); }
 
 bool GltfSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
@@ -272,8 +267,21 @@ bool GltfSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
     begun = true;
     if (!openOutput(file, path))
         return false;
-    if (container == Container::Text && !openOutput(binFile, GltfSceneSink::binaryPathFor(path)))
-        return false;
+    if (container == Container::Text) {
+        if (!openOutput(binFile, GltfSceneSink::binaryPathFor(path)))
+            return false;
+        safeio::SafeOutput *bin = binFile.get();
+        buffer = std::make_unique<BufferWriter>([bin](const unsigned char *data, std::size_t size) {
+            return bin->write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+        });
+    } else {
+        QString reason;
+        if (!scratch.open(path, &reason))
+            return fail(tr("cannot create a temporary file beside %1: %2").arg(path, reason));
+        buffer = std::make_unique<BufferWriter>([this](const unsigned char *data, std::size_t size) {
+            return scratch.write(data, size, &scratchError);
+        });
+    }
 
     info = sceneInfo;
     model.asset.version = "2.0";
@@ -354,20 +362,13 @@ void GltfSceneSink::Impl::addBones()
     }
 }
 
-bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
+bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held)
 {
     if (!begun || failed)
         return fail(tr("the export was not started"));
-
-    bool badRange = false;
-    if (const std::optional<std::int64_t> index = firstIndexOutOfRange(mesh, &badRange))
-        return fail(tr("mesh %1 (%2) has the polygon vertex index %3, outside its %4 vertices")
-                        .arg(mesh.Index)
-                        .arg(mesh.Name)
-                        .arg(*index)
-                        .arg(mesh.vertexCount()));
-    if (badRange)
-        return fail(tr("mesh %1 (%2) has malformed polygon ranges").arg(mesh.Index).arg(mesh.Name));
+    using Scene::MeshPart;
+    meshIndex = mesh.Index;
+    meshName = mesh.Name;
 
     tinygltf::Node node;
     node.name = utf8(mesh.Name);
@@ -385,46 +386,35 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
         for (const double v : mesh.Scaling)
             node.scale.push_back(std::isfinite(v) ? v : 1.0);
 
+    // The polygon vertex indices must lie inside the vertices.
+    const auto checkFaces = [&](std::size_t vertices) {
+        bool badRange = false;
+        if (const std::optional<std::int64_t> index = firstIndexOutOfRange(mesh, vertices, &badRange))
+            return fail(tr("mesh %1 (%2) has the polygon vertex index %3, outside its %4 vertices")
+                            .arg(mesh.Index)
+                            .arg(mesh.Name)
+                            .arg(*index)
+                            .arg(vertices));
+        if (badRange)
+            return fail(tr("mesh %1 (%2) has malformed polygon ranges").arg(mesh.Index).arg(mesh.Name));
+        return true;
+    };
+
+    // Each array is taken when its bytes are made and freed after them, in
+    // the order of the buffer: POSITION, NORMAL, TANGENT, TEXCOORD_n,
+    // COLOR_0, the joints and weights, the inverse bind matrices, the
+    // indices of every primitive.
+    arrays.load(mesh, MeshPart::Positions);
     const std::size_t n = mesh.vertexCount();
     if (n == 0) {
+        release(mesh.Positions);
+        arrays.load(mesh, MeshPart::Faces);
+        if (!checkFaces(0))
+            return false;
         model.nodes.push_back(std::move(node));
         model.scenes[0].nodes.push_back(static_cast<int>(model.nodes.size() - 1));
         return true;
     }
-
-    const bool hasNormals = mesh.Normals.size() == 3 * n;
-    const bool hasTangents = hasNormals && mesh.Tangents.size() == 3 * n;
-    const bool hasBinormals = hasTangents && mesh.Binormals.size() == 3 * n;
-    const bool hasColors = mesh.Colors.size() == 4 * n;
-    const bool skinned = mesh.Skinned && info.WritesSkin && !boneNodes.empty();
-
-    // Faces per material: the distinct materials of the faces, ascending.
-    const std::size_t faces = mesh.polygonCount();
-    const std::vector<int> materials = faceMaterialsUsed(mesh);
-
-    // Room for the whole mesh at once.
-    std::size_t bytes = n * 12 + 4;
-    if (hasNormals)
-        bytes += n * 12 + 4;
-    if (hasTangents)
-        bytes += n * 16 + 4;
-    for (const Scene::UVSet &set : mesh.UVSets)
-        if (set.Values.size() == 2 * n)
-            bytes += n * 8 + 4;
-    if (hasColors)
-        bytes += n * 16 + 4;
-    if (skinned)
-        bytes += n * 48 + info.Bones.size() * 64 + 16;
-    for (std::size_t f = 0; f < faces; ++f) {
-        const std::int64_t k = mesh.faceSize(f);
-        if (k >= 3)
-            bytes += static_cast<std::size_t>(k - 2) * 12;
-    }
-    bytes += materials.size() * 4;
-    if (!reserve(bytes))
-        return fail(tr("mesh %1 (%2) makes the scene too large for glTF (more than 4 GiB of data)")
-                        .arg(mesh.Index)
-                        .arg(mesh.Name));
 
     std::map<std::string, int> attributes;
 
@@ -442,41 +432,75 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
                                                    hi[c] = std::max(hi[c], out[c]);
                                                }
                                            });
+        if (accessor < 0)
+            return false;
         model.accessors[static_cast<std::size_t>(accessor)].minValues.assign(lo.begin(), lo.end());
         model.accessors[static_cast<std::size_t>(accessor)].maxValues.assign(hi.begin(), hi.end());
         attributes["POSITION"] = accessor;
         release(mesh.Positions);
     }
+
+    arrays.load(mesh, MeshPart::Normals);
+    const bool hasNormals = mesh.Normals.size() == 3 * n;
     if (hasNormals) {
         const double *v = mesh.Normals.data();
-        attributes["NORMAL"] = floatAccessor(n, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER,
-                                             [&](std::size_t i, float *out) {
-                                                 const std::array<float, 3> u = unitVector(v + 3 * i, {0, 0, 1});
-                                                 std::copy(u.begin(), u.end(), out);
-                                             });
+        const int accessor = floatAccessor(n, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER,
+                                           [&](std::size_t i, float *out) {
+                                               const std::array<float, 3> u = unitVector(v + 3 * i, {0, 0, 1});
+                                               std::copy(u.begin(), u.end(), out);
+                                           });
+        if (accessor < 0)
+            return false;
+        attributes["NORMAL"] = accessor;
+        arrays.load(mesh, MeshPart::Tangents);
     }
-    if (hasTangents) {
+    if (hasNormals && mesh.Tangents.size() == 3 * n) {
+        // TANGENT's w is the handedness of the frame: (N x T) . B, negative
+        // for a mirrored one. The products take the normals' place, then
+        // the binormals come (the tangents, when they can be decoded again,
+        // are freed meanwhile and come back after).
+        double *c = mesh.Normals.data();
         const double *t = mesh.Tangents.data();
-        const double *nv = mesh.Normals.data();
-        const double *b = hasBinormals ? mesh.Binormals.data() : nullptr;
-        attributes["TANGENT"] = floatAccessor(n, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER,
-                                              [&](std::size_t i, float *out) {
-                                                  const std::array<float, 3> u = unitVector(t + 3 * i, {1, 0, 0});
-                                                  std::copy(u.begin(), u.end(), out);
-                                                  float w = 1.0f;
-                                                  if (b) {
-                                                      const double *nn = nv + 3 * i;
-                                                      const double *bb = b + 3 * i;
-                                                      const double *tt = t + 3 * i;
-                                                      // (N x T) . B: negative for a mirrored frame.
-                                                      const double cx = nn[1] * tt[2] - nn[2] * tt[1];
-                                                      const double cy = nn[2] * tt[0] - nn[0] * tt[2];
-                                                      const double cz = nn[0] * tt[1] - nn[1] * tt[0];
-                                                      if (cx * bb[0] + cy * bb[1] + cz * bb[2] < 0)
-                                                          w = -1.0f;
-                                                  }
-                                                  out[3] = w;
-                                              });
+        for (std::size_t i = 0; i < n; ++i) {
+            double *nn = c + 3 * i;
+            const double *tt = t + 3 * i;
+            const double cx = nn[1] * tt[2] - nn[2] * tt[1];
+            const double cy = nn[2] * tt[0] - nn[0] * tt[2];
+            const double cz = nn[0] * tt[1] - nn[1] * tt[0];
+            nn[0] = cx;
+            nn[1] = cy;
+            nn[2] = cz;
+        }
+        if (!held)
+            release(mesh.Tangents);
+        std::vector<bool> mirrored;
+        arrays.load(mesh, MeshPart::Binormals);
+        if (mesh.Binormals.size() == 3 * n) {
+            mirrored.assign(n, false);
+            const double *b = mesh.Binormals.data();
+            for (std::size_t i = 0; i < n; ++i) {
+                const double *cc = c + 3 * i;
+                const double *bb = b + 3 * i;
+                if (cc[0] * bb[0] + cc[1] * bb[1] + cc[2] * bb[2] < 0)
+                    mirrored[i] = true;
+            }
+        }
+        release(mesh.Binormals);
+        release(mesh.Normals);
+        if (!held)
+            arrays.load(mesh, MeshPart::Tangents);
+        if (mesh.Tangents.size() == 3 * n) {
+            t = mesh.Tangents.data();
+            const int accessor = floatAccessor(n, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER,
+                                               [&](std::size_t i, float *out) {
+                                                   const std::array<float, 3> u = unitVector(t + 3 * i, {1, 0, 0});
+                                                   std::copy(u.begin(), u.end(), out);
+                                                   out[3] = !mirrored.empty() && mirrored[i] ? -1.0f : 1.0f;
+                                               });
+            if (accessor < 0)
+                return false;
+            attributes["TANGENT"] = accessor;
+        }
     }
     release(mesh.Normals);
     release(mesh.Tangents);
@@ -484,75 +508,59 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
 
     int setNumber = 0;
     std::vector<QString> uvLabels;
-    for (Scene::UVSet &set : mesh.UVSets) {
-        if (set.Values.size() != 2 * n)
+    for (std::size_t s = 0; s < mesh.UVSets.size(); ++s) {
+        Scene::UVSet &set = mesh.UVSets[s];
+        arrays.load(mesh, MeshPart::UVSet, s);
+        if (set.Values.size() != 2 * n) {
+            release(set.Values);
             continue;
+        }
         const double *uv = set.Values.data();
-        attributes["TEXCOORD_" + std::to_string(setNumber++)] =
+        const int accessor =
             floatAccessor(n, TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
                 out[0] = safeFloat(uv[2 * i]);
                 out[1] = safeFloat(1.0 - uv[2 * i + 1]);
             });
+        if (accessor < 0)
+            return false;
+        attributes["TEXCOORD_" + std::to_string(setNumber++)] = accessor;
         uvLabels.push_back(set.Label);
         release(set.Values);
     }
-    if (hasColors) {
+
+    arrays.load(mesh, MeshPart::Colors);
+    if (mesh.Colors.size() == 4 * n) {
         const double *c = mesh.Colors.data();
-        attributes["COLOR_0"] =
+        const int accessor =
             floatAccessor(n, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
                 for (std::size_t k = 0; k < 4; ++k) {
                     const double v = c[4 * i + k];
                     out[k] = std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f;
                 }
             });
+        if (accessor < 0)
+            return false;
+        attributes["COLOR_0"] = accessor;
     }
     release(mesh.Colors);
 
     int skinIndex = -1;
-    if (skinned) {
-        const JointSets sets = jointSets(mesh.Influences, n, jointOfBone);
-        release(mesh.Influences);
-        const bool wide = boneNodes.size() > 256;
-        const int jointType = wide ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-        const std::size_t jointBytes = wide ? 2 : 1;
-        for (std::size_t s = 0; s < (sets.TwoSets ? 2u : 1u); ++s) {
-            int view = -1;
-            unsigned char *out = appendView(n * 4 * jointBytes, TINYGLTF_TARGET_ARRAY_BUFFER, &view);
-            for (std::size_t i = 0; i < n; ++i)
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const std::uint16_t joint = sets.Joints[i * 8 + s * 4 + k];
-                    if (wide)
-                        std::memcpy(out + (i * 4 + k) * 2, &joint, 2);
-                    else
-                        out[i * 4 + k] = static_cast<unsigned char>(joint);
-                }
-            attributes["JOINTS_" + std::to_string(s)] = addAccessor(view, jointType, TINYGLTF_TYPE_VEC4, n);
-            const float *w = sets.Weights.data() + s * 4;
-            attributes["WEIGHTS_" + std::to_string(s)] = floatAccessor(
-                n, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER,
-                [&](std::size_t i, float *o) { std::copy(w + i * 8, w + i * 8 + 4, o); });
+    if (info.WritesSkin && !boneNodes.empty()) {
+        arrays.load(mesh, MeshPart::Influences);
+        if (mesh.Skinned) {
+            if (!writeSkin(mesh, n, attributes))
+                return false;
+            skinIndex = static_cast<int>(model.skins.size() - 1);
         }
-
-        // Mesh space to each joint's bind space.
-        const Scene::Matrix4 meshMatrix =
-            CompactFbxBuilder::composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling);
-        const std::vector<Scene::Bone> &bones = info.Bones;
-        const int inverseBind = floatAccessor(bones.size(), TINYGLTF_TYPE_MAT4, 16, 0, [&](std::size_t j, float *o) {
-            const Scene::Matrix4 m =
-                CompactFbxBuilder::multiplyMatrices(meshMatrix, CompactFbxBuilder::invertNodeMatrix(bones[j].Bind));
-            for (std::size_t k = 0; k < 16; ++k)
-                o[k] = safeFloat(m[k]);
-            // The last row of an affine matrix is exact.
-            o[3] = o[7] = o[11] = 0.0f;
-            o[15] = 1.0f;
-        });
-        tinygltf::Skin skin;
-        skin.name = utf8(mesh.Name);
-        skin.inverseBindMatrices = inverseBind;
-        skin.joints = boneNodes;
-        model.skins.push_back(std::move(skin));
-        skinIndex = static_cast<int>(model.skins.size() - 1);
+        release(mesh.Influences);
     }
+
+    arrays.load(mesh, MeshPart::Faces);
+    if (!checkFaces(n))
+        return false;
+    arrays.load(mesh, MeshPart::Materials);
+    // Faces per material: the distinct materials of the faces, ascending.
+    const std::vector<int> materials = faceMaterialsUsed(mesh);
 
     tinygltf::Mesh gltfMesh;
     gltfMesh.name = utf8(mesh.Name);
@@ -560,10 +568,15 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
         const std::size_t indexCount = fanIndexCount(mesh, material);
         if (indexCount == 0)
             continue;
-        int view = -1;
-        unsigned char *out =
-            appendView(indexCount * sizeof(std::uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, &view);
-        fanTrianglesInto(mesh, material, reinterpret_cast<std::uint32_t *>(out));
+        if (!beginView(indexCount * sizeof(std::uint32_t)))
+            return false;
+        const std::uint64_t offset = buffer->size();
+        if (!fanTrianglesInBlocks(mesh, material, std::size_t(3) << 15,
+                                  [&](const std::uint32_t *indices, std::size_t count) {
+                                      return buffer->put(indices, count * sizeof(std::uint32_t));
+                                  }))
+            return failBuffer();
+        const int view = endView(offset, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         tinygltf::Primitive primitive;
         primitive.attributes = attributes;
         primitive.indices =
@@ -616,10 +629,160 @@ bool GltfSceneSink::Impl::mesh(Scene::Mesh &mesh)
     return true;
 }
 
-void GltfSceneSink::Impl::addMaterials()
+// JOINTS_n / WEIGHTS_n from the influences, one vertex at a time (each pass
+// works the vertex's slots out again rather than holding them all), then the
+// inverse bind matrices and the skin.
+bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::map<std::string, int> &attributes)
+{
+    constexpr std::size_t kSlots = 8;
+    std::vector<Scene::Influence> &influences = mesh.Influences;
+    const auto byVertex = [](const Scene::Influence &a, const Scene::Influence &b) { return a.Vertex < b.Vertex; };
+    if (!std::is_sorted(influences.begin(), influences.end(), byVertex))
+        std::stable_sort(influences.begin(), influences.end(), byVertex);
+    const Scene::Influence *const all = influences.data();
+    const Scene::Influence *const end = all + influences.size();
+    const Scene::Influence *first = all;
+    while (first != end && first->Vertex < 0)
+        ++first;
+    // Calls `each(v, joints, weights)` for every vertex in order.
+    const auto forEachVertex = [&](auto each) {
+        std::uint16_t joints[kSlots];
+        float weights[kSlots];
+        const Scene::Influence *in = first;
+        for (std::size_t v = 0; v < n; ++v) {
+            const Scene::Influence *group = in;
+            while (in != end && static_cast<std::size_t>(in->Vertex) == v)
+                ++in;
+            const std::size_t used = vertexJoints(group, in, jointOfBone, joints, weights);
+            each(v, used, joints, weights);
+        }
+    };
+    bool twoSets = false;
+    forEachVertex([&](std::size_t, std::size_t used, const std::uint16_t *, const float *) {
+        twoSets = twoSets || used > 4;
+    });
+
+    const bool wide = boneNodes.size() > 256;
+    const int jointType = wide ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    const std::size_t jointBytes = wide ? 2 : 1;
+    std::vector<unsigned char> block;
+    for (std::size_t s = 0; s < (twoSets ? 2u : 1u); ++s) {
+        // The joints, a block at a time.
+        if (!beginView(n * 4 * jointBytes))
+            return false;
+        const std::uint64_t offset = buffer->size();
+        block.clear();
+        bool written = true;
+        forEachVertex([&](std::size_t, std::size_t, const std::uint16_t *joints, const float *) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::uint16_t joint = joints[s * 4 + k];
+                if (wide) {
+                    unsigned char bytes[2];
+                    std::memcpy(bytes, &joint, 2);
+                    block.insert(block.end(), bytes, bytes + 2);
+                } else {
+                    block.push_back(static_cast<unsigned char>(joint));
+                }
+            }
+            if (block.size() >= BufferWriter::kBlock) {
+                written = written && buffer->put(block.data(), block.size());
+                block.clear();
+            }
+        });
+        if (!written || !buffer->put(block.data(), block.size()))
+            return failBuffer();
+        attributes["JOINTS_" + std::to_string(s)] =
+            addAccessor(endView(offset, TINYGLTF_TARGET_ARRAY_BUFFER), jointType, TINYGLTF_TYPE_VEC4, n);
+
+        // The weights.
+        if (!beginView(n * 4 * sizeof(float)))
+            return false;
+        const std::uint64_t weightOffset = buffer->size();
+        std::vector<float> weightBlock;
+        weightBlock.reserve(BufferWriter::kBlock / sizeof(float) + 4);
+        forEachVertex([&](std::size_t, std::size_t, const std::uint16_t *, const float *weights) {
+            weightBlock.insert(weightBlock.end(), weights + s * 4, weights + s * 4 + 4);
+            if (weightBlock.size() * sizeof(float) >= BufferWriter::kBlock) {
+                written = written && buffer->put(weightBlock.data(), weightBlock.size() * sizeof(float));
+                weightBlock.clear();
+            }
+        });
+        if (!written || !buffer->put(weightBlock.data(), weightBlock.size() * sizeof(float)))
+            return failBuffer();
+        attributes["WEIGHTS_" + std::to_string(s)] =
+            addAccessor(endView(weightOffset, TINYGLTF_TARGET_ARRAY_BUFFER), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                        TINYGLTF_TYPE_VEC4, n);
+    }
+
+    // Mesh space to each joint's bind space.
+    const Scene::Matrix4 meshMatrix = CompactFbxBuilder::composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling);
+    const std::vector<Scene::Bone> &bones = info.Bones;
+    const int inverseBind = floatAccessor(bones.size(), TINYGLTF_TYPE_MAT4, 16, 0, [&](std::size_t j, float *o) {
+        const Scene::Matrix4 m =
+            CompactFbxBuilder::multiplyMatrices(meshMatrix, CompactFbxBuilder::invertNodeMatrix(bones[j].Bind));
+        for (std::size_t k = 0; k < 16; ++k)
+            o[k] = safeFloat(m[k]);
+        // The last row of an affine matrix is exact.
+        o[3] = o[7] = o[11] = 0.0f;
+        o[15] = 1.0f;
+    });
+    if (inverseBind < 0)
+        return false;
+    tinygltf::Skin skin;
+    skin.name = utf8(mesh.Name);
+    skin.inverseBindMatrices = inverseBind;
+    skin.joints = boneNodes;
+    model.skins.push_back(std::move(skin));
+    return true;
+}
+
+bool GltfSceneSink::Impl::addMaterials()
 {
     const QDir outputDir = QFileInfo(path).absoluteDir();
     std::map<QString, int> imageOf;  // texture path -> texture index
+    bool ok = true;
+    // A texture file's bytes as a buffer view when it is a regular file that
+    // starts like an image a glTF file may embed; the view's index, or -1.
+    auto embed = [&](const QString &absolute, std::string *mime) -> int {
+        QString reason;
+        QFile source;
+        const int fd = safeio::openRegularForReading(absolute, &reason);
+        if (fd < 0)
+            return -1;
+        if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return -1;
+        }
+        const qint64 size = source.size();
+        if (size > kMaxEmbeddedImage)
+            return -1;
+        const QByteArray head = source.read(16);
+        *mime = imageMimeType(head);
+        if (mime->empty())
+            return -1;
+        const std::uint64_t offset = (buffer->size() + 3) / 4 * 4;
+        if (offset + static_cast<std::uint64_t>(size) + 4 > kMaxBufferBytes)
+            return -1;
+        if (!buffer->align() || !buffer->put(head.constData(), static_cast<std::size_t>(head.size()))) {
+            ok = false;
+            return -1;
+        }
+        const std::uint64_t start = offset;
+        // The rest in blocks, up to the size the file had when it was opened.
+        std::vector<char> block(BufferWriter::kBlock);
+        qint64 left = size - head.size();
+        while (left > 0) {
+            const qint64 n = source.read(block.data(), std::min<qint64>(left, qint64(block.size())));
+            if (n <= 0)
+                break;
+            if (!buffer->put(block.data(), static_cast<std::size_t>(n))) {
+                ok = false;
+                return -1;
+            }
+            left -= n;
+        }
+        return endView(start, 0);
+    };
     auto textureFor = [&](const Scene::Texture &texture) -> int {
         const QString absolute = QFileInfo(texture.AbsolutePath).absoluteFilePath();
         const auto known = imageOf.find(absolute);
@@ -629,19 +792,13 @@ void GltfSceneSink::Impl::addMaterials()
         tinygltf::Image image;
         image.name = utf8(QFileInfo(absolute).completeBaseName());
         bool embedded = false;
-        if (container == Container::Binary) {
-            QFile source(absolute);
-            if (source.size() <= kMaxEmbeddedImage && source.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = source.readAll();
-                const std::string mime = imageMimeType(bytes.left(16));
-                if (!mime.empty() && reserve(static_cast<std::size_t>(bytes.size()) + 4)) {
-                    int view = -1;
-                    unsigned char *out = appendView(static_cast<std::size_t>(bytes.size()), 0, &view);
-                    std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-                    image.bufferView = view;
-                    image.mimeType = mime;
-                    embedded = true;
-                }
+        if (container == Container::Binary && ok) {
+            std::string mime;
+            const int view = embed(absolute, &mime);
+            if (view >= 0) {
+                image.bufferView = view;
+                image.mimeType = mime;
+                embedded = true;
             }
         }
         if (!embedded)
@@ -679,14 +836,16 @@ void GltfSceneSink::Impl::addMaterials()
         addMaterial(info.Materials[i], texCoords[i].value_or(TexCoords(0, 0)));
     for (const auto &[index, coords] : variants)
         addMaterial(info.Materials[static_cast<std::size_t>(index)], coords);
+    return ok || failBuffer();
 }
 
 bool GltfSceneSink::Impl::finish()
 {
     if (!begun || failed)
         return fail(error.isEmpty() ? tr("the export was not started") : error);
-    addMaterials();
-    if (data().empty()) {
+    if (!addMaterials() || !buffer->flush())
+        return failBuffer();
+    if (buffer->size() == 0) {
         // Nothing to hold: no buffer (a glTF buffer is at least one byte).
         model.buffers.clear();
     }
@@ -697,21 +856,81 @@ bool GltfSceneSink::Impl::finish()
     return container == Container::Binary ? writeBinary() : writeText();
 }
 
+namespace {
+
+void putUint32(std::string &out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
 bool GltfSceneSink::Impl::writeBinary()
 {
     tinygltf::TinyGLTF writer;
     // Images are never re-encoded: they are buffer views or URIs already.
     writer.SetImageWriter(nullptr, nullptr);
-    bool written = false;
-    bool streamFailed = false;
-    {
-        DeviceStreamBuf buffer(file.get());
-        std::ostream stream(&buffer);
-        written = writer.WriteGltfSceneToStream(&model, stream, false, true);
-        stream.flush();
-        streamFailed = buffer.failed() || !stream;
+    // The model's buffer holds no bytes (they are in the scratch file): its
+    // JSON says byteLength 0, which is set to the real length here, and the
+    // binary chunk is copied from the scratch file after the JSON chunk.
+    std::ostringstream stream;
+    if (!writer.WriteGltfSceneToStream(&model, stream, false, true) || !stream)
+        return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
+    const std::string glb = stream.str();
+    const std::uint64_t binSize = model.buffers.empty() ? 0 : buffer->size();
+    if (binSize == 0) {
+        if (!file->write(glb.data(), static_cast<qint64>(glb.size())) || !file->commit())
+            return fail(reasonOf(*file, path));
+        return true;
     }
-    if (!written || streamFailed || !file->commit())
+
+    // tinygltf's container: the 12-byte header, the JSON chunk's length and
+    // kind, the JSON padded with spaces.
+    if (glb.size() < 20)
+        return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
+    std::uint32_t chunk = 0;
+    for (int i = 0; i < 4; ++i)
+        chunk |= std::uint32_t(static_cast<unsigned char>(glb[static_cast<std::size_t>(12 + i)])) << (8 * i);
+    std::string json = glb.substr(20, chunk);
+    while (!json.empty() && json.back() == ' ')
+        json.pop_back();
+    // The buffer is the only object with this text outside a string (inside
+    // one every quote would be escaped).
+    const std::string empty = "\"buffers\":[{\"byteLength\":0}]";
+    const std::size_t at = json.find(empty);
+    if (at == std::string::npos || json.find(empty, at + 1) != std::string::npos)
+        return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
+    json.replace(at, empty.size(), "\"buffers\":[{\"byteLength\":" + std::to_string(binSize) + "}]");
+
+    const std::uint64_t jsonPadded = (json.size() + 3) / 4 * 4;
+    const std::uint64_t binPadded = (binSize + 3) / 4 * 4;
+    const std::uint64_t total = 12 + 8 + jsonPadded + 8 + binPadded;
+    if (total > 0xFFFFFFFFu)
+        return fail(tr("the scene is too large for glTF (more than 4 GiB of data)"));
+    std::string head = "glTF";
+    putUint32(head, 2);
+    putUint32(head, static_cast<std::uint32_t>(total));
+    putUint32(head, static_cast<std::uint32_t>(jsonPadded));
+    putUint32(head, 0x4E4F534A);  // JSON
+    json.append(static_cast<std::size_t>(jsonPadded - json.size()), ' ');
+    head += json;
+    putUint32(head, static_cast<std::uint32_t>(binPadded));
+    putUint32(head, 0x004E4942);  // BIN
+    if (!file->write(head.data(), static_cast<qint64>(head.size())))
+        return fail(reasonOf(*file, path));
+    std::vector<unsigned char> block(BufferWriter::kBlock);
+    for (std::uint64_t done = 0; done < binSize;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), binSize - done));
+        if (!scratch.read(done, block.data(), n, &scratchError))
+            return failBuffer();
+        if (!file->write(reinterpret_cast<const char *>(block.data()), static_cast<qint64>(n)))
+            return fail(reasonOf(*file, path));
+        done += n;
+    }
+    scratch.close();
+    static const char kZeros[4] = {0, 0, 0, 0};
+    if (!file->write(kZeros, static_cast<qint64>(binPadded - binSize)) || !file->commit())
         return fail(reasonOf(*file, path));
     return true;
 }
@@ -722,15 +941,10 @@ bool GltfSceneSink::Impl::writeText()
     writer.SetImageWriter(nullptr, nullptr);
     const QString binPath = GltfSceneSink::binaryPathFor(path);
 
-    // The JSON without the buffer's bytes (tinygltf would embed them as
-    // base64); the buffer entry is then pointed at the .bin file.
-    std::vector<unsigned char> bytes;
-    if (!model.buffers.empty())
-        bytes.swap(data());
+    // The JSON without the buffer's bytes (they are in the .bin file
+    // already); the buffer entry is then pointed at the .bin file.
     std::ostringstream json;
     const bool serialized = writer.WriteGltfSceneToStream(&model, json, true, false);
-    if (!model.buffers.empty())
-        bytes.swap(data());
     if (!serialized || !json)
         return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
 
@@ -743,23 +957,17 @@ bool GltfSceneSink::Impl::writeText()
     QJsonObject root = document.object();
     if (!model.buffers.empty()) {
         QJsonArray buffers = root.value(QStringLiteral("buffers")).toArray();
-        QJsonObject buffer = buffers.isEmpty() ? QJsonObject() : buffers.first().toObject();
-        buffer.insert(QStringLiteral("byteLength"), static_cast<qint64>(data().size()));
-        buffer.insert(QStringLiteral("uri"), QString::fromStdString(uriOf(QFileInfo(binPath).fileName())));
+        QJsonObject entry = buffers.isEmpty() ? QJsonObject() : buffers.first().toObject();
+        entry.insert(QStringLiteral("byteLength"), static_cast<qint64>(buffer->size()));
+        entry.insert(QStringLiteral("uri"), QString::fromStdString(uriOf(QFileInfo(binPath).fileName())));
         if (buffers.isEmpty())
-            buffers.append(buffer);
+            buffers.append(entry);
         else
-            buffers.replace(0, buffer);
+            buffers.replace(0, entry);
         root.insert(QStringLiteral("buffers"), buffers);
     }
     const QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
 
-    if (!model.buffers.empty()) {
-        const std::vector<unsigned char> &buffer = data();
-        const qint64 size = static_cast<qint64>(buffer.size());
-        if (!binFile->write(reinterpret_cast<const char *>(buffer.data()), size))
-            return fail(reasonOf(*binFile, binPath));
-    }
     if (!file->write(out))
         return fail(reasonOf(*file, path));
     if (!model.buffers.empty()) {

@@ -30,10 +30,16 @@
 // outside the mesh's vertices are refused: the export fails with a message
 // naming the mesh and nothing is written.
 //
-// Memory: every mesh is converted to float32 into the model's one buffer the
-// moment it arrives, its decoded arrays freed attribute by attribute, so the
-// export holds the finished buffer plus one mesh's arrays. Output files are
-// written through QSaveFile and replace old files only when all is written.
+// Memory: a streamed mesh's arrays are taken one at a time, each converted
+// to its final bytes, handed to the output in 1 MiB blocks and freed before
+// the next is decoded; the export holds one array (the faces with their
+// materials; for a tangent frame with binormals, two: the products N x T
+// and the binormals) plus the model's JSON. The binary buffer of a .gltf is
+// written straight into its .bin; a .glb's binary chunk follows its JSON,
+// so it is gathered in an unnamed scratch file beside the output (gone with
+// the export on every path) and copied after the JSON in blocks. Output
+// files are written through the safe output layer and replace old files
+// only when all is written.
 #pragma once
 
 #include "scene/decoded_scene.h"
@@ -59,6 +65,7 @@ public:
 
     bool begin(const Scene::SceneInfo &info) override;
     bool mesh(Scene::Mesh &mesh) override;
+    bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays) override;
     bool finish() override;
     QString errorString() const override;
 

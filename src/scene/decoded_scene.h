@@ -6,8 +6,8 @@
 // then every mesh in list order, then the end. Each writer (FBX text, FBX
 // binary, glTF) and the live preview is a sink; none of them decodes bytes.
 // A mesh comes as its head and a MeshArrays that decodes each array when the
-// sink asks: the FBX writer takes them one by one as it writes them, the
-// others take them all at once.
+// sink asks: the FBX and glTF writers take them one by one as they write
+// them, the live preview takes them all at once.
 //
 // Conventions:
 // - Positions, normals, tangents and binormals are 3 doubles per vertex,

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include <sys/mount.h>
@@ -87,9 +88,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// The command line of one writing command with its output.
+// The command line of one writing command with its output ("export-glb":
+// the export as .glb, whose binary chunk waits in a scratch file).
 QStringList commandLine(const QString &command, const QString &list, const QString &output)
 {
+    if (command == QLatin1String("export-glb"))
+        return {"export", list, output, "--format", "glb"};
     QStringList args{command, list, output};
     if (command == QLatin1String("dump"))
         args << "--mesh" << "0";
@@ -98,7 +102,7 @@ QStringList commandLine(const QString &command, const QString &list, const QStri
 
 QString successText(const QString &command)
 {
-    if (command == QLatin1String("export"))
+    if (command.startsWith(QLatin1String("export")))
         return QStringLiteral("Export done.");
     if (command == QLatin1String("convert"))
         return QStringLiteral("Parameter list saved.");
@@ -145,7 +149,7 @@ void TestCliFaults::fullDisk_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("shortBy");  // the cap lies this many bytes below the output's size (0: half of it)
-    for (const char *command : {"export", "convert", "dump", "bones"}) {
+    for (const char *command : {"export", "export-glb", "convert", "dump", "bones"}) {
         // The last piece of the output is what does not fit: the case a
         // buffered write hides until the commit.
         QTest::newRow(qPrintable(QStringLiteral("%1, last byte").arg(QLatin1String(command))))
@@ -183,7 +187,7 @@ void TestCliFaults::fullDisk()
 void TestCliFaults::fullFileSystem_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"export", "convert", "dump", "bones"})
+    for (const char *command : {"export", "export-glb", "convert", "dump", "bones"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 
@@ -337,6 +341,27 @@ void TestCliFaults::outputsThatAreNotFiles()
     struct stat after {};
     QVERIFY(stat(QFile::encodeName(redirected).constData(), &after) == 0);
     QCOMPARE(after.st_ino, before.st_ino);
+
+    // A .glb through it: its length as its header says, the binary chunk
+    // after the JSON and the same as the file's (the JSON differs in the
+    // textures' paths relative to the output's folder).
+    const QString glb = temp(QStringLiteral("out-file.glb"));
+    QCOMPARE(cli({"export", m_list, glb}).exitCode, 0);
+    QVERIFY(writeFile(redirected, QByteArray()));
+    process.start(QStringLiteral(QUARRION_CLI), {"export", m_list, QStringLiteral("/dev/stdout"), "--format", "glb"});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray piped = contents(redirected);
+    const QByteArray written = contents(glb);
+    const auto word = [](const QByteArray &bytes, int at) {
+        quint32 v = 0;
+        std::memcpy(&v, bytes.constData() + at, 4);
+        return int(v);
+    };
+    QVERIFY(piped.startsWith("glTF") && piped.endsWith("Export done.\n"));
+    QCOMPARE(word(piped, 8), piped.size() - 13);
+    QCOMPARE(piped.mid(20 + word(piped, 12), word(piped, 8) - 20 - word(piped, 12)),
+             written.mid(20 + word(written, 12)));
 }
 
 void TestCliFaults::outputOverInput_data()

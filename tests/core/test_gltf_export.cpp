@@ -19,9 +19,12 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(Scene::Vector3)
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -207,7 +210,98 @@ const aiMesh *meshNamed(const aiScene *scene, const char *name, unsigned materia
     return nullptr;
 }
 
+// Serves each part of a decoded mesh when the sink asks, as the scene
+// decoder does, and records the most arrays the sink held at once.
+class ServedArrays final : public Scene::MeshArrays {
+public:
+    explicit ServedArrays(const Scene::Mesh &full) : m_full(full) {}
+    int mostHeld = 0;
+    int loads = 0;
+
+    void load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet) override
+    {
+        using Scene::MeshPart;
+        ++loads;
+        switch (part) {
+        case MeshPart::Positions:
+            mesh.Positions = m_full.Positions;
+            break;
+        case MeshPart::Normals:
+            mesh.Normals = m_full.Normals;
+            break;
+        case MeshPart::Tangents:
+            mesh.Tangents = m_full.Tangents;
+            break;
+        case MeshPart::Binormals:
+            mesh.Binormals = m_full.Binormals;
+            break;
+        case MeshPart::Colors:
+            mesh.Colors = m_full.Colors;
+            break;
+        case MeshPart::UVSet:
+            if (uvSet < mesh.UVSets.size())
+                mesh.UVSets[uvSet].Values = uvSet < m_full.UVSets.size() ? m_full.UVSets[uvSet].Values
+                                                                         : std::vector<double>();
+            break;
+        case MeshPart::Faces:
+            mesh.FaceStarts = m_full.FaceStarts;
+            mesh.FaceVertices = m_full.FaceVertices;
+            mesh.FaceSize = m_full.FaceSize;
+            break;
+        case MeshPart::Materials:
+            mesh.FaceMaterials = m_full.FaceMaterials;
+            mesh.UsedMaterials = m_full.UsedMaterials;
+            mesh.AllSameMaterial = m_full.AllSameMaterial;
+            break;
+        case MeshPart::Influences:
+            mesh.Skinned = m_full.Skinned;
+            mesh.Influences = m_full.Influences;
+            break;
+        }
+        int held = 0;
+        for (const std::vector<double> *v : {&mesh.Positions, &mesh.Normals, &mesh.Tangents, &mesh.Binormals,
+                                             &mesh.Colors})
+            held += !v->empty();
+        for (const Scene::UVSet &set : mesh.UVSets)
+            held += !set.Values.empty();
+        held += !mesh.FaceVertices.empty() + !mesh.FaceMaterials.empty() + !mesh.Influences.empty();
+        mostHeld = std::max(mostHeld, held);
+    }
+    void loadAll(Scene::Mesh &mesh) override
+    {
+        const QString name = mesh.Name;
+        mesh = m_full;
+        mesh.Name = name;
+    }
+
+private:
+    const Scene::Mesh &m_full;
+};
+
+// The mesh without its arrays: what a decoder's head gives.
+Scene::Mesh headOf(const Scene::Mesh &full)
+{
+    Scene::Mesh head;
+    head.Index = full.Index;
+    head.Name = full.Name;
+    head.Translation = full.Translation;
+    head.Rotation = full.Rotation;
+    head.Scaling = full.Scaling;
+    for (const Scene::UVSet &set : full.UVSets)
+        head.UVSets.push_back(Scene::UVSet{set.Label, {}});
+    return head;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
+
+using Meshes = std::vector<Scene::Mesh>;
+Q_DECLARE_METATYPE(Meshes)
 
 class TestGltfExport : public QObject {
     Q_OBJECT
@@ -224,7 +318,10 @@ private slots:
     void writesTextWithBufferBeside();
     void modelKeepsTheInvariants_data();
     void modelKeepsTheInvariants();
+    void streamedMeshesWriteTheSameFile_data();
+    void streamedMeshesWriteTheSameFile();
     void embedsOnlyRealImages();
+    void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
     void refusesIndicesOutsideTheVertices();
     void reportsAnOutputThatCannotBeCreated();
@@ -559,6 +656,120 @@ void TestGltfExport::modelKeepsTheInvariants()
     QCOMPARE(model->meshes[1].primitives[0].material, 2);
     QCOMPARE(model->materials[0].pbrMetallicRoughness.baseColorTexture.texCoord, 0);
     QCOMPARE(model->materials[0].name, std::string("Skin"));
+}
+
+void TestGltfExport::streamedMeshesWriteTheSameFile_data()
+{
+    QTest::addColumn<Meshes>("meshes");
+    QTest::addColumn<bool>("skin");
+    QTest::addColumn<int>("mostHeld");  // arrays held at once while streamed
+    // Body: a quad and a triangle on two materials, two UV sets, a tangent
+    // frame with binormals, skinned; Prop: triangles of one material.
+    QTest::newRow("two materials, UV sets, binormals, skinned")
+        << Meshes{scenetest::bodyMesh(), scenetest::propMesh()} << true << 2;
+    Scene::Mesh ngons = scenetest::bodyMesh(false);
+    ngons.Tangents.clear();
+    ngons.Binormals.clear();
+    ngons.FaceStarts = {0, 5, 7, 10};  // a pentagon, a line, a triangle
+    ngons.FaceVertices = {0, 1, 2, 3, 4, 3, 4, 0, 2, 4};
+    ngons.FaceMaterials = {1, 0, 1};
+    QTest::newRow("n-gons and a line, materials interleaved") << Meshes{ngons} << false << 2;
+    Scene::Mesh tangents = scenetest::propMesh();
+    tangents.Tangents = {1, 0, 0, 0, 1, 0, 0, 0, 0};  // no binormals: w is 1
+    tangents.Colors = {0.5, 2, -1, 1, 0, 0, 0, 1, 1, 1, 1, 1};
+    // The normals wait for the tangents (the frame's handedness needs both).
+    QTest::newRow("tangents without binormals, colours") << Meshes{tangents} << false << 2;
+    Scene::Mesh unsorted = scenetest::bodyMesh();
+    std::reverse(unsorted.Influences.begin(), unsorted.Influences.end());
+    for (int b = 0; b < 2; ++b)
+        for (int k = 0; k < 3; ++k)
+            unsorted.Influences.push_back({4, b, 0.1 * (k + 1)});  // the same bone three times
+    QTest::newRow("influences out of order, repeated") << Meshes{unsorted} << true << 2;
+    Scene::Mesh points = scenetest::propMesh();
+    points.FaceSize = 0;
+    points.FaceVertices.clear();
+    Scene::Mesh empty;
+    empty.Index = 1;
+    empty.Name = QStringLiteral("Empty");
+    QTest::newRow("points and a mesh without vertices") << Meshes{points, empty} << false << 1;
+    Scene::Mesh missingSet = scenetest::bodyMesh(false);
+    missingSet.UVSets[0].Values.pop_back();  // not one per vertex: left out
+    QTest::newRow("a UV set of the wrong size") << Meshes{missingSet} << false << 2;
+}
+
+void TestGltfExport::streamedMeshesWriteTheSameFile()
+{
+    QFETCH(Meshes, meshes);
+    QFETCH(bool, skin);
+    QFETCH(int, mostHeld);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("skin.png"));
+    QVERIFY(scenetest::writeFile(png, scenetest::tinyPng()));
+    const Scene::SceneInfo info = scenetest::sceneInfo(png, QString(), skin);
+    for (const Container container : {Container::Binary, Container::Text}) {
+        const QString ext = container == Container::Binary ? QStringLiteral(".glb") : QStringLiteral(".gltf");
+        const QString whole = dir.filePath(QStringLiteral("whole") + ext);
+        const QString streamed = dir.filePath(QStringLiteral("streamed") + ext);
+        GltfSceneSink wholeSink(whole, container);
+        QVERIFY2(scenetest::runSink(wholeSink, info, meshes), qPrintable(wholeSink.errorString()));
+
+        GltfSceneSink sink(streamed, container);
+        QVERIFY(sink.begin(info));
+        int held = 0;
+        for (const Scene::Mesh &full : meshes) {
+            Scene::Mesh head = headOf(full);
+            ServedArrays arrays(full);
+            QVERIFY2(sink.streamMesh(head, arrays), qPrintable(sink.errorString()));
+            QVERIFY(arrays.loads > 0);
+            held = std::max(held, arrays.mostHeld);
+        }
+        QVERIFY2(sink.finish(), qPrintable(sink.errorString()));
+        QCOMPARE(held, mostHeld);
+
+        QByteArray streamedBytes = fileBytes(streamed);
+        if (container == Container::Text) {
+            streamedBytes.replace("streamed.bin", "whole.bin");
+            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("streamed.bin"))),
+                     fileBytes(dir.filePath(QStringLiteral("whole.bin"))));
+        }
+        QCOMPARE(streamedBytes, fileBytes(whole));
+        QString error;
+        const std::optional<tinygltf::Model> model = loadModel(streamed, &error);
+        QVERIFY2(model, qPrintable(error));
+        const QStringList problems = invariantProblems(*model);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        Assimp::Importer importer;
+        QVERIFY2(importer.ReadFile(streamed.toStdString(), 0), importer.GetErrorString());
+    }
+    // Nothing but the outputs and the texture is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"skin.png", "streamed.bin", "streamed.glb", "streamed.gltf", "whole.bin", "whole.glb",
+                          "whole.gltf"}));
+}
+
+void TestGltfExport::refersToTexturesThatAreNotFiles()
+{
+    // A FIFO with no writer and an endless device named as textures: the
+    // export neither waits nor reads forever, and refers to them by name.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString path = dir.filePath(QStringLiteral("t.glb"));
+    GltfSceneSink sink(path, Container::Binary);
+    QVERIFY(scenetest::runSink(sink, scenetest::sceneInfo(fifo, QStringLiteral("/dev/zero"), false),
+                               {scenetest::bodyMesh(false), scenetest::propMesh()}));
+    // The JSON chunk, read here (a reader would open the FIFO).
+    const QByteArray glb = fileBytes(path);
+    QVERIFY(glb.size() > 20 && glb.startsWith("glTF"));
+    quint32 length = 0;
+    std::memcpy(&length, glb.constData() + 12, 4);
+    const QJsonObject root = QJsonDocument::fromJson(glb.mid(20, int(length))).object();
+    const QJsonArray images = root.value("images").toArray();
+    QCOMPARE(images.size(), 2);
+    for (const QJsonValue &image : images)
+        QVERIFY(!image.toObject().contains("bufferView"));
+    QCOMPARE(images[0].toObject().value("uri").toString(), QStringLiteral("pipe.png"));
+    QCOMPARE(images[1].toObject().value("uri").toString().endsWith(QStringLiteral("dev/zero")), true);
 }
 
 void TestGltfExport::embedsOnlyRealImages()

@@ -1,0 +1,133 @@
+#include "gltf/gltf_buffer_output.h"
+
+#include "common/safe_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace Gltf {
+
+bool ScratchFile::open(const QString &besidePath, QString *reason)
+{
+    close();
+    int error = 0;
+    // A device or a pipe (or /dev/stdout) keeps no files beside it.
+    const QString absolute = QFileInfo(besidePath).absoluteFilePath();
+    const bool direct = !safeio::notRegularFileReason(besidePath).isEmpty() ||
+                        absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
+    QStringList folders{QDir::tempPath()};
+    if (!direct)
+        folders.prepend(QFileInfo(absolute).absolutePath());
+    for (const QString &folder : folders) {
+        const QByteArray dir = QFile::encodeName(folder);
+#ifdef O_TMPFILE
+        m_fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            return true;
+#endif
+        // A file system without unnamed files: a named one, unlinked at once.
+        QByteArray name = dir + "/.quarrion-glb-XXXXXX";
+        m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (m_fd >= 0) {
+            ::unlink(name.constData());
+            return true;
+        }
+        error = errno;
+    }
+    *reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
+}
+
+void ScratchFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ScratchFile::read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(m_fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+BufferWriter::BufferWriter(std::function<bool(const unsigned char *, std::size_t)> write)
+    : m_write(std::move(write)), m_block(kBlock)
+{
+}
+
+bool BufferWriter::put(const void *data, std::size_t size)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    while (size > 0 && !m_failed) {
+        if (m_used == 0 && size >= kBlock) {
+            // A large piece goes on as it is.
+            if (!m_write(bytes, size))
+                m_failed = true;
+            m_size += size;
+            return !m_failed;
+        }
+        const std::size_t n = std::min(size, kBlock - m_used);
+        std::memcpy(m_block.data() + m_used, bytes, n);
+        m_used += n;
+        m_size += n;
+        bytes += n;
+        size -= n;
+        if (m_used == kBlock)
+            flush();
+    }
+    return !m_failed;
+}
+
+bool BufferWriter::align()
+{
+    static const unsigned char kZeros[4] = {0, 0, 0, 0};
+    return put(kZeros, static_cast<std::size_t>((4 - m_size % 4) % 4));
+}
+
+bool BufferWriter::flush()
+{
+    if (m_used > 0 && !m_failed && !m_write(m_block.data(), m_used))
+        m_failed = true;
+    m_used = 0;
+    return !m_failed;
+}
+
+}  // namespace Gltf

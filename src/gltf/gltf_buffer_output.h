@@ -1,0 +1,65 @@
+// Where a glTF export's binary buffer goes while it is made: an unnamed
+// scratch file (a .glb's binary chunk, which must follow the JSON that is
+// known only at the end) and the writer that gathers the bytes in blocks for
+// it or for the .bin output.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Gltf {
+
+// An unnamed file: it has no name from the start, so it vanishes with its
+// descriptor on every path, a crash included. It lies in the folder of the
+// output it serves (the output's file system holds the bytes either way) or,
+// for an output that is a device or a pipe, or whose folder takes none, in
+// the temporary folder.
+class ScratchFile {
+public:
+    ScratchFile() = default;
+    ~ScratchFile() { close(); }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+
+    // False with the system's reason when no folder takes one.
+    bool open(const QString &besidePath, QString *reason);
+    void close();
+    // Appends `size` bytes; false with the errno value in `error`.
+    bool write(const unsigned char *data, std::size_t size, int *error);
+    // Exactly `size` bytes from `offset`; false with the errno value.
+    bool read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error);
+
+private:
+    int m_fd = -1;
+};
+
+// The binary buffer as it is made: bytes gathered in one block and handed
+// on whenever it fills.
+class BufferWriter {
+public:
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+    // `write(data, size)` takes each full block; false stops the writer.
+    explicit BufferWriter(std::function<bool(const unsigned char *, std::size_t)> write);
+    std::uint64_t size() const { return m_size; }
+    bool failed() const { return m_failed; }
+
+    bool put(const void *data, std::size_t size);
+    // Zero bytes up to the next multiple of four.
+    bool align();
+    // Hands on what the block holds.
+    bool flush();
+
+private:
+    std::function<bool(const unsigned char *, std::size_t)> m_write;
+    std::vector<unsigned char> m_block;
+    std::size_t m_used = 0;
+    std::uint64_t m_size = 0;
+    bool m_failed = false;
+};
+
+}  // namespace Gltf
