@@ -26,6 +26,7 @@ constexpr double kMinQuality = 0.05;
 constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
 constexpr int kSurfaceBudget = 4096; // surfaces measured per index stream
 constexpr std::size_t kShiftedFamilies = 64;  // float families also tried at their record's other phases
+constexpr std::size_t kFloatViewFamilies = 16;  // other families also tried as floats
 
 int typeRank(ElementType type)
 {
@@ -592,28 +593,38 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         // Copies: both lists grow below.
         const std::vector<std::size_t> members = familyList[f];
         const VertexStream model = runs[members.front()];
-        const int width = elementWidth(model.type);
-        if (typeStrength(model.type) != 2 && width != 2)
-            continue;
-        const int step = width == 2 ? 1 : width;
-        for (qint64 shift = step; shift < model.stride; shift += step) {
-            const qint64 phase = (model.address + shift) % model.stride;
-            if (families.count({typeRank(model.type), model.stride, phase}))
-                continue;
+        const auto addView = [&](ElementType type, qint64 shift) {
+            const qint64 phase = ((model.address + shift) % model.stride + model.stride) % model.stride;
+            if (families.count({typeRank(type), model.stride, phase}))
+                return;
             std::vector<std::size_t> shifted;
             for (const std::size_t r : members) {
                 VertexStream v = runs[r];
+                v.type = type;
                 v.address += shift;
-                if (v.address + 3 * width > span.end)
+                if (v.address < span.begin || v.address + 3 * elementWidth(type) > span.end)
                     continue;
                 shifted.push_back(runs.size());
                 runs.push_back(v);
             }
             if (!shifted.empty()) {
-                families[{typeRank(model.type), model.stride, phase}] = shifted;
+                families[{typeRank(type), model.stride, phase}] = shifted;
                 familyList.push_back(shifted);
             }
+        };
+        const int width = elementWidth(model.type);
+        if (typeStrength(model.type) == 2 || width == 2) {
+            const int step = width == 2 ? 1 : width;
+            for (qint64 shift = step; shift < model.stride; shift += step)
+                addView(model.type, shift);
         }
+        // A record whose other attributes are small (bytes, halves) leaves
+        // its float positions without a float neighbour to stand for them:
+        // the strongest families also stand for floats at every byte of
+        // their record.
+        if (f < kFloatViewFamilies && typeStrength(model.type) != 2 && model.stride >= 12)
+            for (qint64 shift = 0; shift < model.stride; ++shift)
+                addView(ElementType::Float, shift);
     }
 
     std::vector<std::vector<Fitted>> fitted(fitIndices);
