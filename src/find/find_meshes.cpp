@@ -26,7 +26,7 @@ constexpr double kMinQuality = 0.05;
 constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
 constexpr int kSurfaceBudget = 4096; // surfaces measured per index stream
 constexpr std::size_t kShiftedFamilies = 64;  // float families also tried at their record's other phases
-constexpr std::size_t kFloatViewFamilies = 16;  // other families also tried as floats
+constexpr std::size_t kFloatViewFamilies = 4;  // other families also tried as floats
 
 int typeRank(ElementType type)
 {

@@ -518,7 +518,7 @@ RunStats runStats(const Layout &layout, qint64 k0, qint64 k1)
     RunStats stats;
     std::vector<double> steps;
     const qint64 n = k1 - k0 + 1;
-    const qint64 stepEvery = std::max<qint64>(1, n / 8192);
+    const qint64 stepEvery = std::max<qint64>(1, n / 2048);
     bool firstVertex = true;
     Vec3 prev{}, cur{};
     for (qint64 k = k0; k <= k1; k += stepEvery) {
