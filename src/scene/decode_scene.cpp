@@ -395,6 +395,10 @@ void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSe
         break;
     case MeshPart::Faces:
         loadFaces(mesh);
+        // A mesh without texture coordinates has no layout to show: no
+        // vertices, so no faces either (its indices would point at none).
+        if (m_options.UVLayout && !(params().HasTexcoord && params().UVSetCount > 0))
+            setFaces(mesh, std::vector<std::int32_t>(), 0);
         break;
     case MeshPart::Normals:
         release(mesh.Normals);

@@ -72,6 +72,7 @@ private slots:
     void materialGroupsByIndex();
     void materialColour();
     void uvLayout();
+    void uvLayoutOfAMeshWithoutTexcoords();
     void skeletonWithoutSkin_data();
     void skeletonWithoutSkin();
     void boneTransformsRelativeToParent();
@@ -250,6 +251,26 @@ void TestFbxExport::uvLayout()
     QVERIFY(file.contains("P: \"DefaultCamera\", \"KString\", \"\", \"\", \"Producer Front\"\r\n"));
     // The texture coordinates are still the UV set.
     QCOMPARE(arrayValues(file, "LayerElementUV: 0", "UV"), QByteArray("0.25,0.75,0.5,0.75,0.5,1,0.25,1"));
+}
+
+void TestFbxExport::uvLayoutOfAMeshWithoutTexcoords()
+{
+    // It has no layout: it comes out without vertices and without faces,
+    // not with faces that point at no vertices; the other mesh is whole.
+    SceneFixture scene;
+    MeshData body = quad(QStringLiteral("Body"));
+    body.uvSets = {{{{0.25f, 0.75f}}, {{0.5f, 0.75f}}, {{0.5f, 1}}, {{0.25f, 1}}}};
+    body.uvLabels = QStringList{QStringLiteral("UVMap")};
+    scene.addMesh(body);
+    scene.addMesh(quad(QStringLiteral("Plate")));
+    const QByteArray file = exportScene(scene, true, true);
+    QVERIFY(!file.isEmpty());
+    QCOMPARE(arrayValues(file, "Geometry: 50331649", "Vertices"), QByteArray("0.25,0.75,0,0.5,0.75,0,0.5,1,0,0.25,1,0"));
+    QVERIFY(!arrayValues(file, "Geometry: 50331649", "PolygonVertexIndex").isEmpty());
+    const QByteArray plate = objectText(file, "Geometry: 50331650");
+    QVERIFY(!plate.isEmpty());
+    QVERIFY2(arrayValues(file, "Geometry: 50331650", "PolygonVertexIndex").isEmpty(), plate.constData());
+    QVERIFY(arrayValues(file, "Geometry: 50331650", "Vertices").isEmpty());
 }
 
 void TestFbxExport::skeletonWithoutSkin_data()
