@@ -55,6 +55,25 @@ QString notRegularFileReason(const QString &path)
     return notRegularText(path, st.st_mode);
 }
 
+bool readFully(int fd, void *dst, std::size_t size, std::uint64_t offset, int *error)
+{
+    auto *bytes = static_cast<unsigned char *>(dst);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = n < 0 ? errno : EIO;
+            return false;
+        }
+        bytes += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 int openRegularForReading(const QString &path, QString *error)
 {
     auto failed = [&](const QString &reason) {

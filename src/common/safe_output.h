@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,11 @@ QString notRegularFileReason(const QString &path);
 // or -1 with a reason: "cannot open X: No such file or directory",
 // "X is a directory, not a regular file".
 int openRegularForReading(const QString &path, QString *error);
+
+// Reads `size` bytes at `offset` of the descriptor in full (pread, retried
+// when interrupted). False when a read fails or the file ends first; `error`
+// then holds errno, or EIO for a file that ended early.
+bool readFully(int fd, void *dst, std::size_t size, std::uint64_t offset, int *error = nullptr);
 
 // When `output` names the same file as one of `inputs` (same device and
 // inode, through symbolic links and ".."), the text that refuses it:

@@ -325,9 +325,8 @@ bool anyDegenerate(const unsigned char *raw, qint64 k, qint64 windows)
     qint64 i = k;
 #if defined(__SSE2__)
     constexpr qint64 kLanes = 16 / kWidth;
-    __m128i any = _mm_setzero_si128();
-    for (; i + 2 + kLanes <= end; i += kLanes) {
-        const auto *p = raw + i * kWidth;
+    // Lanes where index j equals index j + 1 or j + 2, for kLanes indices from p.
+    const auto repeats = [](const unsigned char *p) {
         const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + kWidth));
         const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * kWidth));
@@ -337,25 +336,18 @@ bool anyDegenerate(const unsigned char *raw, qint64 k, qint64 windows)
         const __m128i e02 = kWidth == 1 ? _mm_cmpeq_epi8(v0, v2)
                             : kWidth == 2 ? _mm_cmpeq_epi16(v0, v2)
                                           : _mm_cmpeq_epi32(v0, v2);
-        any = _mm_or_si128(any, _mm_or_si128(e01, e02));
-    }
+        return _mm_or_si128(e01, e02);
+    };
+    __m128i any = _mm_setzero_si128();
+    for (; i + 2 + kLanes <= end; i += kLanes)
+        any = _mm_or_si128(any, repeats(raw + i * kWidth));
     if (_mm_movemask_epi8(any) != 0)
         return true;
     // The rest with one more step ending at the last index, overlapping the
     // ones before (comparing a pair twice changes nothing).
     if (i < end - 2 && end - 2 - kLanes >= k) {
         i = end - 2 - kLanes;
-        const auto *p = raw + i * kWidth;
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + kWidth));
-        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * kWidth));
-        const __m128i e01 = kWidth == 1 ? _mm_cmpeq_epi8(v0, v1)
-                            : kWidth == 2 ? _mm_cmpeq_epi16(v0, v1)
-                                          : _mm_cmpeq_epi32(v0, v1);
-        const __m128i e02 = kWidth == 1 ? _mm_cmpeq_epi8(v0, v2)
-                            : kWidth == 2 ? _mm_cmpeq_epi16(v0, v2)
-                                          : _mm_cmpeq_epi32(v0, v2);
-        if (_mm_movemask_epi8(_mm_or_si128(e01, e02)) != 0)
+        if (_mm_movemask_epi8(repeats(raw + i * kWidth)) != 0)
             return true;
         // Only the last pair (end - 2, end - 1) is left.
         i = end - 2;

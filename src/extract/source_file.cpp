@@ -63,23 +63,6 @@ void SourceFile::markChanged()
     m_windowLength = 0;
 }
 
-// Reads [offset, offset + length) (inside the file as opened) into `dst` in
-// full; a short read means the file shrank.
-static bool readFully(int fd, unsigned char *dst, qint64 offset, qint64 length)
-{
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, dst, static_cast<std::size_t>(length), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        dst += n;
-        offset += n;
-        length -= n;
-    }
-    return true;
-}
-
 bool SourceFile::fill(qint64 offset, qint64 length)
 {
     // A whole window from the offset (or what the file holds), so the reads
@@ -89,7 +72,8 @@ bool SourceFile::fill(qint64 offset, qint64 length)
         m_window.resize(static_cast<std::size_t>(want));
     m_windowStart = offset;
     m_windowLength = 0;
-    if (!readFully(m_fd, m_window.data(), offset, want)) {
+    // A short read means the file shrank.
+    if (!safeio::readFully(m_fd, m_window.data(), std::size_t(std::max<qint64>(want, 0)), std::uint64_t(offset))) {
         markChanged();
         return false;
     }
@@ -120,7 +104,7 @@ qint64 SourceFile::read(void *dst, qint64 bytes)
     const qint64 available = std::min(bytes, m_size - start);
     if (available >= kWindowBytes) {
         // Large: straight into the destination.
-        if (!readFully(m_fd, static_cast<unsigned char *>(dst), start, available)) {
+        if (!safeio::readFully(m_fd, dst, std::size_t(std::max<qint64>(available, 0)), std::uint64_t(start))) {
             markChanged();
             return 0;
         }

@@ -35,7 +35,8 @@ bool ScratchFile::open(const QString &besidePath, QString *reason)
         if (m_fd >= 0)
             return true;
 #endif
-        // A file system without unnamed files: a named one, unlinked at once.
+        // A file system without unnamed files: a named one, unlinked at once
+        // (mkostemp replaces the six X of the template with a unique name).
         QByteArray name = dir + "/.quarrion-glb-XXXXXX";
         m_fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (m_fd >= 0) {
@@ -73,19 +74,7 @@ bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
 
 bool ScratchFile::read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error)
 {
-    while (size > 0) {
-        const ssize_t n = ::pread(m_fd, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? errno : EIO;
-            return false;
-        }
-        data += n;
-        offset += static_cast<std::uint64_t>(n);
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return safeio::readFully(m_fd, data, size, offset, error);
 }
 
 BufferWriter::BufferWriter(std::function<bool(const unsigned char *, std::size_t)> write)

@@ -172,26 +172,6 @@ std::size_t fanIndexCount(const Scene::Mesh &mesh, int material)
     return count;
 }
 
-void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out)
-{
-    const std::size_t faces = mesh.polygonCount();
-    const bool perFace = mesh.FaceMaterials.size() == faces;
-    for (std::size_t f = 0; f < faces; ++f) {
-        if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
-            continue;
-        const auto begin = static_cast<std::size_t>(mesh.faceStart(f));
-        const auto end = static_cast<std::size_t>(mesh.faceEnd(f));
-        if (end < begin + 3)
-            continue;
-        const auto first = static_cast<std::uint32_t>(mesh.FaceVertices[begin]);
-        for (std::size_t i = begin + 1; i + 1 < end; ++i) {
-            *out++ = first;
-            *out++ = static_cast<std::uint32_t>(mesh.FaceVertices[i]);
-            *out++ = static_cast<std::uint32_t>(mesh.FaceVertices[i + 1]);
-        }
-    }
-}
-
 bool fanTrianglesInBlocks(const Scene::Mesh &mesh, int material, std::size_t blockIndices,
                           const std::function<bool(const std::uint32_t *, std::size_t)> &emit)
 {
@@ -225,8 +205,12 @@ bool fanTrianglesInBlocks(const Scene::Mesh &mesh, int material, std::size_t blo
 
 std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
 {
-    std::vector<std::uint32_t> triangles(fanIndexCount(mesh, material));
-    fanTrianglesInto(mesh, material, triangles.data());
+    std::vector<std::uint32_t> triangles;
+    triangles.reserve(fanIndexCount(mesh, material));
+    fanTrianglesInBlocks(mesh, material, std::size_t(3) << 12, [&](const std::uint32_t *block, std::size_t n) {
+        triangles.insert(triangles.end(), block, block + n);
+        return true;
+    });
     return triangles;
 }
 

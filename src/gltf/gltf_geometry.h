@@ -37,9 +37,8 @@ std::array<double, 4> quaternionFromEulerXYZ(const Scene::Vector3 &degrees);
 // `material` is -1), each n-gon fanned from its first vertex; faces with
 // fewer than three vertices give none. The caller has checked the indices.
 std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material);
-// The same in two steps: the number of indices, then the indices into `out`.
+// The number of indices fanTriangles gives.
 std::size_t fanIndexCount(const Scene::Mesh &mesh, int material);
-void fanTrianglesInto(const Scene::Mesh &mesh, int material, std::uint32_t *out);
 
 // The same in blocks: the triangles are handed to `emit` (a block of up to
 // `blockIndices` indices, a multiple of 3) as they are made; a false return
