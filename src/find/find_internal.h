@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -251,6 +252,22 @@ inline double stepBetween(const Vec3 &a, const Vec3 &b)
 // The position types the finder tries, in report order for equal scores.
 constexpr ElementType kPositionTypes[] = {ElementType::Float, ElementType::HalfFloat, ElementType::Short,
                                           ElementType::Word, ElementType::Double};
+
+// A position type's place in kPositionTypes (0 for any other type).
+inline int positionTypeRank(ElementType type)
+{
+    for (int i = 0; i < int(std::size(kPositionTypes)); ++i)
+        if (kPositionTypes[i] == type)
+            return i;
+    return 0;
+}
+
+// How much a plausible reading of a type says: plausible floats are rare in
+// other data (2), half-floats less so (1), 16-bit integers are anything (0).
+inline int typeStrength(ElementType type)
+{
+    return type == ElementType::Float || type == ElementType::Double ? 2 : type == ElementType::HalfFloat ? 1 : 0;
+}
 constexpr int kMaxStride = 256;
 // Vertices of one coherence block (the vertex scan's unit).
 constexpr int kBlock = 16;

@@ -28,14 +28,6 @@ constexpr int kSurfaceBudget = 4096; // surfaces measured per index stream
 constexpr std::size_t kShiftedFamilies = 64;  // float families also tried at their record's other phases
 constexpr std::size_t kFloatViewFamilies = 4;  // other families also tried as floats
 
-int typeRank(ElementType type)
-{
-    for (int i = 0; i < int(std::size(kPositionTypes)); ++i)
-        if (kPositionTypes[i] == type)
-            return i;
-    return 0;
-}
-
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
 
 struct VertexReader {
@@ -302,13 +294,6 @@ int flatAxes(const VertexStream &v)
     return flat;
 }
 
-// Strength of a reading of bytes that form a surface: plausible floats are
-// rare in other data, half-floats less so, 16-bit integers are anything.
-int typeStrength(ElementType type)
-{
-    return type == ElementType::Float || type == ElementType::Double ? 2 : type == ElementType::HalfFloat ? 1 : 0;
-}
-
 // Candidates of one index stream that read the same records: the same
 // stride, the positions within one record of each other. The triangles
 // make a surface of each (a half or 16-bit reading of the high halves of
@@ -496,14 +481,11 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             if (ix.address + 3 * ixWidth > start && ix.address < end && stride <= 3 * width)
                 continue;
             qint64 covered = 0;
-            double score = 0;
             for (const std::size_t r : runs) {
                 const VertexStream &v = vertices[r];
                 const qint64 overlap = std::min(end, streamEnd(v)) - std::max(start, v.address);
-                if (overlap > 0) {
+                if (overlap > 0)
                     covered += overlap / stride;
-                    score = std::max(score, v.score);
-                }
             }
             // The runs may stop short of the stream (a jump in the mesh ends
             // a run early); the triangles decide, over vertices that are all
@@ -517,7 +499,6 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             f.stream.count = count;
             // What the runs scored is beside the point now: the triangles
             // tell the readings of these bytes apart.
-            (void)score;
             f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
             f.coverage = coverage;
             --budget;
@@ -563,7 +544,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::map<std::tuple<int, int, qint64>, std::vector<std::size_t>> families;
     for (std::size_t i = 0; i < std::min(vertices.size(), kFitVertexStreams); ++i) {
         const VertexStream &v = vertices[i];
-        families[{typeRank(v.type), v.stride, v.address % v.stride}].push_back(i);
+        families[{positionTypeRank(v.type), v.stride, v.address % v.stride}].push_back(i);
     }
     std::vector<std::vector<std::size_t>> familyList;
     for (auto &family : families) {
@@ -595,7 +576,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         const VertexStream model = runs[members.front()];
         const auto addView = [&](ElementType type, qint64 shift) {
             const qint64 phase = ((model.address + shift) % model.stride + model.stride) % model.stride;
-            if (families.count({typeRank(type), model.stride, phase}))
+            if (families.count({positionTypeRank(type), model.stride, phase}))
                 return;
             std::vector<std::size_t> shifted;
             for (const std::size_t r : members) {
@@ -608,7 +589,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                 runs.push_back(v);
             }
             if (!shifted.empty()) {
-                families[{typeRank(type), model.stride, phase}] = shifted;
+                families[{positionTypeRank(type), model.stride, phase}] = shifted;
                 familyList.push_back(shifted);
             }
         };

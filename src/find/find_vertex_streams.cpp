@@ -26,14 +26,6 @@ constexpr double kCoherence = 0.6;       // consecutive / pairwise distance of a
 constexpr double kProbeCoherence = 0.85;  // the same for the four vertices of a probe
 constexpr int kRefineLimit = 48;      // vertices refined beyond the block run
 
-int typeIndex(ElementType type)
-{
-    for (int i = 0; i < int(std::size(kPositionTypes)); ++i)
-        if (kPositionTypes[i] == type)
-            return i;
-    return 0;
-}
-
 bool isIntegerType(ElementType type) { return type == ElementType::Short || type == ElementType::Word; }
 
 // Extent a window must reach: integer data that barely moves is no mesh.
@@ -688,8 +680,8 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
                                               const std::atomic<bool> *cancel)
 {
     std::sort(pieces.begin(), pieces.end(), [](const VertexPiece &a, const VertexPiece &b) {
-        return std::make_tuple(typeIndex(a.type), a.stride, a.phase, a.firstBlock) <
-               std::make_tuple(typeIndex(b.type), b.stride, b.phase, b.firstBlock);
+        return std::make_tuple(positionTypeRank(a.type), a.stride, a.phase, a.firstBlock) <
+               std::make_tuple(positionTypeRank(b.type), b.stride, b.phase, b.firstBlock);
     });
     std::vector<Run> runs;
     for (const VertexPiece &p : pieces) {
@@ -726,8 +718,8 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
 
     // The same vertices found twice (two runs refined to one start).
     std::sort(streams.begin(), streams.end(), [](const VertexStream &a, const VertexStream &b) {
-        return std::make_tuple(typeIndex(a.type), a.stride, a.address, -a.count) <
-               std::make_tuple(typeIndex(b.type), b.stride, b.address, -b.count);
+        return std::make_tuple(positionTypeRank(a.type), a.stride, a.address, -a.count) <
+               std::make_tuple(positionTypeRank(b.type), b.stride, b.address, -b.count);
     });
     streams.erase(std::unique(streams.begin(), streams.end(),
                               [](const VertexStream &a, const VertexStream &b) {
@@ -743,7 +735,7 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
     // Runs by (type, stride), each group in address order.
     std::map<std::pair<int, int>, std::vector<std::size_t>> byTypeStride;
     for (std::size_t i = 0; i < streams.size(); ++i)
-        byTypeStride[{typeIndex(streams[i].type), streams[i].stride}].push_back(i);
+        byTypeStride[{positionTypeRank(streams[i].type), streams[i].stride}].push_back(i);
     const auto spanEnd = [](const VertexStream &v) { return v.address + v.count * v.stride; };
 
     // A run at a multiple of a stride whose vertices are a subset of a longer
@@ -754,7 +746,7 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
         for (int divisor = 2; divisor * (3 * elementWidth(a.type)) <= a.stride && !dropped[i]; ++divisor) {
             if (a.stride % divisor != 0)
                 continue;
-            const auto found = byTypeStride.find({typeIndex(a.type), a.stride / divisor});
+            const auto found = byTypeStride.find({positionTypeRank(a.type), a.stride / divisor});
             if (found == byTypeStride.end())
                 continue;
             for (const std::size_t j : found->second) {
@@ -805,9 +797,6 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
     // smaller extent is the one without wrapped signs.
     std::sort(result.begin(), result.end(), [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
     const std::size_t limit = std::min<std::size_t>(result.size(), 400);
-    const auto strength = [](ElementType t) {
-        return t == ElementType::Float || t == ElementType::Double ? 2 : t == ElementType::HalfFloat ? 1 : 0;
-    };
     const auto widest = [](const VertexStream &v) {
         return std::max({v.maximum[0] - v.minimum[0], v.maximum[1] - v.minimum[1], v.maximum[2] - v.minimum[2]});
     };
@@ -822,13 +811,13 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
             if (overlap < (spanEnd(a) - a.address) / 2)
                 continue;
             // Does b, another reading of a's bytes, take them?
-            if (strength(b.type) > strength(a.type) && b.count >= kBlock && 2 * b.count >= a.count) {
+            if (typeStrength(b.type) > typeStrength(a.type) && b.count >= kBlock && 2 * b.count >= a.count) {
                 // At the same stride and about as long, the wider reading
                 // explains the very same vertices: the narrower one reads
                 // halves of its components.
                 const bool same = a.stride == b.stride && 10 * b.count >= 9 * a.count;
                 typeFactor[x] = std::min(typeFactor[x], same ? 0.25 : 0.5);
-            } else if (strength(a.type) == 0 && strength(b.type) == 0 && a.stride == b.stride) {
+            } else if (typeStrength(a.type) == 0 && typeStrength(b.type) == 0 && a.stride == b.stride) {
                 const double ea = widest(a), eb = widest(b);
                 if (eb < 0.99 * ea || (eb <= 1.01 * ea && b.type == ElementType::Short))
                     typeFactor[x] = std::min(typeFactor[x], 0.5);

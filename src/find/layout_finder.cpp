@@ -195,13 +195,10 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         qint64 begin, end;
         int strength;
     };
-    const auto strengthOf = [](ElementType t) {
-        return t == ElementType::Float || t == ElementType::Double ? 2 : t == ElementType::HalfFloat ? 1 : 0;
-    };
     std::vector<Interval> strong;
     for (const VertexStream &v : result.vertexStreams)
-        if (strengthOf(v.type) > 0 && v.count >= 32 && v.score >= 3.0)
-            strong.push_back({v.address, v.address + v.count * v.stride, strengthOf(v.type)});
+        if (typeStrength(v.type) > 0 && v.count >= 32 && v.score >= 3.0)
+            strong.push_back({v.address, v.address + v.count * v.stride, typeStrength(v.type)});
     for (const IndexStream &ix : result.indexStreams) {
         const double quality = ix.score / std::log2(1.0 + double(ix.triangleCount));
         if (quality < 0.4 || ix.triangleCount < 16)
@@ -215,7 +212,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     std::sort(strong.begin(), strong.end(), [](const Interval &a, const Interval &b) { return a.begin < b.begin; });
     for (VertexStream &v : result.vertexStreams) {
         const qint64 vBegin = v.address, vEnd = v.address + v.count * v.stride;
-        const int own = strengthOf(v.type);
+        const int own = typeStrength(v.type);
         qint64 covered = 0, reach = vBegin;
         for (const Interval &iv : strong) {
             if (iv.begin >= vEnd)
