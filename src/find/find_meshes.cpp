@@ -621,24 +621,28 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::vector<double> vertexQuality(vertices.size(), 0.0);
     std::vector<double> fittedScore(vertices.size(), 0.0);
     std::vector<double> surface(indices.size(), 0.0);
+    // The listed streams by what identifies one (the first of equal ones).
+    using StreamKey = std::tuple<int, int, qint64, qint64>;
+    const auto keyOf = [](const VertexStream &v) {
+        return StreamKey{int(v.type), v.stride, v.address, v.count};
+    };
+    std::map<StreamKey, std::size_t> listed;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        listed.emplace(keyOf(vertices[i]), i);
     for (std::size_t j = 0; j < fitted.size(); ++j) {
         const double credibility = std::min(1.0, indexQuality(indices[j]));
         for (Fitted f : fitted[j]) {
             surface[j] = std::max(surface[j], f.quality);
             f.quality *= credibility;
-            const auto same = std::find_if(vertices.begin(), vertices.end(), [&](const VertexStream &v) {
-                return v.type == f.stream.type && v.stride == f.stream.stride && v.address == f.stream.address &&
-                       v.count == f.stream.count;
-            });
             const double score = f.stream.score * (1.0 + 3.0 * f.quality);
-            if (same != vertices.end()) {
-                const std::size_t i = std::size_t(same - vertices.begin());
-                vertexQuality[i] = std::max(vertexQuality[i], f.quality);
-                fittedScore[i] = std::max(fittedScore[i], score);
-            } else {
+            const auto [at, added] = listed.emplace(keyOf(f.stream), vertices.size());
+            if (added) {
                 vertices.push_back(f.stream);
                 vertexQuality.push_back(f.quality);
                 fittedScore.push_back(score);
+            } else {
+                vertexQuality[at->second] = std::max(vertexQuality[at->second], f.quality);
+                fittedScore[at->second] = std::max(fittedScore[at->second], score);
             }
         }
     }
