@@ -437,7 +437,8 @@ bool convertElements(double *output, const void *rawData, std::size_t vertexCoun
     const std::size_t count = vertexCount * static_cast<std::size_t>(componentsPerVertex);
     switch (type) {
     case ElementType::Double:
-        std::memcpy(output, raw, count * sizeof(double));
+        if (count)  // an empty buffer may be null, which memcpy does not allow even for no bytes
+            std::memcpy(output, raw, count * sizeof(double));
         return true;
     case ElementType::Float:
         for (std::size_t i = 0; i < count; ++i)
@@ -502,7 +503,8 @@ void widenIndices(std::int32_t *output, const void *rawData, std::size_t count, 
             output[i] = load<std::uint16_t>(raw + 2 * i);
         break;
     case IndexType::INT32:
-        std::memcpy(output, raw, count * 4);
+        if (count)  // an empty buffer may be null, which memcpy does not allow even for no bytes
+            std::memcpy(output, raw, count * 4);
         break;
     }
 }

@@ -855,7 +855,8 @@ void TestReaders::blendIndices_data()
     QTest::addColumn<IndexType>("type");
     QTest::addColumn<int>("boneCount");
     QTest::addColumn<QList<int>>("stored");  // two vertices
-    QTest::addColumn<int>("mapping");  // 0 none, 1 user list (10, 11, 12), 2 table in the file, 3 flag without table
+    QTest::addColumn<int>("mapping");  // 0 none, 1 user list (10, 11, 12), 2 table in the file, 3 flag without table,
+                                                // 4 an INT32 table of no entries
     QTest::addColumn<QList<int>>("expected");
 
     QTest::newRow("UINT16 01 02 big-endian") << true << IndexType::UINT16 << 1 << QList<int>{0x0102, 7} << 0
@@ -876,6 +877,8 @@ void TestReaders::blendIndices_data()
                                                              << 2 << QList<int>{42, 40};
     QTest::newRow("mapping flag without a table changes nothing") << false << IndexType::UINT8 << 1
                                                                   << QList<int>{2, 0} << 3 << QList<int>{2, 0};
+    QTest::newRow("mapping table of no entries changes nothing") << false << IndexType::UINT8 << 1
+                                                                 << QList<int>{2, 0} << 4 << QList<int>{2, 0};
 }
 
 void TestReaders::blendIndices()
@@ -905,6 +908,8 @@ void TestReaders::blendIndices()
     set.MappingBoneIndices = {10, 11, 12};
     if (mapping == 2)
         set.MappingBoneIndexRec = IndexStreamRecord{3, 50, IndexType::UINT16};
+    if (mapping == 4)
+        set.MappingBoneIndexRec = IndexStreamRecord{0, 50, IndexType::INT32};
     mesh.VertexParamSets.push_back(set);
     const ParameterList list = listOf(mesh, f.path(), bigEndian);
     CMeshExtractor engine;
