@@ -342,6 +342,68 @@ void trimOutlyingEnds(const Span &span, const IndexReading &r, Candidate &c)
         --c.units;
 }
 
+// Where two index buffers lie one after another with padding or cleared
+// memory between them, the join of runs split by a stray triangle (lists) or
+// the degenerate windows (strips) would read both as one stream. Neither
+// holds such padding itself: a list never has a triangle of one index
+// thrice, and a strip repeats an index twice where it is stitched and three
+// times where stitching keeps the winding, never four times. Candidates are
+// cut there.
+void splitAtPadding(const Span &span, const std::vector<IndexReading> &readings, std::vector<Candidate> &candidates)
+{
+    const std::size_t listed = candidates.size();
+    std::vector<Candidate> pieces;
+    for (std::size_t i = 0; i < listed; ++i) {
+        const IndexReading &r = readings[std::size_t(candidates[i].reading)];
+        const Candidate whole = candidates[i];
+        const int w = r.width;
+        const qint64 unit = r.strip ? w : 3 * w + r.padding;
+        const auto value = [&](qint64 byte) { return loadIndex(span.data + byte, r.type, span.bigEndian); };
+        pieces.clear();
+        qint64 pieceStart = 0;
+        if (r.strip) {
+            qint64 runStart = 0;
+            for (qint64 k = 1; k <= whole.units; ++k) {
+                if (k < whole.units && value(whole.address + k * w) == value(whole.address + runStart * w))
+                    continue;
+                // [runStart, k) hold one value.
+                if (k - runStart >= 4) {
+                    pieces.push_back({whole.reading, whole.address + pieceStart * w, runStart - pieceStart});
+                    // The run's last value may be the next strip's first index.
+                    pieceStart = k - 1;
+                }
+                runStart = k;
+            }
+        } else {
+            for (qint64 k = 0; k < whole.units; ++k) {
+                const qint64 at = whole.address + k * unit;
+                const qint64 a = value(at);
+                if (a == value(at + w) && a == value(at + 2 * w)) {
+                    pieces.push_back({whole.reading, whole.address + pieceStart * unit, k - pieceStart});
+                    pieceStart = k + 1;
+                }
+            }
+        }
+        if (pieces.empty())
+            continue;
+        pieces.push_back({whole.reading, whole.address + pieceStart * unit, whole.units - pieceStart});
+        const qint64 shortest = r.strip ? kMinTriangles + 2 : kMinTriangles;
+        candidates[i].units = 0;  // replaced by its pieces, if any is long enough
+        bool first = true;
+        for (const Candidate &piece : pieces) {
+            if (piece.units < shortest)
+                continue;
+            if (first)
+                candidates[i] = piece;
+            else
+                candidates.push_back(piece);
+            first = false;
+        }
+    }
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return c.units == 0; }),
+                     candidates.end());
+}
+
 std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &r, Candidate c,
                                           const std::unordered_set<qint64> &vertexCounts, std::vector<std::uint64_t> &bits,
                                           std::vector<std::uint64_t> &edges)
@@ -490,14 +552,18 @@ std::vector<std::array<qint64, 3>> sampleTriangles(const Span &span, const Index
     const qint64 unit = r.strip ? r.width : 3 * r.width + r.padding;
     if (c.address < span.begin || c.address + (c.units - 1) * unit + 3 * r.width > span.end)
         return triangles;
-    const qint64 every = std::max<qint64>(1, stream.triangleCount / qint64(limit));
-    qint64 k = 0;
+    // `limit` triangles spread evenly over the whole stream: a reading right
+    // for only part of it shows in the rest.
+    const auto taken = [total = std::uint64_t(stream.triangleCount), n = std::uint64_t(limit)](std::uint64_t k) {
+        return total <= n || (k * n) % total < n;
+    };
+    std::uint64_t k = 0;
     triangles.reserve(std::min<std::size_t>(limit + 1, std::size_t(stream.triangleCount)));
     const qint64 last = stream.maxIndex;
     forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
         if (!validIndex(a) || !validIndex(b) || !validIndex(cc))
             return true;
-        if (k++ % every == 0 && triangles.size() < limit)
+        if (taken(k++) && triangles.size() < limit)
             triangles.push_back({a, b, cc});
         if (ends && ends->size() < limit && (a == 0 || b == 0 || cc == 0 || a == last || b == last || cc == last))
             ends->push_back({a, b, cc});
@@ -535,6 +601,7 @@ std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<
         if (!joined)
             candidates.push_back({p.reading, p.address, p.units});
     }
+    splitAtPadding(span, readings, candidates);
     // The longest candidates are scored; the rest cannot reach the lists.
     constexpr std::size_t kMaxCandidates = 8192;
     if (candidates.size() > kMaxCandidates) {

@@ -197,6 +197,7 @@ VertexLayout layout(ElementType type, int stride, std::vector<Extra> extras)
 }  // namespace
 
 Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(IndexLayout)
 
 // Layouts the finder does not rank right yet: each set lists the rows whose
 // check is an expected failure, so that a fix shows as an unexpected pass.
@@ -209,6 +210,8 @@ class TestFind : public QObject {
 private slots:
     void ranksTrueStreamsFirst_data();
     void ranksTrueStreamsFirst();
+    void indexBuffersOneAfterAnother_data();
+    void indexBuffersOneAfterAnother();
     void chunksAndThreadsDoNotChangeTheResult();
     void rangeLimitsTheScan();
     void otherAttributesInTheStride();
@@ -319,6 +322,71 @@ void TestFind::ranksTrueStreamsFirst()
     if (kKnownVertexGaps.contains(tag))
         QEXPECT_FAIL("", "the true position stream is outranked by another reading of nearby bytes", Continue);
     QVERIFY(first);
+}
+
+void TestFind::indexBuffersOneAfterAnother_data()
+{
+    QTest::addColumn<IndexLayout>("first");
+    QTest::addColumn<IndexLayout>("second");
+    QTest::addColumn<int>("padding");  // bytes of zeros between the two
+    const IndexLayout list{IndexType::UINT16, Encoding::List, 0};
+    const IndexLayout strip{IndexType::UINT16, Encoding::Strip, 0};
+    const IndexLayout restart{IndexType::UINT16, Encoding::StripRestart, 0};
+    QTest::newRow("strip with restarts, then a list") << restart << list << 10;
+    QTest::newRow("strip, then a strip") << strip << strip << 8;
+    QTest::newRow("list, then a list") << list << list << 6;
+    QTest::newRow("list, then a strip with restarts") << list << restart << 16;
+}
+
+void TestFind::indexBuffersOneAfterAnother()
+{
+    // Two meshes, each indexing its own vertices from 0, their index buffers
+    // one after the other with a little cleared memory between them: two
+    // index streams, each paired with its own vertices.
+    QFETCH(IndexLayout, first);
+    QFETCH(IndexLayout, second);
+    QFETCH(int, padding);
+    ByteFixture f;
+    std::mt19937 random(11);
+    qint64 at = writeNoise(f, 0, 700, random);
+    const Mesh meshes[2] = {torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0}), sphere(12, 16, 2.5, {0.5, 1.0, -0.75})};
+    qint64 vertexAt[2], indexAt[2], indexCount[2];
+    for (int m = 0; m < 2; ++m) {
+        vertexAt[m] = at;
+        at = writeVertices(f, at, meshes[m], layout(ElementType::Float, 24, {Extra::Normal}));
+    }
+    at = writeText(f, at, 300);
+    for (int m = 0; m < 2; ++m) {
+        indexAt[m] = at;
+        indexCount[m] = writeIndices(f, at, meshes[m], m == 0 ? first : second, &at);
+        if (m == 0)
+            at = writeZeros(f, at, padding);
+    }
+    writeNoise(f, at, 500, random);
+
+    find::FindOptions options;
+    options.threads = 4;
+    const find::FindResult r = find::findLayout(f.path(), options);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString found = describe(r);
+    for (int m = 0; m < 2; ++m) {
+        // The true stream is one of the first two index streams...
+        int j = -1;
+        for (int k = 0; k < std::min<int>(2, int(r.indexStreams.size())); ++k)
+            if (r.indexStreams[std::size_t(k)].address == indexAt[m] &&
+                r.indexStreams[std::size_t(k)].indexCount == indexCount[m])
+                j = k;
+        QVERIFY2(j >= 0, qPrintable(QStringLiteral("mesh %1: expected I @%2 n%3").arg(m).arg(indexAt[m])
+                                        .arg(indexCount[m]) + found));
+        QCOMPARE(r.indexStreams[std::size_t(j)].maxIndex, qint64(meshes[m].vertexCount() - 1));
+        // ...and its best mesh suggestion reads its own vertices.
+        const auto best = std::find_if(r.meshes.begin(), r.meshes.end(),
+                                       [&](const find::MeshSuggestion &s) { return s.indexStream == j; });
+        QVERIFY2(best != r.meshes.end(), qPrintable(found));
+        const find::VertexStream &v = r.vertexStreams[std::size_t(best->vertexStream)];
+        QVERIFY2(v.address == vertexAt[m] && v.stride == 24 && v.count == meshes[m].vertexCount(),
+                 qPrintable(QStringLiteral("mesh %1: expected V @%2").arg(m).arg(vertexAt[m]) + found));
+    }
 }
 
 void TestFind::chunksAndThreadsDoNotChangeTheResult()
