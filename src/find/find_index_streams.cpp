@@ -404,6 +404,51 @@ void splitAtPadding(const Span &span, const std::vector<IndexReading> &readings,
                      candidates.end());
 }
 
+// Index buffers one after another with nothing between them, each
+// numbering its own vertices from 0, read as one stream. Most exporters
+// number a mesh's vertices in the order its triangles first use them, so
+// its first triangle is 0, 1, 2 in some order and no later one is: a
+// triangle (or strip window) of exactly those indices inside a run is where
+// the next buffer may start. Its pieces become candidates beside the whole,
+// which stays: a mesh numbered otherwise may hold that triangle anywhere,
+// and the scores tell the two apart (a whole made of two buffers fits no
+// vertices well, its pieces each fit their own).
+void addFirstUsePieces(const Span &span, const std::vector<IndexReading> &readings, std::vector<Candidate> &candidates)
+{
+    constexpr std::size_t kMaxCuts = 64;  // per candidate
+    const std::size_t listed = candidates.size();
+    std::vector<qint64> cuts;
+    for (std::size_t i = 0; i < listed; ++i) {
+        const Candidate whole = candidates[i];
+        const IndexReading &r = readings[std::size_t(whole.reading)];
+        const int w = r.width;
+        const qint64 unit = r.strip ? w : 3 * w + r.padding;
+        const qint64 windows = r.strip ? whole.units - 2 : whole.units;
+        cuts.clear();
+        for (qint64 k = 1; k < windows && cuts.size() < kMaxCuts; ++k) {
+            const unsigned char *p = span.data + whole.address + k * unit;
+            const qint64 a = loadIndex(p, r.type, span.bigEndian);
+            if (a > 2)
+                continue;
+            const qint64 b = loadIndex(p + w, r.type, span.bigEndian), c = loadIndex(p + 2 * w, r.type, span.bigEndian);
+            if (b <= 2 && c <= 2 && a + b + c == 3 && a != b && b != c && a != c)
+                cuts.push_back(k);
+        }
+        if (cuts.empty())
+            continue;
+        cuts.push_back(whole.units);
+        const qint64 shortest = r.strip ? kMinTriangles + 2 : kMinTriangles;
+        qint64 from = 0;
+        for (const qint64 to : cuts) {
+            // A strip's piece keeps the two indices that end its last window.
+            const qint64 end = r.strip && to < whole.units ? to + 2 : to;
+            if (end - from >= shortest)
+                candidates.push_back({whole.reading, whole.address + from * unit, end - from});
+            from = to;
+        }
+    }
+}
+
 std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &r, Candidate c,
                                           const std::unordered_set<qint64> &vertexCounts, std::vector<std::uint64_t> &bits,
                                           std::vector<std::uint64_t> &edges)
@@ -602,6 +647,7 @@ std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<
             candidates.push_back({p.reading, p.address, p.units});
     }
     splitAtPadding(span, readings, candidates);
+    addFirstUsePieces(span, readings, candidates);
     // The longest candidates are scored; the rest cannot reach the lists.
     constexpr std::size_t kMaxCandidates = 8192;
     if (candidates.size() > kMaxCandidates) {

@@ -329,13 +329,19 @@ void TestFind::indexBuffersOneAfterAnother_data()
     QTest::addColumn<IndexLayout>("first");
     QTest::addColumn<IndexLayout>("second");
     QTest::addColumn<int>("padding");  // bytes of zeros between the two
+    // The second mesh's vertices numbered in drawing order (by first use), as
+    // most exporters leave them; the fixture's strips need the grid order.
+    QTest::addColumn<bool>("drawOrder");
     const IndexLayout list{IndexType::UINT16, Encoding::List, 0};
     const IndexLayout strip{IndexType::UINT16, Encoding::Strip, 0};
     const IndexLayout restart{IndexType::UINT16, Encoding::StripRestart, 0};
-    QTest::newRow("strip with restarts, then a list") << restart << list << 10;
-    QTest::newRow("strip, then a strip") << strip << strip << 8;
-    QTest::newRow("list, then a list") << list << list << 6;
-    QTest::newRow("list, then a strip with restarts") << list << restart << 16;
+    QTest::newRow("strip with restarts, then a list") << restart << list << 10 << false;
+    QTest::newRow("strip, then a strip") << strip << strip << 8 << false;
+    QTest::newRow("list, then a list") << list << list << 6 << false;
+    QTest::newRow("list, then a strip with restarts") << list << restart << 16 << false;
+    QTest::newRow("list, then a list, nothing between") << list << list << 0 << true;
+    QTest::newRow("strip, then a list, nothing between") << strip << list << 0 << true;
+    QTest::newRow("strip with restarts, then a list, nothing between") << restart << list << 0 << true;
 }
 
 void TestFind::indexBuffersOneAfterAnother()
@@ -346,10 +352,13 @@ void TestFind::indexBuffersOneAfterAnother()
     QFETCH(IndexLayout, first);
     QFETCH(IndexLayout, second);
     QFETCH(int, padding);
+    QFETCH(bool, drawOrder);
     ByteFixture f;
     std::mt19937 random(11);
     qint64 at = writeNoise(f, 0, 700, random);
-    const Mesh meshes[2] = {torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0}), sphere(12, 16, 2.5, {0.5, 1.0, -0.75})};
+    Mesh meshes[2] = {torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0}), sphere(12, 16, 2.5, {0.5, 1.0, -0.75})};
+    if (drawOrder)
+        meshes[1] = ::drawOrder(meshes[1]);
     qint64 vertexAt[2], indexAt[2], indexCount[2];
     for (int m = 0; m < 2; ++m) {
         vertexAt[m] = at;
