@@ -347,61 +347,43 @@ void trimOutlyingEnds(const Span &span, const IndexReading &r, Candidate &c)
 // the degenerate windows (strips) would read both as one stream. Neither
 // holds such padding itself: a list never has a triangle of one index
 // thrice, and a strip repeats an index twice where it is stitched and three
-// times where stitching keeps the winding, never four times. Candidates are
-// cut there.
-void splitAtPadding(const Span &span, const std::vector<IndexReading> &readings, std::vector<Candidate> &candidates)
+// times where stitching keeps the winding, never four times. A candidate is
+// cut there; the pieces long enough to score replace it.
+void cutAtPadding(const Span &span, const IndexReading &r, const Candidate &whole, std::vector<Candidate> &out)
 {
-    const std::size_t listed = candidates.size();
-    std::vector<Candidate> pieces;
-    for (std::size_t i = 0; i < listed; ++i) {
-        const IndexReading &r = readings[std::size_t(candidates[i].reading)];
-        const Candidate whole = candidates[i];
-        const int w = r.width;
-        const qint64 unit = r.strip ? w : 3 * w + r.padding;
-        const auto value = [&](qint64 byte) { return loadIndex(span.data + byte, r.type, span.bigEndian); };
-        pieces.clear();
-        qint64 pieceStart = 0;
-        if (r.strip) {
-            qint64 runStart = 0;
-            for (qint64 k = 1; k <= whole.units; ++k) {
-                if (k < whole.units && value(whole.address + k * w) == value(whole.address + runStart * w))
-                    continue;
-                // [runStart, k) hold one value.
-                if (k - runStart >= 4) {
-                    pieces.push_back({whole.reading, whole.address + pieceStart * w, runStart - pieceStart});
-                    // The run's last value may be the next strip's first index.
-                    pieceStart = k - 1;
-                }
-                runStart = k;
-            }
-        } else {
-            for (qint64 k = 0; k < whole.units; ++k) {
-                const qint64 at = whole.address + k * unit;
-                const qint64 a = value(at);
-                if (a == value(at + w) && a == value(at + 2 * w)) {
-                    pieces.push_back({whole.reading, whole.address + pieceStart * unit, k - pieceStart});
-                    pieceStart = k + 1;
-                }
-            }
-        }
-        if (pieces.empty())
-            continue;
-        pieces.push_back({whole.reading, whole.address + pieceStart * unit, whole.units - pieceStart});
-        const qint64 shortest = r.strip ? kMinTriangles + 2 : kMinTriangles;
-        candidates[i].units = 0;  // replaced by its pieces, if any is long enough
-        bool first = true;
-        for (const Candidate &piece : pieces) {
-            if (piece.units < shortest)
+    const int w = r.width;
+    const qint64 unit = r.strip ? w : 3 * w + r.padding;
+    const auto value = [&](qint64 byte) { return loadIndex(span.data + byte, r.type, span.bigEndian); };
+    const std::size_t first = out.size();
+    qint64 pieceStart = 0;
+    if (r.strip) {
+        qint64 runStart = 0;
+        for (qint64 k = 1; k <= whole.units; ++k) {
+            if (k < whole.units && value(whole.address + k * w) == value(whole.address + runStart * w))
                 continue;
-            if (first)
-                candidates[i] = piece;
-            else
-                candidates.push_back(piece);
-            first = false;
+            // [runStart, k) hold one value.
+            if (k - runStart >= 4) {
+                out.push_back({whole.reading, whole.address + pieceStart * w, runStart - pieceStart});
+                // The run's last value may be the next strip's first index.
+                pieceStart = k - 1;
+            }
+            runStart = k;
+        }
+    } else {
+        for (qint64 k = 0; k < whole.units; ++k) {
+            const qint64 at = whole.address + k * unit;
+            const qint64 a = value(at);
+            if (a == value(at + w) && a == value(at + 2 * w)) {
+                out.push_back({whole.reading, whole.address + pieceStart * unit, k - pieceStart});
+                pieceStart = k + 1;
+            }
         }
     }
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return c.units == 0; }),
-                     candidates.end());
+    out.push_back({whole.reading, whole.address + pieceStart * unit, whole.units - pieceStart});
+    const qint64 shortest = r.strip ? kMinTriangles + 2 : kMinTriangles;
+    out.erase(std::remove_if(out.begin() + std::ptrdiff_t(first), out.end(),
+                             [&](const Candidate &c) { return c.units < shortest; }),
+              out.end());
 }
 
 // Index buffers one after another with nothing between them, each
@@ -413,40 +395,46 @@ void splitAtPadding(const Span &span, const std::vector<IndexReading> &readings,
 // which stays: a mesh numbered otherwise may hold that triangle anywhere,
 // and the scores tell the two apart (a whole made of two buffers fits no
 // vertices well, its pieces each fit their own).
-void addFirstUsePieces(const Span &span, const std::vector<IndexReading> &readings, std::vector<Candidate> &candidates)
+void addFirstUsePieces(const Span &span, const IndexReading &r, const Candidate &whole, std::vector<Candidate> &out)
 {
-    constexpr std::size_t kMaxCuts = 64;  // per candidate
-    const std::size_t listed = candidates.size();
+    constexpr std::size_t kMaxCuts = 64;
+    const int w = r.width;
+    const qint64 unit = r.strip ? w : 3 * w + r.padding;
+    const qint64 windows = r.strip ? whole.units - 2 : whole.units;
     std::vector<qint64> cuts;
-    for (std::size_t i = 0; i < listed; ++i) {
-        const Candidate whole = candidates[i];
-        const IndexReading &r = readings[std::size_t(whole.reading)];
-        const int w = r.width;
-        const qint64 unit = r.strip ? w : 3 * w + r.padding;
-        const qint64 windows = r.strip ? whole.units - 2 : whole.units;
-        cuts.clear();
-        for (qint64 k = 1; k < windows && cuts.size() < kMaxCuts; ++k) {
-            const unsigned char *p = span.data + whole.address + k * unit;
-            const qint64 a = loadIndex(p, r.type, span.bigEndian);
-            if (a > 2)
-                continue;
-            const qint64 b = loadIndex(p + w, r.type, span.bigEndian), c = loadIndex(p + 2 * w, r.type, span.bigEndian);
-            if (b <= 2 && c <= 2 && a + b + c == 3 && a != b && b != c && a != c)
-                cuts.push_back(k);
-        }
-        if (cuts.empty())
+    for (qint64 k = 1; k < windows && cuts.size() < kMaxCuts; ++k) {
+        const unsigned char *p = span.data + whole.address + k * unit;
+        const qint64 a = loadIndex(p, r.type, span.bigEndian);
+        if (a > 2)
             continue;
-        cuts.push_back(whole.units);
-        const qint64 shortest = r.strip ? kMinTriangles + 2 : kMinTriangles;
-        qint64 from = 0;
-        for (const qint64 to : cuts) {
-            // A strip's piece keeps the two indices that end its last window.
-            const qint64 end = r.strip && to < whole.units ? to + 2 : to;
-            if (end - from >= shortest)
-                candidates.push_back({whole.reading, whole.address + from * unit, end - from});
-            from = to;
-        }
+        const qint64 b = loadIndex(p + w, r.type, span.bigEndian), c = loadIndex(p + 2 * w, r.type, span.bigEndian);
+        if (b <= 2 && c <= 2 && a + b + c == 3 && a != b && b != c && a != c)
+            cuts.push_back(k);
     }
+    if (cuts.empty())
+        return;
+    cuts.push_back(whole.units);
+    const qint64 shortest = r.strip ? kMinTriangles + 2 : kMinTriangles;
+    qint64 from = 0;
+    for (const qint64 to : cuts) {
+        // A strip's piece keeps the two indices that end its last window.
+        const qint64 end = r.strip && to < whole.units ? to + 2 : to;
+        if (end - from >= shortest)
+            out.push_back({whole.reading, whole.address + from * unit, end - from});
+        from = to;
+    }
+}
+
+// What a candidate becomes: its pieces between padding, and beside each
+// piece the pieces that start with a first-use triangle.
+std::vector<Candidate> candidatePieces(const Span &span, const IndexReading &r, const Candidate &whole)
+{
+    std::vector<Candidate> pieces;
+    cutAtPadding(span, r, whole, pieces);
+    const std::size_t cut = pieces.size();
+    for (std::size_t i = 0; i < cut; ++i)
+        addFirstUsePieces(span, r, Candidate(pieces[i]), pieces);
+    return pieces;
 }
 
 std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &r, Candidate c,
@@ -646,8 +634,17 @@ std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<
         if (!joined)
             candidates.push_back({p.reading, p.address, p.units});
     }
-    splitAtPadding(span, readings, candidates);
-    addFirstUsePieces(span, readings, candidates);
+    {
+        std::vector<std::vector<Candidate>> cut(candidates.size());
+        const std::size_t batches = std::min<std::size_t>(candidates.size(), std::size_t(std::max(1, threads)) * 8);
+        parallelFor(threads, batches, [&](std::size_t batch) {
+            for (std::size_t i = batch; i < candidates.size(); i += batches)
+                cut[i] = candidatePieces(span, readings[std::size_t(candidates[i].reading)], candidates[i]);
+        });
+        candidates.clear();
+        for (const std::vector<Candidate> &p : cut)
+            candidates.insert(candidates.end(), p.begin(), p.end());
+    }
     // The longest candidates are scored; the rest cannot reach the lists.
     constexpr std::size_t kMaxCandidates = 8192;
     if (candidates.size() > kMaxCandidates) {

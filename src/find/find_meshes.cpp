@@ -27,6 +27,15 @@ constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than th
 constexpr int kSurfaceBudget = 4096; // surfaces measured per index stream
 constexpr std::size_t kShiftedFamilies = 64;  // float families also tried at their record's other phases
 constexpr std::size_t kFloatViewFamilies = 4;  // other families also tried as floats
+// Starts inside a long stretch of plausible vertices: how many are probed
+// per index stream, with how many triangles, and how many that pass are
+// measured per family.
+constexpr qint64 kProbeStarts = qint64(1) << 17;
+constexpr std::size_t kProbeTriangles = 24;
+constexpr std::size_t kProbedStartsKept = 32;
+constexpr double kProbeEdge = 0.3;  // a probe triangle's mean edge against the far vertices' distance
+constexpr int kProbeMisses = 2;     // probe triangles that may be longer
+constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is followed by from its run
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
 
@@ -380,14 +389,50 @@ bool plausibleAt(const Span &span, const VertexStream &model, qint64 address)
            !(v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0);
 }
 
+// Whether the vertices of `model`'s layout from `start` on could be those
+// the probe triangles (spread over the index stream) join: each triangle
+// short against the distance between vertices far apart in the stream, all
+// but a few of them. Most starts fail at the first triangles.
+bool probeStart(const Span &span, const VertexStream &model, qint64 start, qint64 count,
+                const std::vector<std::array<qint64, 3>> &probe)
+{
+    VertexStream at = model;
+    at.address = start;
+    at.count = count;
+    const VertexReader reader{span, at, elementWidth(model.type)};
+    double scale = 0;
+    for (int k = 0; k < 4; ++k) {
+        Vec3 a, b;
+        if (!reader.vertex(count * k / 8, a) || !reader.vertex(count * (k + 4) / 8, b))
+            return false;
+        scale += distance(a, b) / 4;
+    }
+    if (!(scale > 0))
+        return false;
+    int misses = 0;
+    for (const auto &t : probe) {
+        Vec3 a, b, c;
+        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+            return false;
+        if (distance(a, b) + distance(b, c) + distance(c, a) > 3.0 * kProbeEdge * scale && ++misses > kProbeMisses)
+            return false;
+    }
+    return true;
+}
+
 // Starts of `count` plausible vertices around each run of a float family:
 // the stretch of plausible vertices that holds the run, from its first
 // vertex on, a few vertices further, and ending where the stretch ends.
+// Inside a stretch much longer than the stream (several meshes' vertices
+// one after another), the starts that pass the probe triangles.
 void addPlausibleStarts(const Span &span, const VertexStream &model, const std::vector<std::size_t> &runs,
-                        const std::vector<VertexStream> &vertices, qint64 count, std::vector<qint64> &starts)
+                        const std::vector<VertexStream> &vertices, qint64 count,
+                        const std::vector<std::array<qint64, 3>> &probe, qint64 &probes, std::vector<qint64> &starts)
 {
+    std::size_t probed = 0;
     const qint64 stride = model.stride;
-    const qint64 reach = count + kSlideLimit;
+    // Far enough for several meshes' vertices one after another.
+    const qint64 reach = std::max(count + kSlideLimit, kStretchReach);
     qint64 coveredTo = span.begin - 1;
     for (const std::size_t r : runs) {
         const VertexStream &run = vertices[r];
@@ -406,6 +451,14 @@ void addPlausibleStarts(const Span &span, const VertexStream &model, const std::
         for (qint64 k = 0; k <= slides; ++k)
             starts.push_back(first + k * stride);
         starts.push_back(last - (count - 1) * stride);
+        if (probe.empty())
+            continue;
+        for (qint64 k = slides + 1; k < stretch - count && probes > 0 && probed < kProbedStartsKept; ++k, --probes) {
+            if (probeStart(span, model, first + k * stride, count, probe)) {
+                starts.push_back(first + k * stride);
+                ++probed;
+            }
+        }
     }
 }
 
@@ -422,6 +475,13 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
         return fitted;
     // Surfaces measured for this index stream, strongest families first.
     int budget = kSurfaceBudget;
+    // Starts probed inside long stretches, with triangles from all over the
+    // stream.
+    qint64 probes = kProbeStarts;
+    std::vector<std::array<qint64, 3>> probe;
+    const std::size_t probeEvery = std::max<std::size_t>(1, triangles.spread.size() / kProbeTriangles);
+    for (std::size_t k = 0; k < triangles.spread.size() && probe.size() < kProbeTriangles; k += probeEvery)
+        probe.push_back(triangles.spread[k]);
     for (const std::vector<std::size_t> &runs : families) {
         if (budget <= 0)
             break;
@@ -441,7 +501,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
         const int width = elementWidth(model.type);
         std::vector<qint64> starts;
         if (floats)
-            addPlausibleStarts(span, model, runs, vertices, count, starts);
+            addPlausibleStarts(span, model, runs, vertices, count, probe, probes, starts);
         for (const std::size_t r : runs) {
             // A run cut in two by a jump in the mesh leaves a few vertices
             // before its start that no run took: the stream may start at the
@@ -651,8 +711,29 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     for (std::size_t i = 0; i < vertices.size(); ++i)
         if (fittedScore[i] > 0)
             vertices[i].score = fittedScore[i];
+    // A stream that holds several index buffers one after another (their
+    // pieces listed beside it) makes a surface of one of them at best: when
+    // a stream inside it, of the same reading, makes a clearly better one,
+    // the whole gains nothing by its surface.
+    const auto bytesOf = [](const IndexStream &s) {
+        const qint64 w = indexTypeWidth(s.type);
+        return s.encoding == PolygonEncoding::TriangleStrip ? s.indexCount * w
+                                                            : s.indexCount / 3 * (3 * w + s.excessBytes[2]);
+    };
+    const auto inside = [&](const IndexStream &piece, const IndexStream &whole) {
+        return piece.type == whole.type && piece.encoding == whole.encoding && piece.restart == whole.restart &&
+               piece.excessBytes == whole.excessBytes && piece.address >= whole.address &&
+               piece.address + bytesOf(piece) <= whole.address + bytesOf(whole) && piece.indexCount < whole.indexCount;
+    };
+    std::vector<double> gain = surface;
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        for (std::size_t k = 0; k < fitted.size(); ++k)
+            if (k != j && surface[k] > 1.2 * surface[j] + 0.05 && inside(indices[k], indices[j])) {
+                gain[j] = 0;
+                break;
+            }
     for (std::size_t j = 0; j < indices.size(); ++j)
-        indices[j].score *= 1.0 + 3.0 * surface[j];
+        indices[j].score *= 1.0 + 3.0 * gain[j];
 
     // Both lists best first, then the working set of the pairing.
     std::vector<std::size_t> indexOrder(indices.size());

@@ -327,49 +327,55 @@ void TestFind::ranksTrueStreamsFirst()
 void TestFind::indexBuffersOneAfterAnother_data()
 {
     QTest::addColumn<IndexLayout>("first");
-    QTest::addColumn<IndexLayout>("second");
-    QTest::addColumn<int>("padding");  // bytes of zeros between the two
-    // The second mesh's vertices numbered in drawing order (by first use), as
-    // most exporters leave them; the fixture's strips need the grid order.
+    QTest::addColumn<IndexLayout>("others");
+    QTest::addColumn<int>("padding");  // bytes of zeros after each index buffer
+    // The later meshes' vertices numbered in drawing order (by first use),
+    // as most exporters leave them; the fixture's strips need the grid order.
     QTest::addColumn<bool>("drawOrder");
+    QTest::addColumn<int>("meshCount");
     const IndexLayout list{IndexType::UINT16, Encoding::List, 0};
     const IndexLayout strip{IndexType::UINT16, Encoding::Strip, 0};
     const IndexLayout restart{IndexType::UINT16, Encoding::StripRestart, 0};
-    QTest::newRow("strip with restarts, then a list") << restart << list << 10 << false;
-    QTest::newRow("strip, then a strip") << strip << strip << 8 << false;
-    QTest::newRow("list, then a list") << list << list << 6 << false;
-    QTest::newRow("list, then a strip with restarts") << list << restart << 16 << false;
-    QTest::newRow("list, then a list, nothing between") << list << list << 0 << true;
-    QTest::newRow("strip, then a list, nothing between") << strip << list << 0 << true;
-    QTest::newRow("strip with restarts, then a list, nothing between") << restart << list << 0 << true;
+    QTest::newRow("strip with restarts, then a list") << restart << list << 10 << false << 2;
+    QTest::newRow("strip, then a strip") << strip << strip << 8 << false << 2;
+    QTest::newRow("list, then a list") << list << list << 6 << false << 2;
+    QTest::newRow("list, then a strip with restarts") << list << restart << 16 << false << 2;
+    QTest::newRow("list, then a list, nothing between") << list << list << 0 << true << 2;
+    QTest::newRow("strip, then a list, nothing between") << strip << list << 0 << true << 2;
+    QTest::newRow("strip with restarts, then a list, nothing between") << restart << list << 0 << true << 2;
+    QTest::newRow("three lists, nothing between") << list << list << 0 << true << 3;
 }
 
 void TestFind::indexBuffersOneAfterAnother()
 {
-    // Two meshes, each indexing its own vertices from 0, their index buffers
-    // one after the other with a little cleared memory between them: two
-    // index streams, each paired with its own vertices.
+    // Meshes each indexing their own vertices from 0: the vertex buffers one
+    // after another, then the index buffers, with a little cleared memory or
+    // nothing between them. One index stream per mesh, each paired with its
+    // own vertices.
     QFETCH(IndexLayout, first);
-    QFETCH(IndexLayout, second);
+    QFETCH(IndexLayout, others);
     QFETCH(int, padding);
     QFETCH(bool, drawOrder);
+    QFETCH(int, meshCount);
     ByteFixture f;
     std::mt19937 random(11);
     qint64 at = writeNoise(f, 0, 700, random);
-    Mesh meshes[2] = {torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0}), sphere(12, 16, 2.5, {0.5, 1.0, -0.75})};
+    std::vector<Mesh> meshes = {torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0}), sphere(12, 16, 2.5, {0.5, 1.0, -0.75}),
+                                wavyGrid(9, 14, 0.5, {-3.0, 0.25, -2.0})};
+    meshes.resize(std::size_t(meshCount));
     if (drawOrder)
-        meshes[1] = ::drawOrder(meshes[1]);
-    qint64 vertexAt[2], indexAt[2], indexCount[2];
-    for (int m = 0; m < 2; ++m) {
-        vertexAt[m] = at;
-        at = writeVertices(f, at, meshes[m], layout(ElementType::Float, 24, {Extra::Normal}));
+        for (std::size_t m = 1; m < meshes.size(); ++m)
+            meshes[m] = ::drawOrder(meshes[m]);
+    std::vector<qint64> vertexAt, indexAt, indexCount;
+    for (const Mesh &mesh : meshes) {
+        vertexAt.push_back(at);
+        at = writeVertices(f, at, mesh, layout(ElementType::Float, 24, {Extra::Normal}));
     }
     at = writeText(f, at, 300);
-    for (int m = 0; m < 2; ++m) {
-        indexAt[m] = at;
-        indexCount[m] = writeIndices(f, at, meshes[m], m == 0 ? first : second, &at);
-        if (m == 0)
-            at = writeZeros(f, at, padding);
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        indexAt.push_back(at);
+        indexCount.push_back(writeIndices(f, at, meshes[m], m == 0 ? first : others, &at));
+        at = writeZeros(f, at, padding);
     }
     writeNoise(f, at, 500, random);
 
@@ -378,10 +384,10 @@ void TestFind::indexBuffersOneAfterAnother()
     const find::FindResult r = find::findLayout(f.path(), options);
     QVERIFY2(r.ok, qPrintable(r.error));
     const QString found = describe(r);
-    for (int m = 0; m < 2; ++m) {
-        // The true stream is one of the first two index streams...
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        // The true stream is one of the first index streams...
         int j = -1;
-        for (int k = 0; k < std::min<int>(2, int(r.indexStreams.size())); ++k)
+        for (int k = 0; k < std::min(meshCount, int(r.indexStreams.size())); ++k)
             if (r.indexStreams[std::size_t(k)].address == indexAt[m] &&
                 r.indexStreams[std::size_t(k)].indexCount == indexCount[m])
                 j = k;
