@@ -180,10 +180,9 @@ Value PlcWriter::material(const MaterialInfo &m) const
         color.append(integer(c));
     o.insert("Color", std::move(color));
     // The reader keeps texture names as written (it resolves only the
-    // sources) and the export resolves them against the list's folder, so an
-    // absolute name is written as it is (making it relative here would name
-    // another file once exported elsewhere) and a relative one only follows
-    // the list to another folder.
+    // sources); the export resolves them against the list's folder. An
+    // absolute name is written as it is; a relative one is rebased when the
+    // list goes to another folder, so that it names the same file.
     auto texture = [this](const TextureMapInfo &t) {
         Value v = Value::object();
         v.insert("FileName",
