@@ -76,6 +76,9 @@ public:
     bool saveParameterListAs();
     // The file the list was last opened from or saved to; empty for none.
     const QString &currentFile() const { return m_currentFile; }
+    // The folder the list's texture names are relative to: that of the
+    // current file; without one, the folder the Open dialog last chose.
+    QString listFolder() const;
     // The recently opened or saved parameter lists, the latest first.
     const QStringList &recentParameterLists() const { return m_recentFiles; }
     static constexpr int kMaxRecentFiles = 8;

@@ -295,7 +295,7 @@ CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &o
     }
     CheckResult checked = checkListForExport(m_engine, std::move(list), options);
     if (checked)
-        checked.value().setListFolder(m_plcOpenFolder);
+        checked.value().setListFolder(listFolder());
     return checked;
 }
 

@@ -6,6 +6,7 @@
 #include "app/viewer_launcher.h"
 #include "dialogs/dlg_bone_nodes.h"
 #include "dialogs/dlg_material_groups.h"
+#include "model/texture_names.h"
 #include "plc/plc_messages.h"
 #include "plc/plc_reader.h"
 #include "plc/plc_writer.h"
@@ -127,11 +128,21 @@ bool MainWindow::saveParameterListAs()
     return writeListTo(path);
 }
 
+QString MainWindow::listFolder() const
+{
+    return m_currentFile.isEmpty() ? m_plcOpenFolder : QFileInfo(m_currentFile).absolutePath();
+}
+
 bool MainWindow::writeListTo(const QString &path)
 {
     plc::PlcWriteOptions options = plc::writeOptionsFrom(m_preferences);
     // Names beside the list are written relative to it.
     options.ListFolder = QFileInfo(path).absolutePath();
+    // Texture names are relative to the list's file; in another folder they
+    // are rebased so that they name the same files. A list that has no file
+    // yet keeps its names as they are.
+    const QString textureFolder = m_currentFile.isEmpty() ? QString() : listFolder();
+    options.TextureFolder = textureFolder;
     QString detail;
     // A list saved over one of its own sources would destroy the data.
     QStringList sources{m_list.SharedSource};
@@ -142,6 +153,8 @@ bool MainWindow::writeListTo(const QString &path)
         return false;
     }
     ui->plainTextEditDigest->setPlainText(tr("Parameter list saved."));
+    // The list's texture names now follow its new file, as the file holds them.
+    rebaseTextureNames(m_list, textureFolder, options.ListFolder);
     m_currentFile = QFileInfo(path).absoluteFilePath();
     updateWindowTitle();
     rememberRecentFile(m_currentFile);

@@ -522,8 +522,9 @@ int Tool::bones(const QStringList &args)
     list.BoneNodeList = std::move(*generated);
     Preferences preferences;
     readPreferencesFile(preferencesReadPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')), preferences);
-    if (const int r = writeList(args[1], list, plc::writeOptionsFrom(preferences), inputFiles(args[0], list));
-        r != kDone)
+    plc::PlcWriteOptions options = plc::writeOptionsFrom(preferences);
+    options.TextureFolder = QFileInfo(args[0]).absolutePath();
+    if (const int r = writeList(args[1], list, options, inputFiles(args[0], list)); r != kDone)
         return r;
     outLine(QCoreApplication::translate("MainWindow", "Auto generated %1 bones.").arg(list.BoneNodeList.size()));
     return kDone;
@@ -540,6 +541,8 @@ int Tool::convert(const QStringList &args)
     options.StripSourcePaths = m_parser.isSet(m_options.stripPaths);
     options.SortMeshesByNames = m_parser.isSet(m_options.sortMeshes);
     options.MinimumStorage = !m_parser.isSet(m_options.minimal);
+    // Texture names follow the list into the other folder.
+    options.TextureFolder = QFileInfo(args[0]).absolutePath();
     if (const int r = writeList(args[1], list, options, inputFiles(args[0], list)); r != kDone)
         return r;
     outLine(QCoreApplication::translate("MainWindow", "Parameter list saved."));

@@ -1,6 +1,7 @@
 #include "plc/plc_writer.h"
 
 #include "common/safe_output.h"
+#include "model/texture_names.h"
 
 #include "plc/json.h"
 #include "plc/plc_format.h"
@@ -8,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace plc {
 
@@ -55,7 +58,10 @@ QString tr(const char *text) { return QCoreApplication::translate("PlcWriter", t
 
 class PlcWriter {
 public:
-    explicit PlcWriter(const PlcWriteOptions &options) : m_options(options), m_full(options.MinimumStorage) {}
+    PlcWriter(const PlcWriteOptions &options, QString textureTarget)
+        : m_options(options), m_full(options.MinimumStorage), m_textureTarget(std::move(textureTarget))
+    {
+    }
 
     std::optional<Value> build(const ParameterList &list);
     const QString &error() const { return m_error; }
@@ -104,6 +110,7 @@ private:
 
     PlcWriteOptions m_options;
     bool m_full;
+    QString m_textureTarget;  // the folder the file is written to, for texture names
     QString m_error;
 };
 
@@ -172,12 +179,14 @@ Value PlcWriter::material(const MaterialInfo &m) const
     for (const int c : m.Color)
         color.append(integer(c));
     o.insert("Color", std::move(color));
-    // Texture names are written as they are: the reader keeps them as
-    // written (it resolves only the sources), so a name made relative here
-    // would name another file once exported elsewhere.
-    auto texture = [](const TextureMapInfo &t) {
+    // The reader keeps texture names as written (it resolves only the
+    // sources); the export resolves them against the list's folder. An
+    // absolute name is written as it is; a relative one is rebased when the
+    // list goes to another folder, so that it names the same file.
+    auto texture = [this](const TextureMapInfo &t) {
         Value v = Value::object();
-        v.insert("FileName", Value::string(t.FileName));
+        v.insert("FileName",
+                 Value::string(rebasedTextureName(t.FileName, m_options.TextureFolder, m_textureTarget)));
         if (t.UVSet >= 0)
             v.insert("UVSet", integer(t.UVSet));
         return v;
@@ -490,15 +499,17 @@ Value PlcWriter::bone(const BoneNode &node) const
 
 }  // namespace
 
-std::optional<QByteArray> serializeParameterList(const ParameterList &list, const PlcWriteOptions &options,
-                                                 QString *error)
+namespace {
+
+std::optional<QByteArray> serialize(const ParameterList &list, const PlcWriteOptions &options,
+                                    const QString &textureTarget, QString *error)
 {
     auto failed = [error](const QString &reason) -> std::optional<QByteArray> {
         if (error)
             *error = reason;
         return std::nullopt;
     };
-    PlcWriter writer(options);
+    PlcWriter writer(options, textureTarget);
     const std::optional<Value> root = writer.build(list);
     if (!root)
         return failed(writer.error());
@@ -521,10 +532,18 @@ std::optional<QByteArray> serializeParameterList(const ParameterList &list, cons
     return bytes;
 }
 
+}  // namespace
+
+std::optional<QByteArray> serializeParameterList(const ParameterList &list, const PlcWriteOptions &options,
+                                                 QString *error)
+{
+    return serialize(list, options, options.ListFolder, error);
+}
+
 bool writeParameterList(const QString &path, const ParameterList &list, const PlcWriteOptions &options,
                         QString *error, const QStringList &inputs)
 {
-    const std::optional<QByteArray> bytes = serializeParameterList(list, options, error);
+    const std::optional<QByteArray> bytes = serialize(list, options, QFileInfo(path).absolutePath(), error);
     if (!bytes)
         return false;
     safeio::SafeOutput file;

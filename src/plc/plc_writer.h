@@ -32,6 +32,12 @@ struct PlcWriteOptions {
     // it are written relative to it, so the list and its data move together;
     // the reader resolves them against the list's folder.
     QString ListFolder;
+    // The folder the list's texture names are relative to: the folder of the
+    // file the list was read from or last written to (empty: not known).
+    // Written to another folder, a relative texture name is rebased so that
+    // it names the same file (see rebasedTextureName); without this folder,
+    // or in the same folder, texture names are written as they are.
+    QString TextureFolder;
 };
 
 PlcWriteOptions writeOptionsFrom(const Preferences &preferences);
@@ -44,13 +50,15 @@ QString writtenSourceName(const QString &name, bool strip);
 QString nameRelativeTo(const QString &name, const QString &folder);
 
 // The file text; std::nullopt with a reason in `error` when the list cannot
-// be written in a form that reads back.
+// be written in a form that reads back. Texture names are rebased from
+// TextureFolder to ListFolder.
 std::optional<QByteArray> serializeParameterList(const ParameterList &list, const PlcWriteOptions &options,
                                                  QString *error = nullptr);
 
 // False with a reason when the list cannot be written or the file cannot be
 // created or written ("cannot write a.plc: No space left on device"), or the
-// path names one of `inputs` (the files the operation read).
+// path names one of `inputs` (the files the operation read). Texture names
+// are rebased from TextureFolder to the folder of `path`.
 bool writeParameterList(const QString &path, const ParameterList &list, const PlcWriteOptions &options,
                         QString *error = nullptr, const QStringList &inputs = {});
 

@@ -18,9 +18,7 @@
 #include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
 #include "fbx/fbx_matrix.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "model/texture_names.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,28 +27,6 @@
 namespace {
 
 Scene::Vector3 vector3(const Vec3 &v) { return Scene::Vector3{v[0], v[1], v[2]}; }
-
-// A name with a drive letter ("C:\\tex\\skin.png") or a network share is
-// absolute where the list was written; it is kept as it is.
-bool isForeignAbsolute(const QString &name)
-{
-    return (name.size() >= 3 && name[0].isLetter() && name[1] == QLatin1Char(':') &&
-            (name[2] == QLatin1Char('\\') || name[2] == QLatin1Char('/'))) ||
-           name.startsWith(QLatin1String("\\\\"));
-}
-
-QString resolvedPath(const QString &fileName, const QString &folder)
-{
-    if (fileName.isEmpty())
-        return QString();
-    if (isForeignAbsolute(fileName))
-        return QFileInfo(fileName).isAbsolute() ? QDir::cleanPath(fileName) : fileName;
-    // Lists written on Windows separate folders with backslashes.
-    QString name = fileName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QDir base(folder.isEmpty() ? QDir::currentPath() : folder);
-    return QDir::cleanPath(QFileInfo(name).isAbsolute() ? name : base.absoluteFilePath(name));
-}
 
 std::vector<Scene::Bone> decodeBones(const ParameterList &list, bool hasSkeleton)
 {
@@ -100,7 +76,7 @@ std::vector<Scene::Material> decodeMaterials(const CheckedList &checked)
         const auto texture = [&checked](const TextureMapInfo &map, const QString &uvLabel) {
             Scene::Texture t;
             t.ListedName = map.FileName;
-            t.AbsolutePath = resolvedPath(map.FileName, checked.listFolder());
+            t.AbsolutePath = resolvedTexturePath(map.FileName, checked.listFolder());
             t.UVSetLabel = uvLabel;
             return t;
         };

@@ -2,10 +2,12 @@
 // the exit codes and messages on broken input.
 #include "fixtures/mesh_fixture.h"
 #include "model/parameter_list.h"
+#include "model/texture_names.h"
 #include "plc/plc_reader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,6 +271,10 @@ void TestCli::bonesWritesSkeleton()
     QCOMPARE(list.BoneNodeList.size(), std::size_t(3));
     QCOMPARE(list.BoneNodeList[0]->NodeName, QStringLiteral("Bone-0"));
     QCOMPARE(list.BoneNodeList[2]->ParentIndex, -1);
+    // The sample's textures are still found from the other folder.
+    const QString diffuse = list.Materials.at(0).DiffuseMap->FileName;
+    QCOMPARE(resolvedTexturePath(diffuse, QFileInfo(out).absolutePath()),
+             QDir::cleanPath(sample(QStringLiteral("textures/skin_diffuse.png"))));
 }
 
 void TestCli::convertRoundTrips()
@@ -281,8 +287,27 @@ void TestCli::convertRoundTrips()
     ParameterList converted;
     QCOMPARE(plc::readParameterList(minimal, converted), 0);
     QCOMPARE(converted.MeshParamSets.size(), original.MeshParamSets.size());
-    // Sorted by name: Body, Head, Plate is already the list order.
-    QVERIFY(converted == original);
+    // Sorted by name: Body, Head, Plate is already the list order. Written
+    // to another folder, the texture names are rebased so that they name the
+    // sample's texture files from there.
+    const QString from = QFileInfo(sample(QStringLiteral("demo.plc"))).absolutePath();
+    const QString to = QFileInfo(minimal).absolutePath();
+    ParameterList expected = original;
+    rebaseTextureNames(expected, from, to);
+    QVERIFY(converted == expected);
+    QCOMPARE(converted.Materials.size(), std::size_t(3));
+    for (std::size_t m = 0; m < converted.Materials.size(); ++m) {
+        for (const auto map : {&MaterialInfo::DiffuseMap, &MaterialInfo::NormalMap}) {
+            const std::optional<TextureMapInfo> &was = original.Materials[m].*map;
+            const std::optional<TextureMapInfo> &now = converted.Materials[m].*map;
+            QCOMPARE(bool(now), bool(was));
+            if (!now)
+                continue;
+            const QString file = resolvedTexturePath(now->FileName, to);
+            QCOMPARE(file, resolvedTexturePath(was->FileName, from));
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        }
+    }
 }
 
 void TestCli::refusesBrokenInput_data()

@@ -1,6 +1,7 @@
 // The parameter list container: reader checks and result codes, the writer's
 // key conditions, round trips, golden layouts, source names, sorting and
 // hostile files.
+#include "model/texture_names.h"
 #include "plc/json.h"
 #include "plc/plc_messages.h"
 #include "plc/plc_reader.h"
@@ -339,6 +340,8 @@ private slots:
     void sourceNames();
     void namesInsideTheListFolder_data();
     void namesInsideTheListFolder();
+    void textureNamesFollowTheList_data();
+    void textureNamesFollowTheList();
     void sortKeepsEqualNamesInOrder();
     void skeletonOnlyList();
     void groupTypeNoneInAGroupedMesh();
@@ -1000,7 +1003,8 @@ void TestPlc::namesInsideTheListFolder()
     QCOMPARE(nameRelativeTo(name, QString()), name);  // no folder: unchanged
 
     // The writer applies it to the sources, only when it is told the list's
-    // folder; texture names, which the reader keeps as written, stay as they are.
+    // folder; texture names, which the reader keeps as written, stay as they
+    // are while their own folder is not given.
     ParameterList list = minimalList();
     list.SharedSource = name.isEmpty() ? QStringLiteral("/data/m.bin") : name;
     MaterialInfo material;
@@ -1026,6 +1030,122 @@ void TestPlc::namesInsideTheListFolder()
     QCOMPARE(parseParameterList(*text, folder + QLatin1Char('/'), back), int(ReadOk));
     QCOMPARE(QDir::cleanPath(back.SharedSource),
              QDir::cleanPath(QString(list.SharedSource).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+}
+
+void TestPlc::textureNamesFollowTheList_data()
+{
+    // "@" stands for a scratch folder: the list was read from `from` and is
+    // written to `to`.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("into a subfolder of the new folder") << "tex/skin.png" << "@/lists" << "@" << "lists/tex/skin.png";
+    QTest::newRow("backslashes into a subfolder") << "tex\\skin.png" << "@/lists" << "@" << "lists/tex/skin.png";
+    QTest::newRow("dot segments cleaned") << "./tex/../skin.png" << "@/lists" << "@" << "lists/skin.png";
+    QTest::newRow("through a sibling folder into the new one") << "../new/tex/skin.png" << "@/old" << "@/new"
+                                                               << "tex/skin.png";
+    QTest::newRow("backslashes through a sibling folder") << "..\\new\\skin.png" << "@/old" << "@/new" << "skin.png";
+    QTest::newRow("a sibling folder becomes absolute") << "../tex/skin.png" << "@/old" << "@/new" << "@/tex/skin.png";
+    QTest::newRow("beside the old list becomes absolute") << "skin.png" << "@/old" << "@/new" << "@/old/skin.png";
+    QTest::newRow("a folder whose name only starts alike") << "skin.png" << "@/new-old" << "@/new"
+                                                           << "@/new-old/skin.png";
+    QTest::newRow("new folder with dot segments and a slash") << "tex/skin.png" << "@/old" << "@/old/../"
+                                                             << "old/tex/skin.png";
+    QTest::newRow("absolute name unchanged") << "/elsewhere/skin.png" << "@/old" << "@/new" << "/elsewhere/skin.png";
+    QTest::newRow("absolute name inside the new folder unchanged") << "@/new/skin.png" << "@/old" << "@/new"
+                                                                   << "@/new/skin.png";
+    QTest::newRow("drive path unchanged") << "C:\\tex\\skin.png" << "@/old" << "@/new" << "C:\\tex\\skin.png";
+    QTest::newRow("network share unchanged") << "\\\\host\\tex\\skin.png" << "@/old" << "@/new"
+                                             << "\\\\host\\tex\\skin.png";
+    QTest::newRow("rooted backslash name unchanged") << "\\tex\\skin.png" << "@/old" << "@/new" << "\\tex\\skin.png";
+    QTest::newRow("empty name stays empty") << "" << "@/old" << "@/new" << "";
+    QTest::newRow("same folder, byte for byte") << ".\\tex\\skin.png" << "@/old" << "@/old" << ".\\tex\\skin.png";
+    QTest::newRow("same folder spelled otherwise") << "tex\\skin.png" << "@/old" << "@/x/../old/" << "tex\\skin.png";
+    QTest::newRow("list folder not known") << "tex\\skin.png" << "" << "@/new" << "tex\\skin.png";
+    QTest::newRow("relative list folder is not guessed") << "tex\\skin.png" << "old" << "@/new" << "tex\\skin.png";
+}
+
+void TestPlc::textureNamesFollowTheList()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const auto at = [&dir](QString text) {
+        if (text.startsWith(QLatin1Char('@')))
+            text = dir.path() + text.mid(1);
+        return text;
+    };
+    name = at(name);
+    from = at(from);
+    to = at(to);
+    written = at(written);
+    QCOMPARE(rebasedTextureName(name, from, to), written);
+
+    ParameterList list = minimalList();
+    MaterialInfo material;
+    material.MaterialName = QStringLiteral("Skin");
+    material.DiffuseMap = TextureMapInfo{name, 0};
+    material.NormalMap = TextureMapInfo{name, -1};
+    list.Materials = {material, MaterialInfo{QStringLiteral("Plain"), {1, 2, 3}, {}, {}}};
+    ParameterList moved = list;
+    rebaseTextureNames(moved, from, to);
+    QCOMPARE(moved.Materials[0].DiffuseMap->FileName, written);
+    QCOMPARE(moved.Materials[0].NormalMap->FileName, written);
+    QVERIFY(!moved.Materials[1].DiffuseMap && !moved.Materials[1].NormalMap);
+
+    PlcWriteOptions options;
+    options.ListFolder = to;
+    options.TextureFolder = from;
+    const std::optional<QByteArray> text = serializeParameterList(list, options);
+    PlcWriteOptions unmoved = options;
+    unmoved.TextureFolder.clear();
+    const std::optional<QByteArray> plain = serializeParameterList(list, unmoved);
+    if (name.isEmpty()) {
+        // A texture without a name does not load; it is refused either way.
+        QVERIFY(!text && !plain);
+        return;
+    }
+    QVERIFY(text && plain);
+    // The file differs from today's only in the names that moved.
+    if (written == name)
+        QCOMPARE(*text, *plain);
+    const QByteArray entry =
+        "\"FileName\": \"" + QString(written).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + '"';
+    QCOMPARE(text->count(entry), 2);
+
+    // Writing to a path in `to` rebases the same way, whatever ListFolder says.
+    if (QDir::isAbsolutePath(to)) {
+        const QString folder = QDir::cleanPath(to);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/moved.plc");
+        options.ListFolder.clear();
+        QString error;
+        QVERIFY2(writeParameterList(path, list, options, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count(entry), 2);
+
+        // Read back beside its new file, the name names the file it named
+        // beside the old one.
+        ParameterList back;
+        QCOMPARE(readParameterList(path, back), int(ReadOk));
+        QVERIFY(back.Materials == moved.Materials);
+        if (QDir::isAbsolutePath(from))
+            QCOMPARE(resolvedTexturePath(back.Materials[0].DiffuseMap->FileName, QFileInfo(path).absolutePath()),
+                     resolvedTexturePath(name, from));
+    }
+
+    // Saved in its own folder, a whole list is written byte for byte as before.
+    if (QDir::cleanPath(from) == QDir::cleanPath(to)) {
+        PlcWriteOptions same = options;
+        same.ListFolder = to;
+        PlcWriteOptions before = same;
+        before.TextureFolder.clear();
+        QCOMPARE(serialize(fullList(), same), serialize(fullList(), before));
+    }
 }
 
 void TestPlc::sourceNames_data()

@@ -137,6 +137,7 @@ private slots:
     void exportFailed();
     void exportStopsOnInvalidMaterialGroups();
     void exportFromList();
+    void exportFindsTexturesAfterSaveAs();
     void previewAll();
     void panelPreviewArguments_data();
     void panelPreviewArguments();
@@ -422,6 +423,42 @@ void TestMainWindowExport::exportFromList()
     QCOMPARE(f.digest(),
              QStringLiteral("Error occured while checking params, mesh 1, set 0:\nInvalid vertex count for position!"));
     QVERIFY(!QFileInfo::exists(f.folder() + QStringLiteral("list2.FBX")));
+}
+
+void TestMainWindowExport::exportFindsTexturesAfterSaveAs()
+{
+    // A list opened from old/ names its texture beside it; saved into the
+    // folder above, the name becomes old/skin.png, and the export resolves it
+    // against the list's new folder, not the folder an Open dialog last showed.
+    ByteFixture b;
+    ActionsFixture f;
+    f.w().setSharedSource(quadSource(b));
+    describeQuad(f);
+    f.click("pushButtonParamAdd");
+    ParameterList list = f.w().parameterList();
+    MaterialInfo skin;
+    skin.MaterialName = QStringLiteral("Skin");
+    skin.DiffuseMap = TextureMapInfo{QStringLiteral("skin.png"), -1};
+    list.Materials = {skin};
+    const QString old = f.folder() + QStringLiteral("old/");
+    QVERIFY(QDir().mkpath(old));
+    writeBytes(old + QStringLiteral("skin.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    f.prompts.buttons.enqueue(Button::No);  // the panel's unsaved mesh is not kept
+    QVERIFY(f.w().openParameterList(writeList(old + QStringLiteral("list.plc"), list)));
+
+    f.prompts.fileNames.enqueue(f.folder() + QStringLiteral("list.plc"));
+    f.trigger("actionSaveParameterListAs");
+    QCOMPARE(f.w().parameterList().Materials[0].DiffuseMap->FileName, QStringLiteral("old/skin.png"));
+
+    const QString path = f.folder() + QStringLiteral("out/list.FBX");
+    QVERIFY(QDir().mkpath(f.folder() + QStringLiteral("out")));
+    f.prompts.fileNames.enqueue(path);
+    f.trigger("actionExportFromList");
+    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    const QByteArray fbx = fileBytes(path);
+    const QByteArray absolute = QDir::cleanPath(old + QStringLiteral("skin.png")).toUtf8();
+    QVERIFY2(fbx.contains("\t\tFilename: \"" + absolute + "\"\r\n"), fbx.constData());
+    QVERIFY(fbx.contains("\t\tRelativeFilename: \"../old/skin.png\"\r\n"));
 }
 
 // ---- previews -------------------------------------------------------------------------------------

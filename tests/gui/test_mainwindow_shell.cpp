@@ -5,6 +5,7 @@
 
 #include "app/app_start.h"
 #include "dialogs/dlg_preference.h"
+#include "model/texture_names.h"
 #include "plc/plc_writer.h"
 
 #include <QDockWidget>
@@ -99,6 +100,8 @@ private slots:
     void saveToCurrentFile();
     void toolTips();
     void savedNamesRelativeToList();
+    void textureNamesFollowSaveAs_data();
+    void textureNamesFollowSaveAs();
     void saveRefusals();
     void openList();
     void failedOpenKeepsEverything_data();
@@ -735,6 +738,89 @@ void TestMainWindowShell::savedNamesRelativeToList()
     f.click("pushButtonParamAdd");
     f.click("pushButtonParamSave");
     QVERIFY(readFile(path).contains("\"SharedSource\": \"/elsewhere/model.bin\""));
+}
+
+void TestMainWindowShell::textureNamesFollowSaveAs_data()
+{
+    // "@" stands for the scratch folder; the list was opened from @/old,
+    // where its diffuse map lies beside it and its normal map below it.
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<QString>("diffuse");
+    QTest::addColumn<QString>("normal");
+    QTest::newRow("the same folder") << "@/old/copy.plc" << "skin.png" << "maps\\skin_n.png";
+    QTest::newRow("the folder above") << "@/copy.plc" << "old/skin.png" << "old/maps/skin_n.png";
+    QTest::newRow("a subfolder") << "@/old/maps/copy.plc" << "@/old/skin.png" << "skin_n.png";
+    QTest::newRow("a sibling folder") << "@/new/copy.plc" << "@/old/skin.png" << "@/old/maps/skin_n.png";
+}
+
+void TestMainWindowShell::textureNamesFollowSaveAs()
+{
+    QFETCH(QString, saveAs);
+    QFETCH(QString, diffuse);
+    QFETCH(QString, normal);
+    WindowFixture f;
+    const QString root = f.appDir.path();
+    const auto at = [&root](QString text) { return text.startsWith(QLatin1Char('@')) ? root + text.mid(1) : text; };
+    saveAs = at(saveAs);
+    diffuse = at(diffuse);
+    normal = at(normal);
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/old/maps")) && QDir().mkpath(root + QStringLiteral("/new")));
+    const QString diffuseFile = root + QStringLiteral("/old/skin.png");
+    const QString normalFile = root + QStringLiteral("/old/maps/skin_n.png");
+    writeFile(diffuseFile, QByteArray("\x89PNG\r\n\x1a\n", 8));
+    writeFile(normalFile, QByteArray("\x89PNG\r\n\x1a\n", 8));
+
+    // A list as a Windows machine writes it: a backslash in a relative name.
+    ParameterList original = sampleList();
+    original.Materials[0].DiffuseMap = TextureMapInfo{QStringLiteral("skin.png"), 0};
+    original.Materials[0].NormalMap = TextureMapInfo{QStringLiteral("maps\\skin_n.png"), -1};
+    original.Materials[1].DiffuseMap = TextureMapInfo{QStringLiteral("/elsewhere/cloth.png"), -1};
+    const QString opened = root + QStringLiteral("/old/list.plc");
+    QVERIFY(plc::writeParameterList(opened, original, plc::PlcWriteOptions()));
+    QVERIFY(f.w().openParameterList(opened));
+    QCOMPARE(f.w().listFolder(), root + QStringLiteral("/old"));
+
+    f.prompts.fileNames.enqueue(saveAs);
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
+    QCOMPARE(f.digest(), QStringLiteral("Parameter list saved."));
+    QCOMPARE(f.w().currentFile(), saveAs);
+    QCOMPARE(f.w().listFolder(), QFileInfo(saveAs).absolutePath());
+    const QByteArray text = readFile(saveAs);
+    if (QFileInfo(saveAs).absolutePath() == QFileInfo(opened).absolutePath())
+        QCOMPARE(text, readFile(opened));  // byte for byte
+    const auto entry = [](const QString &name) {
+        return "\"FileName\": \"" + QString(name).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).toUtf8() + '"';
+    };
+    QVERIFY2(text.contains(entry(diffuse)), text.constData());
+    QVERIFY2(text.contains(entry(normal)), text.constData());
+    QVERIFY(text.contains(entry(QStringLiteral("/elsewhere/cloth.png"))));
+
+    const ParameterList afterSave = f.w().parameterList();
+
+    // Saving again to the same file changes nothing; saved once more into a
+    // third folder, the names are rebased from the new file's folder.
+    f.click("pushButtonParamSave");
+    QCOMPARE(readFile(saveAs), text);
+    const QString third = root + QStringLiteral("/new/third/again.plc");
+    QVERIFY(QDir().mkpath(QFileInfo(third).absolutePath()));
+    f.prompts.fileNames.enqueue(third);
+    f.get<QAction>("actionSaveParameterListAs")->trigger();
+    QCOMPARE(f.w().currentFile(), third);
+
+    // Opened again (a window of its own takes over the prompts), each name
+    // names the file it named beside the old list, and the first window's
+    // list already held what its file holds.
+    for (const QString &path : {saveAs, third}) {
+        WindowFixture g;
+        QVERIFY(g.w().openParameterList(path));
+        const std::vector<MaterialInfo> &materials = g.w().parameterList().Materials;
+        QCOMPARE(resolvedTexturePath(materials[0].DiffuseMap->FileName, g.w().listFolder()), diffuseFile);
+        QCOMPARE(resolvedTexturePath(materials[0].NormalMap->FileName, g.w().listFolder()), normalFile);
+        QCOMPARE(materials[1].DiffuseMap->FileName, QStringLiteral("/elsewhere/cloth.png"));
+        if (path == saveAs)
+            QVERIFY(g.w().parameterList() == afterSave);
+    }
+    QVERIFY(QFileInfo::exists(diffuseFile) && QFileInfo::exists(normalFile));
 }
 
 void TestMainWindowShell::saveRefusals()
