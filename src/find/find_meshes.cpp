@@ -790,13 +790,25 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             perIndex[j].push_back(m);
         }
     });
-    for (auto &list : perIndex)
-        meshes.insert(meshes.end(), list.begin(), list.end());
-    std::stable_sort(meshes.begin(), meshes.end(), [](const MeshSuggestion &a, const MeshSuggestion &b) {
+    const auto bestFirst = [](const MeshSuggestion &a, const MeshSuggestion &b) {
         if (a.score != b.score)
             return a.score > b.score;
         return std::tie(a.indexStream, a.vertexStream) < std::tie(b.indexStream, b.vertexStream);
-    });
+    };
+    // Other readings of an index stream's vertices are second guesses for
+    // the same mesh: each one after its stream's best counts half as much
+    // as the one before, so that the list shows the file's other meshes
+    // before a stream's alternatives.
+    for (auto &list : perIndex) {
+        std::sort(list.begin(), list.end(), bestFirst);
+        double weight = 1.0;
+        for (MeshSuggestion &m : list) {
+            m.score *= weight;
+            weight *= 0.5;
+        }
+        meshes.insert(meshes.end(), list.begin(), list.end());
+    }
+    std::stable_sort(meshes.begin(), meshes.end(), bestFirst);
     return meshes;
 }
 

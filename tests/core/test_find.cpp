@@ -401,6 +401,9 @@ void TestFind::indexBuffersOneAfterAnother()
         const find::VertexStream &v = r.vertexStreams[std::size_t(best->vertexStream)];
         QVERIFY2(v.address == vertexAt[m] && v.stride == 24 && v.count == meshes[m].vertexCount(),
                  qPrintable(QStringLiteral("mesh %1: expected V @%2").arg(m).arg(vertexAt[m]) + found));
+        // Each mesh's pairing comes before any stream's second guess.
+        QVERIFY2(best - r.meshes.begin() < meshCount, qPrintable(QStringLiteral("mesh %1 is suggestion %2")
+                                                                    .arg(m).arg(best - r.meshes.begin()) + found));
     }
 }
 
