@@ -426,14 +426,18 @@ void addFirstUsePieces(const Span &span, const IndexReading &r, const Candidate 
 }
 
 // What a candidate becomes: its pieces between padding, and beside each
-// piece the pieces that start with a first-use triangle.
-std::vector<Candidate> candidatePieces(const Span &span, const IndexReading &r, const Candidate &whole)
+// piece the pieces that start with a first-use triangle; `changed` false
+// (and nothing returned) when that is the candidate itself.
+std::vector<Candidate> candidatePieces(const Span &span, const IndexReading &r, const Candidate &whole, bool &changed)
 {
     std::vector<Candidate> pieces;
     cutAtPadding(span, r, whole, pieces);
     const std::size_t cut = pieces.size();
     for (std::size_t i = 0; i < cut; ++i)
         addFirstUsePieces(span, r, Candidate(pieces[i]), pieces);
+    changed = !(pieces.size() == 1 && pieces[0].address == whole.address && pieces[0].units == whole.units);
+    if (!changed)
+        pieces = {};
     return pieces;
 }
 
@@ -635,15 +639,31 @@ std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<
             candidates.push_back({p.reading, p.address, p.units});
     }
     {
-        std::vector<std::vector<Candidate>> cut(candidates.size());
+        // Most candidates stay as they are: a changed one takes its first
+        // piece's place (or none), its other pieces go to the end.
         const std::size_t batches = std::min<std::size_t>(candidates.size(), std::size_t(std::max(1, threads)) * 8);
+        std::vector<std::vector<std::pair<std::size_t, std::vector<Candidate>>>> changedIn(batches);
         parallelFor(threads, batches, [&](std::size_t batch) {
-            for (std::size_t i = batch; i < candidates.size(); i += batches)
-                cut[i] = candidatePieces(span, readings[std::size_t(candidates[i].reading)], candidates[i]);
+            for (std::size_t i = batch; i < candidates.size(); i += batches) {
+                bool changed = false;
+                std::vector<Candidate> parts =
+                    candidatePieces(span, readings[std::size_t(candidates[i].reading)], candidates[i], changed);
+                if (changed)
+                    changedIn[batch].emplace_back(i, std::move(parts));
+            }
         });
-        candidates.clear();
-        for (const std::vector<Candidate> &p : cut)
-            candidates.insert(candidates.end(), p.begin(), p.end());
+        for (const auto &batch : changedIn) {
+            for (const auto &[i, parts] : batch) {
+                candidates[i].units = 0;
+                if (parts.empty())
+                    continue;
+                candidates[i] = parts.front();
+                candidates.insert(candidates.end(), parts.begin() + 1, parts.end());
+            }
+        }
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [](const Candidate &c) { return c.units == 0; }),
+                         candidates.end());
     }
     // The longest candidates are scored; the rest cannot reach the lists.
     constexpr std::size_t kMaxCandidates = 8192;
