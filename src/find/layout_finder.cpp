@@ -458,42 +458,39 @@ QString layoutJson(const FindResult &result, int top)
 {
     const std::size_t n = std::size_t(std::max(0, top));
     std::string out = "{\"vertexStreams\": [";
+    // `"key": ` of a field, after a comma unless it opens its object.
+    const auto key = [&out](const char *name, bool opens = false) -> std::string & {
+        out += opens ? "{\"" : ", \"";
+        out += name;
+        out += "\": ";
+        return out;
+    };
     for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i) {
         const VertexStream &v = result.vertexStreams[i];
         out += i ? ", " : "";
-        out += "{\"address\": ";
-        numfmt::appendInt(out, v.address);
-        out += ", \"stride\": ";
-        numfmt::appendInt(out, v.stride);
-        out += ", \"type\": ";
-        appendString(out, elementTypeName(v.type));
-        out += ", \"count\": ";
-        numfmt::appendInt(out, v.count);
-        out += ", \"score\": ";
-        appendScore(out, v.score);
+        numfmt::appendInt(key("address", true), v.address);
+        numfmt::appendInt(key("stride"), v.stride);
+        appendString(key("type"), elementTypeName(v.type));
+        numfmt::appendInt(key("count"), v.count);
+        appendScore(key("score"), v.score);
         out += "}";
     }
     out += "], \"indexStreams\": [";
     for (std::size_t i = 0; i < std::min(n, result.indexStreams.size()); ++i) {
         const IndexStream &s = result.indexStreams[i];
         out += i ? ", " : "";
-        out += "{\"address\": ";
-        numfmt::appendInt(out, s.address);
-        out += ", \"type\": ";
-        appendString(out, indexName(s.type));
-        out += ", \"encoding\": ";
-        appendString(out, encodingName(s.encoding));
-        out += ", \"excessBytes\": [";
+        numfmt::appendInt(key("address", true), s.address);
+        appendString(key("type"), indexName(s.type));
+        appendString(key("encoding"), encodingName(s.encoding));
+        key("excessBytes") += "[";
         for (int e = 0; e < 3; ++e) {
             out += e ? ", " : "";
             numfmt::appendInt(out, s.excessBytes[std::size_t(e)]);
         }
-        out += "], \"indexCount\": ";
-        numfmt::appendInt(out, s.indexCount);
-        out += ", \"maxIndex\": ";
-        numfmt::appendInt(out, s.maxIndex);
-        out += ", \"score\": ";
-        appendScore(out, s.score);
+        out += "]";
+        numfmt::appendInt(key("indexCount"), s.indexCount);
+        numfmt::appendInt(key("maxIndex"), s.maxIndex);
+        appendScore(key("score"), s.score);
         out += "}";
     }
     out += "], \"meshes\": [";
@@ -505,12 +502,9 @@ QString layoutJson(const FindResult &result, int top)
         if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
             continue;
         out += written ? ", " : "";
-        out += "{\"vertexStream\": ";
-        numfmt::appendInt(out, m.vertexStream);
-        out += ", \"indexStream\": ";
-        numfmt::appendInt(out, m.indexStream);
-        out += ", \"score\": ";
-        appendScore(out, m.score);
+        numfmt::appendInt(key("vertexStream", true), m.vertexStream);
+        numfmt::appendInt(key("indexStream"), m.indexStream);
+        appendScore(key("score"), m.score);
         out += "}";
         ++written;
     }
