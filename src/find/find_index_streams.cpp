@@ -358,8 +358,10 @@ void cutAtPadding(const Span &span, const IndexReading &r, const Candidate &whol
     qint64 pieceStart = 0;
     if (r.strip) {
         qint64 runStart = 0;
+        qint64 runValue = value(whole.address);
         for (qint64 k = 1; k <= whole.units; ++k) {
-            if (k < whole.units && value(whole.address + k * w) == value(whole.address + runStart * w))
+            const qint64 current = k < whole.units ? value(whole.address + k * w) : 0;
+            if (k < whole.units && current == runValue)
                 continue;
             // [runStart, k) hold one value.
             if (k - runStart >= 4) {
@@ -368,6 +370,7 @@ void cutAtPadding(const Span &span, const IndexReading &r, const Candidate &whol
                 pieceStart = k - 1;
             }
             runStart = k;
+            runValue = current;
         }
     } else {
         for (qint64 k = 0; k < whole.units; ++k) {
