@@ -1,9 +1,10 @@
 #include "fbx/fbx_deflate.h"
 
+#include "common/worker_pool.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace CompactFbxBuilder {
@@ -40,8 +41,7 @@ bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsig
                    const std::function<void(const unsigned char *, std::size_t)> &out)
 {
     level = std::clamp(level, 1, 9);
-    if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    threads = threads == 0 ? workers::effectiveThreads(0, 8) : threads;
     const std::size_t blocks = std::max<std::size_t>(1, (size + kDeflateBlock - 1) / kDeflateBlock);
 
     // CMF: deflate with a 32 KiB window; FLG: no dictionary, level hint, check bits.
@@ -63,16 +63,7 @@ bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsig
             batch[k] = Block();
             deflateBlock(data + std::min(size, offset), length, level, b + 1 == blocks, &batch[k]);
         };
-        if (count == 1) {
-            run(0);
-        } else {
-            std::vector<std::thread> workers;
-            workers.reserve(count);
-            for (std::size_t k = 0; k < count; ++k)
-                workers.emplace_back(run, k);
-            for (std::thread &worker : workers)
-                worker.join();
-        }
+        workers::parallelFor(static_cast<unsigned>(count), count, run);
         for (std::size_t k = 0; k < count; ++k) {
             if (!batch[k].Ok)
                 return false;
