@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 
 #include "app/panel_binder.h"
+#include "app/screen_fit.h"
 #include "app/viewer_launcher.h"
 #include "ui_mainwindow.h"
 #include "widgets/prompter.h"
@@ -100,23 +101,6 @@ QDockWidget *makeDock(QMainWindow *window, const QString &title, const char *obj
                       QDockWidget::DockWidgetFloatable);
     dock->setWidget(body);
     return dock;
-}
-
-// The area `rect` (a frame geometry) may take: inside the available area of
-// the screen it is on most, or of the primary screen.
-QRect keptOnScreen(QRect frame, const QRect &available)
-{
-    frame.setWidth(std::min(frame.width(), available.width()));
-    frame.setHeight(std::min(frame.height(), available.height()));
-    if (frame.right() > available.right())
-        frame.moveRight(available.right());
-    if (frame.bottom() > available.bottom())
-        frame.moveBottom(available.bottom());
-    if (frame.left() < available.left())
-        frame.moveLeft(available.left());
-    if (frame.top() < available.top())
-        frame.moveTop(available.top());
-    return frame;
 }
 
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
@@ -294,13 +278,25 @@ void MainWindow::arrangeWindow()
     hex->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                      QDockWidget::DockWidgetFloatable);
 
+    // The bottom docks run under the panel too, so that the window is never
+    // wider than the panel beside the preview, or the widest bottom dock.
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, panel);
     addDockWidget(Qt::BottomDockWidgetArea, listing);
     addDockWidget(Qt::BottomDockWidgetArea, hex);
-    splitDockWidget(listing, hex, Qt::Horizontal);
-    addDockWidget(Qt::RightDockWidgetArea, digest);
+    addDockWidget(Qt::BottomDockWidgetArea, digest);
+    // Listing and hex view side by side where the screen has room for both,
+    // otherwise tabbed; the digest is a tab beside the hex view.
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const int screenWidth = primary ? primary->availableGeometry().width() : 0;
+    if (screenWidth >= listing->minimumSizeHint().width() + hex->minimumSizeHint().width() + 48) {
+        splitDockWidget(listing, hex, Qt::Horizontal);
+    } else {
+        tabifyDockWidget(listing, hex);
+    }
     tabifyDockWidget(hex, digest);
-    hex->raise();
+    listing->raise();
     m_docks = {panel, listing, hex, digest};
 
     // View: each dock, then Reset Layout.
@@ -376,7 +372,7 @@ void MainWindow::keepOnScreen()
     // usual title bar and border.
     const QMargins assumed = isVisible() ? margins : QMargins(8, 32, 8, 8);
     frame = geometry().marginsAdded(assumed);
-    const QRect kept = keptOnScreen(frame, available);
+    const QRect kept = windowFrameOnScreen(frame, available);
     if (kept != frame) {
         if (isMaximized() || isFullScreen())
             return;
@@ -387,7 +383,7 @@ void MainWindow::keepOnScreen()
     // Floating docks too.
     for (QDockWidget *dock : m_docks)
         if (dock->isFloating()) {
-            const QRect k = keptOnScreen(dock->frameGeometry(), available);
+            const QRect k = windowFrameOnScreen(dock->frameGeometry(), available);
             if (k != dock->frameGeometry())
                 dock->setGeometry(k.marginsRemoved(assumed));
         }
