@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QEvent>
 #include <QScopedValueRollback>
 
 namespace {
@@ -61,12 +62,45 @@ PanelBinder::PanelBinder(Ui::MainWindow &ui, LayoutDocument &document, std::func
     connect(&m_doc, &LayoutDocument::draftChanged, this, &PanelBinder::draftChanged);
 }
 
+namespace {
+
+// Spin boxes and combos in the scrolling panel take the wheel only when they
+// have the focus (a click or Tab gives it); otherwise the wheel scrolls the panel.
+class WheelOnlyWithFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->hasFocus())
+            return false;
+        // Ignored and filtered out: the event goes on to the scroll area.
+        event->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
 void PanelBinder::connectEdits()
 {
+    auto *wheel = new WheelOnlyWithFocus(this);
     const auto changed = [this] { sync(); };
     for (QWidget *part : {static_cast<QWidget *>(m_ui.groupBoxVertexAttributes),
                           static_cast<QWidget *>(m_ui.groupBoxPolygonAttributes),
                           static_cast<QWidget *>(m_ui.groupBoxEndianness)}) {
+        for (QAbstractSpinBox *box : part->findChildren<QAbstractSpinBox *>()) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(wheel);
+        }
+        for (QComboBox *box : part->findChildren<QComboBox *>()) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(wheel);
+        }
         for (QSpinBox *box : part->findChildren<QSpinBox *>())
             connect(box, qOverload<int>(&QSpinBox::valueChanged), this, changed);
         for (QDoubleSpinBox *box : part->findChildren<QDoubleSpinBox *>())
@@ -82,6 +116,12 @@ void PanelBinder::connectEdits()
             connect(group, &QGroupBox::toggled, this, changed);
     }
     connect(m_ui.lineEditMappingBoneIndices, &QLineEdit::textChanged, this, changed);
+    for (QWidget *part : {static_cast<QWidget *>(m_ui.groupBoxParameterList), static_cast<QWidget *>(m_ui.groupBoxMaterials),
+                          static_cast<QWidget *>(m_ui.groupBoxSkeleton), static_cast<QWidget *>(m_ui.groupBoxPreview)})
+        for (QComboBox *box : part->findChildren<QComboBox *>()) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(wheel);
+        }
 }
 
 PanelWidgetState PanelBinder::readFields() const

@@ -179,7 +179,7 @@ void TestMainWindowExport::exportPanelMesh()
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExport");
     QCOMPARE(f.prompts.calls.size(), 2);
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QCOMPARE(f.digest(), QStringLiteral("Export done.\n") + QDir::toNativeSeparators(path));
     QVERIFY(fbxFile(path));
     QVERIFY(f.starts.isEmpty());
 }
@@ -224,7 +224,7 @@ void TestMainWindowExport::exportFormatFromTheChosenFilter()
         QCOMPARE(f.prompts.dialogFilters.last().split(QStringLiteral(";;")),
                  QStringList({"FBX Text Files (*.fbx *.FBX)", "FBX Binary Files (*.fbx *.FBX)",
                               "glTF Binary Files (*.glb *.GLB)", "glTF Files (*.gltf *.GLTF)"}));
-        QCOMPARE(f.digest(), QStringLiteral("Export done."));
+        QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
         QFile file(f.folder() + written);
         QVERIFY2(file.open(QIODevice::ReadOnly), action);
         QCOMPARE(file.read(magic.size()), magic);
@@ -256,7 +256,7 @@ void TestMainWindowExport::exportFileNames()
     f.click("pushButtonParamAdd");
     f.prompts.fileNames.enqueue(f.folder() + chosen);
     f.trigger(action.toLatin1().constData());
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
     QVERIFY(fbxFile(f.folder() + written));
     QCOMPARE(QFile::exists(f.folder() + chosen), chosen == written);
 
@@ -411,7 +411,7 @@ void TestMainWindowExport::exportFromList()
     f.trigger("actionExportFromList");
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
     QCOMPARE(f.prompts.dialogFilters.last().section(QStringLiteral(";;"), 0, 0), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
     QVERIFY(fbxFile(path));
     QVERIFY(f.w().parameterList() == before);
 
@@ -454,7 +454,7 @@ void TestMainWindowExport::exportFindsTexturesAfterSaveAs()
     QVERIFY(QDir().mkpath(f.folder() + QStringLiteral("out")));
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExportFromList");
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
     const QByteArray fbx = fileBytes(path);
     const QByteArray absolute = QDir::cleanPath(old + QStringLiteral("skin.png")).toUtf8();
     QVERIFY2(fbx.contains("\t\tFilename: \"" + absolute + "\"\r\n"), fbx.constData());
