@@ -134,6 +134,9 @@ void CPreviewWidget::paintGL()
     if (!overlay.isEmpty()) {
         painter.setPen(QColor(255, 200, 120));
         painter.drawText(rect().adjusted(12, 24, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, overlay);
+    } else if (m_model && !m_model->Hint.isEmpty()) {
+        painter.setPen(QColor(170, 175, 185));
+        painter.drawText(rect().adjusted(12, 24, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, m_model->Hint);
     }
     painter.end();
     ++m_frames;
