@@ -33,7 +33,7 @@ struct SceneLayerMapping {
 struct SceneUVSet {
     std::string Name;  // UTF-8
     std::vector<double> Values;  // 2 per vertex (per polygon vertex or entry as Mapping says)
-    SceneLayerMapping Mapping;
+    SceneLayerMapping Mapping{};
 };
 
 // One mesh's geometry. An empty array is an absent attribute and is not

@@ -235,6 +235,7 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     mesh.Translation = vector3(p.Translation);
     mesh.Rotation = vector3(p.Rotation);
     mesh.Scaling = vector3(p.Scaling);
+    mesh.CornerAttributes = meshHasMappedAttributes(p);
     if (m_options.UVLayout) {
         mesh.Translation = {-100, -100, 0};
         mesh.Rotation = {0, 0, 0};

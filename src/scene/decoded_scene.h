@@ -71,7 +71,7 @@ struct AttributeMap {
 struct UVSet {
     QString Label;  // the mesh's UV set label; may be empty
     std::vector<double> Values;  // 2 per value (per vertex unless Map says otherwise)
-    AttributeMap Map;
+    AttributeMap Map{};
 };
 
 struct Influence {
@@ -99,6 +99,10 @@ struct Mesh {
     AttributeMap TangentsMap;
     AttributeMap BinormalsMap;
     AttributeMap ColorsMap;
+    // The list stores some attribute of this mesh per corner or indexed (set
+    // before the arrays are decoded): a sink that needs one value per vertex
+    // takes the whole mesh and splits it (scene/corner_split.h).
+    bool CornerAttributes = false;
 
     // Some attribute is not one value per vertex.
     bool hasCornerAttributes() const
