@@ -53,8 +53,8 @@ public:
                             attributeRecord(mesh.VertexParamSets.front(), spec.Role, std::max(location.UV, 0)))
                         count = rec->Count;
             }
-            return tr("%1 index %2 is out of range (count %3)!")
-                .arg(tr("%1 index stream").arg(what), QString::number(location.Index), QString::number(count));
+            return tr("Invalid %1 index(%2) in data, past the %3 values!")
+                .arg(what, QString::number(location.Index), QString::number(count));
         }
         default: return QString();
         }
