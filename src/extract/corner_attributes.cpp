@@ -355,6 +355,8 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     if (static_cast<qint64>(plan.Count) * spec.OutComponents > kMaxCount)
         return fault(MappedFault::RunPastFile, address);
 
+    values.ValueStart = plan.Start;
+    values.ValueStride = plan.Stride;
     if (!valuesToo) {
         result.Values = std::move(values);
         return result;
@@ -431,6 +433,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
         break;
     default: break;
     }
+    values.ValueOffsets = std::move(plan.Offsets);
     result.Values = std::move(values);
     return result;
 }

@@ -73,6 +73,16 @@ struct MappedValues {
     std::vector<double> Values;          // PerVertex: per vertex; PerCorner: per corner; Indexed: Count entries
     std::vector<std::int32_t> Indices;   // Indexed: one per corner, each below Values.size() / Components
     std::vector<ReadSpan> Spans;         // the runs read, values first, then the index stream
+    // Where value i starts in the file: ValueStart + i x ValueStride, or
+    // ValueOffsets[i] for values kept inside polygon records.
+    qint64 ValueStart = 0;
+    qint64 ValueStride = 0;
+    std::vector<qint64> ValueOffsets;
+    qint64 valueAddress(std::size_t i) const
+    {
+        return ValueOffsets.empty() ? ValueStart + static_cast<qint64>(i) * ValueStride
+                                    : (i < ValueOffsets.size() ? ValueOffsets[i] : -1);
+    }
 };
 
 struct MappedRead {

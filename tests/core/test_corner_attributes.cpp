@@ -10,6 +10,7 @@
 #include "extract/corner_attributes.h"
 #include "extract/mesh_extractor.h"
 #include "extract/scene_export.h"
+#include "inspect/data_print.h"
 #include "plc/plc_reader.h"
 #include "plc/plc_writer.h"
 #include "scene/corner_split.h"
@@ -273,6 +274,7 @@ private slots:
     void decodedAndExported_data();
     void decodedAndExported();
     void fbxLayers();
+    void prints();
     void refused_data();
     void refused();
     void listKeys();
@@ -375,6 +377,36 @@ void TestCornerAttributes::fbxLayers()
             QVERIFY(text.contains("UV: *50 {"));
             QVERIFY(text.contains("Normals: *18 {"));
         }
+    }
+}
+
+void TestCornerAttributes::prints()
+{
+    // One line per corner: its polygon and place, its vertex, the entry of
+    // indexed values, the values; the byte address of each value in front.
+    for (const Layout layout : {Layout::InsideRecords, Layout::OwnIndexStreams}) {
+        Case c;
+        build(c, layout, false);
+        CMeshExtractor engine;
+        const CheckResult checked = checkList(engine, c.list);
+        QVERIFY2(checked.ok(), qPrintable(checked.message()));
+        PrintOptions options;
+        options.byteAddresses = true;
+        const PrintResult uv = printCheckedList(checked.value(), PrintAttribute::Texcoords, options);
+        QVERIFY(uv.ok);
+        const QStringList lines = uv.listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 36);
+        if (layout == Layout::InsideRecords) {
+            // Corner 4 is the second corner of triangle 1: record 1 (0x124), its u at +12 + 4.
+            QCOMPARE(lines[4], QStringLiteral("00000134   4:  1.1  v6  0.062500  0.750000"));
+            QVERIFY(uv.digest.startsWith(QStringLiteral("36 corners read, 36 values.\n")));
+        } else {
+            QCOMPARE(lines[3], QStringLiteral("000008C0   3:  1.0  v0  #24  0.000000  0.250000"));
+            QVERIFY(uv.digest.startsWith(QStringLiteral("36 corners read, 25 values.\n")));
+        }
+        const PrintResult normals = printCheckedList(checked.value(), PrintAttribute::Normals, PrintOptions());
+        QVERIFY(normals.ok);
+        QVERIFY(normals.listing.startsWith(QStringLiteral(" 0:  0.0  v0  ")));
     }
 }
 
