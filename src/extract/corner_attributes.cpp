@@ -245,7 +245,8 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     const AttributeRecord *rec = attributeRecord(set, role, uvSet);
     if (!rec)
         return fault(MappedFault::Unreadable);
-    if (rec->Mapping != AttributeMapping::PerVertex && mesh->VertexParamSets.size() != 1)
+    // The corners (and this reader's one run) count over the whole mesh.
+    if (mesh->VertexParamSets.size() != 1)
         return fault(MappedFault::NeedsOneVertexSet);
     const std::optional<ElementType> type = elementTypeOf(spec.Kind, rec->DataType);
     if (!type)

@@ -14,8 +14,8 @@
 // a count it has not tested against the file, and every loop ends on
 // malformed data.
 //
-// Limits: a mesh with such an attribute has one vertex set (the corners count
-// over the whole mesh, not per set); an Indexed attribute needs one polygon
+// Limits: a mesh with such an attribute (a component step included) has one
+// vertex set (the corners count over the whole mesh, not per set); an Indexed attribute needs one polygon
 // set read from the file (its index stream is read in that set's encoding).
 // The index stream lies in the attribute's own source file.
 #pragma once
