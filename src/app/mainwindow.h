@@ -279,6 +279,7 @@ private:
     // saved layout and geometry, kept on the screen.
     void arrangeWindow();
     void reflowPanel();
+    void applyDefaultDockSizes();
     void keepOnScreen();
     void installFindLayout();
     void connectListing();

@@ -298,6 +298,7 @@ void MainWindow::arrangeWindow()
         tabifyDockWidget(listing, hex);
     }
     tabifyDockWidget(hex, digest);
+    hex->raise();
     listing->raise();
     m_docks = {panel, listing, hex, digest};
 
@@ -320,7 +321,17 @@ void MainWindow::arrangeWindow()
     const QSize wanted(scroll->minimumWidth() + 720, 900);
     resize(wanted.boundedTo(available.size() - QSize(16, 48)));
     m_defaultSize = size();
+    applyDefaultDockSizes();
     restoreLayout();
+}
+
+void MainWindow::applyDefaultDockSizes()
+{
+    // The bottom docks take about a third of the height, the panel its
+    // column's width; the preview gets the rest.
+    const int bottom = std::max(height() / 3, m_docks[1]->minimumSizeHint().height());
+    resizeDocks({m_docks[1], m_docks[2]}, {bottom, bottom}, Qt::Vertical);
+    resizeDocks({m_docks[0]}, {m_docks[0]->minimumSizeHint().width()}, Qt::Horizontal);
 }
 
 void MainWindow::resetLayout()
@@ -332,6 +343,7 @@ void MainWindow::resetLayout()
     restoreState(m_defaultState, kLayoutVersion);
     showNormal();
     resize(m_defaultSize);
+    applyDefaultDockSizes();
 }
 
 void MainWindow::saveLayout() const
