@@ -316,11 +316,11 @@ int main(int argc, char **argv)
                 "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
     for (const char *format : {"glb", "gltf", "glb-whole", "fbx-binary", "fbx-text"}) {
         const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
-        // A .gltf's size is its JSON and its .bin together.
+        // A .gltf's size is its JSON and its buffer file together.
         const auto outputSize = [&] {
             qint64 size = QFileInfo(out).size();
             if (QLatin1String(format) == QLatin1String("gltf"))
-                size += QFileInfo(Gltf::GltfSceneSink::binaryPathFor(out)).size();
+                size += QFileInfo(Gltf::GltfSceneSink::bufferPathOf(out)).size();
             return size;
         };
         double best = -1, floor = -1;

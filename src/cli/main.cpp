@@ -54,6 +54,30 @@ void err(const QString &text)
 void outLine(const QString &text) { out(text + QLatin1Char('\n')); }
 void errLine(const QString &text) { err(text + QLatin1Char('\n')); }
 
+// The command's arguments that name standard output (/dev/stdout), found
+// before anything is written: a regular file behind it is replaced, and
+// standard output then no longer leads to the path.
+QStringList g_standardOutputArguments;
+
+// Where an output argument's file goes: a regular file behind links
+// (/dev/stdout redirected to a file) at its real place, so names written
+// relative to the output's folder (textures) are relative to that folder.
+QString outputPathFor(const QString &argument)
+{
+    return safeio::isDirectOutput(argument) ? argument : safeio::resolvedOutputPath(argument);
+}
+
+// A command's closing line about the file it wrote: on standard output,
+// unless that file is standard output, which then holds the file's bytes
+// and nothing else.
+void status(const QString &outputPath, const QString &text)
+{
+    if (g_standardOutputArguments.contains(outputPath))
+        errLine(text);
+    else
+        outLine(text);
+}
+
 QString tr(const char *text) { return QCoreApplication::translate("quarrion-cli", text); }
 
 // The files an operation on `list` (read from `listPath`) reads: no output
@@ -424,11 +448,6 @@ int Tool::exportFbx(const QStringList &args)
     std::optional<CheckedList> target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
-    const QString overInput = safeio::outputOverInputReason(args[1], inputFiles(args[0], target->list()));
-    if (!overInput.isEmpty()) {
-        errLine(QCoreApplication::translate("MainWindow", "Export failed: %1").arg(overInput));
-        return kFileError;
-    }
     SceneOptions sceneOptions;
     sceneOptions.UVLayout = m_parser.isSet(m_options.uvLayout);
     sceneOptions.WithSkin = !m_parser.isSet(m_options.noSkin);
@@ -438,11 +457,13 @@ int Tool::exportFbx(const QStringList &args)
     {
         TerminalProgress line(tr("Exporting"));
         sceneOptions.ProgressReport = &line.progress();
-        written = exportSceneFile(*target, args[1], format, sceneOptions, &reason);
+        written = exportSceneFile(*target, outputPathFor(args[1]), format, sceneOptions, &reason, {args[0]});
         sceneOptions.ProgressReport = nullptr;
         interrupted = line.interrupted();
     }
-    if (interrupted) {
+    // An interrupt that came after the commit changed nothing: the new file
+    // is in place, and that is what the exit code says.
+    if (interrupted && !written) {
         errLine(QCoreApplication::translate("MainWindow", "Cancelled."));
         return kInterrupted;
     }
@@ -453,7 +474,7 @@ int Tool::exportFbx(const QStringList &args)
             return reportSourceChanged();
         return kFileError;
     }
-    outLine(QCoreApplication::translate("MainWindow", "Export done."));
+    status(args[1], QCoreApplication::translate("MainWindow", "Export done."));
     return kDone;
 }
 
@@ -479,7 +500,7 @@ int Tool::dump(const QStringList &args)
     const DumpOutcome outcome = dumpPolygonIndices(m_engine, *context, args[1], message, inputFiles(args[0], list));
     switch (outcome) {
     case DumpOutcome::Saved:
-        outLine(message);
+        status(args[1], message);
         return kDone;
     case DumpOutcome::WriteFailed:
         errLine(message);
@@ -524,9 +545,9 @@ int Tool::bones(const QStringList &args)
     readPreferencesFile(preferencesReadPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')), preferences);
     plc::PlcWriteOptions options = plc::writeOptionsFrom(preferences);
     options.TextureFolder = QFileInfo(args[0]).absolutePath();
-    if (const int r = writeList(args[1], list, options, inputFiles(args[0], list)); r != kDone)
+    if (const int r = writeList(outputPathFor(args[1]), list, options, inputFiles(args[0], list)); r != kDone)
         return r;
-    outLine(QCoreApplication::translate("MainWindow", "Auto generated %1 bones.").arg(list.BoneNodeList.size()));
+    status(args[1], QCoreApplication::translate("MainWindow", "Auto generated %1 bones.").arg(list.BoneNodeList.size()));
     return kDone;
 }
 
@@ -543,9 +564,9 @@ int Tool::convert(const QStringList &args)
     options.MinimumStorage = !m_parser.isSet(m_options.minimal);
     // Texture names follow the list into the other folder.
     options.TextureFolder = QFileInfo(args[0]).absolutePath();
-    if (const int r = writeList(args[1], list, options, inputFiles(args[0], list)); r != kDone)
+    if (const int r = writeList(outputPathFor(args[1]), list, options, inputFiles(args[0], list)); r != kDone)
         return r;
-    outLine(QCoreApplication::translate("MainWindow", "Parameter list saved."));
+    status(args[1], QCoreApplication::translate("MainWindow", "Parameter list saved."));
     return kDone;
 }
 
@@ -631,9 +652,9 @@ int Tool::reorganize(const QStringList &args)
         errLine(result.message);
         return reorganizeIsFileError(result.status) ? kFileError : kRefused;
     }
-    outLine(result.outputPath);
+    status(result.outputPath, result.outputPath);
     if (interpretation != ReorganizeInterpretation::None)
-        outLine(result.text);
+        status(result.outputPath, result.text);
     return kDone;
 }
 
@@ -664,6 +685,9 @@ int Tool::run(const QString &command, const QStringList &args)
     if (!setUp())
         return kUsage;
     m_generation = safeio::sourceChangeGeneration();
+    for (const QString &arg : QCoreApplication::arguments())
+        if (safeio::isStandardOutput(arg))
+            g_standardOutputArguments << arg;
     // The estimates refuse what cannot fit before it starts; an allocation
     // that fails all the same ends the command, not the program.
     try {

@@ -4,6 +4,8 @@
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
+#include "common/safe_output.h"
+#include "model/texture_names.h"
 
 #include <QFileInfo>
 
@@ -57,7 +59,7 @@ SceneFormat sceneFormatForPath(const QString &path)
     return SceneFormat::FbxText;
 }
 
-std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path)
+std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path, const QStringList &inputs)
 {
     using namespace CompactFbxBuilder;
     switch (format) {
@@ -69,19 +71,46 @@ std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path
                                                            writeTextures);
             });
     case SceneFormat::Glb:
-        return std::make_unique<Gltf::GltfSceneSink>(path, Gltf::Container::Binary);
-    case SceneFormat::Gltf:
-        return std::make_unique<Gltf::GltfSceneSink>(path, Gltf::Container::Text);
+    case SceneFormat::Gltf: {
+        auto sink = std::make_unique<Gltf::GltfSceneSink>(
+            path, format == SceneFormat::Glb ? Gltf::Container::Binary : Gltf::Container::Text);
+        sink->setInputs(inputs);
+        return sink;
+    }
     case SceneFormat::FbxText:
         break;
     }
     return std::make_unique<FbxSceneSink>(path);
 }
 
-bool exportSceneFile(const CheckedList &checked, const QString &path, SceneFormat format,
-                     const SceneOptions &options, QString *error)
+QStringList exportInputFiles(const CheckedList &checked)
 {
-    const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path);
+    const ParameterList &list = checked.list();
+    QStringList files;
+    for (const QString &source : list.SourceFiles)
+        if (!source.isEmpty())
+            files << source;
+    if (!list.SharedSource.isEmpty())
+        files << list.SharedSource;
+    for (const MaterialInfo &material : list.Materials)
+        for (const std::optional<TextureMapInfo> *map : {&material.DiffuseMap, &material.NormalMap})
+            if (*map && !(*map)->FileName.isEmpty())
+                files << resolvedTexturePath((*map)->FileName, checked.listFolder());
+    files.removeDuplicates();
+    return files;
+}
+
+bool exportSceneFile(const CheckedList &checked, const QString &path, SceneFormat format,
+                     const SceneOptions &options, QString *error, const QStringList &inputs)
+{
+    const QStringList allInputs = inputs + exportInputFiles(checked);
+    const QString overInput = safeio::outputOverInputReason(path, allInputs);
+    if (!overInput.isEmpty()) {
+        if (error)
+            *error = overInput;
+        return false;
+    }
+    const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path, allInputs);
     if (decodeScene(checked, options, *sink))
         return true;
     if (error)

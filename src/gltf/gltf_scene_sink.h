@@ -34,19 +34,22 @@
 // to its final bytes, handed to the output in 1 MiB blocks and freed before
 // the next is decoded; the export holds one array (the faces with their
 // materials; for a tangent frame with binormals, two: the products N x T
-// and the binormals) plus the model's JSON. The binary buffer of a .gltf is
-// written straight into its .bin; a .glb's binary chunk follows its JSON,
-// so it is gathered in an unnamed scratch file beside the output (gone with
-// the export on every path) and copied after the JSON in blocks. Output
-// files are written through the safe output layer and replace old files
-// only when all is written.
+// and the binormals) plus the model's JSON. The binary buffer is gathered in
+// an unnamed scratch file beside the output (gone with the export on every
+// path): a .glb's binary chunk follows its JSON, and a .gltf's buffer file
+// is named for its content, known at the end. Output files are written
+// through the safe output layer and replace old files only when all is
+// written; a .gltf's buffer file is committed first and the .gltf last, so
+// the pair on disk always belongs together (see writeText).
 #pragma once
 
 #include "scene/decoded_scene.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace Gltf {
@@ -69,10 +72,21 @@ public:
     bool finish() override;
     QString errorString() const override;
 
+    // The files the export reads (the list, its sources, its textures): no
+    // file the sink writes, the buffer file included, may be one of them.
+    void setInputs(const QStringList &inputs);
+
     // Bytes of the binary buffer so far.
     std::size_t bufferBytes() const;
-    // For .gltf: the path of the .bin file (the output's name with ".bin").
-    static QString binaryPathFor(const QString &gltfPath);
+    // For a written .gltf: the path of the buffer file it names, or empty.
+    // The buffer file lies beside it, named for its content
+    // ("scene.1f2e3d4c5b6a7988.bin").
+    static QString bufferPathOf(const QString &gltfPath);
+
+    // For tests: `hook` runs after each commit step of a .gltf (the buffer
+    // file in place, then the .gltf), where a killed process would stop.
+    enum class CommitStep { BufferCommitted, JsonCommitted };
+    static void setCommitStepHookForTesting(std::function<void(CommitStep)> hook);
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 // quarrion-cli as a user runs it: every command on the bundled sample, and
 // the exit codes and messages on broken input.
 #include "fixtures/mesh_fixture.h"
+#include "gltf/gltf_scene_sink.h"
 #include "model/parameter_list.h"
 #include "model/texture_names.h"
 #include "plc/plc_reader.h"
@@ -221,7 +222,7 @@ void TestCli::exportWritesEveryFormat()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(magic.size()) == magic);
     if (name.endsWith(QStringLiteral(".gltf")))
-        QVERIFY(QFile::exists(temp(QStringLiteral("demo.bin"))));
+        QVERIFY(QFile::exists(Gltf::GltfSceneSink::bufferPathOf(out)));
 
     // The same meshes, skeleton and materials as the text form.
     const QString reference = temp(QStringLiteral("reference.fbx"));

@@ -52,6 +52,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as it came
     qint64 milliseconds = 0;
 };
 
@@ -69,7 +70,8 @@ Run cli(const QStringList &args, qint64 fileSizeLimit = -1, int timeoutMs = 1200
     }
     run.milliseconds = timer.elapsed();
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -299,52 +301,51 @@ void TestCliFaults::outputsThatAreNotFiles()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
 
-    // Standard output as a file name: the list text arrives on the pipe.
+    // Standard output as a file name: the list text arrives on the pipe,
+    // and nothing else; the closing line goes to standard error.
     run = cli({"convert", m_list, QStringLiteral("/dev/stdout")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(run.out.startsWith(QStringLiteral("{")));
     QVERIFY(run.out.contains(QStringLiteral("\"Document\": \"Quarrion Parameter List Container\"")));
-    QVERIFY(run.out.contains(QStringLiteral("Parameter list saved.")));
+    QVERIFY(!run.out.contains(QStringLiteral("Parameter list saved.")));
+    QCOMPARE(run.err, QStringLiteral("Parameter list saved.\n"));
 
-    // Standard output redirected to a file: written into that file, which
-    // keeps its inode (an appending redirection keeps what it held).
+    // Standard output redirected to a regular file: that file is replaced
+    // (whatever the redirection), holding the output alone.
     const QString redirected = temp(QStringLiteral("redirected.txt"));
     QVERIFY(writeFile(redirected, "kept\n"));
-    struct stat before {};
-    QVERIFY(stat(QFile::encodeName(redirected).constData(), &before) == 0);
     QProcess process;
     process.setStandardOutputFile(redirected, QIODevice::Append);
     process.start(QStringLiteral(QUARRION_CLI), {"convert", m_list, QStringLiteral("/dev/stdout")});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
-    const QByteArray text = contents(redirected);
-    QVERIFY(text.startsWith("kept\n{"));
-    QVERIFY(text.endsWith("Parameter list saved.\n"));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("Parameter list saved.\n"));
+    const QString copy = temp(QStringLiteral("copy.plc"));
+    QCOMPARE(cli({"convert", m_list, copy}).exitCode, 0);
+    QCOMPARE(contents(redirected), contents(copy));
     // An FBX through it: the counts patched at the end are in place too.
     QVERIFY(writeFile(redirected, QByteArray()));
+    process.setStandardOutputFile(redirected, QIODevice::Truncate);
     process.start(QStringLiteral(QUARRION_CLI), {"export", m_list, QStringLiteral("/dev/stdout")});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("Export done.\n"));
     const QByteArray fbx = contents(redirected);
     QVERIFY(fbx.startsWith("; FBX 7.1.0 project file"));
-    QVERIFY(fbx.endsWith("Export done.\n"));
-    // The same text up to its time stamp and the textures' paths relative
-    // to the output's folder (here /dev), and the line.
-    const auto withoutRelativeNames = [](const QByteArray &bytes) {
+    QVERIFY(fbx.endsWith("}\r\n") || fbx.endsWith("\r\n"));
+    QVERIFY(!fbx.contains("Export done."));
+    // The same text up to its time stamp.
+    const auto withoutStamps = [](const QByteArray &bytes) {
         QByteArray kept;
         for (const QByteArray &line : bytes.split('\n'))
-            if (!line.contains("RelativeFilename"))
+            if (!line.contains("RelativeFilename") && !line.contains("TimeStamp") && !line.contains("CreationTime"))
                 kept += line + '\n';
         return kept;
     };
-    QCOMPARE(withoutRelativeNames(fbx).size(), withoutRelativeNames(contents(file)).size() + 13);
-    struct stat after {};
-    QVERIFY(stat(QFile::encodeName(redirected).constData(), &after) == 0);
-    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(withoutStamps(fbx).size(), withoutStamps(contents(file)).size());
 
-    // A .glb through it: its length as its header says, the binary chunk
-    // after the JSON and the same as the file's (the JSON differs in the
-    // textures' paths relative to the output's folder).
+    // A .glb through it and through a pipe: exactly the file, its length as
+    // its header says, the binary chunk the same as the file's.
     const QString glb = temp(QStringLiteral("out-file.glb"));
     QCOMPARE(cli({"export", m_list, glb}).exitCode, 0);
     QVERIFY(writeFile(redirected, QByteArray()));
@@ -358,10 +359,15 @@ void TestCliFaults::outputsThatAreNotFiles()
         std::memcpy(&v, bytes.constData() + at, 4);
         return int(v);
     };
-    QVERIFY(piped.startsWith("glTF") && piped.endsWith("Export done.\n"));
-    QCOMPARE(word(piped, 8), piped.size() - 13);
-    QCOMPARE(piped.mid(20 + word(piped, 12), word(piped, 8) - 20 - word(piped, 12)),
-             written.mid(20 + word(written, 12)));
+    QVERIFY(piped.startsWith("glTF"));
+    QCOMPARE(word(piped, 8), piped.size());
+    QCOMPARE(piped.mid(20 + word(piped, 12)), written.mid(20 + word(written, 12)));
+    run = cli({"export", m_list, QStringLiteral("/dev/stdout"), "--format", "glb"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("Export done.\n"));
+    QVERIFY(run.outBytes.startsWith("glTF"));
+    QCOMPARE(word(run.outBytes, 8), run.outBytes.size());
+    QCOMPARE(run.outBytes.mid(20 + word(run.outBytes, 12)), written.mid(20 + word(written, 12)));
 }
 
 void TestCliFaults::outputOverInput_data()

@@ -10,6 +10,8 @@
 #include "decoded_scene_fixture.h"
 #include "real_readers.h"
 
+#include <QRegularExpression>
+#include <QUrl>
 #include <QtTest>
 
 #include <assimp/Importer.hpp>
@@ -572,14 +574,17 @@ void TestGltfExport::writesTextWithBufferBeside()
     QTemporaryDir dir;
     const Written w = writeScene(dir, QStringLiteral("my scene.gltf"), Container::Text);
     QVERIFY(!w.path.isEmpty());
-    const QString bin = dir.filePath(QStringLiteral("my scene.bin"));
-    QCOMPARE(GltfSceneSink::binaryPathFor(w.path), bin);
+    // The buffer file is named for its content, beside the .gltf.
+    const QString bin = GltfSceneSink::bufferPathOf(w.path);
     QVERIFY(QFileInfo::exists(bin));
+    QCOMPARE(QFileInfo(bin).absolutePath(), QFileInfo(w.path).absolutePath());
+    QVERIFY2(QRegularExpression(QStringLiteral("^my scene\\.[0-9a-f]{16}\\.bin$")).match(QFileInfo(bin).fileName()).hasMatch(),
+             qPrintable(bin));
     QFile json(w.path);
     QVERIFY(json.open(QIODevice::ReadOnly));
     const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
     const QJsonObject buffer = root.value("buffers").toArray().first().toObject();
-    QCOMPARE(buffer.value("uri").toString(), QStringLiteral("my%20scene.bin"));
+    QCOMPARE(buffer.value("uri").toString(), QString(QUrl::toPercentEncoding(QFileInfo(bin).fileName())));
     QCOMPARE(qint64(buffer.value("byteLength").toDouble()), QFileInfo(bin).size());
     const QJsonArray images = root.value("images").toArray();
     QCOMPARE(images.size(), 2);
@@ -706,6 +711,7 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
     const QString png = dir.filePath(QStringLiteral("skin.png"));
     QVERIFY(scenetest::writeFile(png, scenetest::tinyPng()));
     const Scene::SceneInfo info = scenetest::sceneInfo(png, QString(), skin);
+    QStringList bins;
     for (const Container container : {Container::Binary, Container::Text}) {
         const QString ext = container == Container::Binary ? QStringLiteral(".glb") : QStringLiteral(".gltf");
         const QString whole = dir.filePath(QStringLiteral("whole") + ext);
@@ -728,9 +734,11 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
 
         QByteArray streamedBytes = fileBytes(streamed);
         if (container == Container::Text) {
-            streamedBytes.replace("streamed.bin", "whole.bin");
-            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("streamed.bin"))),
-                     fileBytes(dir.filePath(QStringLiteral("whole.bin"))));
+            const QString streamedBin = GltfSceneSink::bufferPathOf(streamed);
+            const QString wholeBin = GltfSceneSink::bufferPathOf(whole);
+            streamedBytes.replace(QFileInfo(streamedBin).fileName().toUtf8(), QFileInfo(wholeBin).fileName().toUtf8());
+            QCOMPARE(fileBytes(streamedBin), fileBytes(wholeBin));
+            bins << QFileInfo(streamedBin).fileName() << QFileInfo(wholeBin).fileName();
         }
         QCOMPARE(streamedBytes, fileBytes(whole));
         QString error;
@@ -742,9 +750,10 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
         QVERIFY2(importer.ReadFile(streamed.toStdString(), 0), importer.GetErrorString());
     }
     // Nothing but the outputs and the texture is left in the folder.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"skin.png", "streamed.bin", "streamed.glb", "streamed.gltf", "whole.bin", "whole.glb",
-                          "whole.gltf"}));
+    QStringList expected{"skin.png", "streamed.glb", "streamed.gltf", "whole.glb", "whole.gltf"};
+    expected << bins;
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void TestGltfExport::refersToTexturesThatAreNotFiles()
