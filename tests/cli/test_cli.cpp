@@ -598,7 +598,11 @@ void TestCli::findRefusesBadInput_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("errContains");
-    QTest::newRow("missing file") << QStringList{"find", "/nonexistent/source.bin"} << 3 << "Cannot open";
+    QTest::newRow("missing file") << QStringList{"find", "/nonexistent/source.bin"} << 3
+                                  << "cannot open /nonexistent/source.bin: No such file or directory";
+    QTest::newRow("a folder") << QStringList{"find", "/tmp"} << 3 << "/tmp is a directory, not a regular file";
+    QTest::newRow("a device") << QStringList{"find", "/dev/zero"} << 3
+                              << "/dev/zero is a character device, not a regular file";
     QTest::newRow("no file") << QStringList{"find"} << 2 << "one source file";
     QTest::newRow("range end before start") << QStringList{"find", "--range", "100", "50", "@"} << 2 << "--range";
     QTest::newRow("range not a number") << QStringList{"find", "--range", "abc", "50", "@"} << 2 << "--range";
