@@ -1032,6 +1032,7 @@ bool GltfSceneSink::Impl::writeText()
     // A buffer of this very content may be there already (the same export
     // again): it is replaced by the same bytes and must stay.
     const bool binExisted = !binPath.isEmpty() && QFileInfo::exists(binPath);
+    commitStep(CommitStep::Written);
     if (!binPath.isEmpty() && !commitBuffer(binPath))
         return false;
     commitStep(CommitStep::BufferCommitted);

@@ -83,9 +83,10 @@ public:
     // ("scene.1f2e3d4c5b6a7988.bin").
     static QString bufferPathOf(const QString &gltfPath);
 
-    // For tests: `hook` runs after each commit step of a .gltf (the buffer
-    // file in place, then the .gltf), where a killed process would stop.
-    enum class CommitStep { BufferCommitted, JsonCommitted };
+    // For tests: `hook` runs at each step of a .gltf's commit (all written,
+    // the buffer file in place, the .gltf in place), where a killed process
+    // would stop.
+    enum class CommitStep { Written, BufferCommitted, JsonCommitted };
     static void setCommitStepHookForTesting(std::function<void(CommitStep)> hook);
 
 private:

@@ -27,6 +27,8 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(Scene::Vector3)
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -309,6 +311,8 @@ class TestGltfExport : public QObject {
     Q_OBJECT
 
 private slots:
+    void pairStaysWholeWhenKilled_data();
+    void pairStaysWholeWhenKilled();
     void decomposesComposedMatrices_data();
     void decomposesComposedMatrices();
     void fansPolygonsPerMaterial();
@@ -908,6 +912,76 @@ void TestGltfExport::blenderImportsTheBinary()
     QCOMPARE(counts->materials, QStringLiteral("Metal,Metal.001,Skin"));  // Prop's copy of Metal
     QVERIFY2(counts->vertices >= 5 + 3, qPrintable(QString::number(counts->vertices)));
     QCOMPARE(counts->weighted, counts->vertices - 3);  // every Body vertex weighted
+}
+
+namespace {
+
+// The .gltf in `folder` names a buffer file that is there and as long as
+// the .gltf says; empty when it does, else what is wrong.
+QString pairProblem(const QString &gltf)
+{
+    QFile file(gltf);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no .gltf");
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject buffer = root.value("buffers").toArray().first().toObject();
+    const QString bin = GltfSceneSink::bufferPathOf(gltf);
+    if (bin.isEmpty() || !QFileInfo::exists(bin))
+        return QStringLiteral("the buffer file is missing");
+    if (qint64(buffer.value("byteLength").toDouble()) != QFileInfo(bin).size())
+        return QStringLiteral("the buffer file has another length");
+    return QString();
+}
+
+}  // namespace
+
+void TestGltfExport::pairStaysWholeWhenKilled_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("killed with all written") << int(GltfSceneSink::CommitStep::Written);
+    QTest::newRow("killed with the buffer in place") << int(GltfSceneSink::CommitStep::BufferCommitted);
+    QTest::newRow("killed with the .gltf in place") << int(GltfSceneSink::CommitStep::JsonCommitted);
+}
+
+void TestGltfExport::pairStaysWholeWhenKilled()
+{
+    QFETCH(int, step);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scene.gltf"));
+    const auto exportScene = [&](bool skin) {
+        GltfSceneSink sink(path, Container::Text);
+        return scenetest::runSink(sink, scenetest::sceneInfo(QString(), QString(), skin),
+                                  {scenetest::bodyMesh(skin), scenetest::propMesh()});
+    };
+    QVERIFY(exportScene(false));
+    const QByteArray old = fileBytes(path);
+
+    // Another scene over it, the process killed at the step.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        GltfSceneSink::setCommitStepHookForTesting([step](GltfSceneSink::CommitStep at) {
+            if (int(at) == step)
+                _exit(9);
+        });
+        exportScene(true);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    // Whatever the step, the .gltf on disk and its buffer belong together:
+    // the old pair before the .gltf's commit, the new one after.
+    const QString problem = pairProblem(path);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(fileBytes(path) == old, step != int(GltfSceneSink::CommitStep::JsonCommitted));
+
+    // The next export leaves its pair and nothing else of earlier ones.
+    QVERIFY(exportScene(false));
+    QVERIFY(pairProblem(path).isEmpty());
+    QStringList expected{QStringLiteral("scene.gltf"), QFileInfo(GltfSceneSink::bufferPathOf(path)).fileName()};
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(TestGltfExport)
