@@ -5,6 +5,7 @@
 #include "fbx/fbx_matrix.h"
 #include "gltf/gltf_buffer_output.h"
 #include "gltf/gltf_geometry.h"
+#include "gltf/image_probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <sstream>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Gltf {
@@ -43,8 +45,6 @@ std::string utf8(const QString &s)
 
 // A GLB holds its lengths in 32 bits; the JSON needs room too.
 constexpr std::size_t kMaxBufferBytes = std::size_t(0xFFFFFFFFu) - (std::size_t(64) << 20);
-// Texture files larger than this are referenced, not embedded.
-constexpr qint64 kMaxEmbeddedImage = qint64(512) << 20;
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -232,6 +232,7 @@ struct GltfSceneSink::Impl {
 namespace {
 
 std::function<void(GltfSceneSink::CommitStep)> g_commitStepHook;
+std::function<void(const QString &, qint64)> g_embedReadHook;
 
 void commitStep(GltfSceneSink::CommitStep step)
 {
@@ -262,6 +263,11 @@ bool isTaggedBufferName(const QString &name, const QString &base)
 }
 
 }  // namespace
+
+void GltfSceneSink::setEmbedReadHookForTesting(std::function<void(const QString &, qint64)> hook)
+{
+    g_embedReadHook = std::move(hook);
+}
 
 void GltfSceneSink::setCommitStepHookForTesting(std::function<void(CommitStep)> hook)
 {
@@ -790,44 +796,63 @@ bool GltfSceneSink::Impl::addMaterials()
     bool ok = true;
     // A texture file's bytes as a buffer view when it is a regular file that
     // starts like an image a glTF file may embed; the view's index, or -1.
+    // A texture file's bytes as a buffer view when it is a regular file that
+    // is the PNG or JPEG image it claims to be (its structure read, within
+    // the size caps); the view's index, or -1 (it is referenced instead).
+    // A file that changes while it is copied fails the export.
+    QString changedTexture;
     auto embed = [&](const QString &absolute, std::string *mime) -> int {
         QString reason;
-        QFile source;
         const int fd = safeio::openRegularForReading(absolute, &reason);
         if (fd < 0)
             return -1;
-        if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+        const std::unique_ptr<int, void (*)(int *)> closer(new int(fd), [](int *p) {
+            ::close(*p);
+            delete p;
+        });
+        struct stat before {};
+        if (::fstat(fd, &before) != 0)
             return -1;
-        }
-        const qint64 size = source.size();
-        if (size > kMaxEmbeddedImage)
-            return -1;
-        const QByteArray head = source.read(16);
-        *mime = imageMimeType(head);
-        if (mime->empty())
+        const qint64 size = static_cast<qint64>(before.st_size);
+        const ReadAt readAt = [fd](std::int64_t offset, unsigned char *dst, std::size_t n) {
+            return safeio::readFully(fd, dst, n, static_cast<std::uint64_t>(offset));
+        };
+        const std::optional<ImageFacts> facts = probeImage(size, readAt);
+        if (!facts)
             return -1;
         const std::uint64_t offset = (buffer->size() + 3) / 4 * 4;
         if (offset + static_cast<std::uint64_t>(size) + 4 > kMaxBufferBytes)
             return -1;
-        if (!buffer->align() || !buffer->put(head.constData(), static_cast<std::size_t>(head.size()))) {
+        if (!buffer->align()) {
             ok = false;
             return -1;
         }
-        const std::uint64_t start = offset;
-        // The rest in blocks, up to the size the file had when it was opened.
-        std::vector<char> block(BufferWriter::kBlock);
-        qint64 left = size - head.size();
-        while (left > 0) {
-            const qint64 n = source.read(block.data(), std::min<qint64>(left, qint64(block.size())));
-            if (n <= 0)
-                break;
-            if (!buffer->put(block.data(), static_cast<std::size_t>(n))) {
+        const std::uint64_t start = buffer->size();
+        // The whole file, exactly the size it had when it was probed.
+        std::vector<unsigned char> block(BufferWriter::kBlock);
+        for (qint64 done = 0; done < size;) {
+            if (g_embedReadHook)
+                g_embedReadHook(absolute, done);
+            const std::size_t n = static_cast<std::size_t>(std::min<qint64>(size - done, qint64(block.size())));
+            if (!readAt(done, block.data(), n)) {
+                changedTexture = absolute;
                 ok = false;
                 return -1;
             }
-            left -= n;
+            if (!buffer->put(block.data(), n)) {
+                ok = false;
+                return -1;
+            }
+            done += static_cast<qint64>(n);
         }
+        struct stat after {};
+        if (::fstat(fd, &after) != 0 || after.st_size != before.st_size ||
+            after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+            changedTexture = absolute;
+            ok = false;
+            return -1;
+        }
+        *mime = facts->mimeType;
         return endView(start, 0);
     };
     auto textureFor = [&](const Scene::Texture &texture) -> int {
@@ -883,6 +908,8 @@ bool GltfSceneSink::Impl::addMaterials()
         addMaterial(info.Materials[i], texCoords[i].value_or(TexCoords(0, 0)));
     for (const auto &[index, coords] : variants)
         addMaterial(info.Materials[static_cast<std::size_t>(index)], coords);
+    if (!changedTexture.isEmpty())
+        return fail(tr("the texture %1 changed while it was read").arg(QDir::toNativeSeparators(changedTexture)));
     return ok || failBuffer();
 }
 

@@ -20,9 +20,11 @@
 //   diffuse map as base colour texture and the normal map as normal texture,
 //   each with the texCoord of the UV set its label names (0 when no mesh that
 //   uses the material has that label);
-// - textures: in a .glb the file's bytes as a buffer view when it exists and
-//   starts like a PNG or JPEG image, else (and always in a .gltf) a URI
-//   relative to the output's folder.
+// - textures: in a .glb the file's bytes as a buffer view when it is a
+//   regular file that is the PNG or JPEG image it claims (its structure and
+//   size read by probeImage, within its caps), else (and always in a .gltf)
+//   a URI relative to the output's folder; a file that changes while it is
+//   copied fails the export.
 //
 // Values a glTF reader must not see are made safe on the way: non-finite
 // numbers become 0, normals and tangents are normalised (a zero vector
@@ -88,6 +90,9 @@ public:
     // would stop.
     enum class CommitStep { Written, BufferCommitted, JsonCommitted };
     static void setCommitStepHookForTesting(std::function<void(CommitStep)> hook);
+    // For tests: `hook(path, offset)` runs before each block of a texture
+    // file is copied into a .glb, where another program could change it.
+    static void setEmbedReadHookForTesting(std::function<void(const QString &, qint64)> hook);
 
 private:
     struct Impl;

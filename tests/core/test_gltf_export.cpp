@@ -20,6 +20,7 @@
 #include <assimp/scene.h>
 
 #include <tiny_gltf.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -326,7 +327,10 @@ private slots:
     void modelKeepsTheInvariants();
     void streamedMeshesWriteTheSameFile_data();
     void streamedMeshesWriteTheSameFile();
+    void embedsOnlyRealImages_data();
     void embedsOnlyRealImages();
+    void textureChangedWhileEmbeddedFails_data();
+    void textureChangedWhileEmbeddedFails();
     void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
     void refusesIndicesOutsideTheVertices();
@@ -785,28 +789,102 @@ void TestGltfExport::refersToTexturesThatAreNotFiles()
     QCOMPARE(images[1].toObject().value("uri").toString().endsWith(QStringLiteral("dev/zero")), true);
 }
 
+namespace {
+
+// A JPEG with the structure a reader relies on: SOI, JFIF, a frame header
+// for 1 x 1 pixels, a scan header, scan bytes and EOI.
+QByteArray tinyJpeg()
+{
+    return QByteArray("\xFF\xD8"
+                      "\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                      "\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00"
+                      "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00"
+                      "\x12\x34\x56"
+                      "\xFF\xD9",
+                      2 + 18 + 13 + 10 + 3 + 2);
+}
+
+}  // namespace
+
+void TestGltfExport::embedsOnlyRealImages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("mime");  // empty: referenced, not embedded
+    const QByteArray png = scenetest::tinyPng();
+    QTest::newRow("a PNG") << png << "image/png";
+    QTest::newRow("a JPEG") << tinyJpeg() << "image/jpeg";
+    QTest::newRow("a script named .png") << QByteArray("#!/bin/sh\necho not an image\n") << "";
+    QTest::newRow("a JPEG header alone") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << "";
+    QTest::newRow("a JPEG without its end") << tinyJpeg().chopped(2) << "";
+    QTest::newRow("a PNG signature and zeros") << png.left(8) + QByteArray(1 << 16, '\0') << "";
+    QByteArray badCrc = png;
+    badCrc[29] = char(badCrc[29] ^ 1);
+    QTest::newRow("a PNG header with a wrong CRC") << badCrc << "";
+    QTest::newRow("a PNG cut before its end") << png.chopped(12) << "";
+    QByteArray wide = png;
+    wide[16] = 0x01;  // width 2^24 + 1: past the cap (its CRC made to match)
+    const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(wide.constData()) + 12, 17));
+    for (int i = 0; i < 4; ++i)
+        wide[29 + i] = char(crc >> (24 - 8 * i));
+    QTest::newRow("a PNG too large") << wide << "";
+}
+
 void TestGltfExport::embedsOnlyRealImages()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mime);
     QTemporaryDir dir;
-    // A file named .png that is not one, and a real JPEG header.
-    const QString fake = dir.filePath(QStringLiteral("fake.png"));
-    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
-    QVERIFY(scenetest::writeFile(fake, QByteArray("#!/bin/sh\necho not an image\n")));
-    QVERIFY(scenetest::writeFile(jpeg, QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)));
+    const QString texture = dir.filePath(QStringLiteral("texture.png"));
+    QVERIFY(scenetest::writeFile(texture, bytes));
     const QString path = dir.filePath(QStringLiteral("t.glb"));
     GltfSceneSink sink(path, Container::Binary);
-    QVERIFY(scenetest::runSink(sink, scenetest::sceneInfo(fake, jpeg, false),
-                               {scenetest::bodyMesh(false), scenetest::propMesh()}));
+    QVERIFY2(scenetest::runSink(sink, scenetest::sceneInfo(texture, QString(), false),
+                                {scenetest::bodyMesh(false), scenetest::propMesh()}),
+             qPrintable(sink.errorString()));
     QString error;
     const std::optional<tinygltf::Model> model = loadModel(path, &error);
     QVERIFY2(model, qPrintable(error));
-    QCOMPARE(model->images.size(), std::size_t(2));
-    QCOMPARE(model->images[0].uri, std::string("fake.png"));
-    QCOMPARE(model->images[0].bufferView, -1);
-    QCOMPARE(model->images[1].mimeType, std::string("image/jpeg"));
-    QVERIFY(model->images[1].bufferView >= 0);
-    QCOMPARE(model->bufferViews[static_cast<std::size_t>(model->images[1].bufferView)].byteLength, std::size_t(10));
-    QVERIFY(model->skins.empty());
+    QCOMPARE(model->images.size(), std::size_t(1));
+    const tinygltf::Image &image = model->images[0];
+    if (mime.isEmpty()) {
+        QCOMPARE(image.uri, std::string("texture.png"));
+        QCOMPARE(image.bufferView, -1);
+        return;
+    }
+    QCOMPARE(QString::fromStdString(image.mimeType), mime);
+    QVERIFY(image.bufferView >= 0);
+    QCOMPARE(model->bufferViews[static_cast<std::size_t>(image.bufferView)].byteLength, std::size_t(bytes.size()));
+}
+
+void TestGltfExport::textureChangedWhileEmbeddedFails_data()
+{
+    QTest::addColumn<bool>("shrink");  // else it grows
+    QTest::newRow("a texture that shrinks") << true;
+    QTest::newRow("a texture that grows") << false;
+}
+
+void TestGltfExport::textureChangedWhileEmbeddedFails()
+{
+    QFETCH(bool, shrink);
+    QTemporaryDir dir;
+    const QString texture = dir.filePath(QStringLiteral("skin.png"));
+    QVERIFY(scenetest::writeFile(texture, scenetest::tinyPng()));
+    const QString path = dir.filePath(QStringLiteral("t.glb"));
+    QVERIFY(scenetest::writeFile(path, "old"));
+    GltfSceneSink::setEmbedReadHookForTesting([&](const QString &file, qint64) {
+        QFile f(file);
+        if (shrink)
+            f.resize(20);
+        else if (f.open(QIODevice::Append))
+            f.write("more");
+    });
+    GltfSceneSink sink(path, Container::Binary);
+    const bool written = scenetest::runSink(sink, scenetest::sceneInfo(texture, QString(), false),
+                                            {scenetest::bodyMesh(false), scenetest::propMesh()});
+    GltfSceneSink::setEmbedReadHookForTesting(nullptr);
+    QVERIFY(!written);
+    QVERIFY2(sink.errorString().contains(QStringLiteral("changed while it was read")), qPrintable(sink.errorString()));
+    QCOMPARE(fileBytes(path), QByteArray("old"));
 }
 
 void TestGltfExport::writesSecondJointSetBeyondFourInfluences()
