@@ -57,8 +57,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *group = static_cast<QGroupBox *>(watched);
-        if (event->type() != QEvent::MouseButtonPress)
+        // Events still come while the group is being destroyed (then it is
+        // no QGroupBox any more).
+        auto *group = qobject_cast<QGroupBox *>(watched);
+        if (!group || event->type() != QEvent::MouseButtonPress)
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || mouse->pos().y() > group->fontMetrics().height() + 4)

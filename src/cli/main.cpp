@@ -11,6 +11,7 @@
 #include "cli/find_command.h"
 #include "cli/terminal_progress.h"
 #include "common/safe_output.h"
+#include "common/source_snapshot.h"
 #include "extract/check_param_list.h"
 #include "extract/checked_list.h"
 #include "extract/memory_estimate.h"
@@ -270,10 +271,10 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
         return kRefused;
     }
     CheckResult checked = checkListForExport(m_engine, subject, options);
-    if (!checked)
-        return refused(subject, checked.message());
     if (sourceChanged())
         return reportSourceChanged();
+    if (!checked)
+        return refused(subject, checked.message());
     checked.value().setListFolder(QFileInfo(path).absolutePath());
     target = std::move(checked.value());
     return kDone;
@@ -632,6 +633,10 @@ int Tool::run()
             g_standardOutputArguments << arg;
     if (safeio::isStandardOutput(m_args.value("output")))
         g_standardOutputArguments << m_args.value("output");
+    // One snapshot of every source for the whole command: the check, the
+    // decode and the commit all read the same files, or the command fails.
+    safeio::SourceSnapshot snapshot;
+    safeio::SourceSnapshotScope snapshotScope(snapshot);
     // The estimates refuse what cannot fit before it starts; an allocation
     // that fails all the same ends the command, not the program.
     try {

@@ -1,5 +1,7 @@
 #include "common/safe_output.h"
 
+#include "common/source_snapshot.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -268,6 +270,10 @@ bool SafeOutput::commit()
     if (!m_device)
         return false;
     if (!m_failed && sourceChangeGeneration() != m_generation)
+        fail(tr("cannot write %1: %2"), sourceChangedText());
+    // The job's sources must still be the files it read, right before the
+    // output takes their place.
+    if (SourceSnapshot *snapshot = currentSourceSnapshot(); !m_failed && snapshot && !snapshot->verify())
         fail(tr("cannot write %1: %2"), sourceChangedText());
     if (!m_failed && !m_device->flush())
         fail(tr("cannot write %1: %2"), m_device->errorString());

@@ -5,9 +5,13 @@
 #include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
 #include "common/safe_output.h"
+#include "common/source_snapshot.h"
 #include "model/texture_names.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -110,10 +114,23 @@ bool exportSceneFile(const CheckedList &checked, const QString &path, SceneForma
             *error = overInput;
         return false;
     }
+    // One snapshot of the sources for the whole export (the caller's, when
+    // it runs the export as part of a larger job).
+    safeio::SourceSnapshot ownSnapshot;
+    std::optional<safeio::SourceSnapshotScope> scope;
+    if (!safeio::currentSourceSnapshot())
+        scope.emplace(ownSnapshot);
+    safeio::SourceSnapshot &snapshot = *safeio::currentSourceSnapshot();
+
     const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path, allInputs);
-    if (decodeScene(checked, options, *sink))
+    QString decodeError;
+    if (decodeScene(checked, options, *sink, &decodeError))
         return true;
-    if (error)
-        *error = sink->errorString();
+    if (error) {
+        if (snapshot.changed())
+            *error = QCoreApplication::translate("SafeOutput", "cannot write %1: %2").arg(path, safeio::sourceChangedText());
+        else
+            *error = decodeError.isEmpty() ? sink->errorString() : decodeError;
+    }
     return false;
 }
