@@ -6,6 +6,7 @@
 // runPrint and dumpCheckedList for the prints, exportFbx for the files.
 // The window only shows what comes back.
 #include "app/mainwindow.h"
+#include "workspace/workspace.h"
 
 #include "app/file_types.h"
 #include "app/long_work.h"
@@ -183,8 +184,7 @@ void MainWindow::printAttribute(PrintAttribute attribute)
     options.showScalingDivisor = ui->groupBoxBoundingBox->isChecked();
     options.hasAlpha = ui->checkBoxColorAlpha->isChecked();
     // The workspace's toggle (workspace/workspace.h).
-    const auto *addresses = findChild<QCheckBox *>(QStringLiteral("checkBoxListingAddresses"));
-    options.byteAddresses = addresses && addresses->isChecked();
+    options.byteAddresses = m_workspace->listingAddressToggle()->isChecked();
 
     if (!printPrecondition(attribute, fromStoredSets, options))
         return;

@@ -4,19 +4,9 @@
 // when its smallest size, with a usual window frame around it, lies inside
 // the screen's area less a task bar; the main window must also open inside
 // that area and keep a restored geometry there.
-#include "app/mainwindow.h"
 #include "app/screen_fit.h"
-#include "dialogs/dlg_about.h"
-#include "dialogs/dlg_bone_nodes.h"
-#include "dialogs/dlg_material.h"
-#include "dialogs/dlg_material_groups.h"
-#include "dialogs/dlg_multi_sources.h"
-#include "dialogs/dlg_polygon_ranges.h"
-#include "dialogs/dlg_preference.h"
-#include "dialogs/input_and_switch_dialog.h"
+#include "form_catalog.h"
 #include "fixtures/scripted_prompter.h"
-#include "tools/dlg_data_reorganizer.h"
-#include "workspace/layout_finder_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,39 +23,8 @@
 
 namespace {
 
-using FormFactory = std::function<std::unique_ptr<QWidget>(const QString &appFolder)>;
-
-struct Form {
-    const char *name;
-    FormFactory make;
-};
-
-const Form kForms[] = {
-    {"MainWindow", [](const QString &folder) { return std::make_unique<MainWindow>(folder); }},
-    {"DlgAbout", [](const QString &) { return std::make_unique<DlgAbout>(); }},
-    {"DlgBoneNodes", [](const QString &) { return std::make_unique<DlgBoneNodes>(); }},
-    {"DlgMaterial", [](const QString &) { return std::make_unique<DlgMaterial>(); }},
-    {"DlgMaterialGroups", [](const QString &) { return std::make_unique<DlgMaterialGroups>(); }},
-    {"DlgMultiSources", [](const QString &) { return std::make_unique<DlgMultiSources>(); }},
-    {"DlgPolygonRanges",
-     [](const QString &) {
-         return std::make_unique<DlgPolygonRanges>(nullptr, 0, 100,
-                                                   QStringList{QStringLiteral("Material_Long_Name_0")}, 0);
-     }},
-    {"DlgPreference", [](const QString &) { return std::make_unique<DlgPreference>(); }},
-    {"CInputAndSwitchDialog",
-     [](const QString &) {
-         return std::make_unique<CInputAndSwitchDialog>(nullptr, QStringLiteral("Update Mesh Parameter Set"),
-                                                        QStringLiteral("Mesh name:"), QStringLiteral("Mesh_0"));
-     }},
-    {"DlgDataReorganizer", [](const QString &) { return std::make_unique<DlgDataReorganizer>(); }},
-    {"DlgLayoutFinder",
-     [](const QString &folder) {
-         auto dialog = std::make_unique<DlgLayoutFinder>(folder + QStringLiteral("/Some_Long_Source_Name.bin"), true);
-         dialog->setSelection(0x12345678, 0x7654321);
-         return dialog;
-     }},
-};
+using formcatalog::kFormCount;
+using formcatalog::kForms;
 
 // A title bar and borders as the usual desktops draw them, and a task bar.
 const QMargins kFrame(8, 32, 8, 8);
@@ -102,7 +61,7 @@ void TestScreenFit::fits_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<double>("scale");
-    for (int i = 0; i < int(sizeof kForms / sizeof kForms[0]); ++i)
+    for (int i = 0; i < kFormCount; ++i)
         for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)})
             for (const double scale : {1.0, 1.5})
                 QTest::addRow("%s on %dx%d at %gx", kForms[i].name, screen.width(), screen.height(), scale)

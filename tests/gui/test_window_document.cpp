@@ -6,17 +6,8 @@
 // field has the focus; Escape closes every dialog.
 #include "test_mainwindow_actions_support.h"
 
-#include "dialogs/dlg_about.h"
-#include "dialogs/dlg_bone_nodes.h"
-#include "dialogs/dlg_material.h"
-#include "dialogs/dlg_material_groups.h"
-#include "dialogs/dlg_multi_sources.h"
-#include "dialogs/dlg_polygon_ranges.h"
-#include "dialogs/dlg_preference.h"
-#include "dialogs/input_and_switch_dialog.h"
 #include "document/layout_document.h"
-#include "tools/dlg_data_reorganizer.h"
-#include "workspace/layout_finder_dialog.h"
+#include "form_catalog.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_docks.h"
 
@@ -257,17 +248,8 @@ void TestWindowDocument::escapeClosesEveryDialog()
     ScriptedPrompter prompts;
     QTemporaryDir folder;
     std::vector<std::unique_ptr<QWidget>> forms;
-    forms.push_back(std::make_unique<DlgAbout>());
-    forms.push_back(std::make_unique<DlgBoneNodes>());
-    forms.push_back(std::make_unique<DlgMaterial>());
-    forms.push_back(std::make_unique<DlgMaterialGroups>());
-    forms.push_back(std::make_unique<DlgMultiSources>());
-    forms.push_back(std::make_unique<DlgPolygonRanges>(nullptr, 0, 100, QStringList{QStringLiteral("M")}, 0));
-    forms.push_back(std::make_unique<DlgPreference>());
-    forms.push_back(std::make_unique<CInputAndSwitchDialog>(nullptr, QStringLiteral("T"), QStringLiteral("L"),
-                                                            QStringLiteral("x")));
-    forms.push_back(std::make_unique<DlgDataReorganizer>());
-    forms.push_back(std::make_unique<DlgLayoutFinder>(folder.filePath(QStringLiteral("none.bin")), false));
+    for (int i = 1; i < formcatalog::kFormCount; ++i)  // every form but the main window
+        forms.push_back(formcatalog::kForms[i].make(folder.path()));
     for (const auto &form : forms) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
