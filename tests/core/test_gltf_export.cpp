@@ -312,6 +312,8 @@ class TestGltfExport : public QObject {
     Q_OBJECT
 
 private slots:
+    void namesKeepEveryCharacter_data();
+    void namesKeepEveryCharacter();
     void pairStaysWholeWhenKilled_data();
     void pairStaysWholeWhenKilled();
     void decomposesComposedMatrices_data();
@@ -1012,6 +1014,44 @@ QString pairProblem(const QString &gltf)
 }
 
 }  // namespace
+
+void TestGltfExport::namesKeepEveryCharacter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("container");
+    for (const Container container : {Container::Binary, Container::Text}) {
+        const char *kind = container == Container::Binary ? "glb" : "gltf";
+        QTest::newRow(qPrintable(QStringLiteral("a NUL inside, ") + kind))
+            << QString::fromUtf8("Bo\0dy", 5) << int(container);
+        QTest::newRow(qPrintable(QStringLiteral("U+0001 and a NUL, ") + kind))
+            << QString::fromUtf8("\x01N\0S", 4) << int(container);
+        QTest::newRow(qPrintable(QStringLiteral("an escape's text, ") + kind))
+            << QStringLiteral("a\\u0001N \"quoted\"") << int(container);
+    }
+}
+
+void TestGltfExport::namesKeepEveryCharacter()
+{
+    // A name reaches the file whole, whatever characters it holds (the
+    // serializer underneath takes C strings).
+    QFETCH(QString, name);
+    QFETCH(int, container);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(container == int(Container::Binary) ? QStringLiteral("n.glb")
+                                                                          : QStringLiteral("n.gltf"));
+    Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+    info.Materials[0].Name = name;
+    Scene::Mesh body = scenetest::bodyMesh(false);
+    body.Name = name;
+    GltfSceneSink sink(path, Container(container));
+    QVERIFY2(scenetest::runSink(sink, info, {body, scenetest::propMesh()}), qPrintable(sink.errorString()));
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(path, &error);
+    QVERIFY2(model, qPrintable(error));
+    const std::string expected = name.toStdString();
+    QCOMPARE(QByteArray::fromStdString(model->meshes[0].name), QByteArray::fromStdString(expected));
+    QCOMPARE(QByteArray::fromStdString(model->materials[0].name), QByteArray::fromStdString(expected));
+}
 
 void TestGltfExport::pairStaysWholeWhenKilled_data()
 {
