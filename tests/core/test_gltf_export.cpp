@@ -6,6 +6,7 @@
 #include "fbx/fbx_matrix.h"
 #include "gltf/gltf_geometry.h"
 #include "gltf/gltf_scene_sink.h"
+#include "model/texture_names.h"
 
 #include "decoded_scene_fixture.h"
 #include "real_readers.h"
@@ -312,6 +313,7 @@ class TestGltfExport : public QObject {
     Q_OBJECT
 
 private slots:
+    void backslashInATextureName();
     void namesKeepEveryCharacter_data();
     void namesKeepEveryCharacter();
     void pairStaysWholeWhenKilled_data();
@@ -1014,6 +1016,28 @@ QString pairProblem(const QString &gltf)
 }
 
 }  // namespace
+
+void TestGltfExport::backslashInATextureName()
+{
+    // On this system a backslash is part of a file name: a texture of that
+    // very name is the one meant, and its URI keeps the backslash
+    // (percent-encoded), not a folder separator. Without such a file the
+    // name is read as a Windows path.
+    QTemporaryDir dir;
+    const QString literal = dir.filePath(QStringLiteral("skin\\diffuse.png"));
+    QVERIFY(scenetest::writeFile(literal, scenetest::tinyPng()));
+    QCOMPARE(resolvedTexturePath(QStringLiteral("skin\\diffuse.png"), dir.path()), literal);
+    QCOMPARE(resolvedTexturePath(QStringLiteral("tex\\normal.png"), dir.path()), dir.filePath(QStringLiteral("tex/normal.png")));
+    const QString path = dir.filePath(QStringLiteral("t.gltf"));
+    GltfSceneSink sink(path, Container::Text);
+    QVERIFY(scenetest::runSink(sink, scenetest::sceneInfo(literal, QString(), false),
+                               {scenetest::bodyMesh(false), scenetest::propMesh()}));
+    QFile json(path);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+    QCOMPARE(root.value("images").toArray().first().toObject().value("uri").toString(),
+             QStringLiteral("skin%5Cdiffuse.png"));
+}
 
 void TestGltfExport::namesKeepEveryCharacter_data()
 {
