@@ -1,8 +1,8 @@
 // The live preview's decode on arbitrary lists and sources: the same input
 // layout as the export target (2 bytes little-endian length L, L bytes of
 // list text, the rest the source). Whatever the bytes, the decode answers
-// with a mesh or a message; a decoded mesh holds only indices of its own
-// vertices.
+// with a mesh or a message (indices past the vertices are the preview's to
+// mark, not an error); a decoded mesh's face ranges lie inside its corners.
 #include "model/list_views.h"
 #include "plc/plc_reader.h"
 #include "scene/live_decode.h"
@@ -47,9 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const LiveDecodeResult result = decodeLive(list, options, [&steps] { return ++steps > 10000; });
     if (!result.Decoded)
         return 0;
-    const std::size_t vertices = result.Mesh.Positions.size() / 3;
-    for (const std::int32_t v : result.Mesh.FaceVertices)
-        if (v < 0 || static_cast<std::size_t>(v) >= vertices)
-            std::abort();  // a face names a vertex the mesh does not have
+    const std::vector<std::int32_t> &starts = result.Mesh.FaceStarts;
+    for (std::size_t f = 1; f < starts.size(); ++f)
+        if (starts[f] < starts[f - 1])
+            std::abort();  // face ranges out of order
+    if (!starts.empty() &&
+        (starts.front() < 0 || static_cast<std::size_t>(starts.back()) > result.Mesh.FaceVertices.size()))
+        std::abort();  // a face range past the corners
     return 0;
 }
