@@ -38,6 +38,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <iterator>
+
 namespace {
 
 constexpr const char *kWindowStateKey = "windowState";
@@ -220,6 +222,25 @@ void MainWindow::reflowPanel()
         fields->addWidget(ui->labelMappingBoneIndexAddress, 1, 0);
         fields->addWidget(ui->spinBoxMappingBoneIndexAddress, 1, 1);
         fields->addWidget(ui->comboBoxMappingBoneIndexType, 1, 2);
+    }
+    // The listing above two rows of print buttons, so that the dock stays low.
+    {
+        QGroupBox *prints = ui->groupBoxDataInterpretation;
+        const QMargins printMargins = prints->layout()->contentsMargins();
+        delete prints->layout();
+        auto *printGrid = new QGridLayout(prints);
+        printGrid->setContentsMargins(printMargins);
+        printGrid->addWidget(ui->plainTextEditDataInterpretation, 0, 0, 1, 5);
+        QWidget *buttons[] = {ui->pushButtonPrintPositions,     ui->pushButtonPrintNormals,
+                              ui->pushButtonPrintTantgents,     ui->pushButtonPrintBinormals,
+                              ui->pushButtonPrintTexcoords,     ui->pushButtonPrintColors,
+                              ui->pushButtonPrintBlendWeights,  ui->pushButtonPrintBlendIndices,
+                              ui->pushButtonPrintVertexIndices, ui->checkBoxReferenceFromList};
+        for (int i = 0; i < int(std::size(buttons)); ++i)
+            printGrid->addWidget(buttons[i], 1 + i / 5, i % 5);
+        printGrid->setRowStretch(0, 1);
+        const int line = ui->plainTextEditDataInterpretation->fontMetrics().lineSpacing();
+        ui->plainTextEditDataInterpretation->setMinimumHeight(line * 4);
     }
     grid->addWidget(ui->labelVertexParamSets, r, 0);
     grid->addWidget(ui->comboBoxVertexParamSets, r++, 1, 1, 3);
