@@ -278,6 +278,7 @@ private slots:
     void refused_data();
     void refused();
     void listKeys();
+    void listFileByteIdentical();
     void listKeysRefused_data();
     void listKeysRefused();
     void splitKeepsEqualCornersAndInfluences();
@@ -514,6 +515,28 @@ void TestCornerAttributes::listKeys()
     QVERIFY(text);
     for (const char *key : {"Mapping", "CornerStep", "ComponentStep", "IndexRec"})
         QVERIFY2(!text->contains(key), key);
+}
+
+void TestCornerAttributes::listFileByteIdentical()
+{
+    // A list with every new key (also a seed of the fuzz targets) reads and
+    // writes back byte for byte.
+    const QString path = QFINDTESTDATA(QStringLiteral("../data/plc/corner_mapping.plc"));
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    ParameterList list;
+    QString error;
+    QCOMPARE(plc::parseParameterList(text, QFileInfo(path).absolutePath(), list, &error), int(plc::ReadOk));
+    const AttributeRecord &normal = *list.MeshParamSets.at(1).VertexParamSets.front().NormalRec;
+    QCOMPARE(normal.Mapping, AttributeMapping::Indexed);
+    QCOMPARE(normal.IndexRec->DataType, IndexType::UINT8);
+    plc::PlcWriteOptions options;
+    options.ListFolder = QFileInfo(path).absolutePath();
+    const std::optional<QByteArray> again = plc::serializeParameterList(list, options, &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(*again, text);
 }
 
 void TestCornerAttributes::listKeysRefused_data()
