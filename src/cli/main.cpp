@@ -101,8 +101,8 @@ struct Options {
     QCommandLineOption uvLayout{QStringLiteral("uv-layout"),
                                 tr("Export each mesh as its flat texture layout (UV set 0).")};
     QCommandLineOption format{QStringLiteral("format"),
-                              tr("Export format: fbx (FBX text), fbx-binary, glb or gltf; without it .glb and "
-                                 ".gltf names choose glTF, every other name FBX text."),
+                              tr("Export format: fbx (FBX text), fbx-binary, glb, gltf or obj; without it .glb and "
+                                 ".gltf names choose glTF, .obj names OBJ, every other name FBX text."),
                               QStringLiteral("FORMAT")};
     QCommandLineOption stripPaths{QStringLiteral("strip-source-paths"),
                                   tr("Write source names without their folders.")};
@@ -411,13 +411,13 @@ int Tool::print(const QStringList &args)
 int Tool::exportFbx(const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(tr("usage: export LIST.plc OUT [--format fbx|fbx-binary|glb|gltf] [--mesh N] [--no-skin] "
+        return usage(tr("usage: export LIST.plc OUT [--format fbx|fbx-binary|glb|gltf|obj] [--mesh N] [--no-skin] "
                         "[--uv-layout]"));
     SceneFormat format = sceneFormatForPath(args[1]);
     if (m_parser.isSet(m_options.format)) {
         const std::optional<SceneFormat> named = sceneFormatByName(m_parser.value(m_options.format));
         if (!named)
-            return usage(tr("unknown export format \"%1\" (fbx, fbx-binary, glb or gltf)")
+            return usage(tr("unknown export format \"%1\" (fbx, fbx-binary, glb, gltf or obj)")
                              .arg(m_parser.value(m_options.format)));
         format = *named;
     }
@@ -689,8 +689,8 @@ int main(int argc, char **argv)
         "  check LIST.plc [--mesh N]                  run the export check; prints OK or the message\n"
         "  print LIST.plc --mesh N --attribute A      print one attribute of a stored mesh\n"
         "        [--uv K] [--hide-weightless]         (listing on stdout, digest on stderr)\n"
-        "  export LIST.plc OUT [--mesh N]             export the list (or one mesh) as FBX or glTF\n"
-        "        [--format fbx|fbx-binary|glb|gltf] [--no-skin] [--uv-layout]\n"
+        "  export LIST.plc OUT [--mesh N]             export the list (or one mesh) as FBX, glTF or OBJ\n"
+        "        [--format fbx|fbx-binary|glb|gltf|obj] [--no-skin] [--uv-layout]\n"
         "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
         "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
         "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"

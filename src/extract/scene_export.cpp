@@ -4,6 +4,7 @@
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
+#include "obj/obj_scene_sink.h"
 
 #include <QFileInfo>
 
@@ -19,6 +20,7 @@ constexpr FormatName kNames[] = {
     {SceneFormat::FbxBinary, "fbx-binary"},
     {SceneFormat::Glb, "glb"},
     {SceneFormat::Gltf, "gltf"},
+    {SceneFormat::Obj, "obj"},
 };
 
 }  // namespace
@@ -54,10 +56,12 @@ SceneFormat sceneFormatForPath(const QString &path)
         return SceneFormat::Glb;
     if (suffix == QLatin1String("gltf"))
         return SceneFormat::Gltf;
+    if (suffix == QLatin1String("obj"))
+        return SceneFormat::Obj;
     return SceneFormat::FbxText;
 }
 
-std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path)
+std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path, const QStringList &inputs)
 {
     using namespace CompactFbxBuilder;
     switch (format) {
@@ -72,6 +76,11 @@ std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path
         return std::make_unique<Gltf::GltfSceneSink>(path, Gltf::Container::Binary);
     case SceneFormat::Gltf:
         return std::make_unique<Gltf::GltfSceneSink>(path, Gltf::Container::Text);
+    case SceneFormat::Obj: {
+        auto sink = std::make_unique<Obj::ObjSceneSink>(path);
+        sink->setInputs(inputs);
+        return sink;
+    }
     case SceneFormat::FbxText:
         break;
     }
@@ -81,7 +90,13 @@ std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path
 bool exportSceneFile(const CheckedList &checked, const QString &path, SceneFormat format,
                      const SceneOptions &options, QString *error)
 {
-    const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path);
+    // The list's sources, which no file of the export may replace.
+    const ParameterList &list = checked.list();
+    QStringList inputs{list.SharedSource};
+    for (const QString &source : list.SourceFiles)
+        inputs << source;
+    inputs.removeAll(QString());
+    const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path, inputs);
     if (decodeScene(checked, options, *sink))
         return true;
     if (error)
