@@ -86,6 +86,13 @@ private:
     std::set<std::string> m_used;
 };
 
+// Frees an array's memory.
+template <typename T>
+void release(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
 // A texture path as an MTL statement's argument: relative to the folder of
 // the .obj, "/" separated, "./" before a name that would read as an option;
 // empty when it holds a line break or another control character.
@@ -100,19 +107,6 @@ std::string texturePath(const QDir &folder, const QString &absolute)
             return std::string();
     return bytes;
 }
-
-template <typename T>
-void release(std::vector<T> &v)
-{
-    std::vector<T>().swap(v);
-}
-
-// A mesh whose arrays are already decoded.
-class HeldArrays final : public Scene::MeshArrays {
-public:
-    void load(Scene::Mesh &, Scene::MeshPart, std::size_t) override {}
-    void loadAll(Scene::Mesh &) override {}
-};
 
 // How the corners of a face name their texture coordinate and normal: not
 // at all, by the vertex's own number (an attribute stored per vertex), or by
@@ -285,7 +279,7 @@ QString ObjSceneSink::materialLibraryPathFor(const QString &objPath)
 bool ObjSceneSink::begin(const Scene::SceneInfo &info) { return d->begin(info); }
 bool ObjSceneSink::mesh(Scene::Mesh &mesh)
 {
-    HeldArrays held;
+    Scene::HeldArrays held;
     return d->streamMesh(mesh, held);
 }
 bool ObjSceneSink::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays) { return d->streamMesh(mesh, arrays); }
@@ -518,15 +512,27 @@ bool ObjSceneSink::Impl::writeFaces(const Scene::Mesh &mesh, const Placement &pl
             // other way round.
             const std::int64_t at = reverse ? start + (end - 1 - corner) : corner;
             const std::int64_t vertex = vertices[at];
+            const std::int64_t number = vertexBase + vertex;
             *out++ = ' ';
-            out = numfmt::formatInt(out, vertexBase + vertex);
+            char *const digits = out;
+            out = numfmt::formatInt(out, number);
+            const std::size_t length = static_cast<std::size_t>(out - digits);
+            // The same number again (vt and vn per vertex, counted alike) is copied.
+            const auto put = [&](std::int64_t index) {
+                if (index == number) {
+                    std::memmove(out, digits, length);
+                    out += length;
+                } else {
+                    out = numfmt::formatInt(out, index);
+                }
+            };
             if (uv.mapping != CornerIndex::Mapping::None || normal.mapping != CornerIndex::Mapping::None) {
                 *out++ = '/';
                 if (uv.mapping != CornerIndex::Mapping::None)
-                    out = numfmt::formatInt(out, uv.of(vertex, at - first));
+                    put(uv.of(vertex, at - first));
                 if (normal.mapping != CornerIndex::Mapping::None) {
                     *out++ = '/';
-                    out = numfmt::formatInt(out, normal.of(vertex, at - first));
+                    put(normal.of(vertex, at - first));
                 }
             }
             if (corner == end - 1)
