@@ -332,7 +332,7 @@ int main(int argc, char **argv)
             if (QLatin1String(format) == QLatin1String("gltf"))
                 size += QFileInfo(Gltf::GltfSceneSink::binaryPathFor(out)).size();
             if (QLatin1String(format) == QLatin1String("obj"))
-                size += QFileInfo(Obj::ObjSceneSink::materialLibraryPathFor(out)).size();
+                size += QFileInfo(Obj::ObjSceneSink::libraryPathOf(out)).size();
             return size;
         };
         double best = -1, floor = -1;

@@ -6,6 +6,8 @@
 #include "fbx/fbx_matrix.h"
 #include "gltf/gltf_geometry.h"
 
+#include <zlib.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,9 +37,8 @@ constexpr std::size_t kVertexLineBytes = 2 + 6 * (1 + numfmt::kMaxFloatLength) +
 constexpr std::size_t kCornerBytes = 1 + 3 * 20 + 2;
 // What the pending text gathers before it goes to the file.
 constexpr std::size_t kPendingBytes = std::size_t(1) << 20;
-// A material library to put back when the .obj cannot be committed is read
-// only up to this size.
-constexpr qint64 kMaxRestoredLibrary = qint64(64) << 20;
+// The lines of an .obj searched for its mtllib statement.
+constexpr int kHeaderLines = 8;
 
 float safeFloat(double v)
 {
@@ -85,6 +86,28 @@ public:
 private:
     std::set<std::string> m_used;
 };
+
+// The name part before a material library's content tag: the output's name
+// without its extension.
+QString libraryBaseName(const QString &objPath)
+{
+    const QFileInfo info(objPath);
+    return info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+}
+
+// A material library this writer names: "<base>.<16 hex digits>.mtl".
+bool isTaggedLibraryName(const QString &name, const QString &base)
+{
+    if (!name.startsWith(base + QLatin1Char('.')) || !name.endsWith(QLatin1String(".mtl")))
+        return false;
+    const QString tag = name.mid(base.size() + 1, name.size() - base.size() - 5);
+    if (tag.size() != 16)
+        return false;
+    for (const QChar c : tag)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
 
 // Frees an array's memory.
 template <typename T>
@@ -169,7 +192,6 @@ struct Placement {
 
 struct ObjSceneSink::Impl {
     QString path;
-    QString libraryPath;
     QStringList inputs;
     unsigned threads = 0;
     QString error;
@@ -178,6 +200,9 @@ struct ObjSceneSink::Impl {
 
     std::unique_ptr<safeio::SafeOutput> obj;
     std::unique_ptr<safeio::SafeOutput> library;  // null when the .obj is a device or pipe
+    QString folder;  // where the .obj and its library are committed
+    QString libraryName;
+    QStringList refused;  // the inputs and the textures
     std::string pending;
 
     Scene::SceneInfo info;
@@ -250,7 +275,8 @@ struct ObjSceneSink::Impl {
     }
 
     bool begin(const Scene::SceneInfo &sceneInfo);
-    bool writeLibrary();
+    std::string libraryText() const;
+    void removeStaleLibraries();
     bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays);
     bool writeFaces(const Scene::Mesh &mesh, const Placement &placement, const CornerIndex &uv,
                     const CornerIndex &normal);
@@ -260,7 +286,6 @@ struct ObjSceneSink::Impl {
 ObjSceneSink::ObjSceneSink(const QString &path) : d(std::make_unique<Impl>())
 {
     d->path = path;
-    d->libraryPath = materialLibraryPathFor(path);
 }
 
 ObjSceneSink::~ObjSceneSink() = default;
@@ -269,11 +294,17 @@ void ObjSceneSink::setInputs(const QStringList &inputs) { d->inputs = inputs; }
 void ObjSceneSink::setThreads(unsigned threads) { d->threads = threads; }
 QString ObjSceneSink::errorString() const { return d->error; }
 
-QString ObjSceneSink::materialLibraryPathFor(const QString &objPath)
+QString ObjSceneSink::libraryPathOf(const QString &objPath)
 {
-    const QFileInfo file(objPath);
-    const QString base = file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
-    return file.dir().filePath(base + QStringLiteral(".mtl"));
+    QFile file(objPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (int line = 0; line < kHeaderLines && !file.atEnd(); ++line) {
+        const QByteArray text = file.readLine(4096).trimmed();
+        if (text.startsWith("mtllib "))
+            return QFileInfo(objPath).absoluteDir().filePath(QString::fromUtf8(text.mid(7)));
+    }
+    return QString();
 }
 
 bool ObjSceneSink::begin(const Scene::SceneInfo &info) { return d->begin(info); }
@@ -291,7 +322,7 @@ bool ObjSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
         return fail(tr("the export was already started"));
     begun = true;
     info = sceneInfo;
-    QStringList refused = inputs;
+    refused = inputs;
     for (const Scene::Material &material : info.Materials)
         for (const std::optional<Scene::Texture> &map : {material.DiffuseMap, material.NormalMap})
             if (map && !map->AbsolutePath.isEmpty())
@@ -300,16 +331,6 @@ bool ObjSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
     obj = std::make_unique<safeio::SafeOutput>();
     if (!obj->open(path, refused))
         return fail(obj->errorString());
-    if (!obj->isDirect()) {
-        // The library lies beside the .obj; it may be neither the .obj nor an input.
-        if (QFileInfo(libraryPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath() ||
-            !safeio::outputOverInputReason(libraryPath, {path}).isEmpty())
-            return fail(tr("cannot write %1: its material library %2 would be the same file")
-                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(libraryPath)));
-        library = std::make_unique<safeio::SafeOutput>();
-        if (!library->open(libraryPath, refused))
-            return fail(library->errorString());
-    }
 
     UniqueNames names;
     materialNames.clear();
@@ -318,19 +339,40 @@ bool ObjSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
         longestMaterialName = std::max(longestMaterialName, materialNames.back().size());
     }
     put("# Quarrion OBJ\n");
-    if (library) {
-        put("mtllib ");
-        put(QFileInfo(libraryPath).fileName().toUtf8().toStdString());
-        put("\n");
-        if (!writeLibrary())
+    if (!obj->isDirect()) {
+        // The library lies beside the .obj, named for its content
+        // ("scene.1f2e3d4c5b6a7988.mtl"): a new library never replaces the
+        // one the old .obj names, so the old pair stays whole until the new
+        // .obj replaces the old one in one step, and only then is the old
+        // library removed. Whenever the process ends, the .obj on disk and
+        // the library it names belong together.
+        const std::string text = libraryText();
+        const auto *bytes = reinterpret_cast<const Bytef *>(text.data());
+        const auto size = static_cast<uInt>(text.size());
+        libraryName = libraryBaseName(path) + QLatin1Char('.') +
+                      QStringLiteral("%1%2")
+                          .arg(crc32(0L, bytes, size), 8, 16, QLatin1Char('0'))
+                          .arg(adler32(1L, bytes, size), 8, 16, QLatin1Char('0')) +
+                      QStringLiteral(".mtl");
+        // Beside the file the .obj is committed to (a link's target).
+        const QFileInfo output(path);
+        folder = output.exists() ? QFileInfo(output.canonicalFilePath()).absolutePath() : output.absolutePath();
+        const QString libraryPath = QDir(folder).filePath(libraryName);
+        library = std::make_unique<safeio::SafeOutput>();
+        if (!library->open(libraryPath, refused))
             return fail(library->errorString());
+        if (!library->write(text.data(), static_cast<qint64>(text.size())))
+            return fail(library->errorString());
+        put("mtllib ");
+        put(libraryName.toUtf8().toStdString());
+        put("\n");
     }
     return flush() || failWrite();
 }
 
-bool ObjSceneSink::Impl::writeLibrary()
+std::string ObjSceneSink::Impl::libraryText() const
 {
-    const QDir folder = QFileInfo(path).absoluteDir();
+    const QDir objFolder = QFileInfo(path).absoluteDir();
     std::string text = "# Quarrion material library\n";
     char number[numfmt::kMaxFloatLength + 1];
     const auto color = [&](const Scene::Vector3 &rgb) {
@@ -348,14 +390,14 @@ bool ObjSceneSink::Impl::writeLibrary()
         const auto map = [&](const char *statement, const std::optional<Scene::Texture> &texture) {
             if (!texture || texture->AbsolutePath.isEmpty())
                 return;
-            const std::string file = texturePath(folder, texture->AbsolutePath);
+            const std::string file = texturePath(objFolder, texture->AbsolutePath);
             if (!file.empty())
                 text += std::string(statement) + ' ' + file + '\n';
         };
         map("map_Kd", material.DiffuseMap);
         map("norm", material.NormalMap);
     }
-    return library->write(text.data(), static_cast<qint64>(text.size()));
+    return text;
 }
 
 bool ObjSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
@@ -551,38 +593,36 @@ bool ObjSceneSink::Impl::finish()
     if (!library)
         return obj->commit() || failWrite();
 
-    // The library goes in first, so the .obj that names it never precedes
-    // it; the old one is kept to be put back should the .obj fail.
-    QByteArray previous;
-    bool hadPrevious = false, restorable = true;
-    const QFileInfo old(libraryPath);
-    if (old.exists()) {
-        hadPrevious = true;
-        QString reason;
-        const int fd = old.isFile() && old.size() <= kMaxRestoredLibrary
-                           ? safeio::openRegularForReading(libraryPath, &reason)
-                           : -1;
-        QFile in;
-        if (fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-            previous = in.readAll();
-        else
-            restorable = false;
-        if (fd >= 0 && !in.isOpen())
-            ::close(fd);
-    }
+    // The library goes in first; a library of this very content may be
+    // there already (the same export again): it is replaced by the same
+    // bytes and must stay.
+    const QString libraryPath = QDir(folder).filePath(libraryName);
+    const bool existed = QFileInfo::exists(libraryPath);
     if (!library->commit())
         return fail(library->errorString());
-    if (obj->commit())
-        return true;
-    const QString reason = obj->errorString();
-    if (!hadPrevious) {
-        QFile::remove(libraryPath);
-    } else if (restorable) {
-        safeio::SafeOutput back;
-        if (back.open(libraryPath))
-            back.write(previous) && back.commit();
+    if (!obj->commit()) {
+        if (!existed)
+            QFile::remove(libraryPath);
+        return failWrite();
     }
-    return fail(reason);
+    removeStaleLibraries();
+    return true;
+}
+
+void ObjSceneSink::Impl::removeStaleLibraries()
+{
+    // Earlier libraries of this output: the one the old .obj named, and any
+    // an export that was killed between its two commits left behind. Only
+    // names this writer makes, and never one of the export's inputs.
+    const QString base = libraryBaseName(path);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({base + QStringLiteral(".*.mtl")}, QDir::Files | QDir::Hidden)) {
+        if (name == libraryName || !isTaggedLibraryName(name, base))
+            continue;
+        const QString stale = dir.filePath(name);
+        if (safeio::outputOverInputReason(stale, refused).isEmpty())
+            QFile::remove(stale);
+    }
 }
 
 }  // namespace Obj

@@ -1,5 +1,7 @@
 // The Wavefront OBJ writer: a scene sink that writes one .obj file and its
-// material library, a .mtl file beside it (the output's name with ".mtl").
+// material library, a .mtl file beside it named for its content
+// ("scene.1f2e3d4c5b6a7988.mtl" for scene.obj) and named by the .obj's
+// mtllib.
 //
 // What the files hold:
 // - per mesh an object ("o" with the mesh's name: a "g" beside it would make
@@ -35,9 +37,11 @@
 // Polygon vertex indices outside the mesh's vertices are refused: the export
 // fails with a message naming the mesh and neither file is written. Both
 // files go through the safe output layer; neither may be one of the inputs
-// (setInputs, and every texture). At the end the .mtl is committed first,
-// then the .obj, so an .obj never names materials its library lacks; when the
-// .obj cannot be committed the old .mtl is put back.
+// (setInputs, and every texture). At the end the library is committed
+// first, then the .obj, then the library the old .obj named is removed: a
+// new library never replaces the one an old .obj names, so whenever the
+// process ends the .obj on disk and the library it names belong together.
+// An .obj written to a device or pipe has no library (and no mtllib).
 #pragma once
 
 #include "scene/decoded_scene.h"
@@ -70,8 +74,8 @@ public:
     bool finish() override;
     QString errorString() const override;
 
-    // The material library of `objPath`: its name with ".mtl".
-    static QString materialLibraryPathFor(const QString &objPath);
+    // For a written .obj: the path of the material library it names, or empty.
+    static QString libraryPathOf(const QString &objPath);
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 #include "fixtures/mesh_fixture.h"
 #include "model/parameter_list.h"
 #include "model/texture_names.h"
+#include "obj/obj_scene_sink.h"
 #include "plc/plc_reader.h"
 
 #include <QDir>
@@ -228,7 +229,7 @@ void TestCli::exportWritesEveryFormat()
         QVERIFY(QFile::exists(temp(QStringLiteral("demo.bin"))));
     const bool obj = magic.startsWith("# Quarrion OBJ");
     if (obj)
-        QVERIFY(QFile::exists(QFileInfo(out).dir().filePath(QFileInfo(out).completeBaseName() + QStringLiteral(".mtl"))));
+        QVERIFY(QFile::exists(Obj::ObjSceneSink::libraryPathOf(out)));
 
     // The same meshes, skeleton and materials as the text form.
     const QString reference = temp(QStringLiteral("reference.fbx"));

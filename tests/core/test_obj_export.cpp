@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -125,6 +126,7 @@ private slots:
     void chunksOnManyThreadsWriteTheSameBytes();
     void refusalsLeaveTheOldFiles_data();
     void refusalsLeaveTheOldFiles();
+    void aNewPairReplacesTheOldOne();
     void threeJsReadsTheScene();
     void blenderImportsTheScene();
 };
@@ -134,7 +136,7 @@ void TestObjExport::assimpReadsTheScene()
     Fixture fx;
     QString error;
     QVERIFY2(exportScene(fx.obj, fx.info, fx.meshes(), &error), qPrintable(error));
-    QVERIFY(QFileInfo::exists(Obj::ObjSceneSink::materialLibraryPathFor(fx.obj)));
+    QVERIFY(QFileInfo::exists(Obj::ObjSceneSink::libraryPathOf(fx.obj)));
 
     Assimp::Importer importer;
     const aiScene *scene = importer.ReadFile(fx.obj.toStdString(), 0);
@@ -225,11 +227,13 @@ void TestObjExport::writesTheExpectedText()
     const QString path = dir.filePath(QStringLiteral("t.obj"));
     QString error;
     QVERIFY2(exportScene(path, info, {m, unnamed}, &error), qPrintable(error));
-    QCOMPARE(readAll(path), QByteArray("# Quarrion OBJ\nmtllib t.mtl\n"
+    const QString library = Obj::ObjSceneSink::libraryPathOf(path);
+    const QByteArray name = QFileInfo(library).fileName().toUtf8();
+    QCOMPARE(readAll(path), QByteArray("# Quarrion OBJ\nmtllib " + name + "\n"
                                        "o my_mesh_1\nv 0 0 0\nv 1 0 0\nv 0 1 0.1\n"
                                        "usemtl Red_Paint_2\nf 1 2 3\nusemtl Red_Paint_2\nf 3 2 1\n"
                                        "o mesh_1\nv 0 1e+30 -0\n"));
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("t.mtl"))),
+    QCOMPARE(readAll(library),
              QByteArray("# Quarrion material library\n"
                         "\nnewmtl Red_Paint\nKa 0 0 0\nKd 1 0 0.1\nKs 0 0 0\nd 1\nillum 1\n"
                         "\nnewmtl Red_Paint_2\nKa 0 0 0\nKd 0.6 0.6 0.6\nKs 0 0 0\nd 1\nillum 1\n"));
@@ -304,13 +308,12 @@ void TestObjExport::chunksOnManyThreadsWriteTheSameBytes()
 void TestObjExport::refusalsLeaveTheOldFiles_data()
 {
     QTest::addColumn<QString>("output");  // in the folder; "MISSING/x.obj" lies in a missing one
-    QTest::addColumn<QString>("input");  // a file that is an input of the export
+    QTest::addColumn<QString>("input");  // an input of the export; "LIBRARY": the library it would write
     QTest::addColumn<bool>("badIndex");
     QTest::addColumn<QString>("message");
     QTest::newRow("output is a source") << "scene.obj" << "scene.obj" << false << "it is the input file";
-    QTest::newRow("library is a source") << "scene.obj" << "scene.mtl" << false << "it is the input file";
+    QTest::newRow("library is a source") << "scene.obj" << "LIBRARY" << false << "it is the input file";
     QTest::newRow("output is a texture") << "maps/skin.png" << "" << false << "it is the input file";
-    QTest::newRow("output named .mtl") << "scene.mtl" << "" << false << "would be the same file";
     QTest::newRow("missing folder") << "MISSING/x.obj" << "" << false << "cannot";
     QTest::newRow("index outside the vertices") << "scene.obj" << "" << true
                                                 << "has the polygon vertex index 9, outside its 5 vertices";
@@ -324,25 +327,65 @@ void TestObjExport::refusalsLeaveTheOldFiles()
     QFETCH(QString, message);
     Fixture fx;
     const QString path = fx.dir.filePath(output);
-    const QString library = Obj::ObjSceneSink::materialLibraryPathFor(path);
-    // Old files at both names (where their folder exists).
-    const bool folder = QFileInfo(path).dir().exists();
-    if (folder && !QFileInfo::exists(path))
-        QVERIFY(scenetest::writeFile(path, "old obj"));
-    if (folder && library != path)
-        QVERIFY(scenetest::writeFile(library, "old mtl"));
-    const QByteArray before = readAll(path), libraryBefore = readAll(library);
+    QStringList inputs;
+    if (input == QLatin1String("LIBRARY")) {
+        // The name the library of this scene gets, learnt from an export
+        // there (then undone), is a source's.
+        QVERIFY(exportScene(path, fx.info, fx.meshes()));
+        inputs << Obj::ObjSceneSink::libraryPathOf(path);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(scenetest::writeFile(inputs.front(), "a source"));
+    } else if (!input.isEmpty()) {
+        inputs << fx.dir.filePath(input);
+    }
+    // An old pair where the folder exists.
+    const QString oldLibrary = QFileInfo(path).dir().filePath(QStringLiteral("scene.0123456789abcdef.mtl"));
+    if (QFileInfo(path).dir().exists()) {
+        if (!QFileInfo::exists(path))
+            QVERIFY(scenetest::writeFile(path, "# old\nmtllib scene.0123456789abcdef.mtl\n"));
+        QVERIFY(scenetest::writeFile(oldLibrary, "old mtl"));
+    }
+    const QStringList filesBefore = QFileInfo(path).dir().entryList(QDir::Files);
+    const QByteArray before = readAll(path), libraryBefore = readAll(oldLibrary);
     std::vector<Scene::Mesh> meshes = fx.meshes();
     if (badIndex)
         meshes[0].FaceVertices[5] = 9;
-    QStringList inputs;
-    if (!input.isEmpty())
-        inputs << fx.dir.filePath(input);
     QString error;
     QVERIFY(!exportScene(path, fx.info, meshes, &error, inputs));
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(readAll(path), before);
-    QCOMPARE(readAll(library), libraryBefore);
+    QCOMPARE(readAll(oldLibrary), libraryBefore);
+    QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files), filesBefore);
+}
+
+void TestObjExport::aNewPairReplacesTheOldOne()
+{
+    // Each library is named for its content: the .obj on disk always names
+    // the library beside it; the old one goes once the new .obj is in, and
+    // files this writer does not name stay.
+    Fixture fx;
+    QVERIFY(scenetest::writeFile(fx.dir.filePath(QStringLiteral("scene.mtl")), "the user's"));
+    QVERIFY(scenetest::writeFile(fx.dir.filePath(QStringLiteral("scene.notatag.mtl")), "the user's"));
+    QVERIFY(exportScene(fx.obj, fx.info, fx.meshes()));
+    const QString first = Obj::ObjSceneSink::libraryPathOf(fx.obj);
+    QVERIFY(QRegularExpression(QStringLiteral("/scene\\.[0-9a-f]{16}\\.mtl$")).match(first).hasMatch());
+    QVERIFY(readAll(first).contains("newmtl Skin"));
+
+    // The same export again keeps its library.
+    QVERIFY(exportScene(fx.obj, fx.info, fx.meshes()));
+    QCOMPARE(Obj::ObjSceneSink::libraryPathOf(fx.obj), first);
+    QVERIFY(QFileInfo::exists(first));
+
+    // Another colour: another library, and the first is gone.
+    Scene::SceneInfo changed = fx.info;
+    changed.Materials[0].Color = {0, 0, 1};
+    QVERIFY(exportScene(fx.obj, changed, fx.meshes()));
+    const QString second = Obj::ObjSceneSink::libraryPathOf(fx.obj);
+    QVERIFY(second != first);
+    QVERIFY(QFileInfo::exists(second));
+    QVERIFY(!QFileInfo::exists(first));
+    QCOMPARE(readAll(fx.dir.filePath(QStringLiteral("scene.mtl"))), QByteArray("the user's"));
+    QCOMPARE(readAll(fx.dir.filePath(QStringLiteral("scene.notatag.mtl"))), QByteArray("the user's"));
 }
 
 void TestObjExport::threeJsReadsTheScene()

@@ -202,7 +202,7 @@ void TestMainWindowExport::exportFormatFromTheChosenFilter_data()
                                                    << QByteArray("{");
     QTest::newRow("obj, extension added") << QStringLiteral("Wavefront OBJ Files (*.obj *.OBJ)")
                                           << QStringLiteral("quad") << QStringLiteral("quad.obj")
-                                          << QByteArray("# Quarrion OBJ\nmtllib quad.mtl\n");
+                                          << QByteArray("# Quarrion OBJ\nmtllib quad.");
     QTest::newRow("the filter decides over the name") << QStringLiteral("glTF Binary Files (*.glb *.GLB)")
                                                       << QStringLiteral("quad.dat") << QStringLiteral("quad.dat")
                                                       << QByteArray("glTF");
