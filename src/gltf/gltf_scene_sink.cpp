@@ -1,4 +1,5 @@
 #include "gltf/gltf_scene_sink.h"
+#include "scene/corner_split.h"
 
 #include "common/safe_output.h"
 
@@ -252,10 +253,17 @@ bool GltfSceneSink::begin(const Scene::SceneInfo &info) { return d->begin(info);
 bool GltfSceneSink::mesh(Scene::Mesh &mesh)
 {
     HeldArrays held;
+    Scene::splitCornerAttributes(mesh);
     return d->streamMesh(mesh, held, true);
 }
 bool GltfSceneSink::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
 {
+    if (mesh.CornerAttributes) {
+        // glTF holds one value per vertex: the whole mesh, split where its
+        // corners carry different values.
+        arrays.loadAll(mesh);
+        return this->mesh(mesh);
+    }
     return d->streamMesh(mesh, arrays, false);
 }
 bool GltfSceneSink::finish() { return d->finish(); }

@@ -16,6 +16,7 @@
 #include "scene/decode_scene.h"
 
 #include "extract/checked_list.h"
+#include "extract/corner_attributes.h"
 #include "extract/mesh_extractor.h"
 #include "fbx/fbx_matrix.h"
 #include "model/texture_names.h"
@@ -190,7 +191,11 @@ public:
 
 private:
     const MeshParamSet &params() const { return m_list.MeshParamSets[static_cast<std::size_t>(m_mesh)]; }
-    std::optional<std::vector<double>> readVectors(int which);
+    std::optional<std::vector<double>> readVectors(int which, Scene::AttributeMap &map);
+    // A role the per-vertex readers do not take: its values and how they
+    // meet the corners, cut to the corners the faces hold.
+    std::optional<std::vector<double>> readMapped(AttributeRole role, int uvSet, Scene::AttributeMap &map);
+    const std::vector<std::int32_t> &corners();
     bool loadUVSet(Scene::Mesh &mesh, std::size_t uvSet);
     void loadFaces(Scene::Mesh &mesh);
     void loadMaterials(Scene::Mesh &mesh);
@@ -211,6 +216,9 @@ private:
     bool m_facesDecoded = false;
     int m_decodedPolygons = 0;
     std::size_t m_faceCount = 0;
+    // The decoded polygons of the mesh, for its per-corner attributes: the
+    // entries up to the last end mark.
+    std::optional<std::vector<std::int32_t>> m_corners;
 };
 
 Scene::Mesh MeshDecoder::head(int meshIndex)
@@ -219,6 +227,7 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     m_facesDecoded = false;
     m_decodedPolygons = 0;
     m_faceCount = 0;
+    m_corners.reset();
     const MeshParamSet &p = params();
     Scene::Mesh mesh;
     mesh.Index = meshIndex;
@@ -226,6 +235,7 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     mesh.Translation = vector3(p.Translation);
     mesh.Rotation = vector3(p.Rotation);
     mesh.Scaling = vector3(p.Scaling);
+    mesh.CornerAttributes = meshHasMappedAttributes(p);
     if (m_options.UVLayout) {
         mesh.Translation = {-100, -100, 0};
         mesh.Rotation = {0, 0, 0};
@@ -241,12 +251,51 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     return mesh;
 }
 
-std::optional<std::vector<double>> MeshDecoder::readVectors(int which)
+const std::vector<std::int32_t> &MeshDecoder::corners()
 {
+    if (!m_corners) {
+        int count = 0;
+        std::optional<std::vector<std::int32_t>> decoded = m_engine.decodePolygons(m_list, m_mesh, &count);
+        std::vector<std::int32_t> kept = decoded ? std::move(*decoded) : std::vector<std::int32_t>();
+        std::size_t end = std::min(kept.size(), static_cast<std::size_t>(std::max(count, 0)));
+        while (end > 0 && kept[end - 1] >= 0)
+            --end;  // a run without its end mark belongs to no face
+        kept.resize(end);
+        m_corners = std::move(kept);
+    }
+    return *m_corners;
+}
+
+std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, int uvSet, Scene::AttributeMap &map)
+{
+    map = Scene::AttributeMap();
+    const std::vector<std::int32_t> &faces = corners();
+    MappedRead read = readMappedAttribute(m_list, m_mesh, role, uvSet, faces.data(), faces.size());
+    if (!read.Values)
+        return std::nullopt;
+    MappedValues &values = *read.Values;
+    switch (values.Mapping) {
+    case AttributeMapping::PerVertex: map.Kind = Scene::Mapping::PerVertex; break;
+    case AttributeMapping::PerCorner: map.Kind = Scene::Mapping::PerCorner; break;
+    case AttributeMapping::Indexed:
+        map.Kind = Scene::Mapping::Indexed;
+        map.Indices = std::move(values.Indices);
+        break;
+    }
+    return std::move(values.Values);
+}
+
+std::optional<std::vector<double>> MeshDecoder::readVectors(int which, Scene::AttributeMap &map)
+{
+    map = Scene::AttributeMap();
     const MeshParamSet &p = params();
     const bool has = which == 0 ? p.HasNormal : which == 1 ? p.HasTangent : p.HasBinormal;
     if (!has)
         return std::nullopt;
+    const AttributeRole role = which == 0 ? AttributeRole::Normal : which == 1 ? AttributeRole::Tangent
+                                                                               : AttributeRole::Binormal;
+    if (roleIsMapped(p, role))
+        return readMapped(role, 0, map);
     return m_engine.readTbnVectors(m_list, m_mesh, which);
 }
 
@@ -255,7 +304,11 @@ bool MeshDecoder::loadUVSet(Scene::Mesh &mesh, std::size_t uvSet)
     if (uvSet >= mesh.UVSets.size())
         return false;
     release(mesh.UVSets[uvSet].Values);
-    std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, m_mesh, static_cast<int>(uvSet));
+    mesh.UVSets[uvSet].Map = Scene::AttributeMap();
+    std::optional<std::vector<double>> uv =
+        roleIsMapped(params(), AttributeRole::Texcoord, static_cast<int>(uvSet))
+            ? readMapped(AttributeRole::Texcoord, static_cast<int>(uvSet), mesh.UVSets[uvSet].Map)
+            : m_engine.readTexcoords(m_list, m_mesh, static_cast<int>(uvSet));
     if (!uv)
         return false;
     mesh.UVSets[uvSet].Values = std::move(*uv);
@@ -378,20 +431,23 @@ void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSe
         break;
     case MeshPart::Normals:
         release(mesh.Normals);
-        take(mesh.Normals, readVectors(0));
+        take(mesh.Normals, readVectors(0, mesh.NormalsMap));
         break;
     case MeshPart::Tangents:
         release(mesh.Tangents);
-        take(mesh.Tangents, readVectors(1));
+        take(mesh.Tangents, readVectors(1, mesh.TangentsMap));
         break;
     case MeshPart::Binormals:
         release(mesh.Binormals);
-        take(mesh.Binormals, readVectors(2));
+        take(mesh.Binormals, readVectors(2, mesh.BinormalsMap));
         break;
     case MeshPart::Colors:
         release(mesh.Colors);
+        mesh.ColorsMap = Scene::AttributeMap();
         if (params().HasColor)
-            take(mesh.Colors, m_engine.readColors(m_list, m_mesh));
+            take(mesh.Colors, roleIsMapped(params(), AttributeRole::Color)
+                                  ? readMapped(AttributeRole::Color, 0, mesh.ColorsMap)
+                                  : m_engine.readColors(m_list, m_mesh));
         break;
     case MeshPart::UVSet:
         loadUVSet(mesh, uvSet);
