@@ -5,6 +5,7 @@
 #include "common/safe_output.h"
 #include "fbx/fbx_matrix.h"
 #include "gltf/gltf_geometry.h"
+#include "scene/corner_split.h"
 
 #include <zlib.h>
 
@@ -131,17 +132,18 @@ std::string texturePath(const QDir &folder, const QString &absolute)
     return bytes;
 }
 
-// How the corners of a face name their texture coordinate and normal: not
-// at all, by the vertex's own number (an attribute stored per vertex), or by
-// the corner's (an attribute stored per corner: OBJ's separate indices).
+// How the corners of a face name their texture coordinate and normal (OBJ's
+// separate indices): not at all, or through the attribute's mapping (per
+// vertex, per corner or indexed per corner), counted from the file's number
+// of the mesh's first value.
 struct CornerIndex {
-    enum class Mapping { None, PerVertex, PerCorner };
-    Mapping mapping = Mapping::None;
-    std::int64_t first = 1;  // the file's number of the mesh's first element
+    const Scene::AttributeMap *map = nullptr;  // null: the corners name none
+    std::int64_t first = 1;
 
-    std::int64_t of(std::int64_t vertex, std::int64_t corner) const
+    bool used() const { return map != nullptr; }
+    std::int64_t of(std::int32_t vertex, std::int64_t corner) const
     {
-        return first + (mapping == Mapping::PerCorner ? corner : vertex);
+        return first + static_cast<std::int64_t>(map->valueOf(static_cast<std::size_t>(corner), vertex));
     }
 };
 
@@ -409,11 +411,12 @@ bool ObjSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays
     put("o " + name + "\n");
     const Placement placement(mesh);
 
-    // Positions, with the colours on the same lines.
+    // Positions, with the colours on the same lines (colours stored per
+    // corner have no place there).
     arrays.load(mesh, MeshPart::Positions);
     const std::size_t n = mesh.vertexCount();
     arrays.load(mesh, MeshPart::Colors);
-    if (mesh.Colors.size() != 4 * n)
+    if (!mesh.ColorsMap.perVertex() || mesh.Colors.size() != 4 * n)
         release(mesh.Colors);
     const double *p = mesh.Positions.data();
     const double *colors = mesh.Colors.empty() ? nullptr : mesh.Colors.data();
@@ -433,49 +436,6 @@ bool ObjSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays
     release(mesh.Positions);
     release(mesh.Colors);
 
-    // The first UV set, V as decoded.
-    CornerIndex uv;
-    if (!mesh.UVSets.empty()) {
-        arrays.load(mesh, MeshPart::UVSet, 0);
-        std::vector<double> &values = mesh.UVSets.front().Values;
-        if (n > 0 && values.size() == 2 * n) {
-            uv = {CornerIndex::Mapping::PerVertex, uvs + 1};
-            const double *t = values.data();
-            if (!writeLines(n, kVertexLineBytes, [&](std::size_t v, char *out) {
-                    *out++ = 'v';
-                    *out++ = 't';
-                    out = putFloat(out, t[2 * v]);
-                    out = putFloat(out, t[2 * v + 1]);
-                    *out++ = '\n';
-                    return out;
-                }))
-                return failWrite();
-            uvs += static_cast<std::int64_t>(n);
-        }
-        for (Scene::UVSet &set : mesh.UVSets)
-            release(set.Values);
-    }
-
-    CornerIndex normal;
-    arrays.load(mesh, MeshPart::Normals);
-    if (n > 0 && mesh.Normals.size() == 3 * n) {
-        normal = {CornerIndex::Mapping::PerVertex, normals + 1};
-        const double *v = mesh.Normals.data();
-        if (!writeLines(n, kVertexLineBytes, [&](std::size_t i, char *out) {
-                double placed[3];
-                placement.normal(v + 3 * i, placed);
-                *out++ = 'v';
-                *out++ = 'n';
-                for (const double c : placed)
-                    out = putFloat(out, c);
-                *out++ = '\n';
-                return out;
-            }))
-            return failWrite();
-        normals += static_cast<std::int64_t>(n);
-    }
-    release(mesh.Normals);
-
     arrays.load(mesh, MeshPart::Faces);
     bool badRange = false;
     if (const std::optional<std::int64_t> index = Gltf::firstIndexOutOfRange(mesh, n, &badRange))
@@ -486,6 +446,54 @@ bool ObjSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays
                         .arg(n));
     if (badRange)
         return fail(tr("mesh %1 (%2) has malformed polygon ranges").arg(mesh.Index).arg(mesh.Name));
+    const std::size_t corners = mesh.FaceVertices.size();
+    // An attribute's values as lines, when they fit its mapping (else it is
+    // left out, as no corner could name them all); how the corners name them.
+    const auto writeValues = [&](std::vector<double> &values, std::size_t components, const Scene::AttributeMap &map,
+                                 std::int64_t &written, CornerIndex &index, const char *keyword, auto value) {
+        if (n == 0 || values.empty() || !Scene::valuesFitMapping(values, components, map, corners, n))
+            return true;
+        const std::size_t count = values.size() / components;
+        index = {&map, written + 1};
+        const double *data = values.data();
+        const bool ok = writeLines(count, kVertexLineBytes, [&](std::size_t i, char *out) {
+            std::memcpy(out, keyword, 2);
+            out += 2;
+            return value(data + components * i, out);
+        });
+        written += static_cast<std::int64_t>(count);
+        return ok;
+    };
+
+    // The first UV set, V as decoded.
+    CornerIndex uv;
+    if (!mesh.UVSets.empty()) {
+        arrays.load(mesh, MeshPart::UVSet, 0);
+        Scene::UVSet &set = mesh.UVSets.front();
+        if (!writeValues(set.Values, 2, set.Map, uvs, uv, "vt", [](const double *t, char *out) {
+                out = putFloat(out, t[0]);
+                out = putFloat(out, t[1]);
+                *out++ = '\n';
+                return out;
+            }))
+            return failWrite();
+        for (Scene::UVSet &other : mesh.UVSets)
+            release(other.Values);
+    }
+
+    CornerIndex normal;
+    arrays.load(mesh, MeshPart::Normals);
+    if (!writeValues(mesh.Normals, 3, mesh.NormalsMap, normals, normal, "vn", [&](const double *v, char *out) {
+            double placed[3];
+            placement.normal(v, placed);
+            for (const double c : placed)
+                out = putFloat(out, c);
+            *out++ = '\n';
+            return out;
+        }))
+        return failWrite();
+    release(mesh.Normals);
+
     if (mesh.polygonCount() > 0) {
         arrays.load(mesh, MeshPart::Materials);
         if (!writeFaces(mesh, placement, uv, normal))
@@ -494,6 +502,9 @@ bool ObjSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays
     release(mesh.FaceStarts);
     release(mesh.FaceVertices);
     release(mesh.FaceMaterials);
+    for (Scene::UVSet &set : mesh.UVSets)
+        release(set.Map.Indices);
+    release(mesh.NormalsMap.Indices);
     positions += static_cast<std::int64_t>(n);
     return flush() || failWrite();
 }
@@ -553,13 +564,13 @@ bool ObjSceneSink::Impl::writeFaces(const Scene::Mesh &mesh, const Placement &pl
             // A mirroring placement turns the face over: its corners go the
             // other way round.
             const std::int64_t at = reverse ? start + (end - 1 - corner) : corner;
-            const std::int64_t vertex = vertices[at];
+            const std::int32_t vertex = vertices[at];
             const std::int64_t number = vertexBase + vertex;
             *out++ = ' ';
             char *const digits = out;
             out = numfmt::formatInt(out, number);
             const std::size_t length = static_cast<std::size_t>(out - digits);
-            // The same number again (vt and vn per vertex, counted alike) is copied.
+            // The same number again (vt and vn counted alike) is copied.
             const auto put = [&](std::int64_t index) {
                 if (index == number) {
                     std::memmove(out, digits, length);
@@ -568,13 +579,13 @@ bool ObjSceneSink::Impl::writeFaces(const Scene::Mesh &mesh, const Placement &pl
                     out = numfmt::formatInt(out, index);
                 }
             };
-            if (uv.mapping != CornerIndex::Mapping::None || normal.mapping != CornerIndex::Mapping::None) {
+            if (uv.used() || normal.used()) {
                 *out++ = '/';
-                if (uv.mapping != CornerIndex::Mapping::None)
-                    put(uv.of(vertex, at - first));
-                if (normal.mapping != CornerIndex::Mapping::None) {
+                if (uv.used())
+                    put(uv.of(vertex, at));
+                if (normal.used()) {
                     *out++ = '/';
-                    put(normal.of(vertex, at - first));
+                    put(normal.of(vertex, at));
                 }
             }
             if (corner == end - 1)

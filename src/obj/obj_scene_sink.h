@@ -11,7 +11,11 @@
 //   first UV set ("vt", V as decoded: OBJ's origin is the lower left corner,
 //   as FBX's), and its faces ("f v/vt/vn", indices counted from 1 over the
 //   whole file) in decoded order, each run of faces of one material after
-//   its "usemtl"; faces with fewer than three corners are left out;
+//   its "usemtl"; faces with fewer than three corners are left out. UVs and
+//   normals stored per corner or indexed keep OBJ's separate indices: their
+//   values are written once each and every corner names its own (an
+//   attribute whose values do not fit its mapping is left out); colours
+//   stored per corner have no place on a "v" line and are left out;
 // - the mesh's translation, rotation and scaling applied to its positions
 //   and normals (OBJ has no placement of its own), normals of unit length;
 //   a placement that mirrors reverses the corner order, so faces keep

@@ -123,6 +123,7 @@ private slots:
     void assimpReadsTheScene();
     void writesTheExpectedText();
     void mirroredPlacementKeepsFacesOutward();
+    void cornerAttributesUseSeparateIndices();
     void chunksOnManyThreadsWriteTheSameBytes();
     void refusalsLeaveTheOldFiles_data();
     void refusalsLeaveTheOldFiles();
@@ -267,6 +268,55 @@ void TestObjExport::mirroredPlacementKeepsFacesOutward()
     QVERIFY(wound * mesh->mNormals[i[0]] > 0);
     QVERIFY(near(mesh->mVertices[i[0]], 0, 0, 0) || near(mesh->mVertices[i[0]], -1, 0, 0) ||
             near(mesh->mVertices[i[0]], 0, 1, 0));
+}
+
+void TestObjExport::cornerAttributesUseSeparateIndices()
+{
+    // Two triangles over four vertices: UVs stored per corner (a seam on
+    // their shared edge), normals indexed per corner; the faces name each
+    // corner's own vt and vn. A second mesh numbers on from the first.
+    QTemporaryDir dir;
+    Scene::SceneInfo info;
+    info.Materials.resize(1);
+    info.Materials[0].Name = QStringLiteral("M");
+    Scene::Mesh m;
+    m.Name = QStringLiteral("Seam");
+    m.Positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    m.FaceSize = 3;
+    m.FaceVertices = {0, 1, 2, 2, 1, 3};
+    m.UsedMaterials = {0};
+    Scene::UVSet uv;
+    uv.Values = {0, 0, 0.5, 0, 0, 0.5, 0.75, 0.25, 1, 0, 1, 1};
+    uv.Map.Kind = Scene::Mapping::PerCorner;
+    m.UVSets = {uv};
+    m.Normals = {0, 0, 1, 0, 1, 0};
+    m.NormalsMap.Kind = Scene::Mapping::Indexed;
+    m.NormalsMap.Indices = {0, 0, 0, 1, 1, 1};
+    Scene::Mesh second = m;
+    second.Index = 1;
+    second.Name = QStringLiteral("Again");
+    const QString path = dir.filePath(QStringLiteral("c.obj"));
+    QString error;
+    QVERIFY2(exportScene(path, info, {m, second}, &error), qPrintable(error));
+    const QByteArray text = readAll(path);
+    QVERIFY2(text.contains("o Seam\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+                           "vt 0 0\nvt 0.5 0\nvt 0 0.5\nvt 0.75 0.25\nvt 1 0\nvt 1 1\nvn 0 0 1\nvn 0 1 0\n"
+                           "usemtl M\nf 1/1/1 2/2/1 3/3/1\nf 3/4/2 2/5/2 4/6/2\n"),
+             text.constData());
+    QVERIFY2(text.contains("usemtl M\nf 5/7/3 6/8/3 7/9/3\nf 7/10/4 6/11/4 8/12/4\n"), text.constData());
+
+    // assimp gives every corner its own UV: the shared vertex 2 has two.
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
+    QVERIFY2(scene, importer.GetErrorString());
+    const aiNode *seam = childNamed(scene, "Seam");
+    QVERIFY(seam);
+    const auto faces = facesOf(scene, seam).at(QStringLiteral("M"));
+    QCOMPARE(faces.size(), std::size_t(2));
+    QVERIFY(near(faces[0][2].uv, 0, 0.5, 0));
+    QVERIFY(near(faces[1][0].uv, 0.75, 0.25, 0));
+    QVERIFY(near(faces[0][0].n, 0, 0, 1));
+    QVERIFY(near(faces[1][0].n, 0, 1, 0));
 }
 
 void TestObjExport::chunksOnManyThreadsWriteTheSameBytes()
