@@ -357,8 +357,7 @@ bool ObjSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
                           .arg(adler32(1L, bytes, size), 8, 16, QLatin1Char('0')) +
                       QStringLiteral(".mtl");
         // Beside the file the .obj is committed to (a link's target).
-        const QFileInfo output(path);
-        folder = output.exists() ? QFileInfo(output.canonicalFilePath()).absolutePath() : output.absolutePath();
+        folder = QFileInfo(safeio::resolvedOutputPath(path)).absolutePath();
         const QString libraryPath = QDir(folder).filePath(libraryName);
         library = std::make_unique<safeio::SafeOutput>();
         if (!library->open(libraryPath, refused))
