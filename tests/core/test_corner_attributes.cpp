@@ -276,6 +276,7 @@ private slots:
     void fbxLayers();
     void prints();
     void componentStepPerVertex();
+    void uvLayout();
     void refused_data();
     void refused();
     void listKeys();
@@ -329,11 +330,13 @@ void TestCornerAttributes::decodedAndExported()
 
     // Every format, read back by assimp, every corner exact.
     QTemporaryDir dir;
-    for (const SceneFormat format : {SceneFormat::FbxText, SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf}) {
+    for (const SceneFormat format :
+         {SceneFormat::FbxText, SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf, SceneFormat::Obj}) {
         const QString name = sceneFormatName(format);
         const QString path = dir.filePath(QStringLiteral("box.") +
                                           (format == SceneFormat::Glb    ? QStringLiteral("glb")
                                            : format == SceneFormat::Gltf ? QStringLiteral("gltf")
+                                           : format == SceneFormat::Obj  ? QStringLiteral("obj")
                                                                          : QStringLiteral("fbx")));
         QString error;
         QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
@@ -443,6 +446,37 @@ void TestCornerAttributes::componentStepPerVertex()
     const std::vector<double> want = {0, 1, 0.125, 0.875, 0.25, 0.75, 0.375, 0.625,
                                       0.5, 0.5, 0.625, 0.375, 0.75, 0.25, 0.875, 0.125};
     QCOMPARE(sink.Mesh->UVSets[0].Values, want);
+}
+
+void TestCornerAttributes::uvLayout()
+{
+    // The UV layout of per-corner UVs: a vertex per UV value, each corner at
+    // its own value's vertex, so the islands come apart at the seams.
+    for (const Layout layout : {Layout::InsideRecords, Layout::OwnIndexStreams}) {
+        Case c;
+        build(c, layout, false);
+        CMeshExtractor engine;
+        const CheckResult checked = checkListForExport(engine, c.list);
+        QVERIFY2(checked.ok(), qPrintable(checked.message()));
+        SceneOptions options;
+        options.UVLayout = true;
+        PreviewSceneSink sink;
+        QVERIFY(decodeScene(checked.value(), options, sink));
+        const Scene::Mesh &mesh = *sink.Mesh;
+        QCOMPARE(mesh.vertexCount(), std::size_t(layout == Layout::InsideRecords ? 36 : 25));
+        QCOMPARE(mesh.FaceVertices.size(), c.corners.size());
+        for (std::size_t k = 0; k < c.corners.size(); ++k) {
+            const auto v = static_cast<std::size_t>(mesh.FaceVertices[k]);
+            QVERIFY(v < mesh.vertexCount());
+            QCOMPARE(mesh.Positions[3 * v], c.corners[k].uv[0]);
+            QCOMPARE(mesh.Positions[3 * v + 1], c.corners[k].uv[1]);
+        }
+        QString error;
+        QTemporaryDir dir;
+        QVERIFY2(exportSceneFile(checked.value(), dir.filePath(QStringLiteral("layout.glb")), SceneFormat::Glb,
+                                 options, &error),
+                 qPrintable(error));
+    }
 }
 
 void TestCornerAttributes::refused_data()
