@@ -1170,6 +1170,18 @@ bool GltfSceneSink::Impl::writeText()
 
 bool GltfSceneSink::Impl::commitBuffer(const QString &binPath)
 {
+    // The scratch file holds the buffer already: it becomes the buffer file
+    // where the file system lets it, else its bytes are copied into one.
+    QString reason;
+    switch (safeio::commitUnnamedFile(scratch.descriptor(), binPath, inputs, &reason)) {
+    case safeio::LinkResult::Done:
+        scratch.close();
+        return true;
+    case safeio::LinkResult::Failed:
+        return fail(reason);
+    case safeio::LinkResult::Unsupported:
+        break;
+    }
     safeio::SafeOutput bin;
     if (!bin.open(binPath, inputs))
         return fail(reasonOf(bin, binPath));
@@ -1196,9 +1208,14 @@ void GltfSceneSink::Impl::removeStaleBuffers(const QString &folder, const QStrin
     // names this writer makes, and never one of the export's inputs.
     const QString base = bufferBaseName(path);
     const QDir dir(folder);
-    const QStringList names = dir.entryList({base + QStringLiteral(".*.bin")}, QDir::Files | QDir::Hidden);
+    const QStringList names = dir.entryList({base + QStringLiteral(".*.bin"), QLatin1Char('.') + base + QStringLiteral(".*.part")},
+                                            QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
-        if (name == keep || !isTaggedBufferName(name, base))
+        // A buffer linked in by an export killed before its rename:
+        // ".<buffer name>.<process>-<n>.part".
+        const bool part = name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part"));
+        const QString bufferName = part ? name.mid(1).section(QLatin1Char('.'), 0, -3) : name;
+        if (name == keep || !isTaggedBufferName(bufferName, base))
             continue;
         const QString stale = dir.filePath(name);
         if (!safeio::outputOverInputReason(stale, inputs).isEmpty())
