@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/panel_binder.h"
+#include "app/print_actions.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
 #include "dialogs/dlg_bone_nodes.h"
@@ -62,6 +63,17 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
             return d;
         },
         this);
+    // The prints and the dump: the draft picks what they read, the listing
+    // and the digest show what comes back.
+    PrintView printView;
+    printView.window = this;
+    printView.syncDraft = [this] { m_binder->sync(); };
+    printView.byteAddresses = [this] { return m_workspace->listingAddressToggle()->isChecked(); };
+    printView.showListing = [this](QString listing, const QString &digest) {
+        showListing(std::move(listing), digest);
+    };
+    printView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_prints = new PrintActions(*m_doc, m_engine, m_preferences, std::move(printView), this);
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
     // 2. Positions are always part of a vertex set: shown partially checked,
@@ -148,6 +160,9 @@ void MainWindow::setMultiSources(const std::array<QString, kSourceCount> &files)
 {
     m_doc->setMultiSources(files);
 }
+
+int MainWindow::theoreticalVertexCount() const { return m_prints->theoreticalVertexCount(); }
+void MainWindow::setTheoreticalVertexCount(int count) { m_prints->setTheoreticalVertexCount(count); }
 
 void MainWindow::takeStartArgument(const QString &argument)
 {

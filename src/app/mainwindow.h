@@ -12,8 +12,8 @@
 //                         loading records into it, resets
 //   mainwindow_lists.cpp  the list operations (add, load, update, edit, delete)
 //   mainwindow_files.cpp  opening and saving parameter list files
-//   mainwindow_actions.cpp prints, dump, export, previews, skeleton tools,
-//                         multi sources
+//   mainwindow_actions.cpp export, previews, skeleton tools, multi sources;
+//                         the print slots, which forward to PrintActions
 //   mainwindow_dialogs.cpp the material, material groups and bone nodes
 //                         dialogs run from the lists and the panel
 #pragma once
@@ -45,6 +45,7 @@ class MainWindow;
 class CWorkspace;
 class DlgAbout;
 class PanelBinder;
+class PrintActions;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
@@ -112,10 +113,13 @@ public:
     void loadVertexSetIntoPanel(const VertexParamSet &set);
     void loadPolygonSetIntoPanel(const PolygonParamSet &set);
 
+    // The data prints and the polygon index dump (print_actions.h); the
+    // print slots forward to it.
+    PrintActions &prints() const { return *m_prints; }
     // Highest decoded polygon vertex index + 1 of the last polygon print;
     // "Calculated" copies it into the vertex count.
-    int theoreticalVertexCount() const { return m_theoreticalVertexCount; }
-    void setTheoreticalVertexCount(int count) { m_theoreticalVertexCount = count; }
+    int theoreticalVertexCount() const;
+    void setTheoreticalVertexCount(int count);
 
     // ---- actions (mainwindow_actions.cpp) ---------------------------------------
     // Starts the viewer programs of the previews; tests install a starter.
@@ -351,10 +355,7 @@ private:
     std::optional<ExportTarget> askExportTarget(QString &folder);
     // Asks before replacing `path`, which no file dialog asked about.
     bool confirmReplace(const QString &path);
-    void printAttribute(PrintAttribute attribute);
-    bool printPrecondition(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options);
-    // The one-mesh context of a print (and of the dump).
-    ParameterList printContext(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options) const;
+    // A print's listing and digest into their docks.
     void showListing(QString listing, const QString &digest);
     // The hide flags of a check of the panel's mesh: the mesh always; the
     // set and UV parts when `hideAll` or when no set list is in use.
@@ -373,6 +374,7 @@ private:
     LayoutDocument *m_doc = nullptr;       // a child of the window
     PanelBinder *m_binder = nullptr;       // a child of the window
     CWorkspace *m_workspace = nullptr;     // a child of the window
+    PrintActions *m_prints = nullptr;      // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
     QSize m_defaultSize;
@@ -382,7 +384,6 @@ private:
     PanelSets m_panelSets;
     PanelFlags m_panelFlags;
     QStringList m_materialNames;  // kept equal to the items of comboBoxMaterialList
-    int m_theoreticalVertexCount = 0;
     bool m_refreshing = false;
     bool m_checkingMappingText = false;
 
@@ -397,11 +398,10 @@ private:
     std::unique_ptr<DlgBoneNodes> m_boneNodesDialog;
     std::unique_ptr<DlgMaterialGroups> m_materialGroupsDialog;
 
-    // actions (mainwindow_actions.cpp): remembered folders of the export and
-    // dump dialogs, and the viewer start.
+    // actions (mainwindow_actions.cpp): remembered folders of the export
+    // dialogs, and the viewer start.
     QString m_exportFolder;
     QString m_exportFromListFolder;
     QString m_exportFilter;  // the file type chosen last in an export dialog
-    QString m_dumpFolder;
     ViewerLauncher m_viewerLauncher;
 };

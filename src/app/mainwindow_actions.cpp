@@ -1,11 +1,12 @@
 // The main window's actions: the data prints and the polygon index dump, the
 // exports and previews, the skeleton tools and the multi sources dialog.
 //
-// Every action builds a parameter list (a one-mesh list composed from the
-// panel, or the current list), checks it and only then hands it to the core:
-// runPrint and dumpCheckedList for the prints, exportFbx for the files.
-// The window only shows what comes back.
+// The prints and the dump are PrintActions (print_actions.*); their slots here
+// only forward. Every other action builds a parameter list (a one-mesh list
+// composed from the panel, or the current list), checks it and only then
+// hands it to the core. The window only shows what comes back.
 #include "app/mainwindow.h"
+#include "app/print_actions.h"
 #include "workspace/workspace.h"
 
 #include "app/file_types.h"
@@ -80,73 +81,18 @@ QString startFolder(QString &remembered)
 
 }  // namespace
 
-// ---- data prints ------------------------------------------------------------------
+// ---- data prints (print_actions.cpp) ----------------------------------------------
 
-void MainWindow::on_pushButtonPrintPositions_clicked() { printAttribute(PrintAttribute::Positions); }
-void MainWindow::on_pushButtonPrintNormals_clicked() { printAttribute(PrintAttribute::Normals); }
-void MainWindow::on_pushButtonPrintTantgents_clicked() { printAttribute(PrintAttribute::Tangents); }
-void MainWindow::on_pushButtonPrintBinormals_clicked() { printAttribute(PrintAttribute::Binormals); }
-void MainWindow::on_pushButtonPrintTexcoords_clicked() { printAttribute(PrintAttribute::Texcoords); }
-void MainWindow::on_pushButtonPrintColors_clicked() { printAttribute(PrintAttribute::Colors); }
-void MainWindow::on_pushButtonPrintBlendWeights_clicked() { printAttribute(PrintAttribute::BlendWeights); }
-void MainWindow::on_pushButtonPrintBlendIndices_clicked() { printAttribute(PrintAttribute::BlendIndices); }
-void MainWindow::on_pushButtonPrintVertexIndices_clicked() { printAttribute(PrintAttribute::PolygonIndices); }
-
-bool MainWindow::printPrecondition(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options)
-{
-    QString missing;
-    if (fromStoredSets) {
-        missing = storedVertexSetPrecondition(m_panelSets.vertexSets.front(), attribute, options);
-    } else {
-        bool on = true;
-        switch (attribute) {
-        case PrintAttribute::Positions:
-        case PrintAttribute::PolygonIndices:
-            break;
-        case PrintAttribute::Normals: on = ui->checkBoxNormals->isChecked(); break;
-        case PrintAttribute::Texcoords: on = ui->checkBoxTexcoords->isChecked(); break;
-        case PrintAttribute::Colors: on = ui->checkBoxColors->isChecked(); break;
-        case PrintAttribute::Tangents:
-            on = ui->checkBoxTangents->isEnabled() && ui->checkBoxTangents->isChecked();
-            break;
-        case PrintAttribute::Binormals:
-            on = ui->checkBoxBinormals->isEnabled() && ui->checkBoxBinormals->isChecked();
-            break;
-        case PrintAttribute::BlendWeights:
-        case PrintAttribute::BlendIndices:
-            on = ui->groupBoxSkinningInfo->isChecked();
-            break;
-        }
-        if (!on)
-            missing = tr("Attribute is disabled!");
-    }
-    if (missing.isEmpty())
-        return true;
-    prompter().information(this, tr("Notification"), missing);
-    return false;
-}
-
-ParameterList MainWindow::printContext(PrintAttribute attribute, bool fromStoredSets,
-                                       const PrintOptions &options) const
-{
-    // The panel's mesh as a one-mesh list (nothing in it can fail: the
-    // material groups, the only part that can, are left out), then the
-    // core's restriction to what the print reads. That also picks the
-    // sources: the attribute's own file, both blend files for a blend print.
-    ComposeOptions compose;
-    compose.omitSkeleton = true;
-    compose.omitMaterialGroups = true;
-    if (attribute == PrintAttribute::PolygonIndices) {
-        compose.omitVertexData = true;
-        compose.widgetsOnly = !ui->checkBoxReferenceFromList->isChecked();
-    } else {
-        compose.omitPolygons = true;
-        compose.widgetsOnly = !fromStoredSets;
-    }
-    const OneMeshList composed = composeOneMeshList(panelState(), m_panelSets, m_doc->list(), compose);
-    std::optional<ParameterList> context = printContextFromStoredMesh(composed.list, 0, attribute, options);
-    return context ? std::move(*context) : ParameterList();
-}
+void MainWindow::on_pushButtonPrintPositions_clicked() { m_prints->print(PrintAttribute::Positions); }
+void MainWindow::on_pushButtonPrintNormals_clicked() { m_prints->print(PrintAttribute::Normals); }
+void MainWindow::on_pushButtonPrintTantgents_clicked() { m_prints->print(PrintAttribute::Tangents); }
+void MainWindow::on_pushButtonPrintBinormals_clicked() { m_prints->print(PrintAttribute::Binormals); }
+void MainWindow::on_pushButtonPrintTexcoords_clicked() { m_prints->print(PrintAttribute::Texcoords); }
+void MainWindow::on_pushButtonPrintColors_clicked() { m_prints->print(PrintAttribute::Colors); }
+void MainWindow::on_pushButtonPrintBlendWeights_clicked() { m_prints->print(PrintAttribute::BlendWeights); }
+void MainWindow::on_pushButtonPrintBlendIndices_clicked() { m_prints->print(PrintAttribute::BlendIndices); }
+void MainWindow::on_pushButtonPrintVertexIndices_clicked() { m_prints->print(PrintAttribute::PolygonIndices); }
+void MainWindow::on_actionDumpPolygonVertexIndices_triggered() { m_prints->dumpPolygonVertexIndices(); }
 
 void MainWindow::showListing(QString listing, const QString &digest)
 {
@@ -171,95 +117,16 @@ void MainWindow::showListing(QString listing, const QString &digest)
     ui->plainTextEditDigest->setPlainText(digest);
 }
 
-void MainWindow::printAttribute(PrintAttribute attribute)
-{
-    const bool vertexPrint = attribute != PrintAttribute::PolygonIndices;
-    const bool fromStoredSets =
-        vertexPrint && ui->checkBoxReferenceFromList->isChecked() && !m_panelSets.vertexSets.empty();
-
-    PrintOptions options;
-    options.uvSet = fromStoredSets ? ui->comboBoxUVSets->currentIndex() : 0;
-    options.showUVPart = fromStoredSets;
-    options.hideWeightlessIndices = m_preferences.HideWeightlessBoneIndices;
-    options.showScalingDivisor = ui->groupBoxBoundingBox->isChecked();
-    options.hasAlpha = ui->checkBoxColorAlpha->isChecked();
-    // The workspace's toggle (workspace/workspace.h).
-    options.byteAddresses = m_workspace->listingAddressToggle()->isChecked();
-
-    if (!printPrecondition(attribute, fromStoredSets, options))
-        return;
-
-    ParameterList context = printContext(attribute, fromStoredSets, options);
-    if (const QString shortfall = listMemoryShortfall(context, kListingBytesPerVertex); !shortfall.isEmpty()) {
-        prompter().information(this, tr("Error"), shortfall);
-        return;
-    }
-    const std::uint64_t generation = safeio::sourceChangeGeneration();
-    PrintResult result = printInWindow(this, m_engine, context, attribute, options);
-    if (safeio::sourceChangeGeneration() != generation) {
-        prompter().information(this, tr("Error"), safeio::sourceChangedText());
-        return;
-    }
-    if (result.cancelled) {
-        ui->plainTextEditDigest->setPlainText(result.message);
-        return;
-    }
-    if (!result.ok) {
-        prompter().information(this, tr("Error"), result.message);
-        return;
-    }
-    if (attribute == PrintAttribute::PolygonIndices)
-        m_theoreticalVertexCount =
-            int(std::clamp<std::int64_t>(result.theoreticalVertexCount, std::int64_t(INT_MIN), std::int64_t(INT_MAX)));
-    showListing(std::move(result.listing), result.digest);
-}
-
-void MainWindow::on_actionDumpPolygonVertexIndices_triggered()
-{
-    const PrintOptions options;
-    ParameterList context = printContext(PrintAttribute::PolygonIndices, false, options);
-    if (const QString shortfall = listMemoryShortfall(context); !shortfall.isEmpty()) {
-        prompter().information(this, tr("Error"), shortfall);
-        return;
-    }
-    const CheckResult checked =
-        checkPrintList(m_engine, std::move(context), PrintAttribute::PolygonIndices, options);
-    if (!checked) {
-        prompter().information(this, tr("Error"), checked.message());
-        return;
-    }
-
-    const QString path = prompter().getSaveFileName(this, tr("Dump Polygon Vertex Indices"),
-                                                    startFolder(m_dumpFolder), tr("All Files (*.*)"));
-    if (path.isEmpty())
-        return;
-    m_dumpFolder = QFileInfo(path).absolutePath();
-
-    QString message;
-    switch (dumpCheckedList(checked.value(), path, message, listSources(checked.value().list()))) {
-    case DumpOutcome::Saved:
-        ui->plainTextEditDigest->setPlainText(message);
-        break;
-    case DumpOutcome::CheckFailed:
-    case DumpOutcome::Corrupt:
-        prompter().information(this, tr("Error"), message);
-        break;
-    case DumpOutcome::WriteFailed:
-        prompter().warning(this, tr("Error"), message);
-        break;
-    }
-}
-
 // The menu entries of the prints and the preview: the same as their buttons.
-void MainWindow::on_actionPrintPositions_triggered() { ui->pushButtonPrintPositions->click(); }
-void MainWindow::on_actionPrintNormals_triggered() { ui->pushButtonPrintNormals->click(); }
-void MainWindow::on_actionPrintTantgents_triggered() { ui->pushButtonPrintTantgents->click(); }
-void MainWindow::on_actionPrintBinormals_triggered() { ui->pushButtonPrintBinormals->click(); }
-void MainWindow::on_actionPrintTexcoords_triggered() { ui->pushButtonPrintTexcoords->click(); }
-void MainWindow::on_actionPrintColors_triggered() { ui->pushButtonPrintColors->click(); }
-void MainWindow::on_actionPrintBlendWeights_triggered() { ui->pushButtonPrintBlendWeights->click(); }
-void MainWindow::on_actionPrintBlendIndices_triggered() { ui->pushButtonPrintBlendIndices->click(); }
-void MainWindow::on_actionPrintVertexIndices_triggered() { ui->pushButtonPrintVertexIndices->click(); }
+void MainWindow::on_actionPrintPositions_triggered() { m_prints->print(PrintAttribute::Positions); }
+void MainWindow::on_actionPrintNormals_triggered() { m_prints->print(PrintAttribute::Normals); }
+void MainWindow::on_actionPrintTantgents_triggered() { m_prints->print(PrintAttribute::Tangents); }
+void MainWindow::on_actionPrintBinormals_triggered() { m_prints->print(PrintAttribute::Binormals); }
+void MainWindow::on_actionPrintTexcoords_triggered() { m_prints->print(PrintAttribute::Texcoords); }
+void MainWindow::on_actionPrintColors_triggered() { m_prints->print(PrintAttribute::Colors); }
+void MainWindow::on_actionPrintBlendWeights_triggered() { m_prints->print(PrintAttribute::BlendWeights); }
+void MainWindow::on_actionPrintBlendIndices_triggered() { m_prints->print(PrintAttribute::BlendIndices); }
+void MainWindow::on_actionPrintVertexIndices_triggered() { m_prints->print(PrintAttribute::PolygonIndices); }
 void MainWindow::on_actionPreview_triggered() { ui->pushButtonPreview->click(); }
 
 // ---- exports and previews ----------------------------------------------------------

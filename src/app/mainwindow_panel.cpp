@@ -1,6 +1,7 @@
 // The parameter panel: enabling rules, stride minimums, reading the widgets,
 // loading records into them, and the panel resets.
 #include "app/mainwindow.h"
+#include "app/print_actions.h"
 
 #include "widgets/prompter.h"
 #include "app/panel_binder.h"
@@ -348,7 +349,7 @@ void MainWindow::on_pushButtonPanelResetPolygon_clicked()
 {
     resetPolygonWidgets();
     clearMaterialGroups();
-    m_theoreticalVertexCount = 0;
+    m_prints->setTheoreticalVertexCount(0);
     if (ui->checkBoxPanelResetParamSet->isChecked()) {
         m_panelSets.polygonSets.clear();
         ui->comboBoxPolygonParamSets->clear();
@@ -386,7 +387,7 @@ void MainWindow::on_pushButtonPanelResetAll_clicked()
 
 void MainWindow::on_pushButtonCalculatedVertexCount_clicked()
 {
-    ui->spinBoxVertexCount->setValue(qMax(m_theoreticalVertexCount, 0));
+    ui->spinBoxVertexCount->setValue(qMax(m_prints->theoreticalVertexCount(), 0));
 }
 
 // ---- UV channel rows -----------------------------------------------------------------

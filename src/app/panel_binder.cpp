@@ -279,6 +279,7 @@ void PanelBinder::connectEdits()
             connect(group, &QGroupBox::toggled, this, changed);
     }
     connect(m_ui.lineEditMappingBoneIndices, &QLineEdit::textChanged, this, changed);
+    connect(m_ui.checkBoxReferenceFromList, &QAbstractButton::toggled, this, changed);
     for (QWidget *part : {static_cast<QWidget *>(m_ui.groupBoxParameterList), static_cast<QWidget *>(m_ui.groupBoxMaterials),
                           static_cast<QWidget *>(m_ui.groupBoxSkeleton), static_cast<QWidget *>(m_ui.groupBoxPreview)})
         for (QComboBox *box : part->findChildren<QComboBox *>()) {
@@ -352,6 +353,7 @@ PanelWidgetState PanelBinder::readFields() const
         s.materialGroupDescription = m_materialGroups();
 
     s.currentUVChannel = ui->comboBoxUVSets->currentIndex();
+    s.referenceFromList = ui->checkBoxReferenceFromList->isChecked();
     return s;
 }
 

@@ -84,6 +84,8 @@ DraftParts draftDifference(const MeshDraft &a, const MeshDraft &b)
         parts |= DraftPart::SetLists;
     if (a.fields.currentUVChannel != b.fields.currentUVChannel)
         parts |= DraftPart::UVChannel;
+    if (a.fields.referenceFromList != b.fields.referenceFromList)
+        parts |= DraftPart::PrintSource;
     return parts;
 }
 

@@ -41,10 +41,11 @@ enum class DraftPart : unsigned {
     ByteOrder = 1u << 3,
     SetLists = 1u << 4,     // the working vertex / polygon sets and UV channels
     UVChannel = 1u << 5,    // the current UV channel
+    PrintSource = 1u << 6,  // whether the prints read the stored sets
 };
 Q_DECLARE_FLAGS(DraftParts, DraftPart)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DraftParts)
-constexpr unsigned kAllDraftParts = 0x3f;
+constexpr unsigned kAllDraftParts = 0x7f;
 DraftParts draftDifference(const MeshDraft &a, const MeshDraft &b);
 
 // Who composes the draft, and with which options. Export, Add, the live

@@ -138,6 +138,10 @@ struct PanelWidgetState {
 
     // UV channel list
     int currentUVChannel = -1;  // current index of the UV channel combo
+
+    // The prints read the stored vertex sets (and the dump the stored
+    // polygon sets) in place of the fields ("Reference From List").
+    bool referenceFromList = false;
 };
 
 // The panel's working sequences: its vertex and polygon sets and its UV
