@@ -166,9 +166,9 @@ private:
         skipSpace();
         const QChar c = peek();
         if (c == QLatin1Char('-') || c == QLatin1Char('+')) {
-            ++m_pos;
             if (!enter())
                 return -1;
+            ++m_pos;
             const int operand = parseUnary();
             leave();
             if (operand < 0)
@@ -296,9 +296,9 @@ private:
         if (c.isDigit())
             return parseNumber();
         if (c == QLatin1Char('(')) {
-            ++m_pos;
             if (!enter())
                 return -1;
+            ++m_pos;
             const int inner = parseSum(0);
             if (inner < 0)
                 return -1;
