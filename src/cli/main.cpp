@@ -7,6 +7,7 @@
 //   3 a file could not be opened, read or written, 130 interrupted (Ctrl+C:
 //   the file being written is dropped and an old one stays as it was).
 // Long work shows a progress line on stderr when stderr is a terminal.
+#include "batch/batch_run.h"
 #include "cli/find_command.h"
 #include "cli/terminal_progress.h"
 #include "common/safe_output.h"
@@ -115,6 +116,13 @@ struct Options {
     QCommandLineOption source{QStringLiteral("source"),
                               tr("Use FILE as the shared source in place of the list's sources."),
                               QStringLiteral("FILE")};
+    QCommandLineOption sources{QStringLiteral("sources"),
+                               tr("check, export: apply the list to each FILE (and the files of each folder) in "
+                                  "turn, in place of its sources; the files may follow the option."),
+                               QStringLiteral("FILE...")};
+    QCommandLineOption outputDir{QStringLiteral("output-dir"),
+                                 tr("export --sources: write DIR/<source name without extension>.<format>."),
+                                 QStringLiteral("DIR")};
     // reorganize: one option per input of the data reorganizer window.
     QCommandLineOption indexFile{QStringLiteral("index-file"),
                                  tr("Reorganize: read the reference indices from FILE, not from the data file."),
@@ -165,6 +173,8 @@ private:
     int check(const QStringList &args);
     int print(const QStringList &args);
     int exportFbx(const QStringList &args);
+    // check and export with --sources: one list, many files.
+    int runOnSources(const QStringList &args, bool exporting);
     int dump(const QStringList &args);
     int bones(const QStringList &args);
     int convert(const QStringList &args);
@@ -312,8 +322,93 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
     return kDone;
 }
 
+int Tool::runOnSources(const QStringList &args, bool exporting)
+{
+    if (args.isEmpty())
+        return usage(exporting ? tr("usage: export LIST.plc --sources FILE... --output-dir DIR [--format FORMAT]")
+                               : tr("usage: check LIST.plc --sources FILE..."));
+    if (exporting != m_parser.isSet(m_options.outputDir))
+        return usage(exporting ? tr("export --sources needs --output-dir DIR.")
+                               : tr("--output-dir is for export --sources."));
+    if (m_parser.isSet(m_options.source) || m_parser.isSet(m_options.mesh))
+        return usage(tr("--sources takes neither --source nor --mesh."));
+    SceneFormat format = SceneFormat::FbxText;
+    if (m_parser.isSet(m_options.format)) {
+        const std::optional<SceneFormat> named = sceneFormatByName(m_parser.value(m_options.format));
+        if (!named)
+            return usage(tr("unknown export format \"%1\" (%2)")
+                             .arg(m_parser.value(m_options.format), sceneFormatNames().join(QStringLiteral(", "))));
+        format = *named;
+    }
+    const QStringList names = m_parser.values(m_options.sources) + args.mid(1);
+    const QStringList sources = batch::expandSources(names);
+    if (sources.isEmpty()) {
+        errLine(tr("No source files given."));
+        return kUsage;
+    }
+    QString outputDir;
+    if (exporting) {
+        outputDir = m_parser.value(m_options.outputDir);
+        if (!QFileInfo(outputDir).isDir()) {
+            errLine(tr("%1 is not a folder.").arg(outputDir));
+            return kFileError;
+        }
+    }
+    QString error;
+    const std::optional<std::vector<batch::BatchJob>> jobs = batch::planOutputs(sources, outputDir, format, &error);
+    if (!jobs) {
+        errLine(error);
+        return kUsage;
+    }
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+
+    batch::BatchOptions options;
+    options.Format = format;
+    options.Scene.UVLayout = m_parser.isSet(m_options.uvLayout);
+    options.Scene.WithSkin = !m_parser.isSet(m_options.noSkin);
+    options.UnitDivisor = m_engine.unitDivisor();
+    options.ListPath = QFileInfo(args[0]).absoluteFilePath();
+    int ok = 0;
+    int failed = 0;
+    bool anyFileError = false;
+    bool cancelled = false;
+    {
+        TerminalProgress line(exporting ? tr("Exporting") : tr("Checking"));
+        options.Cancel = &line.progress();
+        batch::runBatch(list, *jobs, options, [&](std::size_t i, const batch::FileResult &result) {
+            const QString name = QFileInfo((*jobs)[i].Source).fileName();
+            if (result.Result == batch::Outcome::Ok) {
+                ++ok;
+                outLine(QStringLiteral("%1: ok").arg(name));
+            } else {
+                ++failed;
+                anyFileError = anyFileError || result.Result == batch::Outcome::FileError;
+                cancelled = cancelled || result.Result == batch::Outcome::Cancelled;
+                QString message = result.Message;
+                message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                outLine(QStringLiteral("%1: %2").arg(name, message));
+            }
+            line.progress().update(static_cast<std::int64_t>(i) + 1, static_cast<std::int64_t>(jobs->size()));
+        });
+        options.Cancel = nullptr;
+    }
+    outLine((ok + failed == 1 ? tr("1 file: %1 ok, %2 failed.") : tr("%3 files: %1 ok, %2 failed."))
+                .arg(ok)
+                .arg(failed)
+                .arg(ok + failed));
+    if (cancelled)
+        return kInterrupted;
+    if (failed == 0)
+        return kDone;
+    return anyFileError ? kFileError : kRefused;
+}
+
 int Tool::check(const QStringList &args)
 {
+    if (m_parser.isSet(m_options.sources))
+        return runOnSources(args, false);
     if (args.size() != 1)
         return usage(tr("usage: check LIST.plc [--mesh N]"));
     std::optional<CheckedList> target;
@@ -410,6 +505,8 @@ int Tool::print(const QStringList &args)
 
 int Tool::exportFbx(const QStringList &args)
 {
+    if (m_parser.isSet(m_options.sources))
+        return runOnSources(args, true);
     if (args.size() != 2)
         return usage(tr("usage: export LIST.plc OUT [--format fbx|fbx-binary|glb|gltf] [--mesh N] [--no-skin] "
                         "[--uv-layout]"));
@@ -691,6 +788,9 @@ int main(int argc, char **argv)
         "        [--uv K] [--hide-weightless]         (listing on stdout, digest on stderr)\n"
         "  export LIST.plc OUT [--mesh N]             export the list (or one mesh) as FBX or glTF\n"
         "        [--format fbx|fbx-binary|glb|gltf] [--no-skin] [--uv-layout]\n"
+        "  export LIST.plc --sources FILE... --output-dir DIR [--format ...]\n"
+        "                                             apply the list to each file, one output each\n"
+        "  check LIST.plc --sources FILE...           check the list against each file\n"
         "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
         "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
         "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"
@@ -707,7 +807,8 @@ int main(int argc, char **argv)
     Options options;
     parser.addOptions({options.mesh, options.attribute, options.uv, options.hideWeightless, options.noSkin,
                        options.uvLayout, options.format, options.stripPaths, options.sortMeshes, options.minimal,
-                       options.unitDivisor, options.source, options.indexFile, options.dataCount,
+                       options.unitDivisor, options.source, options.sources, options.outputDir, options.indexFile,
+                       options.dataCount,
                        options.dataAddress, options.elementSize, options.excessBytes, options.indexCount,
                        options.indexAddress, options.indexType, options.indexExcessBytes, options.bigEndian,
                        options.interpret, options.output, options.range, options.top, options.json});
