@@ -355,11 +355,11 @@ int main(int argc, char **argv)
     for (const char *format : {"glb", "glb-corner", "gltf", "glb-whole", "fbx-binary", "fbx-binary-corner",
                                "fbx-text", "fbx-text-corner"}) {
         const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
-        // A .gltf's size is its JSON and its .bin together.
+        // A .gltf's size is its JSON and its buffer file together.
         const auto outputSize = [&] {
             qint64 size = QFileInfo(out).size();
             if (QLatin1String(format) == QLatin1String("gltf"))
-                size += QFileInfo(Gltf::GltfSceneSink::binaryPathFor(out)).size();
+                size += QFileInfo(Gltf::GltfSceneSink::bufferPathOf(out)).size();
             return size;
         };
         double best = -1, floor = -1;

@@ -15,6 +15,8 @@
 //   FaceStarts.
 #include "scene/decode_scene.h"
 
+#include <QCoreApplication>
+
 #include "extract/checked_list.h"
 #include "extract/corner_attributes.h"
 #include "extract/mesh_extractor.h"
@@ -189,6 +191,10 @@ public:
     void load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet) override;
     void loadAll(Scene::Mesh &mesh) override;
 
+    // Why a part the check decoded could not be decoded again (the export
+    // fails then); empty while all is well.
+    const QString &error() const { return m_error; }
+
 private:
     const MeshParamSet &params() const { return m_list.MeshParamSets[static_cast<std::size_t>(m_mesh)]; }
     std::optional<std::vector<double>> readVectors(int which, Scene::AttributeMap &map);
@@ -216,6 +222,7 @@ private:
     bool m_facesDecoded = false;
     int m_decodedPolygons = 0;
     std::size_t m_faceCount = 0;
+    QString m_error;
     // The decoded polygons of the mesh, for its per-corner attributes: the
     // entries up to the last end mark.
     std::optional<std::vector<std::int32_t>> m_corners;
@@ -321,6 +328,16 @@ void MeshDecoder::loadFaces(Scene::Mesh &mesh)
     int polygonCount = 0;
     std::optional<std::vector<std::int32_t>> indices =
         m_engine.decodePolygons(m_list, m_mesh, &indexCount, &polygonCount);
+    // The check decoded these polygons: a decode that now fails or finds
+    // another count read other bytes, and an empty face list would be a
+    // wrong file.
+    const int checkedCount = m_checked.list().MeshParamSets[static_cast<std::size_t>(m_mesh)].DecodedIndexCount;
+    if ((!indices && checkedCount > 0) || (indices && indexCount != checkedCount && checkedCount > 0)) {
+        if (m_error.isEmpty())
+            m_error = QCoreApplication::translate("SceneExport", "the polygons of mesh %1 (%2) could not be decoded")
+                          .arg(m_mesh)
+                          .arg(params().MeshName);
+    }
     if (indices)
         setFaces(mesh, std::move(*indices), static_cast<std::size_t>(std::max(indexCount, 0)));
     else
@@ -493,7 +510,7 @@ Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions 
     return info;
 }
 
-bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink)
+bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink, QString *error)
 {
     const Scene::SceneInfo info = decodeSceneInfo(checked, options);
     Progress *const progress = options.ProgressReport;
@@ -513,6 +530,12 @@ bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneS
             return false;
         if (!sink.streamMesh(mesh, decoder))
             return false;
+        if (!decoder.error().isEmpty()) {
+            // Nothing is committed: the sink's output is dropped with it.
+            if (error)
+                *error = decoder.error();
+            return false;
+        }
         if (!progressUpdate(progress, ++step, totalSteps))
             return false;
     }

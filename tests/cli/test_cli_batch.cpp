@@ -228,7 +228,9 @@ void TestCliBatch::usageErrors_data()
     QTest::newRow("export without output dir") << QStringList{"export", "LIST", "--sources", "a"}
                                                << "export --sources needs --output-dir DIR.";
     QTest::newRow("check with output dir") << QStringList{"check", "LIST", "--sources", "a", "--output-dir", "OUT"}
-                                           << "--output-dir is for export --sources.";
+                                           << "check does not take the option --output-dir.";
+    QTest::newRow("output dir without sources") << QStringList{"export", "LIST", "x.fbx", "--output-dir", "OUT"}
+                                                << "--output-dir is for export --sources.";
     QTest::newRow("with --mesh") << QStringList{"check", "LIST", "--sources", "a", "--mesh", "0"}
                                  << "--sources takes neither --source nor --mesh.";
     QTest::newRow("unknown format") << QStringList{"export", "LIST", "--sources", "a", "--output-dir", "OUT",
