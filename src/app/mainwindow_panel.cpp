@@ -571,6 +571,7 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
     // while the widgets' signals run.
     const MeshParamSet mesh = m_doc->list().MeshParamSets[size_t(meshIndex)];
     const bool keepSets = mesh.VertexParamSets.size() > 1 || mesh.PolygonParamSets.size() > 1;
+    m_doc->setDraftComputed(mesh);
 
     setEndianness(m_doc->list().IsBigEndian);
 
