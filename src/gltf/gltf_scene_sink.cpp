@@ -38,10 +38,59 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("GltfSceneSink", text); }
 
+// The JSON serializer takes names as C strings, which would cut one at an
+// embedded NUL. Names are handed to it with NUL as U+0001 'N' and U+0001 as
+// U+0001 'S'; it escapes U+0001 as \u0001, and restoreNulls() turns the
+// pairs back in the JSON text it wrote.
 std::string utf8(const QString &s)
 {
     const QByteArray bytes = s.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string out;
+    out.reserve(static_cast<std::size_t>(bytes.size()));
+    for (const char c : bytes) {
+        if (c == '\0' || c == '\x01') {
+            out.push_back('\x01');
+            out.push_back(c == '\0' ? 'N' : 'S');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string restoreNulls(const std::string &json)
+{
+    if (json.find("\\u0001") == std::string::npos)
+        return json;
+    std::string out;
+    out.reserve(json.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (!inString) {
+            inString = c == '"';
+            out.push_back(c);
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            out.push_back(c);
+            continue;
+        }
+        if (c != '\\' || i + 1 >= json.size()) {
+            out.push_back(c);
+            continue;
+        }
+        // An escape: \u0001 with its marker, or any other kept as it is.
+        if (json.compare(i, 6, "\\u0001") == 0 && i + 6 < json.size() && (json[i + 6] == 'N' || json[i + 6] == 'S')) {
+            out += json[i + 6] == 'N' ? "\\u0000" : "\\u0001";
+            i += 6;
+            continue;
+        }
+        out.push_back(c);
+        out.push_back(json[++i]);
+    }
+    return out;
 }
 
 // A GLB holds its lengths in 32 bits; the JSON needs room too.
@@ -961,11 +1010,6 @@ bool GltfSceneSink::Impl::writeBinary()
         return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
     const std::string glb = stream.str();
     const std::uint64_t binSize = model.buffers.empty() ? 0 : buffer->size();
-    if (binSize == 0) {
-        if (!file->write(glb.data(), static_cast<qint64>(glb.size())) || !file->commit())
-            return fail(reasonOf(*file, path));
-        return true;
-    }
 
     // tinygltf's container: the 12-byte header, the JSON chunk's length and
     // kind, the JSON padded with spaces.
@@ -977,17 +1021,20 @@ bool GltfSceneSink::Impl::writeBinary()
     std::string json = glb.substr(20, chunk);
     while (!json.empty() && json.back() == ' ')
         json.pop_back();
-    // The buffer is the only object with this text outside a string (inside
-    // one every quote would be escaped).
-    const std::string empty = "\"buffers\":[{\"byteLength\":0}]";
-    const std::size_t at = json.find(empty);
-    if (at == std::string::npos || json.find(empty, at + 1) != std::string::npos)
-        return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
-    json.replace(at, empty.size(), "\"buffers\":[{\"byteLength\":" + std::to_string(binSize) + "}]");
+    json = restoreNulls(json);
+    if (binSize > 0) {
+        // The buffer is the only object with this text outside a string
+        // (inside one every quote would be escaped).
+        const std::string empty = "\"buffers\":[{\"byteLength\":0}]";
+        const std::size_t at = json.find(empty);
+        if (at == std::string::npos || json.find(empty, at + 1) != std::string::npos)
+            return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
+        json.replace(at, empty.size(), "\"buffers\":[{\"byteLength\":" + std::to_string(binSize) + "}]");
+    }
 
     const std::uint64_t jsonPadded = (json.size() + 3) / 4 * 4;
     const std::uint64_t binPadded = (binSize + 3) / 4 * 4;
-    const std::uint64_t total = 12 + 8 + jsonPadded + 8 + binPadded;
+    const std::uint64_t total = 12 + 8 + jsonPadded + (binSize > 0 ? 8 + binPadded : 0);
     if (total > 0xFFFFFFFFu)
         return fail(tr("the scene is too large for glTF (more than 4 GiB of data)"));
     std::string head = "glTF";
@@ -997,6 +1044,11 @@ bool GltfSceneSink::Impl::writeBinary()
     putUint32(head, 0x4E4F534A);  // JSON
     json.append(static_cast<std::size_t>(jsonPadded - json.size()), ' ');
     head += json;
+    if (binSize == 0) {
+        if (!file->write(head.data(), static_cast<qint64>(head.size())) || !file->commit())
+            return fail(reasonOf(*file, path));
+        return true;
+    }
     putUint32(head, static_cast<std::uint32_t>(binPadded));
     putUint32(head, 0x004E4942);  // BIN
     if (!file->write(head.data(), static_cast<qint64>(head.size())))
@@ -1042,7 +1094,7 @@ bool GltfSceneSink::Impl::writeText()
     if (!serialized || !json)
         return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
 
-    const std::string text = json.str();
+    const std::string text = restoreNulls(json.str());
     QJsonParseError parseError;
     QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), &parseError);

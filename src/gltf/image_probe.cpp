@@ -32,6 +32,14 @@ bool sizeFits(std::uint32_t width, std::uint32_t height)
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
 }
 
+QString sizeRefusal(const ImageFacts &facts)
+{
+    return tr("its size %1 x %2 is not one an image may have here (at most %3 a side)")
+        .arg(facts.width)
+        .arg(facts.height)
+        .arg(kMaxImageSide);
+}
+
 bool validPngFormat(unsigned depth, unsigned colour)
 {
     switch (colour) {
@@ -62,10 +70,7 @@ std::optional<ImageFacts> probePng(std::int64_t size, const ReadAt &read, QStrin
     facts.width = bigEndian32(fields);
     facts.height = bigEndian32(fields + 4);
     if (!sizeFits(facts.width, facts.height))
-        return refuse(why, tr("its size %1 x %2 is not one an image may have here (at most %3 a side)")
-                               .arg(facts.width)
-                               .arg(facts.height)
-                               .arg(kMaxImageSide));
+        return refuse(why, sizeRefusal(facts));
     if (!validPngFormat(fields[8], fields[9]) || fields[10] != 0 || fields[11] != 0 || fields[12] > 1)
         return refuse(why, tr("its PNG header (IHDR) is broken"));
 
@@ -137,10 +142,7 @@ std::optional<ImageFacts> probeJpeg(std::int64_t size, const ReadAt &read, QStri
             facts.height = bigEndian16(header + 1);
             facts.width = bigEndian16(header + 3);
             if (!sizeFits(facts.width, facts.height))
-                return refuse(why, tr("its size %1 x %2 is not one an image may have here (at most %3 a side)")
-                                       .arg(facts.width)
-                                       .arg(facts.height)
-                                       .arg(kMaxImageSide));
+                return refuse(why, sizeRefusal(facts));
             frame = true;
         }
         if (kind == 0xDA)

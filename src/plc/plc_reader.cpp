@@ -87,6 +87,8 @@ private:
     {
         if (!v.isNumber())
             return fail(key, tr("must be a number"));
+        if (!v.fitsInt32())
+            return fail(key, tr("must be a whole number from -2147483648 to 2147483647"));
         out = v.toInt32();
         return true;
     }
@@ -876,6 +878,12 @@ int parseParameterList(const QByteArray &text, const QString &folder, ParameterL
         return report(ReadNotPlc, tr("no \"Document\" member"));
     if (!document->isString() || document->toStdString() != kDocumentMagic)
         return report(ReadNotPlc, tr("\"Document\" is not \"%1\"").arg(QLatin1String(kDocumentMagic)));
+    // Keys are matched without regard to case: two that differ only in case
+    // would leave one of them unread, whichever the reader took.
+    if (const std::optional<json::DuplicateKey> twice = json::firstDuplicateKey(*root))
+        return report(ReadInvalidParameter, tr("the key \"%1\" appears twice in one object (also as \"%2\")")
+                                                .arg(QString::fromStdString(twice->First),
+                                                     QString::fromStdString(twice->Second)));
 
     QString base = folder;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))

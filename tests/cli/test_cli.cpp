@@ -96,6 +96,7 @@ private slots:
     void findRefusesBadInput_data();
     void findRefusesBadInput();
     void findTakesRangeEitherWay();
+    void findReportsAFullStandardOutput();
     void helpAndReadmeShowEveryCommand();
 
 private:
@@ -677,6 +678,22 @@ void TestCli::findTakesRangeEitherWay()
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(QStringLiteral("does not lie in the file")), qPrintable(run.err));
     }
+}
+
+void TestCli::findReportsAFullStandardOutput()
+{
+    // A listing that cannot be written is an error, not a silent success.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    ByteFixture f;
+    f.resize(4096);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(QUARRION_CLI), {"find", f.path()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 3);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Cannot write the listing")));
 }
 
 void TestCli::helpAndReadmeShowEveryCommand()

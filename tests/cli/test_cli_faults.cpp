@@ -30,7 +30,8 @@
 namespace {
 
 // A child whose files may not grow past `limit` bytes: writes beyond fail
-// with EFBIG, as on a full disk (SIGXFSZ ignored, so the write returns).
+// with EFBIG, as on a full disk. SIGXFSZ keeps its default action (the
+// end of the process): the tool must ignore it itself and report the error.
 class CappedProcess : public QProcess {
 public:
     explicit CappedProcess(qint64 limit) : m_limit(limit) {}
@@ -40,7 +41,7 @@ protected:
     {
         if (m_limit < 0)
             return;
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit cap {};
         cap.rlim_cur = static_cast<rlim_t>(m_limit);
         cap.rlim_max = static_cast<rlim_t>(m_limit);
@@ -99,6 +100,15 @@ QStringList commandLine(const QString &command, const QString &list, const QStri
 {
     if (command == QLatin1String("export-glb"))
         return {"export", list, output, "--format", "glb"};
+    if (command == QLatin1String("reorganize")) {
+        // The list's bytes as the table, 256 zero indices beside it.
+        const QString zeros = QFileInfo(list).absolutePath() + QStringLiteral("/zeros.bin");
+        QFile file(zeros);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray(256, '\0'));
+        return {"reorganize", list, "--index-file", zeros, "--data-count", "16", "--element-size", "64",
+                "--index-count", "256", "--output", output};
+    }
     QStringList args{command, list, output};
     if (command == QLatin1String("dump"))
         args << "--mesh" << "0";
@@ -113,6 +123,8 @@ QString successText(const QString &command)
         return QStringLiteral("Parameter list saved.");
     if (command == QLatin1String("dump"))
         return QStringLiteral("Dump saved.");
+    if (command == QLatin1String("reorganize"))
+        return QStringLiteral("reorganize.out");
     return QStringLiteral("Auto generated");
 }
 
@@ -160,7 +172,7 @@ void TestCliFaults::fullDisk_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("shortBy");  // the cap lies this many bytes below the output's size (0: half of it)
-    for (const char *command : {"export", "export-glb", "convert", "dump", "bones"}) {
+    for (const char *command : {"export", "export-glb", "convert", "dump", "bones", "reorganize"}) {
         // The last piece of the output is what does not fit: the case a
         // buffered write hides until the commit.
         QTest::newRow(qPrintable(QStringLiteral("%1, last byte").arg(QLatin1String(command))))

@@ -403,6 +403,19 @@ void TestFbxExport::attributesAndNames()
     QVERIFY(file.contains("\t\tLayer: 1 {\r\n"));
 }
 
+namespace {
+
+// A quad with normals in `scene`; its source written, its path returned.
+QString addCheckedQuad(SceneFixture &scene, const QString &name)
+{
+    MeshData m = quad(name);
+    m.normals = {{{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}};
+    scene.addMesh(m);
+    return scene.writeSource();
+}
+
+}  // namespace
+
 void TestFbxExport::unreadableSourceFailsTheExport()
 {
     // The source disappears between the check and the export: the polygons
@@ -410,10 +423,7 @@ void TestFbxExport::unreadableSourceFailsTheExport()
     // would be a wrong file reported as done. The export fails; an old file
     // stays.
     SceneFixture scene;
-    MeshData m = quad(QStringLiteral("Gone"));
-    m.normals = {{{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}};
-    scene.addMesh(m);
-    const QString source = scene.writeSource();
+    const QString source = addCheckedQuad(scene, QStringLiteral("Gone"));
     CMeshExtractor engine;
     const CheckResult checked = checkListForExport(engine, scene.list());
     QVERIFY2(checked, qPrintable(checked.message()));
@@ -444,10 +454,7 @@ void TestFbxExport::sourceChangedBetweenReads()
     // whole job catches it; nothing is written.
     QFETCH(int, format);
     SceneFixture scene;
-    MeshData m = quad(QStringLiteral("Swapped"));
-    m.normals = {{{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}};
-    scene.addMesh(m);
-    const QString source = scene.writeSource();
+    const QString source = addCheckedQuad(scene, QStringLiteral("Swapped"));
     CMeshExtractor engine;
     const CheckResult checked = checkListForExport(engine, scene.list());
     QVERIFY2(checked, qPrintable(checked.message()));

@@ -6,6 +6,7 @@
 #include "fbx/fbx_matrix.h"
 #include "gltf/gltf_geometry.h"
 #include "gltf/gltf_scene_sink.h"
+#include "model/texture_names.h"
 
 #include "decoded_scene_fixture.h"
 #include "real_readers.h"
@@ -312,6 +313,9 @@ class TestGltfExport : public QObject {
     Q_OBJECT
 
 private slots:
+    void backslashInATextureName();
+    void namesKeepEveryCharacter_data();
+    void namesKeepEveryCharacter();
     void pairStaysWholeWhenKilled_data();
     void pairStaysWholeWhenKilled();
     void decomposesComposedMatrices_data();
@@ -1012,6 +1016,66 @@ QString pairProblem(const QString &gltf)
 }
 
 }  // namespace
+
+void TestGltfExport::backslashInATextureName()
+{
+    // On this system a backslash is part of a file name: a texture of that
+    // very name is the one meant, and its URI keeps the backslash
+    // (percent-encoded), not a folder separator. Without such a file the
+    // name is read as a Windows path.
+    QTemporaryDir dir;
+    const QString literal = dir.filePath(QStringLiteral("skin\\diffuse.png"));
+    QVERIFY(scenetest::writeFile(literal, scenetest::tinyPng()));
+    QCOMPARE(resolvedTexturePath(QStringLiteral("skin\\diffuse.png"), dir.path()), literal);
+    QCOMPARE(resolvedTexturePath(QStringLiteral("tex\\normal.png"), dir.path()), dir.filePath(QStringLiteral("tex/normal.png")));
+    const QString path = dir.filePath(QStringLiteral("t.gltf"));
+    GltfSceneSink sink(path, Container::Text);
+    QVERIFY(scenetest::runSink(sink, scenetest::sceneInfo(literal, QString(), false),
+                               {scenetest::bodyMesh(false), scenetest::propMesh()}));
+    QFile json(path);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+    QCOMPARE(root.value("images").toArray().first().toObject().value("uri").toString(),
+             QStringLiteral("skin%5Cdiffuse.png"));
+}
+
+void TestGltfExport::namesKeepEveryCharacter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("container");
+    for (const Container container : {Container::Binary, Container::Text}) {
+        const char *kind = container == Container::Binary ? "glb" : "gltf";
+        QTest::newRow(qPrintable(QStringLiteral("a NUL inside, ") + kind))
+            << QString::fromUtf8("Bo\0dy", 5) << int(container);
+        QTest::newRow(qPrintable(QStringLiteral("U+0001 and a NUL, ") + kind))
+            << QString::fromUtf8("\x01N\0S", 4) << int(container);
+        QTest::newRow(qPrintable(QStringLiteral("an escape's text, ") + kind))
+            << QStringLiteral("a\\u0001N \"quoted\"") << int(container);
+    }
+}
+
+void TestGltfExport::namesKeepEveryCharacter()
+{
+    // A name reaches the file whole, whatever characters it holds (the
+    // serializer underneath takes C strings).
+    QFETCH(QString, name);
+    QFETCH(int, container);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(container == int(Container::Binary) ? QStringLiteral("n.glb")
+                                                                          : QStringLiteral("n.gltf"));
+    Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+    info.Materials[0].Name = name;
+    Scene::Mesh body = scenetest::bodyMesh(false);
+    body.Name = name;
+    GltfSceneSink sink(path, Container(container));
+    QVERIFY2(scenetest::runSink(sink, info, {body, scenetest::propMesh()}), qPrintable(sink.errorString()));
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(path, &error);
+    QVERIFY2(model, qPrintable(error));
+    const std::string expected = name.toStdString();
+    QCOMPARE(QByteArray::fromStdString(model->meshes[0].name), QByteArray::fromStdString(expected));
+    QCOMPARE(QByteArray::fromStdString(model->materials[0].name), QByteArray::fromStdString(expected));
+}
 
 void TestGltfExport::pairStaysWholeWhenKilled_data()
 {
