@@ -158,8 +158,10 @@ QStringList expandSources(const QStringList &names)
         }
         const QFileInfoList files =
             QDir(name).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        // A parameter list kept beside its models is no model.
         for (const QFileInfo &file : files)
-            sources << file.filePath();
+            if (file.suffix().compare(QLatin1String("plc"), Qt::CaseInsensitive) != 0)
+                sources << file.filePath();
     }
     return sources;
 }

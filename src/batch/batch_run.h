@@ -30,7 +30,7 @@ struct BatchJob {
 };
 
 // The sources a list of names stands for: each file as it is, each folder's
-// regular files (not its subfolders), sorted by name. Names that are neither
+// regular files (not its subfolders, not its .plc lists), sorted by name. Names that are neither
 // are kept, so that their job reports why they cannot be read.
 QStringList expandSources(const QStringList &names);
 

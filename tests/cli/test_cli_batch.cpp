@@ -199,6 +199,7 @@ void TestCliBatch::checkWithSources()
     QDir(ws.path(QString())).mkdir(QStringLiteral("models"));
     for (const QString &s : ws.sources())
         QFile::copy(s, ws.path(QStringLiteral("models/") + QFileInfo(s).fileName()));
+    QFile::copy(ws.listPath(), ws.path(QStringLiteral("models/format.plc")));  // a list beside them is skipped
     const Run run = cli({QStringLiteral("check"), ws.listPath(), QStringLiteral("--sources"),
                          ws.path(QStringLiteral("models"))});
     QCOMPARE(run.exitCode, 0);
