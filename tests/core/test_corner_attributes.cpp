@@ -330,11 +330,13 @@ void TestCornerAttributes::decodedAndExported()
 
     // Every format, read back by assimp, every corner exact.
     QTemporaryDir dir;
-    for (const SceneFormat format : {SceneFormat::FbxText, SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf}) {
+    for (const SceneFormat format :
+         {SceneFormat::FbxText, SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf, SceneFormat::Obj}) {
         const QString name = sceneFormatName(format);
         const QString path = dir.filePath(QStringLiteral("box.") +
                                           (format == SceneFormat::Glb    ? QStringLiteral("glb")
                                            : format == SceneFormat::Gltf ? QStringLiteral("gltf")
+                                           : format == SceneFormat::Obj  ? QStringLiteral("obj")
                                                                          : QStringLiteral("fbx")));
         QString error;
         QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
