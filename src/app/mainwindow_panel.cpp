@@ -378,6 +378,7 @@ void MainWindow::on_pushButtonPanelResetAll_clicked()
         return;
     on_pushButtonPanelResetPolygon_clicked();
     on_pushButtonPanelResetVertex_clicked();
+    m_doc->setDraftComputed(MeshParamSet());
     setEndianness(false);
     ui->plainTextEditDataInterpretation->clear();
     ui->plainTextEditDigest->clear();

@@ -177,6 +177,11 @@ void TestComputedFields::tableFieldsAndStoredMesh()
     QCOMPARE(repeat->text(), QString());
     f.doc().setDraftComputed(kept);
     QCOMPARE(repeat->text(), QStringLiteral("u32@4"));
+    // Reset Panel -> All drops them with the fields.
+    f.prompts.buttons.enqueue(QMessageBox::Yes);
+    f.click("pushButtonPanelResetAll");
+    QVERIFY(!f.doc().draftComputed().isComputed());
+    QCOMPARE(repeat->text(), QString());
 }
 
 QTEST_MAIN(TestComputedFields)
