@@ -16,6 +16,9 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("Resolve", text); }
 
+// Bytes read around each header field an expression reads.
+constexpr qint64 kReadAhead = 16 * 1024;
+
 // Reads across one resolve: a list of many tables cannot spend more.
 constexpr std::int64_t kMaxReadsPerList = std::int64_t(1) << 24;
 
@@ -39,6 +42,8 @@ public:
                 m_error = tr("the list names no source");
             else if (!m_file.open(m_path))
                 m_error = m_file.openError();
+            // Header fields lie scattered over the file: read a little at each.
+            m_file.setReadAhead(kReadAhead);
         }
         reason = m_error;
         return m_error.isEmpty();
