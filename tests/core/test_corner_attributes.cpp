@@ -499,6 +499,13 @@ void TestCornerAttributes::refused_data()
     QTest::newRow("a UV index past its array")
         << Layout::OwnIndexStreams << Edit([](MeshParamSet &m) { m.VertexParamSets[0].TexcoordRecs[0].Count = 20; })
         << prefix + QStringLiteral(", uv 0:\nInvalid texcoord index(24) in data, past the 20 values!");
+    QTest::newRow("an indexed array of many values at one address")
+        << Layout::OwnIndexStreams
+        << Edit([](MeshParamSet &m) {
+               m.VertexParamSets[0].TexcoordRecs[0].Stride = 0;
+               m.VertexParamSets[0].TexcoordRecs[0].Count = 1000000000;
+           })
+        << prefix + QStringLiteral(", uv 0:\nInvalid per-corner texcoord stride!");
     QTest::newRow("a normal index stream out of the file")
         << Layout::OwnIndexStreams
         << Edit([](MeshParamSet &m) { m.VertexParamSets[0].NormalRec->IndexRec->Address = 0xC40; })
