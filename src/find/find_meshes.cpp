@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace find::detail {
@@ -36,8 +37,23 @@ constexpr std::size_t kProbedStartsKept = 32;
 constexpr double kProbeEdge = 0.3;  // a probe triangle's mean edge against the far vertices' distance
 constexpr int kProbeMisses = 2;     // probe triangles that may be longer
 constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is followed by from its run
+constexpr std::size_t kExactRunAnchors = 512;
+constexpr double kCountFieldFactor = 1.3;
+constexpr double kPrefixSurface = 0.9;  // a longer list's surface against a prefix's that makes it win
+constexpr double kPrefixGain = 0.2;     // what a prefix keeps of its surface's gain
+constexpr double kExactProbeEdge = 0.7;  // probe triangles' mean edge against the spread of the window  // anchors taken from the longest float runs
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
+
+// The end of an index stream's bytes (a list's last triangle with its
+// padding).
+qint64 indexStreamEnd(const IndexStream &ix)
+{
+    const qint64 width = indexTypeWidth(ix.type);
+    return ix.address + (ix.encoding == PolygonEncoding::TriangleStrip
+                             ? ix.indexCount * width
+                             : ix.indexCount / 3 * (3 * width + ix.excessBytes[2]));
+}
 
 struct VertexReader {
     const Span &span;
@@ -462,11 +478,180 @@ void addPlausibleStarts(const Span &span, const VertexStream &model, const std::
     }
 }
 
+// Where a 16- or 32-bit integer equal to `value` is stored, in the list's
+// byte order: in the 64 bytes before `before`, else in the range's first
+// 256 bytes; -1 when nowhere.
+qint64 countFieldFor(const Span &span, qint64 value, qint64 before)
+{
+    if (value <= 0 || value > 0xFFFFFFFFll)
+        return -1;
+    const auto holds = [&](qint64 a) {
+        if (a + 4 <= span.end && loadRaw<std::uint32_t>(span.data + a, span.bigEndian) == std::uint32_t(value))
+            return true;
+        return value <= 0xFFFF && a + 2 <= span.end &&
+               loadRaw<std::uint16_t>(span.data + a, span.bigEndian) == std::uint16_t(value);
+    };
+    for (qint64 a = before - 2; a >= std::max(span.begin, before - 64); --a)
+        if (holds(a))
+            return a;
+    for (qint64 a = span.begin; a < std::min(span.end, span.begin + 256); ++a)
+        if (holds(a))
+            return a;
+    return -1;
+}
+
+// A quick look at a window before its surface is measured: a few vertices
+// far apart plausible and apart, and the probe triangles' edges short
+// against their distance (looser than probeStart: the triangles of a
+// low-polygon model are large against the model).
+bool probeSurface(const Span &span, const VertexStream &model, const std::vector<std::array<qint64, 3>> &probe)
+{
+    const VertexReader reader{span, model, elementWidth(model.type)};
+    const qint64 count = model.count;
+    double scale = 0;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 a, b;
+        if (!reader.vertex(count * k / 16, a) || !reader.vertex(count * (k + 8) / 16, b))
+            return false;
+        scale += distance(a, b) / 8;
+    }
+    if (!(scale > 0))
+        return false;
+    double edges = 0;
+    for (const auto &t : probe) {
+        Vec3 a, b, c;
+        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+            return false;
+        edges += distance(a, b) + distance(b, c) + distance(c, a);
+    }
+    return !probe.empty() && edges / (3.0 * double(probe.size())) < kExactProbeEdge * scale;
+}
+
+// Vertex candidates of exactly maximum + 1 records for one index stream,
+// found without runs of ordered vertices: every float run that holds that
+// many vertices (from its first vertex, or ending with its last), and every
+// layout of positions (floats, half-floats, 16-bit and 8-bit integers,
+// packed with other data in the stride) that starts or ends at an anchor:
+// the index stream's own ends, the end of an array of as many records (the
+// separate arrays of a vertex: positions, normals, texture coordinates one
+// after another), and the place right after a count field. The triangles
+// judge each: a window whose triangles are small is the mesh's vertices
+// whatever their order.
+std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun> &runs, const IndexStream &ix,
+                                   const TriangleSample &triangles)
+{
+    std::vector<Fitted> fitted;
+    const qint64 count = ix.maxIndex + 1;
+    if (count < 3 || triangles.spread.empty())
+        return fitted;
+    std::vector<std::array<qint64, 3>> probe;
+    const std::size_t probeEvery = std::max<std::size_t>(1, triangles.spread.size() / kProbeTriangles);
+    for (std::size_t k = 0; k < triangles.spread.size() && probe.size() < kProbeTriangles; k += probeEvery)
+        probe.push_back(triangles.spread[k]);
+
+    struct Candidate {
+        ElementType type;
+        int stride;
+        qint64 start;
+        bool operator<(const Candidate &o) const
+        {
+            return std::tie(start, stride, type) < std::tie(o.start, o.stride, o.type);
+        }
+        bool operator==(const Candidate &o) const
+        {
+            return start == o.start && stride == o.stride && type == o.type;
+        }
+    };
+    std::vector<Candidate> candidates;
+    std::vector<qint64> anchors;
+    const qint64 ixEnd = indexStreamEnd(ix);
+    anchors.push_back(ix.address);
+    for (const qint64 align : {qint64(1), qint64(4), qint64(16)})
+        anchors.push_back((ixEnd + align - 1) / align * align);
+    std::size_t runAnchors = 0;
+    for (const PlainRun &run : runs) {
+        if (run.count < count - 1)
+            break;  // longest first
+        if (run.stride >= kPlainRunMinStride && run.count >= count) {
+            candidates.push_back({ElementType::Float, run.stride, run.address});
+        }
+        if (runAnchors < kExactRunAnchors) {
+            // The end of the array of `count` records that starts with the
+            // run: the next array of the vertex may start there.
+            anchors.push_back(run.address + count * run.stride);
+            ++runAnchors;
+        }
+    }
+    const qint64 field = countFieldFor(span, count, ix.address);
+    if (field >= 0)
+        for (const qint64 d : {2, 4})
+            anchors.push_back(field + d);
+    std::sort(anchors.begin(), anchors.end());
+    anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+    struct Layout {
+        ElementType type;
+        int stride;
+    };
+    std::vector<Layout> layouts;
+    for (int s = 12; s <= 64; s += 4)
+        layouts.push_back({ElementType::Float, s});
+    for (int s = 6; s <= 32; s += 2) {
+        layouts.push_back({ElementType::Short, s});
+        layouts.push_back({ElementType::HalfFloat, s});
+    }
+    for (const int s : {6, 8, 12, 16})
+        layouts.push_back({ElementType::Word, s});
+    for (const int s : {3, 4, 6, 8})
+        layouts.push_back({ElementType::Byte, s});
+    for (const qint64 a : anchors)
+        for (const Layout &l : layouts) {
+            candidates.push_back({l.type, l.stride, a});
+        }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    std::map<std::tuple<int, int, qint64>, Fitted> best;
+    for (const Candidate &c : candidates) {
+        const int width = elementWidth(c.type);
+        if (c.start < span.begin || c.start + (count - 1) * c.stride + 3 * width > span.end)
+            continue;
+        const qint64 end = c.start + count * c.stride;
+        if (ix.address < end && ixEnd > c.start)
+            continue;  // index data does not lie among the vertices it indexes
+        VertexStream model;
+        model.type = c.type;
+        model.stride = c.stride;
+        model.address = c.start;
+        model.count = count;
+        if (!probeSurface(span, model, probe) || !allPlausible(span, model, c.start, count))
+            continue;
+        Fitted f;
+        f.stream = model;
+        f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
+        f.coverage = 1.0;
+        const Surface surface = surfaceQuality(span, f.stream, triangles);
+        f.quality = surface.quality * unitVectorFactor(span, f.stream);
+        f.endRatio = surface.endRatio;
+        if (f.quality < kMinQuality)
+            continue;
+        Fitted &b = best[{int(c.type), c.stride, c.start % c.stride}];
+        if (f.quality > b.quality)
+            b = f;
+    }
+    for (auto &entry : best) {
+        Fitted f = entry.second;
+        f.thickness = boundingBox(span, f.stream);
+        fitted.push_back(f);
+    }
+    return fitted;
+}
+
 // Vertex candidates of `count` vertices for one index stream: in each
 // family of runs (one type, stride and phase), starting where a run starts
 // or ending where one ends, covered by the family's runs for the most part.
 std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStream> &vertices,
-                                   const std::vector<std::vector<std::size_t>> &families, const IndexStream &ix,
+                                   const std::vector<std::vector<std::size_t>> &families,
+                                   const std::vector<PlainRun> &plainRuns, const IndexStream &ix,
                                    const TriangleSample &triangles)
 {
     std::vector<Fitted> fitted;
@@ -537,8 +722,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
                 continue;
             const qint64 end = start + count * stride;
             // Index data does not lie among the vertices it indexes.
-            const qint64 ixWidth = indexTypeWidth(ix.type);
-            if (ix.address + 3 * ixWidth > start && ix.address < end && stride <= 3 * width)
+            if (ix.address + 3 * indexTypeWidth(ix.type) > start && ix.address < end && stride <= 3 * width)
                 continue;
             qint64 covered = 0;
             for (const std::size_t r : runs) {
@@ -575,6 +759,20 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             fitted.push_back(best);
         }
     }
+    // The same windows found from the runs of plausible vertices and the
+    // anchors: one per layout, the better of the two.
+    for (Fitted &f : fitExactArrays(span, plainRuns, ix, triangles)) {
+        const auto same = std::find_if(fitted.begin(), fitted.end(), [&](const Fitted &g) {
+            return g.stream.type == f.stream.type && g.stream.stride == f.stream.stride &&
+                   g.stream.address == f.stream.address;
+        });
+        if (same == fitted.end())
+            fitted.push_back(f);
+    }
+    // A count field is evidence for every window of that many vertices
+    // alike, wherever the window was found.
+    for (Fitted &f : fitted)
+        f.stream.countField = countFieldFor(span, f.stream.count, f.stream.address);
     resolveReadings(fitted);
     return fitted;
 }
@@ -599,6 +797,8 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         if (!cancelled())
             triangles[j] = sampleOf(indices[j]);
     });
+
+    const std::vector<PlainRun> plainRuns = plainFloatRuns(span, threads, cancel);
 
     // Families of the strongest runs.
     std::map<std::tuple<int, int, qint64>, std::vector<std::size_t>> families;
@@ -671,7 +871,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::vector<std::vector<Fitted>> fitted(fitIndices);
     parallelFor(threads, fitIndices, [&](std::size_t j) {
         if (!cancelled())
-            fitted[j] = fitIndexStream(span, runs, familyList, indices[j], triangles[j]);
+            fitted[j] = fitIndexStream(span, runs, familyList, plainRuns, indices[j], triangles[j]);
     });
     if (cancelled())
         return {};
@@ -694,7 +894,8 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         for (Fitted f : fitted[j]) {
             surface[j] = std::max(surface[j], f.quality);
             f.quality *= credibility;
-            const double score = f.stream.score * (1.0 + 3.0 * f.quality);
+            const double score =
+                f.stream.score * (1.0 + 3.0 * f.quality) * (f.stream.countField >= 0 ? kCountFieldFactor : 1.0);
             const auto [at, added] = listed.emplace(keyOf(f.stream), vertices.size());
             if (added) {
                 vertices.push_back(f.stream);
@@ -732,6 +933,21 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                 gain[j] = 0;
                 break;
             }
+    // A list cut short at a count field that is another number makes as
+    // good a surface as the whole list of its triangles: the longer list of
+    // the same reading and start explains more, and takes the place.
+    const auto prefixOf = [&](const IndexStream &piece, const IndexStream &whole) {
+        return piece.address == whole.address && piece.type == whole.type && piece.encoding == whole.encoding &&
+               piece.restart == whole.restart && piece.excessBytes == whole.excessBytes &&
+               piece.indexCount < whole.indexCount;
+    };
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        for (std::size_t k = 0; k < fitted.size(); ++k)
+            if (k != j && indices[j].countField >= 0 && surface[j] > 0 &&
+                surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k])) {
+                gain[j] *= kPrefixGain;
+                break;
+            }
     for (std::size_t j = 0; j < indices.size(); ++j)
         indices[j].score *= 1.0 + 3.0 * gain[j];
 
@@ -743,9 +959,17 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                      [&](std::size_t a, std::size_t b) { return indices[a].score > indices[b].score; });
     std::vector<IndexStream> sortedIndices;
     std::vector<TriangleSample> sortedTriangles;
+    const auto sameIndexStream = [](const IndexStream &a, const IndexStream &b) {
+        return a.address == b.address && a.type == b.type && a.encoding == b.encoding &&
+               a.excessBytes == b.excessBytes && a.restart == b.restart && a.indexCount == b.indexCount;
+    };
     for (std::size_t j : indexOrder) {
         if (sortedIndices.size() == keep)
             break;
+        // The same stream found twice (by two readings' runs) is one row.
+        if (std::any_of(sortedIndices.begin(), sortedIndices.end(),
+                        [&](const IndexStream &k) { return sameIndexStream(k, indices[j]); }))
+            continue;
         sortedIndices.push_back(indices[j]);
         sortedTriangles.push_back(j < triangles.size() ? std::move(triangles[j])
                                                        : sampleOf(indices[j]));
@@ -756,6 +980,12 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             return a.score > b.score;
         return a.address < b.address;
     });
+    {
+        std::set<StreamKey> seen;
+        vertices.erase(std::remove_if(vertices.begin(), vertices.end(),
+                                      [&](const VertexStream &v) { return !seen.insert(keyOf(v)).second; }),
+                       vertices.end());
+    }
     if (vertices.size() > keep)
         vertices.resize(keep);
 
@@ -768,12 +998,12 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             return;
         const IndexStream &ix = indices[j];
         const qint64 used = ix.maxIndex + 1;
-        const qint64 ixEnd = ix.address + 3 * indexTypeWidth(ix.type);
+        const qint64 ixEnd = indexStreamEnd(ix);
         for (std::size_t i = 0; i < vertices.size(); ++i) {
             const VertexStream &v = vertices[i];
             if (used > v.count || v.score <= 0 || ix.score <= 0)
                 continue;
-            if (ixEnd > v.address && ix.address < streamEnd(v) && v.stride <= 3 * elementWidth(v.type))
+            if (ixEnd > v.address && ix.address < streamEnd(v))
                 continue;
             const double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
             if (quality < kMinQuality)

@@ -61,6 +61,9 @@ struct VertexStream {
     // Bounding box of the run (decoded values: integers as stored).
     std::array<double, 3> minimum{};
     std::array<double, 3> maximum{};
+    // Address of a 16- or 32-bit integer equal to `count` just before the
+    // stream or in the range's first bytes; -1 when there is none.
+    qint64 countField = -1;
 };
 
 struct IndexStream {
@@ -73,6 +76,10 @@ struct IndexStream {
     qint64 maxIndex = 0;
     qint64 triangleCount = 0;
     double score = 0;
+    // Address of a 16- or 32-bit integer equal to the triangle or index
+    // count just before the stream or in the range's first bytes; -1 when
+    // there is none.
+    qint64 countField = -1;
 };
 
 struct MeshSuggestion {
