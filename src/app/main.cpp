@@ -2,7 +2,7 @@
 #include "app/app_start.h"
 #include "app/guarded_application.h"
 #include "app/mainwindow.h"
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "app/prompter.h"
+#include "app/panel_binder.h"
+#include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
 #include "dialogs/dlg_bone_nodes.h"
 #include "dialogs/dlg_material_groups.h"
@@ -9,6 +10,7 @@
 #include "ui_mainwindow.h"
 #include "workspace/layout_finder_dialog.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_docks.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,12 +41,28 @@ QString withSlash(QString folder)
 }  // namespace
 
 MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_doc(new LayoutDocument(this))
 {
-    // 1. The form: widgets, menus, initial selections, slots by name.
+    // 1. The form: widgets, menus, initial selections, slots by name; the
+    //    binder between the panel's fields and the document's draft.
     ui->setupUi(this);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
-    installLayoutFinder(*this);
+    m_binder = new PanelBinder(
+        *ui, *m_doc, [this]() -> const PanelSets & { return m_panelSets; },
+        [this] {
+            MaterialGroupDescription d;
+            if (m_materialGroupsDialog) {
+                d.kind = m_materialGroupsDialog->materialGroupKind();
+                if (d.kind == DlgMaterialGroups::kByRanges)
+                    m_materialGroupsDialog->rangeGroups(d.rangeEnds, d.materialIds);
+                else if (d.kind == DlgMaterialGroups::kByIndex)
+                    d.indexRecord =
+                        m_materialGroupsDialog->indexGroup().value_or(IndexStreamRecord{0, 0, IndexType::INT32});
+            }
+            return d;
+        },
+        this);
+    connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
     // 2. Positions are always part of a vertex set: shown partially checked,
     //    not clickable.
@@ -68,9 +86,13 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 
     // 6. The unit divisor; the engine keeps its own when the value is out of range.
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
+    m_doc->setUnitDivisor(m_engine.unitDivisor());
 
     // 7. The workspace docks: live preview and hex view of the source.
-    installWorkspace(*this, *ui);
+    m_workspace = new CWorkspace(*m_doc, this);
+    installFindLayout();
+    connectListing();
+    m_binder->sync();
     // The menus list the recent parameter lists; the fields explain themselves.
     readRecentFiles();
     applyToolTips();
@@ -81,32 +103,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     const int line = listing->fontMetrics().horizontalAdvance(QLatin1String(kWidestCommonLine));
     listing->setMinimumWidth(line + listing->verticalScrollBar()->sizeHint().width() + 2 * listing->frameWidth() +
                              2 * int(listing->document()->documentMargin()) + 2);
-    fitToScreen();
-}
-
-void MainWindow::fitToScreen()
-{
-    // The panel never gets less than its widgets need; on a screen too small
-    // for it (a large font, a small display) it scrolls instead of being cut.
-    // A combo box is never narrower than its longest item (the other fields
-    // and the buttons keep their size hints by their own size policies).
-    for (QComboBox *combo : findChildren<QComboBox *>()) {
-        QSizePolicy policy = combo->sizePolicy();
-        policy.setHorizontalPolicy(QSizePolicy::Minimum);
-        combo->setSizePolicy(policy);
-    }
-    const QSize wanted = size().expandedTo(sizeHint());
-    auto scroll = std::make_unique<QScrollArea>();
-    scroll->setObjectName(QStringLiteral("scrollAreaPanel"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(takeCentralWidget());
-    setCentralWidget(scroll.release());  // the window owns it from here
-
-    QSize size = wanted;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    arrangeWindow();
 }
 
 MainWindow::~MainWindow() = default;
@@ -140,10 +137,7 @@ std::optional<QString> MainWindow::askText(const QString &title, const QString &
 
 void MainWindow::setSharedSource(const QString &path)
 {
-    m_list.setIsMultiSource(false);
-    for (QString &name : m_list.SourceFiles)
-        name.clear();
-    m_list.setSharedSource(path);
+    m_doc->setSharedSource(path);
     int cut = path.lastIndexOf(QLatin1Char('/'));
     if (cut < 0)
         cut = path.lastIndexOf(QLatin1Char('\\'));
@@ -152,10 +146,7 @@ void MainWindow::setSharedSource(const QString &path)
 
 void MainWindow::setMultiSources(const std::array<QString, kSourceCount> &files)
 {
-    m_list.setIsMultiSource(true);
-    m_list.setSharedSource(QString());
-    for (int kind = 0; kind < kSourceCount; ++kind)
-        m_list.setSourceFile(static_cast<SourceKind>(kind), files[size_t(kind)]);
+    m_doc->setMultiSources(files);
 }
 
 void MainWindow::takeStartArgument(const QString &argument)
@@ -197,6 +188,7 @@ void MainWindow::on_actionPreferences_triggered()
     if (dialog.preferenceValue(DlgPreference::kDivisorOption, divisor, DlgPreference::kInt32Value))
         m_preferences.UnitDivisor = divisor;
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
+    m_doc->setUnitDivisor(m_engine.unitDivisor());
     // A file that cannot be written is skipped without a message.
     writePreferencesFile(preferencesWritePath(m_appFolder), m_preferences);
 }
@@ -225,28 +217,28 @@ void MainWindow::on_actionDataReorganizer_triggered()
 
 void MainWindow::setListSaved(bool saved)
 {
-    m_isListSaved = saved;
+    m_doc->setModified(!saved);
     setWindowModified(!saved);
 }
 
 void MainWindow::updateWindowTitle()
 {
     // "[*]" shows as "*" while the window is marked modified.
-    if (m_currentFile.isEmpty())
+    if (m_doc->fileName().isEmpty())
         setWindowTitle(tr("Quarrion - Vantor Edition") + QLatin1String("[*]"));
     else
-        setWindowTitle(tr("%1[*] \u2014 Quarrion").arg(QFileInfo(m_currentFile).fileName()));
-    setWindowModified(!m_isListSaved);
+        setWindowTitle(tr("%1[*] \u2014 Quarrion").arg(QFileInfo(m_doc->fileName()).fileName()));
+    setWindowModified(!!m_doc->isModified());
 }
 
 bool MainWindow::askToSaveChanges()
 {
-    const bool hasContent = !m_list.MeshParamSets.empty() || !m_list.BoneNodeList.empty();
-    if (!hasContent || m_isListSaved)
+    const bool hasContent = !m_doc->list().MeshParamSets.empty() || !m_doc->list().BoneNodeList.empty();
+    if (!hasContent || !m_doc->isModified())
         return true;
     const QMessageBox::StandardButton answer = prompter().question(
         this, tr("Notification"), tr("The parameter list has been modified. Would you like to save it?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return saveParameterList();
     return answer == QMessageBox::No;
@@ -262,5 +254,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (m_reorganizer && m_reorganizer->isVisible())
         m_reorganizer->close();
+    saveLayout();
     event->accept();
 }

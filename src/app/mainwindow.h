@@ -19,7 +19,8 @@
 #pragma once
 
 #include "app/file_types.h"
-#include "app/panel_compose.h"
+#include "document/layout_document.h"
+#include "document/panel_compose.h"
 #include "app/viewer_launcher.h"
 #include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
@@ -41,11 +42,14 @@ namespace Ui {
 class MainWindow;
 }
 
+class CWorkspace;
 class DlgAbout;
+class PanelBinder;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
 class QComboBox;
+class QDockWidget;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -75,7 +79,7 @@ public:
     // extension) and makes it the current file. True when the list was written.
     bool saveParameterListAs();
     // The file the list was last opened from or saved to; empty for none.
-    const QString &currentFile() const { return m_currentFile; }
+    const QString &currentFile() const { return m_doc->fileName(); }
     // The folder the list's texture names are relative to: that of the
     // current file; without one, the folder the Open dialog last chose.
     QString listFolder() const;
@@ -84,9 +88,13 @@ public:
     static constexpr int kMaxRecentFiles = 8;
 
     // ---- state ----------------------------------------------------------------
-    const ParameterList &parameterList() const { return m_list; }
+    const ParameterList &parameterList() const { return m_doc->list(); }
     const Preferences &preferences() const { return m_preferences; }
-    bool isListSaved() const { return m_isListSaved; }
+    bool isListSaved() const { return !m_doc->isModified(); }
+    // The window's document (the list, the draft, the view state) and the
+    // workspace docks that observe it.
+    LayoutDocument &document() const { return *m_doc; }
+    CWorkspace &workspace() const { return *m_workspace; }
     const QString &applicationFolder() const { return m_appFolder; }
     CMeshExtractor &engine() { return m_engine; }
     const PanelSets &panelSets() const { return m_panelSets; }
@@ -124,6 +132,13 @@ public:
     // Creates the dialog when missing and (re)links the list's BoneNodeList
     // and comboBoxSkeleton, filling both; a list without bones stays unlinked.
     void showBonesInDialog();
+
+    // The arrangement of the docks and the window's place, as saved at quit
+    // ("windowState" / "windowGeometry" in quarrion.ini) and restored at start.
+    void saveLayout() const;
+    void restoreLayout();
+    // Every dock back to where it starts, the window back to its first size.
+    void resetLayout();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -259,9 +274,14 @@ private:
     // "name.plc[*] — Quarrion" for a current file, the product name otherwise.
     void updateWindowTitle();
     void applyToolTips();
-    // Opens at the size the panel needs (within the screen); the panel
-    // scrolls when the window is smaller.
-    void fitToScreen();
+    // mainwindow_layout.cpp: the 3D preview in the centre; the panel, the
+    // listing, the digest and the hex view as docks; the View menu; the
+    // saved layout and geometry, kept on the screen.
+    void arrangeWindow();
+    void reflowPanel();
+    void keepOnScreen();
+    void installFindLayout();
+    void connectListing();
     std::optional<QString> askText(const QString &title, const QString &label, const QString &text);
 
     // mainwindow_panel.cpp
@@ -348,10 +368,14 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     QString m_appFolder;
-    ParameterList m_list;
+    LayoutDocument *m_doc = nullptr;       // a child of the window
+    PanelBinder *m_binder = nullptr;       // a child of the window
+    CWorkspace *m_workspace = nullptr;     // a child of the window
+    std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
+    QByteArray m_defaultState;
+    QSize m_defaultSize;
     CMeshExtractor m_engine;
     Preferences m_preferences;
-    bool m_isListSaved = true;
 
     PanelSets m_panelSets;
     PanelFlags m_panelFlags;
@@ -364,7 +388,6 @@ private:
     QString m_sourceOpenPath;
     QString m_plcOpenFolder;
     QString m_plcSaveFolder;
-    QString m_currentFile;
     QStringList m_recentFiles;
 
     std::unique_ptr<DlgDataReorganizer> m_reorganizer;

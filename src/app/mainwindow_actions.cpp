@@ -9,7 +9,7 @@
 
 #include "app/file_types.h"
 #include "app/long_work.h"
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
 #include "extract/memory_estimate.h"
@@ -142,7 +142,7 @@ ParameterList MainWindow::printContext(PrintAttribute attribute, bool fromStored
         compose.omitPolygons = true;
         compose.widgetsOnly = !fromStoredSets;
     }
-    const OneMeshList composed = composeOneMeshList(panelState(), m_panelSets, m_list, compose);
+    const OneMeshList composed = composeOneMeshList(panelState(), m_panelSets, m_doc->list(), compose);
     std::optional<ParameterList> context = printContextFromStoredMesh(composed.list, 0, attribute, options);
     return context ? std::move(*context) : ParameterList();
 }
@@ -366,7 +366,7 @@ void MainWindow::on_actionExportFromList_triggered()
 
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
-    const CheckResult checked = checkForExport(m_list, CheckOptions());
+    const CheckResult checked = checkForExport(m_doc->list(), CheckOptions());
     ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *target) : checked.message());
 }
 
@@ -374,7 +374,7 @@ void MainWindow::on_actionPreviewAll_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    const CheckResult checked = checkForExport(m_list, CheckOptions());
+    const CheckResult checked = checkForExport(m_doc->list(), CheckOptions());
     if (!checked) {
         ui->plainTextEditDigest->setPlainText(checked.message());
         return;
@@ -515,7 +515,7 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
 {
     if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
         return;
-    if (boneDialogHoldsSkeleton() || holdsBone(m_list.BoneNodeList)) {
+    if (boneDialogHoldsSkeleton() || holdsBone(m_doc->list().BoneNodeList)) {
         const QMessageBox::StandardButton answer =
             prompter().question(this, tr("Warning"), tr("A bone list already exists. Would you like to overwrite it?"),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -526,21 +526,23 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
         resetBoneDialog(false);
     }
 
-    if (const QString shortfall = listMemoryShortfall(m_list); !shortfall.isEmpty()) {
+    if (const QString shortfall = listMemoryShortfall(m_doc->list()); !shortfall.isEmpty()) {
         prompter().information(this, tr("Error"), shortfall);
         return;
     }
     m_engine.reset();
-    m_engine.buildStatistics(m_list);
+    // The engine writes derived counts into the list it reads: a copy.
+    ParameterList work = m_doc->list();
+    m_engine.buildStatistics(work);
     const std::uint64_t generation = safeio::sourceChangeGeneration();
     std::uint32_t failedCheck = 0;
-    std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(m_list, &failedCheck);
+    std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(work, &failedCheck);
     if (!bones) {
         QString text = tr("Failed to generate bone list!");
         // A skinned mesh that does not fit its files says where.
         if (failedCheck != 0)
             text += QLatin1Char('\n') +
-                    composeCheckMessage(failedCheck, m_engine.errorLocation(), m_list, CheckOptions());
+                    composeCheckMessage(failedCheck, m_engine.errorLocation(), m_doc->list(), CheckOptions());
         prompter().information(this, tr("Error"), text);
         return;
     }
@@ -548,7 +550,7 @@ void MainWindow::on_actionAutoBoneGeneration_triggered()
         prompter().information(this, tr("Error"), safeio::sourceChangedText());
         return;
     }
-    m_list.BoneNodeList = std::move(*bones);
+    m_doc->setBones(std::move(*bones));
     showBonesInDialog();
     ui->plainTextEditDigest->setPlainText(tr("Auto generated %1 bones.").arg(ui->comboBoxSkeleton->count()));
     setListSaved(false);
@@ -561,7 +563,7 @@ void MainWindow::on_actionPreviewSkeleton_triggered()
         return;
     }
     ParameterList skeleton;
-    skeleton.BoneNodeList = m_list.BoneNodeList;
+    skeleton.BoneNodeList = m_doc->list().BoneNodeList;
     const CheckResult checked = checkSkeletonList(m_engine, std::move(skeleton));
     QString message;
     if (!checked)
@@ -579,7 +581,7 @@ void MainWindow::on_actionPreviewSkeleton_triggered()
 void MainWindow::on_actionMultiSources_triggered()
 {
     DlgMultiSources dialog(this);
-    dialog.fillFrom(m_list);
+    dialog.fillFrom(m_doc->list());
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::array<QString, kSourceCount> files;

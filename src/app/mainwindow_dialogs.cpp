@@ -9,7 +9,7 @@
 // list's skeleton is replaced (a parameter list opened, bones generated).
 #include "app/mainwindow.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "dialogs/dlg_bone_nodes.h"
 #include "dialogs/dlg_material.h"
 #include "dialogs/dlg_material_groups.h"
@@ -34,8 +34,8 @@ void MainWindow::on_pushButtonMaterialAdd_clicked()
     DlgMaterial dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_list.Materials.push_back(dialog.material());
-    ui->comboBoxMaterialList->addItem(m_list.Materials.back().MaterialName);
+    m_doc->editList([&](ParameterList &list) { list.Materials.push_back(dialog.material()); });
+    ui->comboBoxMaterialList->addItem(m_doc->list().Materials.back().MaterialName);
     ui->comboBoxMaterialList->setCurrentIndex(ui->comboBoxMaterialList->count() - 1);
     syncMaterialNames();
     // Materials are saved with the list: a new one is an unsaved change.
@@ -45,17 +45,20 @@ void MainWindow::on_pushButtonMaterialAdd_clicked()
 void MainWindow::on_pushButtonMaterialEdit_clicked()
 {
     const int index = ui->comboBoxMaterialList->currentIndex();
-    if (index < 0 || size_t(index) >= m_list.Materials.size()) {
+    if (index < 0 || size_t(index) >= m_doc->list().Materials.size()) {
         prompter().information(this, tr("Info"), tr("No material in list!"));
         return;
     }
     DlgMaterial dialog(this);
-    dialog.setMaterial(m_list.Materials[size_t(index)]);
+    dialog.setMaterial(m_doc->list().Materials[size_t(index)]);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    MaterialInfo &material = m_list.Materials[size_t(index)];
-    const MaterialInfo before = material;
-    dialog.applyTo(material);
+    const MaterialInfo before = m_doc->list().Materials[size_t(index)];
+    MaterialInfo edited = before;
+    dialog.applyTo(edited);
+    if (!(edited == before))
+        m_doc->editList([&](ParameterList &list) { list.Materials[size_t(index)] = edited; });
+    const MaterialInfo &material = m_doc->list().Materials[size_t(index)];
     ui->comboBoxMaterialList->setItemText(index, material.MaterialName);
     syncMaterialNames();
     if (material != before)
@@ -77,7 +80,7 @@ void MainWindow::showMaterialGroupType(int kind)
 
 void MainWindow::on_toolButtonMaterialGroupInfo_clicked()
 {
-    if (m_list.Materials.empty()) {
+    if (m_doc->list().Materials.empty()) {
         prompter().information(this, tr("Warning"), tr("No material in list!"));
         return;
     }
@@ -119,7 +122,8 @@ void MainWindow::resetBoneDialog(bool deleteBones)
     m_boneNodesDialog->clearBones(deleteBones);
     if (deleteBones) {
         // Bones the dialog did not hold go too: the list is empty afterwards.
-        m_list.BoneNodeList.clear();
+        if (!m_doc->list().BoneNodeList.empty())
+            m_doc->setBones({});
         ui->comboBoxSkeleton->clear();
     }
 }
@@ -130,7 +134,7 @@ void MainWindow::showBonesInDialog()
     ui->comboBoxSkeleton->clear();
     // Links the list's bones and fills the tree and comboBoxSkeleton; a list
     // without bones leaves the dialog unlinked.
-    m_boneNodesDialog->setBoneList(&m_list.BoneNodeList, ui->comboBoxSkeleton);
+    m_boneNodesDialog->setBoneList(&m_doc->bonesEditedInPlace(), ui->comboBoxSkeleton);
 }
 
 void MainWindow::on_pushButtonSkeletonManage_clicked()
@@ -139,9 +143,9 @@ void MainWindow::on_pushButtonSkeletonManage_clicked()
         prompter().information(this, tr("Info"), tr("No skeleton in list!"));
         return;
     }
-    const std::vector<std::optional<BoneNode>> before = m_list.BoneNodeList;
+    const std::vector<std::optional<BoneNode>> before = m_doc->list().BoneNodeList;
     m_boneNodesDialog->exec();
     // Edits applied with Apply stay even when the dialog is cancelled.
-    if (m_boneNodesDialog->isModified() && m_list.BoneNodeList != before)
-        setListSaved(false);
+    if (m_boneNodesDialog->isModified() && m_doc->list().BoneNodeList != before)
+        m_doc->editList([](ParameterList &) {});
 }

@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/file_types.h"
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "app/viewer_launcher.h"
 #include "dialogs/dlg_bone_nodes.h"
 #include "dialogs/dlg_material_groups.h"
@@ -42,6 +42,7 @@ void MainWindow::on_pushButtonParamOpen_clicked()
     if (path.isEmpty())
         return;
     m_plcOpenFolder = QFileInfo(path).absolutePath();
+    m_doc->setFallbackFolder(m_plcOpenFolder);
     openParameterList(path);
 }
 
@@ -63,32 +64,31 @@ bool MainWindow::openParameterList(const QString &path)
 
     // The dialog lets go of the old skeleton before the list is replaced.
     resetBoneDialog(false);
-    m_list = std::move(read);
+    m_doc->replaceList(std::move(read), QFileInfo(path).absoluteFilePath());
     refillListWidgets();
     // The panel reads the list's data in the list's byte order.
-    setEndianness(m_list.IsBigEndian);
-    m_currentFile = QFileInfo(path).absoluteFilePath();
+    setEndianness(m_doc->list().IsBigEndian);
     updateWindowTitle();
-    rememberRecentFile(m_currentFile);
+    rememberRecentFile(m_doc->fileName());
     // The list now equals the file.
     setListSaved(true);
     ui->plainTextEditDigest->setPlainText(
         tr("Parameter list opened: %1 (meshes: %2, materials: %3, bones: %4).")
             .arg(QFileInfo(path).fileName())
-            .arg(m_list.MeshParamSets.size())
-            .arg(m_list.Materials.size())
-            .arg(m_list.BoneNodeList.size()));
+            .arg(m_doc->list().MeshParamSets.size())
+            .arg(m_doc->list().Materials.size())
+            .arg(m_doc->list().BoneNodeList.size()));
     return true;
 }
 
 void MainWindow::refillListWidgets()
 {
     ui->comboBoxParamList->clear();
-    for (const MeshParamSet &mesh : m_list.MeshParamSets)
+    for (const MeshParamSet &mesh : m_doc->list().MeshParamSets)
         ui->comboBoxParamList->addItem(mesh.MeshName);
 
     ui->comboBoxMaterialList->clear();
-    for (const MaterialInfo &material : m_list.Materials)
+    for (const MaterialInfo &material : m_doc->list().Materials)
         ui->comboBoxMaterialList->addItem(material.MaterialName);
     syncMaterialNames();
 
@@ -99,18 +99,18 @@ void MainWindow::on_pushButtonParamSave_clicked() { saveParameterList(); }
 
 bool MainWindow::saveParameterList()
 {
-    if (m_currentFile.isEmpty())
+    if (m_doc->fileName().isEmpty())
         return saveParameterListAs();
-    if (m_list.MeshParamSets.empty() && m_list.BoneNodeList.empty()) {
+    if (m_doc->list().MeshParamSets.empty() && m_doc->list().BoneNodeList.empty()) {
         prompter().information(this, tr("Info"), tr("There's nothing to be saved!"));
         return false;
     }
-    return writeListTo(m_currentFile);
+    return writeListTo(m_doc->fileName());
 }
 
 bool MainWindow::saveParameterListAs()
 {
-    if (m_list.MeshParamSets.empty() && m_list.BoneNodeList.empty()) {
+    if (m_doc->list().MeshParamSets.empty() && m_doc->list().BoneNodeList.empty()) {
         prompter().information(this, tr("Info"), tr("There's nothing to be saved!"));
         return false;
     }
@@ -130,7 +130,7 @@ bool MainWindow::saveParameterListAs()
 
 QString MainWindow::listFolder() const
 {
-    return m_currentFile.isEmpty() ? m_plcOpenFolder : QFileInfo(m_currentFile).absolutePath();
+    return m_doc->fileName().isEmpty() ? m_plcOpenFolder : QFileInfo(m_doc->fileName()).absolutePath();
 }
 
 bool MainWindow::writeListTo(const QString &path)
@@ -141,23 +141,23 @@ bool MainWindow::writeListTo(const QString &path)
     // Texture names are relative to the list's file; in another folder they
     // are rebased so that they name the same files. A list that has no file
     // yet keeps its names as they are.
-    const QString textureFolder = m_currentFile.isEmpty() ? QString() : listFolder();
+    const QString textureFolder = m_doc->fileName().isEmpty() ? QString() : listFolder();
     options.TextureFolder = textureFolder;
     QString detail;
     // A list saved over one of its own sources would destroy the data.
-    QStringList sources{m_list.SharedSource};
-    for (const QString &source : m_list.SourceFiles)
+    QStringList sources{m_doc->list().SharedSource};
+    for (const QString &source : m_doc->list().SourceFiles)
         sources << source;
-    if (!plc::writeParameterList(path, m_list, options, &detail, sources)) {
+    if (!plc::writeParameterList(path, m_doc->list(), options, &detail, sources)) {
         prompter().warning(this, tr("Error"), withDetail(tr("Failed to save file!"), detail));
         return false;
     }
     ui->plainTextEditDigest->setPlainText(tr("Parameter list saved."));
     // The list's texture names now follow its new file, as the file holds them.
-    rebaseTextureNames(m_list, textureFolder, options.ListFolder);
-    m_currentFile = QFileInfo(path).absoluteFilePath();
+    m_doc->editList([&](ParameterList &list) { rebaseTextureNames(list, textureFolder, options.ListFolder); });
+    m_doc->setFileName(QFileInfo(path).absoluteFilePath());
     updateWindowTitle();
-    rememberRecentFile(m_currentFile);
+    rememberRecentFile(m_doc->fileName());
     setListSaved(true);
     return true;
 }

@@ -3,8 +3,9 @@
 // exactly one item per record, in record order; a refused operation changes
 // neither.
 #include "app/mainwindow.h"
+#include "app/panel_binder.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "dialogs/input_and_switch_dialog.h"
 #include "ui_mainwindow.h"
 
@@ -76,12 +77,12 @@ int MainWindow::deleteEntries(QComboBox *combo, size_t count, bool all, const De
 
 bool MainWindow::vertexSetStorable(const VertexParamSet &set, int replacing)
 {
-    if (!m_list.IsMultiSource && m_list.SharedSource.isEmpty()) {
+    if (!m_doc->list().IsMultiSource && m_doc->list().SharedSource.isEmpty()) {
         prompter().information(this, tr("Error"), tr("Source file is missing!"));
         return false;
     }
-    if (m_list.IsMultiSource) {
-        auto missing = [&](SourceKind kind) { return m_list.sourceFile(kind).isEmpty(); };
+    if (m_doc->list().IsMultiSource) {
+        auto missing = [&](SourceKind kind) { return m_doc->list().sourceFile(kind).isEmpty(); };
         const bool tangents = ui->checkBoxTangents->isEnabled() && ui->checkBoxTangents->isChecked();
         const bool binormals = ui->checkBoxBinormals->isEnabled() && ui->checkBoxBinormals->isChecked();
         const struct {
@@ -144,14 +145,14 @@ bool MainWindow::vertexSetStorable(const VertexParamSet &set, int replacing)
 
 bool MainWindow::polygonSetStorable(int replacing, std::optional<PolygonParamSet> &set)
 {
-    if (!m_list.IsMultiSource && m_list.SharedSource.isEmpty()) {
+    if (!m_doc->list().IsMultiSource && m_doc->list().SharedSource.isEmpty()) {
         prompter().information(this, tr("Error"), tr("Source file is missing!"));
         return false;
     }
     set = composePolygonSetFromPanel();
     if (!set)
         return false;
-    if (m_list.IsMultiSource && m_list.sourceFile(SourceKind::PolygonVertexIndex).isEmpty()) {
+    if (m_doc->list().IsMultiSource && m_doc->list().sourceFile(SourceKind::PolygonVertexIndex).isEmpty()) {
         const bool needsNoFile =
             set->IsImplicit && set->MaterialGroupInfoType != MaterialGroupInfoType::ByPolygonMaterialIndex;
         if (!needsNoFile) {
@@ -186,7 +187,7 @@ void MainWindow::refineMeshCounts(int meshIndex)
 {
     // Only strips, N-gon streams and restarts decode to other counts than the
     // estimate. A failure here is silent: the mesh stays stored as it is.
-    const MeshParamSet &mesh = m_list.MeshParamSets[size_t(meshIndex)];
+    const MeshParamSet &mesh = m_doc->list().MeshParamSets[size_t(meshIndex)];
     if (mesh.IsImplicit)
         return;
     const bool estimateExact = std::all_of(mesh.PolygonParamSets.begin(), mesh.PolygonParamSets.end(),
@@ -196,29 +197,32 @@ void MainWindow::refineMeshCounts(int meshIndex)
     if (estimateExact)
         return;
     m_engine.reset();
-    m_engine.materialUVLabels().assign(m_list.Materials.size(), MaterialUVLabel{});
-    if (m_engine.measureSources(m_list) != 0)
-        return;
-    if (m_engine.checkMesh(m_list, meshIndex, true, false, false) != 0)
-        return;
-    m_engine.decodePolygons(m_list, meshIndex);
+    m_engine.materialUVLabels().assign(m_doc->list().Materials.size(), MaterialUVLabel{});
+    // The decode writes the mesh's derived counts into the list.
+    m_doc->editList([&](ParameterList &list) {
+        if (m_engine.measureSources(list) != 0)
+            return;
+        if (m_engine.checkMesh(list, meshIndex, true, false, false) != 0)
+            return;
+        m_engine.decodePolygons(list, meshIndex);
+    });
 }
 
 void MainWindow::storeMesh(MeshParamSet mesh, int replacing)
 {
-    m_list.setIsBigEndian(ui->radioButtonEndianBig->isChecked());
+    m_binder->sync();
     if (replacing < 0) {
-        const int index = int(m_list.MeshParamSets.size());
+        const int index = int(m_doc->list().MeshParamSets.size());
         mesh.MeshName = QStringLiteral("Mesh_%1").arg(index);
-        m_list.MeshParamSets.push_back(std::move(mesh));
+        m_doc->storeMesh(std::move(mesh), -1);
         refineMeshCounts(index);
-        ui->comboBoxParamList->addItem(m_list.MeshParamSets.back().MeshName);
+        ui->comboBoxParamList->addItem(m_doc->list().MeshParamSets.back().MeshName);
         ui->comboBoxParamList->setCurrentIndex(index);
         ui->plainTextEditDigest->setPlainText(tr("Added mesh parameter set %1.").arg(index));
     } else {
-        m_list.MeshParamSets[size_t(replacing)] = std::move(mesh);
+        m_doc->storeMesh(std::move(mesh), replacing);
         refineMeshCounts(replacing);
-        ui->comboBoxParamList->setItemText(replacing, m_list.MeshParamSets[size_t(replacing)].MeshName);
+        ui->comboBoxParamList->setItemText(replacing, m_doc->list().MeshParamSets[size_t(replacing)].MeshName);
         ui->plainTextEditDigest->setPlainText(tr("Updated mesh parameter set %1.").arg(replacing));
     }
     setListSaved(false);
@@ -226,7 +230,7 @@ void MainWindow::storeMesh(MeshParamSet mesh, int replacing)
 
 void MainWindow::on_pushButtonParamAdd_clicked()
 {
-    if (!m_list.IsMultiSource && m_list.SharedSource.isEmpty()) {
+    if (!m_doc->list().IsMultiSource && m_doc->list().SharedSource.isEmpty()) {
         prompter().information(this, tr("Error"), tr("Source file is missing!"));
         return;
     }
@@ -238,26 +242,26 @@ void MainWindow::on_pushButtonParamAdd_clicked()
 
 void MainWindow::on_pushButtonParamLoad_clicked()
 {
-    if (!listNotEmpty(int(m_list.MeshParamSets.size()), tr("No mesh parameter in list!")))
+    if (!listNotEmpty(int(m_doc->list().MeshParamSets.size()), tr("No mesh parameter in list!")))
         return;
-    const int index = std::max(currentRecord(ui->comboBoxParamList, m_list.MeshParamSets.size()), 0);
+    const int index = std::max(currentRecord(ui->comboBoxParamList, m_doc->list().MeshParamSets.size()), 0);
     loadMeshIntoPanel(index);
     ui->plainTextEditDigest->setPlainText(tr("Loaded mesh parameter set %1.").arg(index));
 }
 
 void MainWindow::on_pushButtonParamEdit_clicked()
 {
-    if (!listNotEmpty(int(m_list.MeshParamSets.size()), tr("No mesh parameter in list!")))
+    if (!listNotEmpty(int(m_doc->list().MeshParamSets.size()), tr("No mesh parameter in list!")))
         return;
-    const int index = std::max(currentRecord(ui->comboBoxParamList, m_list.MeshParamSets.size()), 0);
-    CInputAndSwitchDialog dialog(this, tr("Update Mesh Parameter Set"), tr("Mesh name:"), m_list.meshName(index));
+    const int index = std::max(currentRecord(ui->comboBoxParamList, m_doc->list().MeshParamSets.size()), 0);
+    CInputAndSwitchDialog dialog(this, tr("Update Mesh Parameter Set"), tr("Mesh name:"), m_doc->list().meshName(index));
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString name;
     bool fromPanel = false;
     dialog.inputResult(name, fromPanel);
     if (!fromPanel) {
-        m_list.renameMesh(index, name);
+        m_doc->renameMesh(index, name);
         ui->comboBoxParamList->setItemText(index, name);
         return;
     }
@@ -275,11 +279,11 @@ void MainWindow::deleteMeshes(bool all)
 {
     const DeleteTexts texts{tr("No mesh parameter in list!"), tr("Delete Mesh"), tr("Delete All Meshes"),
                             tr("Deleted mesh parameter set %1."), tr("Deleted all mesh parameter sets.")};
-    const int last = deleteEntries(ui->comboBoxParamList, m_list.MeshParamSets.size(), all, texts, [this](int i) {
-        m_list.MeshParamSets.erase(m_list.MeshParamSets.begin() + i);
+    const int last = deleteEntries(ui->comboBoxParamList, m_doc->list().MeshParamSets.size(), all, texts, [this](int i) {
+        m_doc->removeMeshes(i);
     });
     if (last >= 0)
-        setListSaved(m_list.MeshParamSets.empty());
+        setListSaved(m_doc->list().MeshParamSets.empty());
 }
 
 // ---- vertex parameter sets --------------------------------------------------------------
@@ -398,8 +402,8 @@ void MainWindow::on_pushButtonUVSetAdd_clicked()
 {
     if (!texcoordsEnabled())
         return;
-    const bool sourceMissing = m_list.IsMultiSource ? m_list.sourceFile(SourceKind::VertexTexcoord).isEmpty()
-                                                    : m_list.SharedSource.isEmpty();
+    const bool sourceMissing = m_doc->list().IsMultiSource ? m_doc->list().sourceFile(SourceKind::VertexTexcoord).isEmpty()
+                                                    : m_doc->list().SharedSource.isEmpty();
     if (sourceMissing) {
         prompter().information(this, tr("Error"), tr("Texcoord source is missing!"));
         return;
@@ -478,10 +482,10 @@ void MainWindow::deleteMaterials(bool all)
 {
     const DeleteTexts texts{tr("No material in list!"), tr("Delete Material"), tr("Delete All Materials"),
                             tr("Deleted material %1."), tr("Deleted all materials.")};
-    const int last = deleteEntries(ui->comboBoxMaterialList, m_list.Materials.size(), all, texts, [this](int i) {
-        m_list.Materials.erase(m_list.Materials.begin() + i);
+    const int last = deleteEntries(ui->comboBoxMaterialList, m_doc->list().Materials.size(), all, texts, [this](int i) {
+        m_doc->editList([i](ParameterList &list) { list.Materials.erase(list.Materials.begin() + i); });
     });
     syncMaterialNames();
     if (last >= 0)
-        setListSaved(m_list.MeshParamSets.empty());
+        setListSaved(m_doc->list().MeshParamSets.empty());
 }

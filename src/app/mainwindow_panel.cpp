@@ -2,7 +2,8 @@
 // loading records into them, and the panel resets.
 #include "app/mainwindow.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
+#include "app/panel_binder.h"
 #include "dialogs/dlg_material_groups.h"
 #include "ui_mainwindow.h"
 
@@ -51,101 +52,16 @@ void setStride(QSpinBox *box, int value)
     box->setValue(value);
 }
 
-PanelRow readRow(const RowWidgets &row)
-{
-    return PanelRow{row.check->isChecked(), row.check->isEnabled(), row.address->value(), row.stride->value(),
-                    row.type->currentText()};
-}
-
 }  // namespace
 
 // ---- reading the panel ---------------------------------------------------------
 
 PanelWidgetState MainWindow::panelState() const
 {
-    PanelWidgetState s;
-    s.vertexCount = ui->spinBoxVertexCount->value();
-    s.isRelative = ui->radioButtonRelativeAddress->isChecked();
-    s.relativeAddress = ui->spinBoxRelativeAddress->value();
-    s.sameStride = ui->checkBoxSameStride->isChecked();
-    s.sameStrideValue = ui->spinBoxSameStride->value();
-    s.sameType = ui->checkBoxSameType->isChecked();
-    s.sameTypeText = ui->comboBoxSameType->currentText();
-    s.boundingBox = ui->groupBoxBoundingBox->isChecked();
-    s.boundingBoxAddress = ui->spinBoxBoundingBox->value();
-    s.position = readRow({ui->checkBoxPositions, ui->spinBoxPositionAddress, ui->spinBoxPositionStride,
-                          ui->comboBoxPositionType});
-    s.position.checked = true;  // positions are always in use
-    s.position.enabled = true;
-    s.normal = readRow({ui->checkBoxNormals, ui->spinBoxNormalAddress, ui->spinBoxNormalStride, ui->comboBoxNormalType});
-    s.texcoord = readRow({ui->checkBoxTexcoords, ui->spinBoxTexcoordAddress, ui->spinBoxTexcoordStride,
-                          ui->comboBoxTexcoordType});
-    s.tangent = readRow({ui->checkBoxTangents, ui->spinBoxTangentAddress, ui->spinBoxTangentStride,
-                         ui->comboBoxTangentType});
-    s.binormal = readRow({ui->checkBoxBinormals, ui->spinBoxBinormalAddress, ui->spinBoxBinormalStride,
-                          ui->comboBoxBinormalType});
-    s.color = readRow({ui->checkBoxColors, ui->spinBoxColorAddress, ui->spinBoxColorStride, ui->comboBoxColorType});
-    s.unitFactor = qMax(ui->comboBoxUnitFactor->currentIndex(), 0);
-
-    s.skinning = ui->groupBoxSkinningInfo->isChecked();
-    s.perVertexBoneCount = ui->spinBoxPerVertexBoneCount->value();
-    s.implicitWeight = ui->checkBoxImplicitWeight->isChecked();
-    s.blendRelativeEnabled = ui->checkBoxIsBlendInfoAddressRelative->isEnabled();
-    s.blendRelative = ui->checkBoxIsBlendInfoAddressRelative->isChecked();
-    s.blendWeight = PanelRow{true, true, ui->spinBoxBlendWeightAddress->value(), ui->spinBoxBlendWeightStride->value(),
-                             ui->comboBoxBlendWeightType->currentText()};
-    s.blendIndex = PanelRow{true, true, ui->spinBoxBlendIndexAddress->value(), ui->spinBoxBlendIndexStride->value(),
-                            ui->comboBoxBlendIndexType->currentText()};
-    s.boneIndexMapping = ui->groupBoxMappingBoneIndices->isChecked();
-    s.userDefinedIndices = ui->checkBoxUseUserDefinedIndices->isChecked();
-    s.mappingText = ui->lineEditMappingBoneIndices->text();
-    s.mappingCount = ui->spinBoxMappingBoneIndexCount->value();
-    s.mappingAddress = ui->spinBoxMappingBoneIndexAddress->value();
-    s.mappingType = ui->comboBoxMappingBoneIndexType->currentText();
-
-    s.inverseTBN = ui->checkBoxInverseTBN->isChecked();
-    s.colorAlpha = ui->checkBoxColorAlpha->isChecked();
-    s.inverseColorStorage = ui->checkBoxInverseColorStorage->isChecked();
-    s.flipUV = ui->checkBoxFlipUV->isChecked();
-    s.invertAxis = ui->radioButtonInvertX->isChecked()   ? InvertAxis::X
-                   : ui->radioButtonInvertY->isChecked() ? InvertAxis::Y
-                   : ui->radioButtonInvertZ->isChecked() ? InvertAxis::Z
-                                                         : InvertAxis::None;
-    s.translation = {ui->doubleSpinBoxTranslationX->value(), ui->doubleSpinBoxTranslationY->value(),
-                     ui->doubleSpinBoxTranslationZ->value()};
-    s.rotation = {ui->doubleSpinBoxRotationX->value(), ui->doubleSpinBoxRotationY->value(),
-                  ui->doubleSpinBoxRotationZ->value()};
-    s.scaling = {ui->doubleSpinBoxScalingX->value(), ui->doubleSpinBoxScalingY->value(),
-                 ui->doubleSpinBoxScalingZ->value()};
-    s.bigEndian = ui->radioButtonEndianBig->isChecked();
-
-    s.vertexIndexCount = ui->spinBoxVertexIndexCount->value();
-    s.vertexIndexAddress = ui->spinBoxVertexIndexAddress->value();
-    s.implicitStorageEnabled = ui->checkBoxImplicitStorage->isEnabled();
-    s.implicitStorage = ui->checkBoxImplicitStorage->isChecked();
-    s.excessBytesEnabled = ui->groupBoxExcessBytes->isEnabled();
-    s.excessBytes = ui->groupBoxExcessBytes->isChecked();
-    s.excess = {ui->spinBoxExcessBytes1->value(), ui->spinBoxExcessBytes2->value(), ui->spinBoxExcessBytes3->value()};
-    s.indexType = ui->comboBoxVertexIndexDataType->currentText();
-    s.encoding = ui->comboBoxVertexIndexEncoding->currentText();
-    s.restartFlag = ui->checkBoxRestartFlag->isChecked();
-    s.zeroCalibration = ui->checkBoxZeroCalibration->isChecked();
-    s.zeroAccumulation = ui->checkBoxZeroAccumulation->isChecked();
-    s.materialGroups = ui->groupBoxMaterialGroups->isChecked();
-    s.materialGroupTypeEnabled = ui->comboBoxMaterialGroupInfoType->isEnabled();
-    s.materialGroupTypeCount = ui->comboBoxMaterialGroupInfoType->count();
-    s.materialGroupTypeCurrent = ui->comboBoxMaterialGroupInfoType->currentIndex();
-    if (m_materialGroupsDialog) {
-        MaterialGroupDescription &d = s.materialGroupDescription;
-        d.kind = m_materialGroupsDialog->materialGroupKind();
-        if (d.kind == DlgMaterialGroups::kByRanges)
-            m_materialGroupsDialog->rangeGroups(d.rangeEnds, d.materialIds);
-        else if (d.kind == DlgMaterialGroups::kByIndex)
-            d.indexRecord = m_materialGroupsDialog->indexGroup().value_or(IndexStreamRecord{0, 0, IndexType::INT32});
-    }
-
-    s.currentUVChannel = ui->comboBoxUVSets->currentIndex();
-    return s;
+    // The binder keeps the draft equal to the widgets; the enabling rules
+    // change widgets without a signal, so the draft is read once more.
+    m_binder->sync();
+    return m_doc->draft().fields;
 }
 
 VertexParamSet MainWindow::composeVertexSetFromPanel(const ComposeOptions &options) const
@@ -171,7 +87,8 @@ std::optional<MeshParamSet> MainWindow::composeMeshFromPanel(const ComposeOption
 
 OneMeshList MainWindow::composeOneMeshListFromPanel(const ComposeOptions &options)
 {
-    OneMeshList result = composeOneMeshList(panelState(), m_panelSets, m_list, options);
+    m_binder->sync();
+    OneMeshList result = m_doc->compose(options);
     if (!result.meshComposed)
         prompter().warning(this, tr("Error"), tr("Invalid Material Group Parameters!"));
     return result;
@@ -648,14 +565,14 @@ void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &set)
 
 void MainWindow::loadMeshIntoPanel(int meshIndex)
 {
-    if (meshIndex < 0 || meshIndex >= int(m_list.MeshParamSets.size()))
+    if (meshIndex < 0 || meshIndex >= int(m_doc->list().MeshParamSets.size()))
         return;
     // A copy: loading touches nothing in the list, but keeps the record stable
     // while the widgets' signals run.
-    const MeshParamSet mesh = m_list.MeshParamSets[size_t(meshIndex)];
+    const MeshParamSet mesh = m_doc->list().MeshParamSets[size_t(meshIndex)];
     const bool keepSets = mesh.VertexParamSets.size() > 1 || mesh.PolygonParamSets.size() > 1;
 
-    setEndianness(m_list.IsBigEndian);
+    setEndianness(m_doc->list().IsBigEndian);
 
     // polygon part
     m_panelSets.polygonSets.clear();

@@ -1,21 +1,16 @@
 #include "common/ordered_chunks.h"
 
+#include "common/worker_pool.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace ordered {
 
-unsigned effectiveThreads(unsigned threads)
-{
-    if (threads == 0)
-        threads = std::thread::hardware_concurrency();
-    return std::max(threads, 1u);
-}
+unsigned effectiveThreads(unsigned threads) { return workers::effectiveThreads(threads, ~0u); }
 
 namespace {
 
@@ -38,6 +33,7 @@ struct Shared {
     std::vector<Slot> slots;
     std::size_t next = 0;      // the next chunk a worker takes
     std::size_t consumed = 0;  // chunks handed over so far
+    bool stopped = false;      // the work ended (done, or a chunk or the consumer failed)
 
     // A chunk may be taken: there is one left and its slot is free.
     bool canTake() const { return next < chunkCount && next < consumed + slots.size(); }
@@ -63,12 +59,39 @@ struct Shared {
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            workAvailable.wait(lock, [this] { return next >= chunkCount || canTake(); });
-            if (next >= chunkCount)
+            workAvailable.wait(lock, [this] { return stopped || canTake(); });
+            if (stopped)
                 return;
-            produceNext(lock);
+            try {
+                produceNext(lock);
+            } catch (...) {
+                // The chunk will never be ready: wake the consuming thread,
+                // which ends the work and throws this again.
+                if (!lock.owns_lock())
+                    lock.lock();
+                stopped = true;
+                chunkReady.notify_all();
+                workAvailable.notify_all();
+                throw;
+            }
         }
     }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopped = true;
+        }
+        workAvailable.notify_all();
+    }
+};
+
+// Stops the workers however the consuming thread leaves (done, or an
+// exception from its own chunk or from `consume`), before they are joined.
+struct StopOnExit {
+    Shared &shared;
+    ~StopOnExit() { shared.stop(); }
 };
 
 }  // namespace
@@ -78,8 +101,8 @@ void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned thr
 {
     if (chunkCount == 0)
         return;
-    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(effectiveThreads(threads), chunkCount));
-    if (workers <= 1) {
+    const unsigned producers = static_cast<unsigned>(std::min<std::size_t>(effectiveThreads(threads), chunkCount));
+    if (producers <= 1) {
         std::unique_ptr<char[]> buffer(new char[chunkBytes]);
         for (std::size_t c = 0; c < chunkCount; ++c) {
             const char *end = produce(c, buffer.get());
@@ -92,34 +115,35 @@ void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned thr
     shared.chunkCount = chunkCount;
     shared.chunkBytes = chunkBytes;
     shared.produce = &produce;
-    shared.slots.resize(std::min<std::size_t>(workers + 2, chunkCount));
+    shared.slots.resize(std::min<std::size_t>(producers + 2, chunkCount));
     for (Slot &slot : shared.slots)
         slot.buffer.reset(new char[chunkBytes]);
 
-    // The calling thread is one of the producers: `workers - 1` more.
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (unsigned w = 1; w < workers; ++w) {
-        try {
-            pool.emplace_back([&shared] { shared.work(); });
-        } catch (const std::system_error &) {
-            break;  // run with the workers there are
-        }
-    }
+    // The calling thread is one of the producers: `producers - 1` more, or as
+    // many as the system starts.
+    workers::ThreadGroup pool;
+    StopOnExit stopOnExit{shared};
+    for (unsigned w = 1; w < producers; ++w)
+        if (!pool.start([&shared] { shared.work(); }))
+            break;
 
     for (std::size_t c = 0; c < chunkCount; ++c) {
         Slot &slot = shared.slots[c % shared.slots.size()];
+        bool ready = false;
         {
             // Until chunk c is there, produce what may be produced (chunk c
-            // itself when no worker has taken it yet), else wait.
+            // itself when no worker has taken it yet), else wait; a worker
+            // that failed stops the work, and its exception is thrown below.
             std::unique_lock<std::mutex> lock(shared.mutex);
-            while (!(slot.ready && slot.chunk == c)) {
+            while (!(ready = slot.ready && slot.chunk == c) && !shared.stopped) {
                 if (shared.canTake())
                     shared.produceNext(lock);
                 else
                     shared.chunkReady.wait(lock);
             }
         }
+        if (!ready)
+            break;
         consume(std::string_view(slot.buffer.get(), slot.size));
         {
             std::lock_guard<std::mutex> lock(shared.mutex);
@@ -128,15 +152,8 @@ void produceInOrder(std::size_t chunkCount, std::size_t chunkBytes, unsigned thr
         }
         shared.workAvailable.notify_one();  // one slot came free
     }
-    if (pool.empty())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        shared.next = chunkCount;
-    }
-    shared.workAvailable.notify_all();
-    for (std::thread &t : pool)
-        t.join();
+    shared.stop();
+    pool.wait();
 }
 
 }  // namespace ordered

@@ -1,6 +1,6 @@
 #include "dialogs/dlg_bone_nodes.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "ui_dlg_bone_nodes.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "dialogs/dlg_material.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "ui_dlg_material.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "dialogs/dlg_material_groups.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "dialogs/dlg_polygon_ranges.h"
 #include "ui_dlg_material_groups.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/dlg_multi_sources.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "ui_dlg_multi_sources.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "dialogs/dlg_polygon_ranges.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "ui_dlg_polygon_ranges.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "dialogs/input_and_switch_dialog.h"
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "ui_input_and_switch_dialog.h"
 
 CInputAndSwitchDialog::CInputAndSwitchDialog(QWidget *parent, const QString &windowTitle,

@@ -1,47 +1,114 @@
 #include "fbx/fbx_deflate.h"
 
+#include "common/ordered_chunks.h"
+
 #include <zlib.h>
+#ifdef QUARRION_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#endif
 
 #include <algorithm>
-#include <thread>
+#include <atomic>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace CompactFbxBuilder {
 
 namespace {
 
-struct Block {
-    std::vector<unsigned char> Bytes;
-    uLong Adler = 1;
-    bool Ok = false;
-};
+std::atomic<DeflateEngine> g_engine{DeflateEngine::Fast};
 
-void deflateBlock(const unsigned char *data, std::size_t size, int level, bool last, Block *block)
+// The most a block of `size` bytes may take: zlib's bound with the flush's
+// empty stored block, which also covers igzip (the input plus the headers
+// of stored blocks).
+std::size_t blockBound(std::size_t size) { return size + size / 1000 + (size >> 12) + 1024; }
+
+// Raw deflate of one block into `out` (blockBound(size) bytes); its end, or
+// null when zlib fails.
+unsigned char *deflateZlib(const unsigned char *data, std::size_t size, int level, bool last, unsigned char *out)
 {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    // Room for the worst case plus the sync flush's empty stored block.
-    block->Bytes.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
+        return nullptr;
     z.next_in = const_cast<Bytef *>(data);
     z.avail_in = static_cast<uInt>(size);
-    z.next_out = block->Bytes.data();
-    z.avail_out = static_cast<uInt>(block->Bytes.size());
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(blockBound(size));
     const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    block->Ok = last ? status == Z_STREAM_END : (status == Z_OK && z.avail_in == 0 && z.avail_out > 0);
-    block->Bytes.resize(z.total_out);
+    const bool ok = last ? status == Z_STREAM_END : (status == Z_OK && z.avail_in == 0 && z.avail_out > 0);
+    const uLong written = z.total_out;
     deflateEnd(&z);
-    block->Adler = adler32(1L, data, static_cast<uInt>(size));
+    return ok ? out + written : nullptr;
+}
+
+#ifdef QUARRION_HAVE_ISAL
+unsigned char *deflateIsal(const unsigned char *data, std::size_t size, int level, bool last, unsigned char *out)
+{
+    const int isalLevel = level <= 1 ? 1 : level <= 5 ? 2 : 3;
+    const std::size_t levelBytes = isalLevel == 1   ? ISAL_DEF_LVL1_DEFAULT
+                                   : isalLevel == 2 ? ISAL_DEF_LVL2_DEFAULT
+                                                    : ISAL_DEF_LVL3_DEFAULT;
+    // The match tables, kept by each thread for its next block.
+    thread_local std::vector<unsigned char> levelBuffer;
+    if (levelBuffer.size() < levelBytes)
+        levelBuffer.resize(levelBytes);
+
+    isal_zstream stream;
+    isal_deflate_stateless_init(&stream);
+    stream.level = static_cast<std::uint32_t>(isalLevel);
+    stream.level_buf = levelBuffer.data();
+    stream.level_buf_size = static_cast<std::uint32_t>(levelBytes);
+    stream.next_in = const_cast<std::uint8_t *>(data);
+    stream.avail_in = static_cast<std::uint32_t>(size);
+    stream.next_out = out;
+    stream.avail_out = static_cast<std::uint32_t>(blockBound(size));
+    // Not the last: a full flush ends the block on a byte boundary with the
+    // stream left open, so the next block's bytes follow it directly.
+    stream.end_of_stream = last ? 1 : 0;
+    stream.flush = last ? NO_FLUSH : FULL_FLUSH;
+    if (isal_deflate_stateless(&stream) != COMP_OK || stream.avail_in != 0)
+        return nullptr;
+    return out + stream.total_out;
+}
+#endif
+
+unsigned char *deflateBlock(const unsigned char *data, std::size_t size, int level, bool last, unsigned char *out)
+{
+#ifdef QUARRION_HAVE_ISAL
+    if (g_engine.load(std::memory_order_relaxed) == DeflateEngine::Fast)
+        if (unsigned char *end = deflateIsal(data, size, level, last, out))
+            return end;
+#endif
+    return deflateZlib(data, size, level, last, out);
+}
+
+std::uint32_t adlerOf(const unsigned char *data, std::size_t size)
+{
+#ifdef QUARRION_HAVE_ISAL
+    return isal_adler32(1, data, size);
+#else
+    return static_cast<std::uint32_t>(adler32_z(1L, data, size));
+#endif
 }
 
 }  // namespace
+
+void setDeflateEngine(DeflateEngine engine) { g_engine.store(engine, std::memory_order_relaxed); }
+
+bool hasFastDeflate()
+{
+#ifdef QUARRION_HAVE_ISAL
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsigned threads,
                    const std::function<void(const unsigned char *, std::size_t)> &out)
 {
     level = std::clamp(level, 1, 9);
-    if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t blocks = std::max<std::size_t>(1, (size + kDeflateBlock - 1) / kDeflateBlock);
 
     // CMF: deflate with a 32 KiB window; FLG: no dictionary, level hint, check bits.
@@ -52,37 +119,40 @@ bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsig
     const unsigned char header[2] = {static_cast<unsigned char>(cmf), static_cast<unsigned char>(flg)};
     out(header, 2);
 
+    // Each block's checksum, written by the thread that deflates it and read
+    // when the block is handed on (the pipeline orders the two).
+    std::vector<std::uint32_t> adlers(blocks, 1);
+    std::atomic<bool> failed{false};
+    const auto blockLength = [&](std::size_t b) {
+        return std::min(kDeflateBlock, size - std::min(size, b * kDeflateBlock));
+    };
+    const auto produce = [&](std::size_t b, char *buffer) -> char * {
+        if (failed.load(std::memory_order_relaxed))
+            return buffer;
+        const unsigned char *input = data + std::min(size, b * kDeflateBlock);
+        const std::size_t length = blockLength(b);
+        auto *begin = reinterpret_cast<unsigned char *>(buffer);
+        unsigned char *end = deflateBlock(input, length, level, b + 1 == blocks, begin);
+        if (!end) {
+            failed.store(true, std::memory_order_relaxed);
+            return buffer;
+        }
+        adlers[b] = adlerOf(input, length);
+        return reinterpret_cast<char *>(end);
+    };
     uLong adler = 1;
-    std::vector<Block> batch(threads);
-    for (std::size_t first = 0; first < blocks; first += threads) {
-        const std::size_t count = std::min<std::size_t>(threads, blocks - first);
-        auto run = [&](std::size_t k) {
-            const std::size_t b = first + k;
-            const std::size_t offset = b * kDeflateBlock;
-            const std::size_t length = std::min(kDeflateBlock, size - std::min(size, offset));
-            batch[k] = Block();
-            deflateBlock(data + std::min(size, offset), length, level, b + 1 == blocks, &batch[k]);
-        };
-        if (count == 1) {
-            run(0);
-        } else {
-            std::vector<std::thread> workers;
-            workers.reserve(count);
-            for (std::size_t k = 0; k < count; ++k)
-                workers.emplace_back(run, k);
-            for (std::thread &worker : workers)
-                worker.join();
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            if (!batch[k].Ok)
-                return false;
-            const std::size_t b = first + k;
-            const std::size_t length = std::min(kDeflateBlock, size - std::min(size, b * kDeflateBlock));
-            adler = adler32_combine(adler, batch[k].Adler, static_cast<z_off_t>(length));
-            out(batch[k].Bytes.data(), batch[k].Bytes.size());
-            std::vector<unsigned char>().swap(batch[k].Bytes);
-        }
-    }
+    std::size_t next = 0;
+    const auto consume = [&](std::string_view bytes) {
+        const std::size_t b = next++;
+        if (failed.load(std::memory_order_relaxed))
+            return;
+        adler = adler32_combine(adler, adlers[b], static_cast<z_off_t>(blockLength(b)));
+        out(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+    };
+    ordered::produceInOrder(blocks, blockBound(std::min(size, kDeflateBlock)), threads, produce, consume);
+    if (failed.load())
+        return false;
+
     const unsigned char trailer[4] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
                                       static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
     out(trailer, 4);

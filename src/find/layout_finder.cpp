@@ -1,6 +1,7 @@
 #include "find/layout_finder.h"
 
 #include "common/number_format.h"
+#include "common/worker_pool.h"
 #include "find/find_internal.h"
 
 #include <QCoreApplication>
@@ -17,21 +18,7 @@ namespace detail {
 
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job)
 {
-    if (count == 0)
-        return;
-    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(1, threads)));
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            job(i);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (std::size_t i = 1; i < workers; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+    workers::parallelFor(static_cast<unsigned>(std::max(1, threads)), count, job);
 }
 
 }  // namespace detail

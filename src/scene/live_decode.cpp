@@ -117,6 +117,7 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     }
     if (stop())
         return result;
+    checked.value().setListFolder(options.listFolder);
 
     // The mesh, through the scene decoder.
     PreviewSceneSink sink;

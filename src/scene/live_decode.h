@@ -63,6 +63,7 @@ public:
 struct LiveDecodeOptions {
     double unitDivisor = 4096.0;
     CheckOptions check;  // the hide flags of the message
+    QString listFolder;  // relative texture names are resolved against it
 };
 
 struct LiveDecodeResult {

@@ -1,7 +1,7 @@
 #include "tools/dlg_data_reorganizer.h"
 
 #include "app/long_work.h"
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 #include "ui_dlg_data_reorganizer.h"
 
 #include <QDir>

@@ -88,12 +88,16 @@ void CHexView::setSpans(std::vector<AttributeSpans> spans)
 {
     m_spans = std::move(spans);
     viewport()->update();
+    emit spansChanged();
 }
 
 void CHexView::setCurrentKind(SpanKind kind)
 {
+    const bool changed = kind != m_currentKind;
     m_currentKind = kind;
     viewport()->update();
+    if (changed)
+        emit spansChanged();
 }
 
 int CHexView::visibleRows() const { return std::max(1, viewport()->height() / m_lineHeight); }

@@ -80,6 +80,9 @@ public:
 
 signals:
     void cursorMoved(qint64 offset);
+    // New spans, or another current kind: what the legend and the value at
+    // the cursor show has changed.
+    void spansChanged();
     // length 0: the selection ended.
     void selectionChanged(qint64 start, qint64 length);
     // The context menu: make `offset` the address of `kind`.

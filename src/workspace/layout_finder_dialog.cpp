@@ -19,6 +19,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -352,10 +354,22 @@ void DlgLayoutFinder::startScan()
     m_progress->setValue(0);
     setStatus(tr("Scanning..."));
     const QString source = m_source;
-    m_worker = std::thread([this, source, options] {
-        m_pending = find::findLayout(source, options);
+    const auto scan = [this, source, options] {
+        // A scan that runs out of memory ends with a message; the dialog and
+        // the window's list stay.
+        try {
+            m_pending = find::findLayout(source, options);
+        } catch (const std::bad_alloc &) {
+            m_pending = find::FindResult();
+            m_pending.error = tr("Not enough memory for this operation.");
+        }
         m_done = true;
-    });
+    };
+    try {
+        m_worker = std::thread(scan);
+    } catch (const std::system_error &) {
+        scan();  // no thread to be had: scan here, the window waits
+    }
     selectionChanged();
     m_timer->start();
 }
@@ -382,7 +396,8 @@ void DlgLayoutFinder::poll()
     if (!m_done)
         return;
     m_timer->stop();
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
     m_result = std::move(m_pending);
     m_pending = find::FindResult();
     showResult();

@@ -2,11 +2,12 @@
 // whole file, the hex view's selection or a typed byte range) off the GUI
 // thread, lists the mesh suggestions, vertex streams and index streams with
 // their scores, and for the selected position stream the other attributes
-// inside its stride. Apply (or a double-click) fills the panel with what the
-// user chose and the live preview frames it; the dialog stays open so that
+// inside its stride. Apply (or a double-click) hands the user's choice to the
+// applier (the window's: the document takes it and the preview frames it); the dialog stays open so that
 // the next suggestion can be tried.
 #pragma once
 
+#include "document/layout_choice.h"
 #include "find/layout_finder.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-class MainWindow;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,15 +49,7 @@ public:
     const find::FindResult &result() const { return m_result; }
     QString statusText() const;
 
-    struct Choice {
-        std::optional<find::VertexStream> vertices;
-        std::optional<find::IndexStream> indices;
-        // The attributes checked in the attribute list: at most one per role.
-        std::vector<find::AttributeSuggestion> attributes;
-        // Switch off the panel's attribute rows that were not chosen
-        // (normals, texcoords, tangents, binormals, colours, skinning).
-        bool switchOffOthers = true;
-    };
+    using Choice = LayoutChoice;
     // The selected row of the current list: a mesh suggestion gives both
     // streams, a vertex or an index stream only its own part.
     std::optional<Choice> chosen() const;
@@ -125,16 +117,3 @@ private:
     std::vector<find::AttributeSuggestion> m_attributes;
     QString m_attributeError;
 };
-
-// Fills the panel of `window` (found by its widgets' object names) with the
-// choice: for a vertex stream the vertex count and the position record
-// (absolute address, stride, type), for each chosen attribute its row; for an
-// index stream the polygon vertex index count, address, index type,
-// encoding, excess bytes and restart flag; and the byte order. Nothing is
-// changed when a value does not fit its field (false with the reason). The
-// workspace's preview frames the mesh of the next decode, started at once.
-bool applyLayoutToPanel(QWidget *window, const DlgLayoutFinder::Choice &choice, bool bigEndian,
-                        QString *error = nullptr);
-
-// Adds Tools > Find Layout to the main window.
-void installLayoutFinder(MainWindow &window);

@@ -1,10 +1,13 @@
 #include "workspace/preview_model.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMatrix4x4>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -40,6 +43,8 @@ QString loadTexture(const QString &path, QImage &image)
 {
     if (path.isEmpty())
         return QCoreApplication::translate("CPreviewWidget", "no diffuse texture");
+    if (!QFileInfo(path).isFile())
+        return QCoreApplication::translate("CPreviewWidget", "%1 cannot be found").arg(QDir::toNativeSeparators(path));
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (reader.format().isEmpty())
@@ -58,6 +63,61 @@ QString loadTexture(const QString &path, QImage &image)
 }
 
 QVector4D color(const float *c) { return QVector4D(c[0], c[1], c[2], c[3]); }
+
+// The box the camera frames: every finite position and joint, except the
+// few far outliers a wrong guess of the layout produces (a float read from
+// the middle of an index table, 1e30 beside values of 1). The window per axis
+// is the range of the middle 98 % of a sample, widened by that range on both
+// sides; points outside it (and any coordinate beyond 1e18) are left out of
+// the frame, not out of the drawing.
+viewer::Bounds framingExtent(const viewer::ViewerScene &scene)
+{
+    constexpr float kAbsurd = 1e18f;
+    const auto usable = [](const QVector3D &p) {
+        return finite(p) && std::abs(p.x()) < kAbsurd && std::abs(p.y()) < kAbsurd && std::abs(p.z()) < kAbsurd;
+    };
+    std::size_t total = 0;
+    for (const viewer::MeshDraw &draw : scene.Meshes)
+        total += draw.Positions.size();
+    constexpr std::size_t kSample = 4096;
+    const std::size_t step = std::max<std::size_t>(1, total / kSample);
+    std::array<std::vector<float>, 3> axes;
+    std::size_t at = 0;
+    for (const viewer::MeshDraw &draw : scene.Meshes)
+        for (const QVector3D &p : draw.Positions)
+            if (at++ % step == 0 && usable(p))
+                for (int a = 0; a < 3; ++a)
+                    axes[std::size_t(a)].push_back(p[a]);
+    std::array<float, 3> low{-kAbsurd, -kAbsurd, -kAbsurd}, high{kAbsurd, kAbsurd, kAbsurd};
+    if (axes[0].size() >= 50) {
+        for (std::size_t a = 0; a < 3; ++a) {
+            std::vector<float> &v = axes[a];
+            const std::size_t cut = v.size() / 100;
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(cut), v.end());
+            const float lo = v[cut];
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() - 1 - cut), v.end());
+            const float hi = v[v.size() - 1 - cut];
+            const float spread = std::max(hi - lo, std::max(std::abs(lo), std::abs(hi)) * 1e-3f);
+            low[a] = lo - spread;
+            high[a] = hi + spread;
+        }
+    }
+    const auto inside = [&](const QVector3D &p) {
+        for (int a = 0; a < 3; ++a)
+            if (p[a] < low[std::size_t(a)] || p[a] > high[std::size_t(a)])
+                return false;
+        return true;
+    };
+    viewer::Bounds extent;
+    for (const viewer::MeshDraw &draw : scene.Meshes)
+        for (const QVector3D &p : draw.Positions)
+            if (usable(p) && inside(p))
+                extent.include(p);
+    for (const viewer::Joint &joint : scene.Joints)
+        if (usable(joint.Position))
+            extent.include(joint.Position);
+    return extent;
+}
 
 struct Counts {
     qint64 triangles = 0;
@@ -242,16 +302,8 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
                 used[v] = 1;
             }
         }
-        if (toggles.Highlight >= 0 && static_cast<std::size_t>(toggles.Highlight) < n) {
-            viewer::MeshDraw highlight;
-            highlight.DiffuseColor = color(previewcolors::kHighlight);
-            highlight.Positions.push_back(draw.Positions[static_cast<std::size_t>(toggles.Highlight)]);
-            highlight.Points.push_back(0);
-            scene.Meshes.push_back(std::move(draw));
-            scene.Meshes.push_back(std::move(highlight));
-        } else {
-            scene.Meshes.push_back(std::move(draw));
-        }
+        model->PanelMesh = static_cast<int>(scene.Meshes.size());
+        scene.Meshes.push_back(std::move(draw));
         for (viewer::MeshDraw *marks : {&outMarks, &degenerateMarks})
             if (!marks->Points.empty())
                 scene.Meshes.push_back(std::move(*marks));
@@ -284,13 +336,7 @@ std::shared_ptr<PreviewModel> buildPreviewModel(const Scene::Mesh &mesh, bool de
         }
     }
 
-    for (const viewer::MeshDraw &draw : scene.Meshes)
-        for (const QVector3D &p : draw.Positions)
-            if (finite(p))
-                scene.Extent.include(p);
-    for (const viewer::Joint &joint : scene.Joints)
-        if (finite(joint.Position))
-            scene.Extent.include(joint.Position);
+    scene.Extent = framingExtent(scene);
 
     model->View.PointCloud = points;
     model->View.FrontGrid = layout;

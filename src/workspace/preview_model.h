@@ -31,7 +31,6 @@ struct PreviewToggles {
     bool ShowList = false;     // the stored meshes of the list, dimmed
     bool Texture = false;      // the diffuse texture of the mesh's first material
     int UVSet = 0;
-    int Highlight = -1;        // a vertex drawn in the highlight colour
 };
 
 struct PreviewModel {
@@ -40,6 +39,7 @@ struct PreviewModel {
     viewer::RenderGeometry Geometry;
     bool Wireframe = false;
     bool HasMesh = false;
+    int PanelMesh = -1;         // the panel mesh's entry in Scene.Meshes (-1: none)
     qint64 DrawnVertices = 0;   // vertices of the panel mesh drawn (as points or triangle corners)
     qint64 DrawnTriangles = 0;  // triangles of the panel mesh drawn shaded
     qint64 OutOfRange = 0;      // polygon vertex indices at or above the vertex count

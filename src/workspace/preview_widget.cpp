@@ -42,6 +42,14 @@ void CPreviewWidget::setModel(std::shared_ptr<const PreviewModel> model, bool re
     update();
 }
 
+void CPreviewWidget::setHighlight(int vertex)
+{
+    if (vertex == m_highlight)
+        return;
+    m_highlight = vertex;
+    update();
+}
+
 QString CPreviewWidget::statusText() const
 {
     if (!m_model)
@@ -97,6 +105,23 @@ void CPreviewWidget::paintGL()
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     QPainter painter(this);
+    if (m_model && m_highlight >= 0 && m_model->PanelMesh >= 0 &&
+        std::size_t(m_model->PanelMesh) < m_model->Scene.Meshes.size()) {
+        const auto &positions = m_model->Scene.Meshes[std::size_t(m_model->PanelMesh)].Positions;
+        if (std::size_t(m_highlight) < positions.size()) {
+            const QVector4D clip = m_camera.viewProjection() * QVector4D(positions[std::size_t(m_highlight)], 1.0f);
+            if (clip.w() > 0.0f) {
+                const QPointF at((clip.x() / clip.w() * 0.5 + 0.5) * width(), (0.5 - clip.y() / clip.w() * 0.5) * height());
+                const QColor mark = QColor::fromRgbF(previewcolors::kHighlight[0], previewcolors::kHighlight[1],
+                                                     previewcolors::kHighlight[2]);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(mark, 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(at, 6.0, 6.0);
+                painter.drawPoint(at);
+            }
+        }
+    }
     painter.setPen(Qt::white);
     const QString status = statusText();
     if (!status.isEmpty()) {

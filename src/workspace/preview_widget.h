@@ -29,6 +29,10 @@ public:
     const viewer::OrbitCamera &camera() const { return m_camera; }
     // The text painted in the corner ("12 vertices, 4 triangles, ...").
     QString statusText() const;
+    // The panel mesh's vertex drawn as a marker over the frame (-1: none).
+    // Nothing is decoded or uploaded again for it.
+    void setHighlight(int vertex);
+    int highlight() const { return m_highlight; }
     // Frames drawn since construction (the benchmark waits for one).
     int framesDrawn() const { return m_frames; }
 
@@ -60,4 +64,5 @@ private:
     viewer::CameraMouse m_mouse;
     QString m_glError;
     int m_frames = 0;
+    int m_highlight = -1;
 };

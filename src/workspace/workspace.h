@@ -1,20 +1,25 @@
-// The workspace: the live preview and hex view docks of the main window and
-// what feeds them.
+// The workspace: the live preview and hex view docks and what feeds them,
+// all driven by the LayoutDocument.
 //
-// Every edit of the panel (any field, check box, combo box or set list)
-// restarts a 150 ms timer; when it runs out the panel is composed into a
-// one-mesh list on the GUI thread and decoded on a worker thread
-// (decodeLive, then the preview model). A newer edit cancels an older decode:
-// each decode carries a generation number, a decode whose number is no longer
-// the newest stops between its reads and its result is dropped.
+// Every change of the draft, the list, the sources or the unit divisor
+// restarts a 150 ms timer; when it runs out the draft is composed into a
+// one-mesh list exactly as Export composes it (LayoutDocument::compose with
+// ComposeUse::WholeMesh and the same check options) and decoded on a worker
+// thread (decodeLive, then the preview model). A newer change cancels an
+// older decode: each decode carries a generation number, a decode whose
+// number is no longer the newest stops between its reads and its result is
+// dropped. The worker gets a copy of everything it reads; only the GUI
+// thread touches the document and the widgets.
 //
-// The hex view shows the source of the attribute last edited (its address
-// field) and follows that field; its context menu writes an address back
-// into the panel, relative to the vertex set's base where the panel's
-// addressing is relative. A click on a listing line moves the hex view to the
-// line's first value and highlights its vertex in the preview.
+// The hex view shows the source of the document's current attribute and
+// follows the attribute whose address changed last; its context menu writes
+// an address back into the draft, relative to the vertex set's base where
+// the panel's addressing is relative. A listing line moves the hex view to
+// the line's first value and highlights its vertex in the preview without
+// decoding anything.
 #pragma once
 
+#include "document/layout_document.h"
 #include "model/parameter_list.h"
 #include "scene/live_decode.h"
 #include "workspace/preview_model.h"
@@ -23,26 +28,24 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
 
-class MainWindow;
 class CHexDock;
 class CPreviewDock;
-class QAbstractSpinBox;
 class QCheckBox;
-class QSpinBox;
-namespace Ui {
-class MainWindow;
-}
+class QWidget;
 
 class CWorkspace : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDebounceMs = 150;
 
-    CWorkspace(MainWindow &window, Ui::MainWindow &ui);
+    // The docks are created as children of `dockParent` (the main window,
+    // which places them).
+    CWorkspace(LayoutDocument &document, QWidget *dockParent);
     ~CWorkspace() override;
 
     CPreviewDock *previewDock() const { return m_preview; }
@@ -53,19 +56,18 @@ public:
     void schedule();
     // Composes and starts a decode at once (the timer's timeout).
     void decodeNow();
-    // The next result shown resets the preview's camera to frame it (a
-    // layout the finder filled in is a new mesh, not an edit of the old one).
-    // Decodes already started do not count.
+    // The next result shown resets the preview's camera to frame it (a new
+    // mesh, not an edit of the old one). Decodes already started do not count.
     void frameNextResult();
     bool decodePending() const { return m_debounce.isActive() || m_running > 0; }
-    // Generation of the result shown last (0: none yet).
+    // Generation of the result shown last (0: none yet) and decodes started.
     quint64 shownGeneration() const { return m_shown; }
+    quint64 decodesStarted() const { return m_started; }
     const LiveDecodeResult &lastResult() const { return m_lastResult; }
+    // The one-mesh list the last decode composed.
+    const ParameterList &lastComposedList() const { return m_lastList; }
 
-    // The address field of `kind` and the absolute offset it names.
-    QSpinBox *addressField(SpanKind kind) const;
-    std::optional<qint64> absoluteAddress(SpanKind kind) const;
-    // Writes `offset` into the field of `kind` (relative to the base where
+    // Writes `offset` as the address of `kind` (relative to the base where
     // the panel's addressing is); false with a note in the hex dock when the
     // offset cannot be written there.
     bool setAddressFromOffset(SpanKind kind, qint64 offset);
@@ -75,18 +77,20 @@ public:
 
 signals:
     void resultShown();
+    // The hex view's context menu asked to scan its selection for a layout.
+    void findLayoutRequested();
 
 private:
     struct Input;
     std::shared_ptr<Input> gather();
     void takeResult(quint64 generation, const std::shared_ptr<LiveDecodeResult> &result,
                     const std::shared_ptr<PreviewModel> &model);
-    void followField(SpanKind kind);
-    void connectEdits();
+    void draftChanged(DraftParts parts);
+    void followAttribute(SpanKind kind);
     void refreshHexSource();
+    std::array<std::optional<qint64>, kSpanKindCount> addresses() const;
 
-    MainWindow &m_window;
-    Ui::MainWindow &m_ui;
+    LayoutDocument &m_doc;
     CPreviewDock *m_preview = nullptr;
     CHexDock *m_hex = nullptr;
     QCheckBox *m_listingAddresses = nullptr;
@@ -95,13 +99,12 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_generation;
     int m_running = 0;
     quint64 m_shown = 0;
+    quint64 m_started = 0;
     bool m_layoutShown = false;
     bool m_frameNext = false;
     quint64 m_frameAfter = 0;
     bool m_writingAddress = false;
+    std::array<std::optional<qint64>, kSpanKindCount> m_addresses;
     LiveDecodeResult m_lastResult;
     ParameterList m_lastList;
 };
-
-// Adds the workspace docks to the main window (called by its constructor).
-CWorkspace *installWorkspace(MainWindow &window, Ui::MainWindow &ui);

@@ -40,18 +40,19 @@ CPreviewDock::CPreviewDock(QWidget *parent) : QDockWidget(tr("Preview"), parent)
         if (exclusive)
             m_modes->addAction(a);
         connect(a, &QAction::toggled, this, [this](bool) { emit togglesChanged(); });
+        m_actions.insert(name, a);
         return a;
     };
-    add(QStringLiteral("actionPreviewPoints"), tr("Points"), false, true);
+    m_points = add(QStringLiteral("actionPreviewPoints"), tr("Points"), false, true);
     add(QStringLiteral("actionPreviewShaded"), tr("Shaded"), true, true);
-    add(QStringLiteral("actionPreviewWireframe"), tr("Wireframe"), false, true);
+    m_wireframe = add(QStringLiteral("actionPreviewWireframe"), tr("Wireframe"), false, true);
     bar->addSeparator();
-    add(QStringLiteral("actionPreviewNormals"), tr("Normals"), false, false);
-    add(QStringLiteral("actionPreviewUVLayout"), tr("UV Layout"), false, false);
-    add(QStringLiteral("actionPreviewVertexColors"), tr("Vertex Colors"), false, false);
-    add(QStringLiteral("actionPreviewBones"), tr("Bones"), false, false);
-    add(QStringLiteral("actionPreviewTexture"), tr("Texture"), false, false);
-    add(QStringLiteral("actionPreviewShowList"), tr("Show List"), false, false);
+    m_normals = add(QStringLiteral("actionPreviewNormals"), tr("Normals"), false, false);
+    m_uvLayout = add(QStringLiteral("actionPreviewUVLayout"), tr("UV Layout"), false, false);
+    m_vertexColors = add(QStringLiteral("actionPreviewVertexColors"), tr("Vertex Colors"), false, false);
+    m_bones = add(QStringLiteral("actionPreviewBones"), tr("Bones"), false, false);
+    m_texture = add(QStringLiteral("actionPreviewTexture"), tr("Texture"), false, false);
+    m_showList = add(QStringLiteral("actionPreviewShowList"), tr("Show List"), false, false);
     layout->addWidget(bar);
     m_view = new CPreviewWidget(body);
     m_view->setObjectName(QStringLiteral("openGLWidgetLivePreview"));
@@ -59,25 +60,20 @@ CPreviewDock::CPreviewDock(QWidget *parent) : QDockWidget(tr("Preview"), parent)
     setWidget(body);
 }
 
-QAction *CPreviewDock::action(const QString &objectName) const { return findChild<QAction *>(objectName); }
+QAction *CPreviewDock::action(const QString &objectName) const { return m_actions.value(objectName); }
 
 PreviewToggles CPreviewDock::toggles() const
 {
     PreviewToggles t;
-    const auto on = [this](const char *name) {
-        const QAction *a = action(QLatin1String(name));
-        return a && a->isChecked();
-    };
-    t.Mode = on("actionPreviewPoints") ? PreviewMode::Points
-             : on("actionPreviewWireframe") ? PreviewMode::Wireframe
-                                            : PreviewMode::Shaded;
-    t.Normals = on("actionPreviewNormals");
-    t.UVLayout = on("actionPreviewUVLayout");
-    t.VertexColors = on("actionPreviewVertexColors");
-    t.Bones = on("actionPreviewBones");
-    t.ShowList = on("actionPreviewShowList");
-    t.Texture = on("actionPreviewTexture");
-    t.Highlight = m_highlight;
+    t.Mode = m_points->isChecked()      ? PreviewMode::Points
+             : m_wireframe->isChecked() ? PreviewMode::Wireframe
+                                        : PreviewMode::Shaded;
+    t.Normals = m_normals->isChecked();
+    t.UVLayout = m_uvLayout->isChecked();
+    t.VertexColors = m_vertexColors->isChecked();
+    t.Bones = m_bones->isChecked();
+    t.ShowList = m_showList->isChecked();
+    t.Texture = m_texture->isChecked();
     return t;
 }
 
@@ -133,6 +129,7 @@ CHexDock::CHexDock(QWidget *parent) : QDockWidget(tr("Source Bytes"), parent)
         }
     });
     connect(m_view, &CHexView::cursorMoved, this, [this] { refreshValues(); });
+    connect(m_view, &CHexView::spansChanged, this, [this] { refreshValues(); });
     connect(m_allTypes, &QCheckBox::toggled, this, [this] { refreshValues(); });
     connect(m_view, &CHexView::selectionChanged, this, [this](qint64 start, qint64 length) {
         m_selection->setText(length > 0 ? tr("Selection: 0x%1, %2 bytes (0x%3)")

@@ -8,6 +8,7 @@
 #include "workspace/preview_widget.h"
 
 #include <QDockWidget>
+#include <QHash>
 
 class QAction;
 class QActionGroup;
@@ -22,7 +23,7 @@ public:
 
     CPreviewWidget *view() const { return m_view; }
     PreviewToggles toggles() const;
-    void setHighlight(int vertex) { m_highlight = vertex; }
+    // One of the tool bar's actions ("actionPreviewPoints", ...).
     QAction *action(const QString &objectName) const;
 
 signals:
@@ -31,7 +32,15 @@ signals:
 private:
     CPreviewWidget *m_view = nullptr;
     QActionGroup *m_modes = nullptr;
-    int m_highlight = -1;
+    QHash<QString, QAction *> m_actions;  // by object name, for the tests and the tool bar
+    QAction *m_points = nullptr;
+    QAction *m_wireframe = nullptr;
+    QAction *m_normals = nullptr;
+    QAction *m_uvLayout = nullptr;
+    QAction *m_vertexColors = nullptr;
+    QAction *m_bones = nullptr;
+    QAction *m_texture = nullptr;
+    QAction *m_showList = nullptr;
 };
 
 class CHexDock : public QDockWidget {

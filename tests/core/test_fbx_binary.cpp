@@ -445,13 +445,21 @@ void TestFbxBinary::deflatedBlocksInflateToTheInput_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("zlibOnly");
     const qint64 block = qint64(kDeflateBlock);
-    QTest::newRow("empty") << qint64(0) << 1u << 1;
-    QTest::newRow("one byte") << qint64(1) << 4u << 1;
-    QTest::newRow("just below a block") << block - 1 << 4u << 1;
-    QTest::newRow("one block") << block << 4u << 6;
-    QTest::newRow("two and a half blocks, one thread") << block * 5 / 2 << 1u << 1;
-    QTest::newRow("nine blocks over four threads") << block * 9 + 7 << 4u << 9;
+    for (const bool zlibOnly : {false, true}) {
+        const char *engine = zlibOnly ? "zlib" : "fast";
+        auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(engine))));
+        };
+        row("empty") << qint64(0) << 1u << 1 << zlibOnly;
+        row("one byte") << qint64(1) << 4u << 1 << zlibOnly;
+        row("just below a block") << block - 1 << 4u << 1 << zlibOnly;
+        row("one block") << block << 4u << 6 << zlibOnly;
+        row("two and a half blocks, one thread") << block * 5 / 2 << 1u << 1 << zlibOnly;
+        row("nine blocks over four threads") << block * 9 + 7 << 4u << 9 << zlibOnly;
+        row("forty blocks over every core, level 3") << block * 40 + 3 << 0u << 3 << zlibOnly;
+    }
 }
 
 void TestFbxBinary::deflatedBlocksInflateToTheInput()
@@ -459,6 +467,11 @@ void TestFbxBinary::deflatedBlocksInflateToTheInput()
     QFETCH(qint64, size);
     QFETCH(unsigned, threads);
     QFETCH(int, level);
+    QFETCH(bool, zlibOnly);
+    setDeflateEngine(zlibOnly ? DeflateEngine::Zlib : DeflateEngine::Fast);
+    struct Restore {
+        ~Restore() { setDeflateEngine(DeflateEngine::Fast); }
+    } restore;
     // Doubles of a smooth surface, like vertex arrays.
     QByteArray input(int(size), '\0');
     for (qint64 i = 0; i + 8 <= size; i += 8) {

@@ -362,7 +362,7 @@ void TestLayoutFinderDialog::attributesBesideThePositions()
     QVERIFY(choice);
     QCOMPARE(int(choice->attributes.size()), 1);
     QString error;
-    QVERIFY2(applyLayoutToPanel(f.window.get(), *choice, false, &error), qPrintable(error));
+    QVERIFY2(applyLayoutChoice(f.w().document(), *choice, false, &error), qPrintable(error));
     QVERIFY(f.get<QCheckBox>("checkBoxTexcoords")->isChecked());
     QCOMPARE(f.get<QSpinBox>("spinBoxTexcoordAddress")->value(), int(t.vertices + texcoordOffset));
     QCOMPARE(f.get<QSpinBox>("spinBoxTexcoordStride")->value(), stride);
@@ -372,7 +372,7 @@ void TestLayoutFinderDialog::attributesBesideThePositions()
     QCOMPARE(f.get<QSpinBox>("spinBoxNormalAddress")->value(), 4);
 
     child<QCheckBox>(&dialog, "checkBoxFindSwitchOff")->setChecked(true);
-    QVERIFY(applyLayoutToPanel(f.window.get(), *dialog.chosen(), false));
+    QVERIFY(applyLayoutChoice(f.w().document(), *dialog.chosen(), false));
     QVERIFY(f.get<QCheckBox>("checkBoxTexcoords")->isChecked());
     QVERIFY(!f.get<QCheckBox>("checkBoxNormals")->isChecked());
     QVERIFY(!f.get<QCheckBox>("checkBoxColors")->isChecked());
@@ -396,7 +396,7 @@ void TestLayoutFinderDialog::streamAloneFillsItsPart()
     QCOMPARE(table(dialog, "tableWidgetFindAttributes")->rowCount(), 0);
     const std::optional<DlgLayoutFinder::Choice> choice = dialog.chosen();
     QVERIFY(choice && choice->indices && !choice->vertices);
-    QVERIFY(applyLayoutToPanel(f.window.get(), *choice, true));
+    QVERIFY(applyLayoutChoice(f.w().document(), *choice, true));
     QCOMPARE(f.get<QSpinBox>("spinBoxVertexIndexAddress")->value(), int(choice->indices->address));
     QCOMPARE(f.get<QSpinBox>("spinBoxVertexIndexCount")->value(), int(choice->indices->indexCount));
     QCOMPARE(f.get<QComboBox>("comboBoxVertexIndexEncoding")->currentText(),
@@ -421,7 +421,7 @@ void TestLayoutFinderDialog::valueBeyondAFieldChangesNothing()
     s.indexCount = 300;
     choice.indices = s;
     QString error;
-    QVERIFY(!applyLayoutToPanel(f.window.get(), choice, true, &error));
+    QVERIFY(!applyLayoutChoice(f.w().document(), choice, true, &error));
     QCOMPARE(error, QStringLiteral("The position address 4294967296 does not fit the panel (at most 2147483647)."));
     QCOMPARE(f.get<QSpinBox>("spinBoxPositionAddress")->value(), 0x10);
     QCOMPARE(f.get<QSpinBox>("spinBoxVertexIndexCount")->value(), 0);

@@ -1,7 +1,7 @@
 // Composing records from the panel's values: vertex sets, polygon sets,
 // meshes and the one-mesh list, with their omit options; the type name
 // tables, texture name resolution and the mapping bone index parser.
-#include "app/panel_compose.h"
+#include "document/panel_compose.h"
 
 #include <QtTest>
 
@@ -147,9 +147,11 @@ void TestMainWindowCompose::texcoordsFromChannelsOrRow()
     QCOMPARE(s.TexcoordRecs, (std::vector<AttributeRecord>{{0x30, 8, 1}}));
     QCOMPARE(s.UVFactors, (std::vector<UVFactor>{UVFactor::F4k}));
 
+    // Texcoords unticked: no texture coordinates, whatever the channel list holds.
     w.texcoord.checked = false;
     QVERIFY(composeVertexSet(w, {}).TexcoordRecs.empty());
-    QCOMPARE(composeVertexSet(w, sets).TexcoordRecs.size(), size_t(3));
+    QVERIFY(composeVertexSet(w, sets).TexcoordRecs.empty());
+    QVERIFY(composeVertexSet(w, sets).UVFactors.empty());
 }
 
 void TestMainWindowCompose::skinningParts()

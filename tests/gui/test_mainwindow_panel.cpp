@@ -5,7 +5,7 @@
 
 using Button = QMessageBox::StandardButton;
 
-#include "app/panel_compose.h"
+#include "document/panel_compose.h"
 #include "widgets/right_clickable_double_spin_box.h"
 
 #include <QScrollArea>

@@ -124,41 +124,36 @@ void TestMainWindowShell::form()
     QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("dockWidgetLivePreview")));
     QVERIFY(w.findChild<QDockWidget *>(QStringLiteral("dockWidgetHexView")));
     QVERIFY(!w.isWindowModified());
-    // The window can be resized; it opens at least at its designed size
-    // unless the screen is smaller.
+    // The window can be resized; it opens within the screen's available area.
     QVERIFY(w.maximumSize().width() > 1150 && w.maximumSize().height() > 684);
-    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-    QVERIFY(w.width() >= qMin(1150, screen.width()) && w.height() >= qMin(684, screen.height()));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(w.width() <= available.width() && w.height() <= available.height());
     {
-        // The listing panel takes the room a larger window gains.
+        // The 3D preview is the central widget; the panel is a dock that
+        // scrolls only vertically; the listing shows a whole line.
         MainWindow big(f.appDir.path());
         big.show();
         QVERIFY(QTest::qWaitForWindowExposed(&big));
+        QCOMPARE(big.centralWidget()->findChild<QWidget *>(QStringLiteral("openGLWidgetLivePreview")),
+                 child<QWidget>(&big, "openGLWidgetLivePreview"));
+        auto *scroll = child<QScrollArea>(&big, "scrollAreaPanel");
+        QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY2(scroll->viewport()->width() >= scroll->widget()->minimumSizeHint().width(), qPrintable(QStringLiteral("%1 < %2 (window %3)").arg(scroll->viewport()->width()).arg(scroll->widget()->minimumSizeHint().width()).arg(big.width())));
         auto *listing = child<QPlainTextEdit>(&big, "plainTextEditDataInterpretation");
-        // A line of a normal's print fits without scrolling sideways.
+        big.resize(1800, 1000);
         QCoreApplication::processEvents();
         const int lineWidth = listing->fontMetrics().horizontalAdvance(
             QStringLiteral("1234567: -0.708661 -0.000000 -0.708661 -> 1.004402"));
         QVERIFY2(listing->viewport()->width() > lineWidth,
                  qPrintable(QStringLiteral("%1 <= %2").arg(listing->viewport()->width()).arg(lineWidth)));
-        big.resize(2400, 1400);
+        // A larger window gives its room to the preview; the panel keeps its width.
+        const QSize before = big.centralWidget()->size();
+        const int panelWidth = scroll->width();
+        big.resize(big.width() + 300, big.height() + 200);
         QCoreApplication::processEvents();
-        // The docks beside the panel keep their width; start where the
-        // panel no longer scrolls sideways.
-        auto *scroll = qobject_cast<QScrollArea *>(big.centralWidget());
-        QVERIFY(scroll);
-        const int missing = scroll->widget()->minimumSizeHint().width() - scroll->viewport()->width();
-        if (missing > 0) {
-            big.resize(2400 + missing + 50, 1400);
-            QCoreApplication::processEvents();
-        }
-        const QSize before = listing->size();
-        big.resize(big.width() + 300, big.height());
-        QCoreApplication::processEvents();
-        QCOMPARE(listing->width(), before.width() + 300);
-        big.resize(big.width(), 1600);
-        QCoreApplication::processEvents();
-        QVERIFY(listing->height() > before.height());
+        QVERIFY(big.centralWidget()->width() > before.width());
+        QVERIFY(big.centralWidget()->height() > before.height());
+        QCOMPARE(scroll->width(), panelWidth);
     }
     QCOMPARE(w.iconSize(), QSize(24, 24));
     QVERIFY(w.acceptDrops());
@@ -234,9 +229,9 @@ void TestMainWindowShell::menus()
 {
     WindowFixture f;
     const QList<QAction *> top = f.w().menuBar()->actions();
-    QCOMPARE(top.size(), 5);
-    const QStringList titles{QStringLiteral("File"), QStringLiteral("Options"), QStringLiteral("Print"),
-                             QStringLiteral("Tools"), QStringLiteral("Help")};
+    QCOMPARE(top.size(), 6);
+    const QStringList titles{QStringLiteral("File"),  QStringLiteral("Options"), QStringLiteral("Print"),
+                             QStringLiteral("View"),  QStringLiteral("Tools"),   QStringLiteral("Help")};
     const QList<QStringList> entries{
         {"actionOpen|Open (&O)|Ctrl+Shift+O", "actionMultiSources|Multi Sources (&M)|Ctrl+M",
          "actionExport|Export (&E)|Ctrl+E", "actionExportFromList|Export from List (&L)|Ctrl+Shift+E", "|",
@@ -250,11 +245,12 @@ void TestMainWindowShell::menus()
          "actionPrintTexcoords|Texcoords (&X)|Ctrl+5", "actionPrintColors|Colors (&C)|Ctrl+6",
          "actionPrintBlendWeights|Blend Weights (&W)|Ctrl+7", "actionPrintBlendIndices|Blend Indices (&I)|Ctrl+8",
          "actionPrintVertexIndices|Polygon Vertex Indices (&V)|Ctrl+9"},
+        {"|Parameters|", "|Listing|", "|Source Bytes|", "|Digest|", "|", "actionResetLayout|Reset Layout|"},
         {"actionAutoBoneGeneration|Auto Bone Generation (&G)|", "actionDataReorganizer|Data Reorganizer (&R)|",
          "actionDumpPolygonVertexIndices|Dump Polygon Vertex Indices (&D)|Ctrl+D",
          "actionFindLayout|Find Layout (&F)|"},
         {"actionAbout|About (&A)|"}};
-    for (int m = 0; m < 5; ++m) {
+    for (int m = 0; m < 6; ++m) {
         QCOMPARE(top[m]->text(), titles[m]);
         QMenu *menu = top[m]->menu();
         QVERIFY(menu);
@@ -527,9 +523,12 @@ void TestMainWindowShell::closeQuestion()
         f.setShared();
         f.click("pushButtonParamAdd");
         f.w().show();
-        f.w().close();  // answered No by default
+        f.prompts.buttons.enqueue(QMessageBox::No);
+        f.w().close();
         QCOMPARE(f.prompts.calls.size(), 1);
         QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
+        // Return saves: Save (Yes) is the default button.
+        QCOMPARE(f.prompts.last().defaultButton, QMessageBox::Yes);
         QCOMPARE(f.prompts.last().title, QStringLiteral("Notification"));
         QCOMPARE(f.prompts.last().text, QStringLiteral("The parameter list has been modified. Would you like to save it?"));
         QVERIFY(!f.w().isVisible());
@@ -705,7 +704,7 @@ void TestMainWindowShell::toolTips()
                            qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w);
         if (!field || !w->parentWidget() || qobject_cast<QAbstractSpinBox *>(w->parentWidget()) ||
             qobject_cast<QComboBox *>(w->parentWidget()) || w->objectName().isEmpty() ||
-            w->objectName().startsWith(QLatin1String("qt_")))
+            w->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar *>(w->parentWidget()))
             continue;
         QVERIFY2(!w->toolTip().isEmpty(), qPrintable(w->objectName()));
         if (qobject_cast<QAbstractSpinBox *>(w))

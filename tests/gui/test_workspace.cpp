@@ -374,10 +374,20 @@ void TestWorkspace::listingLineAddress()
     for (int v = 0; v < 4; ++v)
         QVERIFY2(lines[v].startsWith(QStringLiteral("%1  %2:").arg(0x10 + 20 * v, 8, 16, QLatin1Char('0')).arg(v).toUpper()),
                  qPrintable(lines[v]));
-    // A click on line 2 moves the hex view to vertex 2 and highlights it.
+    // A click on line 2 moves the hex view to vertex 2 and highlights it,
+    // without composing or decoding anything again.
+    f.ws->decodeNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.ws->decodePending(), 10000);
+    const quint64 decodes = f.ws->decodesStarted();
+    const PreviewModel *model = f.model();
     f.ws->showListingLine(lines[2]);
     QCOMPARE(f.hex()->cursor(), qint64(0x10 + 40));
-    QCOMPARE(f.ws->previewDock()->toggles().Highlight, 2);
+    QCOMPARE(f.ws->previewDock()->view()->highlight(), 2);
+    QCOMPARE(f.w().document().highlightedVertex(), 2);
+    QTest::qWait(CWorkspace::kDebounceMs + 50);
+    QCOMPARE(f.ws->decodesStarted(), decodes);
+    QVERIFY(!f.ws->decodePending());
+    QCOMPARE(f.model(), model);
 }
 
 void TestWorkspace::newerEditWins()

@@ -1,4 +1,4 @@
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/panel_compose.h"
+#include "document/panel_compose.h"
 
 #include <algorithm>
 
@@ -195,7 +195,9 @@ VertexParamSet composeVertexSet(const PanelWidgetState &w, const PanelSets &sets
     }
     if (!o.omitNormals && w.normal.checked)
         s.NormalRec = rowRecord(w.normal);
-    if (!o.omitTexcoords) {
+    // The Texcoords box decides for the channel list too: unticked, the set
+    // carries no texture coordinates at all.
+    if (!o.omitTexcoords && w.texcoord.checked) {
         if (!sets.uvRecords.empty() && !o.widgetsOnly) {
             if (o.uvChannel < 0) {
                 s.TexcoordRecs = sets.uvRecords;
@@ -209,7 +211,7 @@ VertexParamSet composeVertexSet(const PanelWidgetState &w, const PanelSets &sets
             }
             for (AttributeRecord &rec : s.TexcoordRecs)
                 rec = shared(rec);
-        } else if (w.texcoord.checked) {
+        } else {
             s.TexcoordRecs.push_back(rowRecord(w.texcoord));
             s.UVFactors.push_back(static_cast<UVFactor>(w.unitFactor));
         }

@@ -1,0 +1,251 @@
+#include "app/panel_binder.h"
+
+#include "ui_mainwindow.h"
+
+#include <QScopedValueRollback>
+
+namespace {
+
+PanelRow readRow(const AttributeRowWidgets &w)
+{
+    PanelRow row;
+    row.checked = !w.check || w.check->isChecked();
+    row.enabled = !w.check || w.check->isEnabled();
+    row.address = w.address->value();
+    row.stride = w.stride->value();
+    row.type = w.type->currentText();
+    return row;
+}
+
+// A stride field keeps the minimum of its last enabled state while disabled;
+// a value given to it then must not be clamped by that old minimum.
+void setStride(QSpinBox *box, int value)
+{
+    if (!box->isEnabled() && value < box->minimum())
+        box->setMinimum(qMax(value, 0));
+    box->setValue(value);
+}
+
+void setCombo(QComboBox *combo, const QString &text)
+{
+    const int at = combo->findText(text);
+    if (at >= 0)
+        combo->setCurrentIndex(at);
+}
+
+}  // namespace
+
+PanelBinder::PanelBinder(Ui::MainWindow &ui, LayoutDocument &document, std::function<const PanelSets &()> sets,
+                         std::function<MaterialGroupDescription()> materialGroups, QObject *parent)
+    : QObject(parent), m_ui(ui), m_doc(document), m_sets(std::move(sets)), m_materialGroups(std::move(materialGroups))
+{
+    m_rows = {
+        {SpanKind::Positions, &PanelWidgetState::position, nullptr, ui.spinBoxPositionAddress,
+         ui.spinBoxPositionStride, ui.comboBoxPositionType, &positionTypeNames()},
+        {SpanKind::Normals, &PanelWidgetState::normal, ui.checkBoxNormals, ui.spinBoxNormalAddress,
+         ui.spinBoxNormalStride, ui.comboBoxNormalType, &tbnTypeNames()},
+        {SpanKind::Texcoords, &PanelWidgetState::texcoord, ui.checkBoxTexcoords, ui.spinBoxTexcoordAddress,
+         ui.spinBoxTexcoordStride, ui.comboBoxTexcoordType, &texcoordTypeNames()},
+        {SpanKind::Tangents, &PanelWidgetState::tangent, ui.checkBoxTangents, ui.spinBoxTangentAddress,
+         ui.spinBoxTangentStride, ui.comboBoxTangentType, &tbnTypeNames()},
+        {SpanKind::Binormals, &PanelWidgetState::binormal, ui.checkBoxBinormals, ui.spinBoxBinormalAddress,
+         ui.spinBoxBinormalStride, ui.comboBoxBinormalType, &tbnTypeNames()},
+        {SpanKind::Colors, &PanelWidgetState::color, ui.checkBoxColors, ui.spinBoxColorAddress,
+         ui.spinBoxColorStride, ui.comboBoxColorType, &colorTypeNames()},
+        {SpanKind::BlendWeights, &PanelWidgetState::blendWeight, nullptr, ui.spinBoxBlendWeightAddress,
+         ui.spinBoxBlendWeightStride, ui.comboBoxBlendWeightType, &colorTypeNames()},
+        {SpanKind::BlendIndices, &PanelWidgetState::blendIndex, nullptr, ui.spinBoxBlendIndexAddress,
+         ui.spinBoxBlendIndexStride, ui.comboBoxBlendIndexType, &indexTypeNames()},
+    };
+    connectEdits();
+    connect(&m_doc, &LayoutDocument::draftChanged, this, &PanelBinder::draftChanged);
+}
+
+void PanelBinder::connectEdits()
+{
+    const auto changed = [this] { sync(); };
+    for (QWidget *part : {static_cast<QWidget *>(m_ui.groupBoxVertexAttributes),
+                          static_cast<QWidget *>(m_ui.groupBoxPolygonAttributes),
+                          static_cast<QWidget *>(m_ui.groupBoxEndianness)}) {
+        for (QSpinBox *box : part->findChildren<QSpinBox *>())
+            connect(box, qOverload<int>(&QSpinBox::valueChanged), this, changed);
+        for (QDoubleSpinBox *box : part->findChildren<QDoubleSpinBox *>())
+            connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, changed);
+        for (QComboBox *box : part->findChildren<QComboBox *>()) {
+            connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
+            connect(box->model(), &QAbstractItemModel::rowsInserted, this, changed);
+            connect(box->model(), &QAbstractItemModel::rowsRemoved, this, changed);
+        }
+        for (QAbstractButton *button : part->findChildren<QAbstractButton *>())
+            connect(button, &QAbstractButton::toggled, this, changed);
+        for (QGroupBox *group : part->findChildren<QGroupBox *>())
+            connect(group, &QGroupBox::toggled, this, changed);
+    }
+    connect(m_ui.lineEditMappingBoneIndices, &QLineEdit::textChanged, this, changed);
+}
+
+PanelWidgetState PanelBinder::readFields() const
+{
+    const Ui::MainWindow *ui = &m_ui;
+    PanelWidgetState s;
+    s.vertexCount = ui->spinBoxVertexCount->value();
+    s.isRelative = ui->radioButtonRelativeAddress->isChecked();
+    s.relativeAddress = ui->spinBoxRelativeAddress->value();
+    s.sameStride = ui->checkBoxSameStride->isChecked();
+    s.sameStrideValue = ui->spinBoxSameStride->value();
+    s.sameType = ui->checkBoxSameType->isChecked();
+    s.sameTypeText = ui->comboBoxSameType->currentText();
+    s.boundingBox = ui->groupBoxBoundingBox->isChecked();
+    s.boundingBoxAddress = ui->spinBoxBoundingBox->value();
+    for (const AttributeRowWidgets &row : m_rows)
+        s.*row.row = readRow(row);
+    s.unitFactor = qMax(ui->comboBoxUnitFactor->currentIndex(), 0);
+
+    s.skinning = ui->groupBoxSkinningInfo->isChecked();
+    s.perVertexBoneCount = ui->spinBoxPerVertexBoneCount->value();
+    s.implicitWeight = ui->checkBoxImplicitWeight->isChecked();
+    s.blendRelativeEnabled = ui->checkBoxIsBlendInfoAddressRelative->isEnabled();
+    s.blendRelative = ui->checkBoxIsBlendInfoAddressRelative->isChecked();
+    s.boneIndexMapping = ui->groupBoxMappingBoneIndices->isChecked();
+    s.userDefinedIndices = ui->checkBoxUseUserDefinedIndices->isChecked();
+    s.mappingText = ui->lineEditMappingBoneIndices->text();
+    s.mappingCount = ui->spinBoxMappingBoneIndexCount->value();
+    s.mappingAddress = ui->spinBoxMappingBoneIndexAddress->value();
+    s.mappingType = ui->comboBoxMappingBoneIndexType->currentText();
+
+    s.inverseTBN = ui->checkBoxInverseTBN->isChecked();
+    s.colorAlpha = ui->checkBoxColorAlpha->isChecked();
+    s.inverseColorStorage = ui->checkBoxInverseColorStorage->isChecked();
+    s.flipUV = ui->checkBoxFlipUV->isChecked();
+    s.invertAxis = ui->radioButtonInvertX->isChecked()   ? InvertAxis::X
+                   : ui->radioButtonInvertY->isChecked() ? InvertAxis::Y
+                   : ui->radioButtonInvertZ->isChecked() ? InvertAxis::Z
+                                                         : InvertAxis::None;
+    s.translation = {ui->doubleSpinBoxTranslationX->value(), ui->doubleSpinBoxTranslationY->value(),
+                     ui->doubleSpinBoxTranslationZ->value()};
+    s.rotation = {ui->doubleSpinBoxRotationX->value(), ui->doubleSpinBoxRotationY->value(),
+                  ui->doubleSpinBoxRotationZ->value()};
+    s.scaling = {ui->doubleSpinBoxScalingX->value(), ui->doubleSpinBoxScalingY->value(),
+                 ui->doubleSpinBoxScalingZ->value()};
+    s.bigEndian = ui->radioButtonEndianBig->isChecked();
+
+    s.vertexIndexCount = ui->spinBoxVertexIndexCount->value();
+    s.vertexIndexAddress = ui->spinBoxVertexIndexAddress->value();
+    s.implicitStorageEnabled = ui->checkBoxImplicitStorage->isEnabled();
+    s.implicitStorage = ui->checkBoxImplicitStorage->isChecked();
+    s.excessBytesEnabled = ui->groupBoxExcessBytes->isEnabled();
+    s.excessBytes = ui->groupBoxExcessBytes->isChecked();
+    s.excess = {ui->spinBoxExcessBytes1->value(), ui->spinBoxExcessBytes2->value(), ui->spinBoxExcessBytes3->value()};
+    s.indexType = ui->comboBoxVertexIndexDataType->currentText();
+    s.encoding = ui->comboBoxVertexIndexEncoding->currentText();
+    s.restartFlag = ui->checkBoxRestartFlag->isChecked();
+    s.zeroCalibration = ui->checkBoxZeroCalibration->isChecked();
+    s.zeroAccumulation = ui->checkBoxZeroAccumulation->isChecked();
+    s.materialGroups = ui->groupBoxMaterialGroups->isChecked();
+    s.materialGroupTypeEnabled = ui->comboBoxMaterialGroupInfoType->isEnabled();
+    s.materialGroupTypeCount = ui->comboBoxMaterialGroupInfoType->count();
+    s.materialGroupTypeCurrent = ui->comboBoxMaterialGroupInfoType->currentIndex();
+    if (m_materialGroups)
+        s.materialGroupDescription = m_materialGroups();
+
+    s.currentUVChannel = ui->comboBoxUVSets->currentIndex();
+    return s;
+}
+
+void PanelBinder::sync()
+{
+    if (m_writing)
+        return;
+    const QScopedValueRollback<bool> guard(m_reading, true);
+    MeshDraft draft;
+    draft.fields = readFields();
+    draft.sets = m_sets();
+    m_doc.setDraft(draft);
+}
+
+void PanelBinder::draftChanged(DraftParts)
+{
+    // The binder's own reading announces what the widgets already show.
+    if (m_reading || m_writing)
+        return;
+    writeFields(m_doc.draft().fields);
+}
+
+void PanelBinder::writeFields(const PanelWidgetState &f)
+{
+    {
+        const QScopedValueRollback<bool> guard(m_writing, true);
+        Ui::MainWindow *ui = &m_ui;
+        // Switches and types.
+        (f.bigEndian ? ui->radioButtonEndianBig : ui->radioButtonEndian)->setChecked(true);
+        (f.isRelative ? ui->radioButtonRelativeAddress : ui->radioButtonAbsoluteAddress)->setChecked(true);
+        ui->checkBoxSameStride->setChecked(f.sameStride);
+        ui->checkBoxSameType->setChecked(f.sameType);
+        setCombo(ui->comboBoxSameType, f.sameTypeText);
+        ui->groupBoxBoundingBox->setChecked(f.boundingBox);
+        for (const AttributeRowWidgets &w : m_rows) {
+            const PanelRow &row = f.*w.row;
+            if (w.check)
+                w.check->setChecked(row.checked);
+            setCombo(w.type, row.type);
+        }
+        ui->groupBoxSkinningInfo->setChecked(f.skinning);
+        ui->spinBoxPerVertexBoneCount->setValue(f.perVertexBoneCount);
+        ui->checkBoxImplicitWeight->setChecked(f.implicitWeight);
+        ui->checkBoxIsBlendInfoAddressRelative->setChecked(f.blendRelative);
+        ui->groupBoxMappingBoneIndices->setChecked(f.boneIndexMapping);
+        ui->checkBoxUseUserDefinedIndices->setChecked(f.userDefinedIndices);
+        setCombo(ui->comboBoxMappingBoneIndexType, f.mappingType);
+        ui->checkBoxImplicitStorage->setChecked(f.implicitStorage);
+        setCombo(ui->comboBoxVertexIndexEncoding, f.encoding);
+        setCombo(ui->comboBoxVertexIndexDataType, f.indexType);
+        ui->groupBoxExcessBytes->setChecked(f.excessBytes);
+        ui->checkBoxRestartFlag->setChecked(f.restartFlag);
+        ui->checkBoxZeroCalibration->setChecked(f.zeroCalibration);
+        ui->checkBoxZeroAccumulation->setChecked(f.zeroAccumulation);
+        ui->checkBoxInverseTBN->setChecked(f.inverseTBN);
+        ui->checkBoxColorAlpha->setChecked(f.colorAlpha);
+        ui->checkBoxInverseColorStorage->setChecked(f.inverseColorStorage);
+        ui->checkBoxFlipUV->setChecked(f.flipUV);
+        switch (f.invertAxis) {
+        case InvertAxis::X: ui->radioButtonInvertX->setChecked(true); break;
+        case InvertAxis::Y: ui->radioButtonInvertY->setChecked(true); break;
+        case InvertAxis::Z: ui->radioButtonInvertZ->setChecked(true); break;
+        default: ui->radioButtonInvertNone->setChecked(true); break;
+        }
+        if (f.unitFactor >= 0 && f.unitFactor < ui->comboBoxUnitFactor->count())
+            ui->comboBoxUnitFactor->setCurrentIndex(f.unitFactor);
+
+        // Values.
+        ui->spinBoxVertexCount->setValue(f.vertexCount);
+        ui->spinBoxRelativeAddress->setValue(f.relativeAddress);
+        setStride(ui->spinBoxSameStride, f.sameStrideValue);
+        ui->spinBoxBoundingBox->setValue(f.boundingBoxAddress);
+        for (const AttributeRowWidgets &w : m_rows) {
+            const PanelRow &row = f.*w.row;
+            w.address->setValue(row.address);
+            setStride(w.stride, row.stride);
+        }
+        ui->lineEditMappingBoneIndices->setText(f.mappingText);
+        ui->spinBoxMappingBoneIndexCount->setValue(f.mappingCount);
+        ui->spinBoxMappingBoneIndexAddress->setValue(f.mappingAddress);
+        ui->spinBoxVertexIndexCount->setValue(f.vertexIndexCount);
+        ui->spinBoxVertexIndexAddress->setValue(f.vertexIndexAddress);
+        ui->spinBoxExcessBytes1->setValue(f.excess[0]);
+        ui->spinBoxExcessBytes2->setValue(f.excess[1]);
+        ui->spinBoxExcessBytes3->setValue(f.excess[2]);
+        ui->doubleSpinBoxTranslationX->setValue(f.translation[0]);
+        ui->doubleSpinBoxTranslationY->setValue(f.translation[1]);
+        ui->doubleSpinBoxTranslationZ->setValue(f.translation[2]);
+        ui->doubleSpinBoxRotationX->setValue(f.rotation[0]);
+        ui->doubleSpinBoxRotationY->setValue(f.rotation[1]);
+        ui->doubleSpinBoxRotationZ->setValue(f.rotation[2]);
+        ui->doubleSpinBoxScalingX->setValue(f.scaling[0]);
+        ui->doubleSpinBoxScalingY->setValue(f.scaling[1]);
+        ui->doubleSpinBoxScalingZ->setValue(f.scaling[2]);
+        if (f.currentUVChannel >= 0 && f.currentUVChannel < ui->comboBoxUVSets->count())
+            ui->comboBoxUVSets->setCurrentIndex(f.currentUVChannel);
+    }
+    // What the enabling rules and the stride minimums made of it.
+    sync();
+}

@@ -1,0 +1,67 @@
+// The one place that reads and writes the parameter panel's field widgets:
+// every edit of a field becomes a new draft in the document, and a draft the
+// document gets from elsewhere (the layout finder, the hex view's context
+// menu) is written back into the fields.
+//
+// The attribute rows are a table (rows()): a new column of a row (a mapping,
+// a component count) is one member of PanelRow, one widget pointer in
+// AttributeRowWidgets and one line in readRow / writeRow.
+#pragma once
+
+#include "document/layout_document.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+namespace Ui {
+class MainWindow;
+}
+class QAbstractButton;
+class QComboBox;
+class QSpinBox;
+
+struct AttributeRowWidgets {
+    SpanKind kind;
+    PanelRow PanelWidgetState::*row;
+    QAbstractButton *check;  // nullptr: the row is always in use (blend weights and indices)
+    QSpinBox *address;
+    QSpinBox *stride;
+    QComboBox *type;
+    const QStringList *typeNames;  // what its type combo offers
+};
+
+class PanelBinder : public QObject {
+    Q_OBJECT
+public:
+    // What the window keeps beside the widgets: `sets` its working set lists,
+    // `materialGroups` the material groups editor's description (a dialog).
+    PanelBinder(Ui::MainWindow &ui, LayoutDocument &document, std::function<const PanelSets &()> sets,
+                std::function<MaterialGroupDescription()> materialGroups, QObject *parent = nullptr);
+
+    const std::vector<AttributeRowWidgets> &rows() const { return m_rows; }
+
+    // The fields as the widgets hold them now.
+    PanelWidgetState readFields() const;
+    // Reads the fields and the set lists into the document's draft
+    // (announcing what changed). Every edit of a field calls it; so does the
+    // window after it changed its set lists.
+    void sync();
+    // Writes `fields` into the widgets (switches and types first, so that a
+    // stride field has its type's minimum before it takes its value), then
+    // reads back what the enabling rules made of them.
+    void writeFields(const PanelWidgetState &fields);
+
+private:
+    void connectEdits();
+    void draftChanged(DraftParts parts);
+
+    Ui::MainWindow &m_ui;
+    LayoutDocument &m_doc;
+    std::function<const PanelSets &()> m_sets;
+    std::function<MaterialGroupDescription()> m_materialGroups;
+    std::vector<AttributeRowWidgets> m_rows;
+    bool m_reading = false;
+    bool m_writing = false;
+};
