@@ -39,6 +39,7 @@ constexpr int kProbeMisses = 2;     // probe triangles that may be longer
 constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is followed by from its run
 constexpr std::size_t kExactRunAnchors = 512;
 constexpr double kCountFieldFactor = 1.3;
+constexpr double kInsideFloatsFactor = 0.5;  // float window that starts inside float data
 constexpr double kPrefixSurface = 0.9;  // a longer list's surface against a prefix's that makes it win
 constexpr double kPrefixGain = 0.2;     // what a prefix keeps of its surface's gain
 constexpr double kExactProbeEdge = 0.7;  // probe triangles' mean edge against the spread of the window  // anchors taken from the longest float runs
@@ -631,6 +632,14 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         f.coverage = 1.0;
         const Surface surface = surfaceQuality(span, f.stream, triangles);
         f.quality = surface.quality * unitVectorFactor(span, f.stream);
+        // Float positions whose first vertex has plausible floats before it
+        // start inside float data: nothing marks the start but an anchor,
+        // and a smooth surface read a component and a few rows off makes a
+        // surface too. The start of a run is where float data begins.
+        Vec3 before;
+        if (c.type == ElementType::Float && c.start - c.stride >= span.begin &&
+            decodeVertex(span.data + c.start - c.stride, c.type, width, span.bigEndian, before))
+            f.quality *= kInsideFloatsFactor;
         f.endRatio = surface.endRatio;
         if (f.quality < kMinQuality)
             continue;
