@@ -731,7 +731,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
                 continue;
             const qint64 end = start + count * stride;
             // Index data does not lie among the vertices it indexes.
-            if (ix.address + 3 * indexTypeWidth(ix.type) > start && ix.address < end && stride <= 3 * width)
+            if (ix.address < end && indexStreamEnd(ix) > start)
                 continue;
             qint64 covered = 0;
             for (const std::size_t r : runs) {
