@@ -39,6 +39,7 @@ constexpr int kProbeMisses = 2;     // probe triangles that may be longer
 constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is followed by from its run
 constexpr std::size_t kExactRunAnchors = 512;
 constexpr double kCountFieldFactor = 1.3;
+constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
 constexpr double kInsideFloatsFactor = 0.5;  // float window that starts inside float data
 constexpr double kPrefixSurface = 0.9;  // a longer list's surface against a prefix's that makes it win
 constexpr double kPrefixGain = 0.2;     // what a prefix keeps of its surface's gain
@@ -501,6 +502,36 @@ qint64 countFieldFor(const Span &span, qint64 value, qint64 before)
     return -1;
 }
 
+// Addresses that offset fields point at: 32-bit values in the range's first
+// bytes taken as file addresses, and, for a structure just before an index
+// stream that holds the stream's own offset (a chunk or surface header
+// whose offsets count from its start), its other fields counted from the
+// same start. In the range, past its first bytes, at most a few hundred.
+std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress)
+{
+    std::vector<qint64> targets;
+    const auto u32 = [&](qint64 a) { return qint64(loadRaw<std::uint32_t>(span.data + a, span.bigEndian)); };
+    const auto add = [&](qint64 target) {
+        if (target > span.begin + 16 && target < span.end)
+            targets.push_back(target);
+    };
+    for (qint64 a = span.begin; a + 4 <= std::min(span.end, span.begin + kOffsetFieldBytes); a += 4)
+        add(u32(a));
+    // A field before the stream whose value leads back from the stream to a
+    // start at or before the field: the structure's start.
+    const qint64 from = std::max(span.begin, indexAddress - kOffsetFieldBytes);
+    for (qint64 a = indexAddress - 4; a >= from; a -= 4) {
+        const qint64 base = indexAddress - u32(a);
+        if (base < from || base > a || base == indexAddress)
+            continue;
+        for (qint64 f = base; f + 4 <= std::min(span.end, base + kOffsetFieldBytes); f += 4)
+            add(base + u32(f));
+    }
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    return targets;
+}
+
 // A quick look at a window before its surface is measured: a few vertices
 // far apart plausible and apart, and the probe triangles' edges short
 // against their distance (looser than probeStart: the triangles of a
@@ -583,6 +614,8 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
             ++runAnchors;
         }
     }
+    for (const qint64 a : offsetFieldTargets(span, ix.address))
+        anchors.push_back(a);
     const qint64 field = countFieldFor(span, count, ix.address);
     if (field >= 0)
         for (const qint64 d : {2, 4})
