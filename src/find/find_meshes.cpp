@@ -41,7 +41,7 @@ constexpr std::size_t kExactRunAnchors = 512;
 constexpr double kCountFieldFactor = 1.3;
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
 constexpr double kInsideFloatsFactor = 0.5;  // float window that starts inside float data
-constexpr double kPrefixSurface = 0.9;  // a longer list's surface against a prefix's that makes it win
+constexpr double kPrefixSurface = 0.5;  // a longer list's surface against a prefix's that makes it win
 constexpr double kPrefixGain = 0.2;     // what a prefix keeps of its surface's gain
 constexpr double kExactProbeEdge = 0.7;  // probe triangles' mean edge against the spread of the window  // anchors taken from the longest float runs
 
@@ -710,7 +710,8 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
     for (std::size_t k = 0; k < triangles.spread.size() && probe.size() < kProbeTriangles; k += probeEvery)
         probe.push_back(triangles.spread[k]);
     for (const std::vector<std::size_t> &runs : families) {
-        if (budget <= 0)
+        // A list cut at a count field is judged by the exact arrays alone.
+        if (budget <= 0 || ix.countVariant)
             break;
         qint64 familyVertices = 0;
         for (const std::size_t r : runs)
@@ -828,7 +829,36 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     const auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
     std::stable_sort(indices.begin(), indices.end(),
                      [](const IndexStream &a, const IndexStream &b) { return a.score > b.score; });
-    const std::size_t fitIndices = std::min(indices.size(), kFitIndexStreams);
+    // The streams read against the vertices: the best runs, and the
+    // variants cut at a count field of those runs (they take no run's
+    // place: each has to win against its own run by its triangles).
+    std::size_t fitIndices = 0;
+    {
+        std::vector<IndexStream> chosen, rest;
+        std::size_t runs = 0;
+        for (const IndexStream &ix : indices) {
+            if (!ix.countVariant && runs < kFitIndexStreams) {
+                chosen.push_back(ix);
+                ++runs;
+            } else {
+                rest.push_back(ix);
+            }
+        }
+        std::vector<IndexStream> later;
+        for (const IndexStream &ix : rest) {
+            const bool ofChosen = ix.countVariant && std::any_of(chosen.begin(), chosen.begin() + std::ptrdiff_t(runs),
+                                                                 [&](const IndexStream &c) {
+                                                                     return c.address == ix.address && c.type == ix.type &&
+                                                                            c.excessBytes == ix.excessBytes &&
+                                                                            c.encoding == ix.encoding &&
+                                                                            c.indexCount > ix.indexCount;
+                                                                 });
+            (ofChosen && chosen.size() < 2 * kFitIndexStreams ? chosen : later).push_back(ix);
+        }
+        fitIndices = chosen.size();
+        chosen.insert(chosen.end(), later.begin(), later.end());
+        indices = std::move(chosen);
+    }
     const auto sampleOf = [&](const IndexStream &ix) {
         TriangleSample t;
         t.spread = sampleTriangles(span, ix, kSampleTriangles, &t.ends);
@@ -931,10 +961,26 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::map<StreamKey, std::size_t> listed;
     for (std::size_t i = 0; i < vertices.size(); ++i)
         listed.emplace(keyOf(vertices[i]), i);
-    for (std::size_t j = 0; j < fitted.size(); ++j) {
-        const double credibility = std::min(1.0, indexQuality(indices[j]));
-        for (Fitted f : fitted[j]) {
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        for (const Fitted &f : fitted[j])
             surface[j] = std::max(surface[j], f.quality);
+    // A list cut short at a count field that is another number makes as
+    // good a surface as the whole list of its triangles: the longer list of
+    // the same reading and start explains more, and takes the place; the
+    // windows found for the short list count as little.
+    const auto prefixOf = [&](const IndexStream &piece, const IndexStream &whole) {
+        return piece.address == whole.address && piece.type == whole.type && piece.encoding == whole.encoding &&
+               piece.restart == whole.restart && piece.excessBytes == whole.excessBytes &&
+               piece.indexCount < whole.indexCount;
+    };
+    std::vector<bool> cutShort(fitted.size(), false);
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        for (std::size_t k = 0; k < fitted.size() && !cutShort[j]; ++k)
+            cutShort[j] = k != j && indices[j].countVariant && surface[j] > 0 &&
+                          surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k]);
+    for (std::size_t j = 0; j < fitted.size(); ++j) {
+        const double credibility = std::min(1.0, indexQuality(indices[j])) * (cutShort[j] ? kPrefixGain : 1.0);
+        for (Fitted f : fitted[j]) {
             f.quality *= credibility;
             const double score =
                 f.stream.score * (1.0 + 3.0 * f.quality) * (f.stream.countField >= 0 ? kCountFieldFactor : 1.0);
@@ -971,25 +1017,14 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::vector<double> gain = surface;
     for (std::size_t j = 0; j < fitted.size(); ++j)
         for (std::size_t k = 0; k < fitted.size(); ++k)
-            if (k != j && surface[k] > 1.2 * surface[j] + 0.05 && inside(indices[k], indices[j])) {
+            if (k != j && !indices[k].countVariant && surface[k] > 1.2 * surface[j] + 0.05 &&
+                inside(indices[k], indices[j])) {
                 gain[j] = 0;
                 break;
             }
-    // A list cut short at a count field that is another number makes as
-    // good a surface as the whole list of its triangles: the longer list of
-    // the same reading and start explains more, and takes the place.
-    const auto prefixOf = [&](const IndexStream &piece, const IndexStream &whole) {
-        return piece.address == whole.address && piece.type == whole.type && piece.encoding == whole.encoding &&
-               piece.restart == whole.restart && piece.excessBytes == whole.excessBytes &&
-               piece.indexCount < whole.indexCount;
-    };
     for (std::size_t j = 0; j < fitted.size(); ++j)
-        for (std::size_t k = 0; k < fitted.size(); ++k)
-            if (k != j && indices[j].countField >= 0 && surface[j] > 0 &&
-                surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k])) {
-                gain[j] *= kPrefixGain;
-                break;
-            }
+        if (cutShort[j])
+            gain[j] *= kPrefixGain;
     for (std::size_t j = 0; j < indices.size(); ++j)
         indices[j].score *= 1.0 + 3.0 * gain[j];
 
@@ -1079,6 +1114,17 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             weight *= 0.5;
         }
         meshes.insert(meshes.end(), list.begin(), list.end());
+    }
+    // And so are other index streams read over the same vertices (a list
+    // and a longer or shorter cut of it).
+    std::stable_sort(meshes.begin(), meshes.end(), bestFirst);
+    {
+        std::map<int, double> weight;
+        for (MeshSuggestion &m : meshes) {
+            auto [at, added] = weight.emplace(m.vertexStream, 1.0);
+            m.score *= at->second;
+            at->second *= 0.5;
+        }
     }
     std::stable_sort(meshes.begin(), meshes.end(), bestFirst);
     return meshes;

@@ -80,6 +80,8 @@ struct IndexStream {
     // count just before the stream or in the range's first bytes; -1 when
     // there is none.
     qint64 countField = -1;
+    // The run cut at that count field (it went on into other data).
+    bool countVariant = false;
 };
 
 struct MeshSuggestion {

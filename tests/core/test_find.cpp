@@ -174,10 +174,14 @@ QString describe(const find::FindResult &r)
     }
     for (std::size_t i = 0; i < std::min<std::size_t>(4, r.indexStreams.size()); ++i) {
         const auto &s = r.indexStreams[i];
-        text += QStringLiteral("\n  I%1 @%2 %3 %4 pad%5 n%6 max%7 score %8")
+        text += QStringLiteral("\n  I%1 @%2 %3 %4 pad%5 n%6 max%7 score %8%9")
                     .arg(i).arg(s.address).arg(indexTypeNames().value(int(s.type)))
                     .arg(polygonEncodingNames().value(int(s.encoding))).arg(s.excessBytes[2]).arg(s.indexCount)
-                    .arg(s.maxIndex).arg(s.score);
+                    .arg(s.maxIndex).arg(s.score)
+                    .arg(s.countField < 0 ? QString()
+                                          : QStringLiteral(" count field @%1%2")
+                                                .arg(s.countField)
+                                                .arg(s.countVariant ? QStringLiteral(" (cut there)") : QString()));
     }
     for (std::size_t i = 0; i < std::min<std::size_t>(3, r.meshes.size()); ++i)
         text += QStringLiteral("\n  M%1 v%2 i%3 score %4")
