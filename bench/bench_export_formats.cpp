@@ -15,7 +15,10 @@
 // arrays and less the largest one. The glb and gltf rows hand the glTF sink
 // one array at a time, made when it asks (as an export of a list does); the
 // others get the mesh whole (glb-whole: the glTF sink's mesh(); an export of
-// a list hands the FBX sink one array at a time, bench_export).
+// a list hands the FBX sink one array at a time, bench_export). The -corner
+// rows store the UV set per polygon corner (6,000,000 values, a seam every 64
+// columns): FBX writes it ByPolygonVertex, glTF splits the seam vertices and
+// takes such a mesh whole.
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_scene_sink.h"
@@ -45,6 +48,10 @@ using Clock = std::chrono::steady_clock;
 
 int kSide = 1000;
 std::size_t kVertices = std::size_t(kSide) * kSide;
+// The UV set is stored per corner (a "-corner" format): every 64 grid columns
+// form a UV island of their own, so the vertices on the islands' borders
+// carry two UVs (a seam) and the rest one, as a per-vertex UV set would.
+bool g_cornerUVs = false;
 
 void setSide(int side)
 {
@@ -94,6 +101,30 @@ void makePart(Scene::Mesh &m, Scene::MeshPart part)
         break;
     case MeshPart::UVSet: {
         std::vector<double> &uv = m.UVSets.at(0).Values;
+        if (g_cornerUVs) {
+            // The corners in the faces' order (see Faces), each with the UV
+            // of its vertex inside its triangle's island.
+            m.UVSets.at(0).Map.Kind = Scene::Mapping::PerCorner;
+            uv.clear();
+            uv.reserve(2 * 3 * 2 * kVertices);
+            const auto corner = [&](int v, int island) {
+                const int x = v % kSide, y = v / kSide;
+                uv.push_back(double(x - 64 * island) / 64.0 + island);
+                uv.push_back(double(y) / (kSide - 1));
+            };
+            std::size_t triangles = 0;
+            for (int y = 0; y + 1 < kSide; ++y)
+                for (int x = 0; x + 1 < kSide; ++x) {
+                    const int a = y * kSide + x, island = x / 64;
+                    for (const int v : {a, a + 1, a + kSide + 1, a, a + kSide + 1, a + kSide})
+                        corner(v, island);
+                    triangles += 2;
+                }
+            for (; triangles < 2 * kVertices; ++triangles)
+                for (const int v : {0, 1, 1})
+                    corner(v, 0);
+            break;
+        }
         uv.resize(kVertices * 2);
         for (std::size_t v = 0; v < kVertices; ++v) {
             uv[2 * v] = double(v % kSide) / (kSide - 1);
@@ -141,6 +172,7 @@ Scene::Mesh meshHead()
 {
     Scene::Mesh m;
     m.Name = QStringLiteral("Grid");
+    m.CornerAttributes = g_cornerUVs;
     Scene::UVSet uv;
     uv.Label = QStringLiteral("UVMap");
     m.UVSets.push_back(std::move(uv));
@@ -171,8 +203,10 @@ public:
     }
     void loadAll(Scene::Mesh &mesh) override
     {
+        const Clock::time_point start = Clock::now();
         for (const Scene::MeshPart part : kParts)
             makePart(mesh, part);
+        making += seconds(start, Clock::now());
     }
 };
 
@@ -212,8 +246,12 @@ bool exportFbx(const QString &out, CompactFbxBuilder::FbxBuilderFactory factory,
     return ok;
 }
 
-int child(const QString &format, const QString &out)
+int child(QString format, const QString &out)
 {
+    if (format.endsWith(QLatin1String("-corner"))) {
+        g_cornerUVs = true;
+        format.chop(7);
+    }
     const long base = residentKiB("VmRSS:");
     // The streamed rows measure the arrays one at a time, each made and
     // freed before the export (so no more than the largest is ever held).
@@ -314,13 +352,14 @@ int main(int argc, char **argv)
                 2 * kVertices, repeat);
     std::printf("%-11s %9s %9s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s", "ratio",
                 "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
-    for (const char *format : {"glb", "gltf", "glb-whole", "fbx-binary", "fbx-text"}) {
+    for (const char *format : {"glb", "glb-corner", "gltf", "glb-whole", "fbx-binary", "fbx-binary-corner",
+                               "fbx-text", "fbx-text-corner"}) {
         const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
-        // A .gltf's size is its JSON and its .bin together.
+        // A .gltf's size is its JSON and its buffer file together.
         const auto outputSize = [&] {
             qint64 size = QFileInfo(out).size();
             if (QLatin1String(format) == QLatin1String("gltf"))
-                size += QFileInfo(Gltf::GltfSceneSink::binaryPathFor(out)).size();
+                size += QFileInfo(Gltf::GltfSceneSink::bufferPathOf(out)).size();
             return size;
         };
         double best = -1, floor = -1;

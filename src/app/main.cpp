@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // A file size limit (ulimit -f) makes a write fail with EFBIG, reported
+    // as any write error, instead of killing the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Screen scaling stays off; the built-in :/qt/etc/qt.conf tells the
     // Windows platform layer to ignore the screen's DPI as well.
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);

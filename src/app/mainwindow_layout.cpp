@@ -57,9 +57,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *group = static_cast<QGroupBox *>(watched);
+        // Only a press is looked at: the filter also sees the events of the
+        // group's destruction, when it is no longer a QGroupBox.
         if (event->type() != QEvent::MouseButtonPress)
             return false;
+        auto *group = static_cast<QGroupBox *>(watched);
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || mouse->pos().y() > group->fontMetrics().height() + 4)
             return false;

@@ -1,5 +1,7 @@
 #include "cli/find_command.h"
 
+#include "cli/cli_arguments.h"
+#include "common/safe_output.h"
 #include "find/layout_finder.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,8 @@
 
 #include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,22 +27,8 @@ void write(FILE *stream, const QString &text)
 int usage(const QString &message)
 {
     write(stderr, message + QLatin1Char('\n'));
-    write(stderr, tr("usage: find SOURCE [--big-endian] [--range START END] [--top N] [--json]\n"));
+    write(stderr, cli::commandUsage(*cli::findCommand(QStringLiteral("find"))));
     return kUsage;
-}
-
-// A byte address: decimal, or hexadecimal with 0x.
-std::optional<qint64> parseAddress(const QString &text)
-{
-    bool ok = false;
-    qint64 value = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toLongLong(&ok, 16);
-    else
-        value = text.toLongLong(&ok, 10);
-    if (!ok || value < 0)
-        return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -49,19 +39,10 @@ int runFindCommand(const FindCommandInput &input)
     find::FindOptions options;
     options.bigEndian = input.bigEndian;
     if (input.rangeSet) {
-        // --range takes two values: the one the parser took and the next word.
-        const int at = input.rawArguments.indexOf(QStringLiteral("--range"));
-        if (at < 0 || at + 2 >= input.rawArguments.size())
-            return usage(tr("--range takes a start and an end address."));
-        const QString startText = input.rawArguments.at(at + 1);
-        const QString endText = input.rawArguments.at(at + 2);
-        const std::optional<qint64> start = parseAddress(startText);
-        const std::optional<qint64> end = parseAddress(endText);
+        const std::optional<qint64> start = cli::parseAddress(input.rangeStartText);
+        const std::optional<qint64> end = cli::parseAddress(input.rangeEndText);
         if (!start || !end || *end < *start)
             return usage(tr("--range takes a start and an end address (decimal or 0x hexadecimal), start <= end."));
-        const int endIndex = files.indexOf(endText);
-        if (endIndex >= 0)
-            files.removeAt(endIndex);
         options.start = *start;
         options.end = *end;
     }
@@ -69,17 +50,22 @@ int runFindCommand(const FindCommandInput &input)
         return usage(tr("find needs one source file."));
     options.top = 10;
     if (input.topSet) {
-        bool ok = false;
-        options.top = input.topText.toInt(&ok);
-        if (!ok || options.top < 1)
+        const std::optional<qint64> top = cli::parseInteger(input.topText, 1, 1000000);
+        if (!top)
             return usage(tr("--top takes a number from 1."));
+        options.top = static_cast<int>(*top);
     }
 
+    // The source must be a regular file: a FIFO, a folder or a device is
+    // named for what it is ("x is a FIFO, not a regular file").
     const QString path = files.front();
-    if (!QFileInfo(path).isFile()) {
-        write(stderr, tr("Cannot open %1: No such file").arg(path) + QLatin1Char('\n'));
+    QString reason;
+    const int fd = safeio::openRegularForReading(path, &reason);
+    if (fd < 0) {
+        write(stderr, reason + QLatin1Char('\n'));
         return kFileError;
     }
+    ::close(fd);
     if (input.rangeSet && QFileInfo(path).size() < options.end)
         return usage(tr("The range %1 to %2 does not lie in the file (%3 bytes).")
                          .arg(options.start)
@@ -91,5 +77,11 @@ int runFindCommand(const FindCommandInput &input)
         return kFileError;
     }
     write(stdout, input.json ? find::layoutJson(result, options.top) : find::layoutTable(result, options.top));
+    // A full disk or a closed pipe behind standard output is an error, not
+    // a silent success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        write(stderr, tr("Cannot write the listing to standard output.") + QLatin1Char('\n'));
+        return kFileError;
+    }
     return kDone;
 }

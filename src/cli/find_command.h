@@ -4,11 +4,12 @@
 #include <QStringList>
 
 struct FindCommandInput {
-    QStringList positional;  // the command's files (SOURCE, and END when --range was given)
-    QStringList rawArguments;  // the whole command line, to read --range START END
+    QStringList positional;  // the command's files: SOURCE
     bool bigEndian = false;
     bool json = false;
     bool rangeSet = false;
+    QString rangeStartText;  // --range START END
+    QString rangeEndText;
     bool topSet = false;
     QString topText;
 };

@@ -7,9 +7,11 @@
 //   3 a file could not be opened, read or written, 130 interrupted (Ctrl+C:
 //   the file being written is dropped and an old one stays as it was).
 // Long work shows a progress line on stderr when stderr is a terminal.
+#include "cli/cli_arguments.h"
 #include "cli/find_command.h"
 #include "cli/terminal_progress.h"
 #include "common/safe_output.h"
+#include "common/source_snapshot.h"
 #include "extract/check_param_list.h"
 #include "extract/checked_list.h"
 #include "extract/memory_estimate.h"
@@ -23,11 +25,11 @@
 #include "plc/plc_writer.h"
 #include "reorganize/data_reorganizer.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -53,6 +55,30 @@ void err(const QString &text)
 
 void outLine(const QString &text) { out(text + QLatin1Char('\n')); }
 void errLine(const QString &text) { err(text + QLatin1Char('\n')); }
+
+// The command's arguments that name standard output (/dev/stdout), found
+// before anything is written: a regular file behind it is replaced, and
+// standard output then no longer leads to the path.
+QStringList g_standardOutputArguments;
+
+// Where an output argument's file goes: a regular file behind links
+// (/dev/stdout redirected to a file) at its real place, so names written
+// relative to the output's folder (textures) are relative to that folder.
+QString outputPathFor(const QString &argument)
+{
+    return safeio::isDirectOutput(argument) ? argument : safeio::resolvedOutputPath(argument);
+}
+
+// A command's closing line about the file it wrote: on standard output,
+// unless that file is standard output, which then holds the file's bytes
+// and nothing else.
+void status(const QString &outputPath, const QString &text)
+{
+    if (g_standardOutputArguments.contains(outputPath))
+        errLine(text);
+    else
+        outLine(text);
+}
 
 QString tr(const char *text) { return QCoreApplication::translate("quarrion-cli", text); }
 
@@ -88,78 +114,11 @@ QString unreadableSource(const ParameterList &list)
     return QString();
 }
 
-struct Options {
-    QCommandLineOption mesh{QStringLiteral("mesh"), tr("Mesh index N (counting from 0)."), QStringLiteral("N")};
-    QCommandLineOption attribute{QStringLiteral("attribute"),
-                                 tr("Attribute to print: positions, normals, tangents, binormals, texcoords, "
-                                    "colors, blend-weights, blend-indices, polygon-indices."),
-                                 QStringLiteral("A")};
-    QCommandLineOption uv{QStringLiteral("uv"), tr("UV set K of the texcoords print (default 0)."), QStringLiteral("K")};
-    QCommandLineOption hideWeightless{QStringLiteral("hide-weightless"),
-                                      tr("Blend indices print: leave out indices whose weight is 0.")};
-    QCommandLineOption noSkin{QStringLiteral("no-skin"), tr("Export without skin deformers and bind pose.")};
-    QCommandLineOption uvLayout{QStringLiteral("uv-layout"),
-                                tr("Export each mesh as its flat texture layout (UV set 0).")};
-    QCommandLineOption format{QStringLiteral("format"),
-                              tr("Export format: fbx (FBX text), fbx-binary, glb or gltf; without it .glb and "
-                                 ".gltf names choose glTF, every other name FBX text."),
-                              QStringLiteral("FORMAT")};
-    QCommandLineOption stripPaths{QStringLiteral("strip-source-paths"),
-                                  tr("Write source names without their folders.")};
-    QCommandLineOption sortMeshes{QStringLiteral("sort-meshes"), tr("Write meshes ordered by name.")};
-    QCommandLineOption minimal{QStringLiteral("minimal"), tr("Leave out keys at their default value.")};
-    QCommandLineOption unitDivisor{QStringLiteral("unit-divisor"),
-                                   tr("Position unit divisor D, 1 to 65536 (default: QRN.cfg beside the "
-                                      "executable, else 4096)."),
-                                   QStringLiteral("D")};
-    QCommandLineOption source{QStringLiteral("source"),
-                              tr("Use FILE as the shared source in place of the list's sources."),
-                              QStringLiteral("FILE")};
-    // reorganize: one option per input of the data reorganizer window.
-    QCommandLineOption indexFile{QStringLiteral("index-file"),
-                                 tr("Reorganize: read the reference indices from FILE, not from the data file."),
-                                 QStringLiteral("FILE")};
-    QCommandLineOption dataCount{QStringLiteral("data-count"), tr("Reorganize: number of elements in the table."),
-                                 QStringLiteral("N")};
-    QCommandLineOption dataAddress{QStringLiteral("data-address"),
-                                   tr("Reorganize: byte offset of the first element, hexadecimal (default 0)."),
-                                   QStringLiteral("HEX")};
-    QCommandLineOption elementSize{QStringLiteral("element-size"), tr("Reorganize: bytes per element."),
-                                   QStringLiteral("S")};
-    QCommandLineOption excessBytes{QStringLiteral("excess-bytes"),
-                                   tr("Reorganize: bytes skipped after each element, 0 to 999 (default 0)."),
-                                   QStringLiteral("E")};
-    QCommandLineOption indexCount{QStringLiteral("index-count"), tr("Reorganize: number of reference indices."),
-                                  QStringLiteral("N")};
-    QCommandLineOption indexAddress{QStringLiteral("index-address"),
-                                    tr("Reorganize: byte offset of the first index, hexadecimal (default 0)."),
-                                    QStringLiteral("HEX")};
-    QCommandLineOption indexType{QStringLiteral("index-type"),
-                                 tr("Reorganize: index type UINT8, UINT16 or UINT32 (default UINT8)."),
-                                 QStringLiteral("T")};
-    QCommandLineOption indexExcessBytes{QStringLiteral("index-excess-bytes"),
-                                        tr("Reorganize: bytes skipped after each index, 0 to 99 (default 0)."),
-                                        QStringLiteral("E")};
-    QCommandLineOption bigEndian{QStringLiteral("big-endian"),
-                                 tr("Reorganize, find: indices (and interpreted values) are big-endian.")};
-    QCommandLineOption output{QStringLiteral("output"),
-                              tr("Reorganize: write the output to FILE (default: DATA.out)."),
-                              QStringLiteral("FILE")};
-    QCommandLineOption interpret{QStringLiteral("interpret"),
-                                 tr("Reorganize: also print the output as numbers of TYPE: uchar, ushort or uint."),
-                                 QStringLiteral("TYPE")};
-    // find
-    QCommandLineOption range{QStringLiteral("range"), tr("Find: scan only the bytes START to END."),
-                             QStringLiteral("START END")};
-    QCommandLineOption top{QStringLiteral("top"), tr("Find: entries per list (default 10)."), QStringLiteral("N")};
-    QCommandLineOption json{QStringLiteral("json"), tr("Find: print one JSON object.")};
-};
-
 class Tool {
 public:
-    Tool(QCommandLineParser &parser, Options &options) : m_parser(parser), m_options(options) {}
+    explicit Tool(const cli::ParsedArguments &args) : m_args(args) {}
 
-    int run(const QString &command, const QStringList &args);
+    int run();
 
 private:
     int check(const QStringList &args);
@@ -190,8 +149,17 @@ private:
     bool sourceChanged() const { return safeio::sourceChangeGeneration() != m_generation; }
     int reportSourceChanged();
 
-    QCommandLineParser &m_parser;
-    Options &m_options;
+    // The command's usage, after a message: wrong usage (2).
+    int commandUsage(const QString &message)
+    {
+        errLine(message);
+        err(cli::commandUsage(*cli::findCommand(m_args.command)));
+        return kUsage;
+    }
+
+    int wrongArguments() { return commandUsage(tr("Wrong arguments for %1.").arg(m_args.command)); }
+
+    const cli::ParsedArguments &m_args;
     CMeshExtractor m_engine;
     std::uint64_t m_generation = 0;
 };
@@ -220,9 +188,9 @@ bool Tool::setUp()
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     if (readPreferencesFile(preferencesReadPath(folder), preferences))
         divisor = preferences.UnitDivisor;
-    if (m_parser.isSet(m_options.unitDivisor)) {
+    if (m_args.has("unit-divisor")) {
         bool ok = false;
-        divisor = m_parser.value(m_options.unitDivisor).toDouble(&ok);
+        divisor = m_args.value("unit-divisor").toDouble(&ok);
         if (!ok || !m_engine.setUnitDivisor(divisor)) {
             usage(tr("The unit divisor must be a number from 1 to 65536."));
             return false;
@@ -239,8 +207,8 @@ int Tool::readList(const QString &path, ParameterList &list)
     QString detail;
     const int result = plc::readParameterList(path, list, &detail);
     if (result == plc::ReadOk) {
-        if (m_parser.isSet(m_options.source))
-            useSharedSource(list, QFileInfo(m_parser.value(m_options.source)).absoluteFilePath());
+        if (m_args.has("source"))
+            useSharedSource(list, QFileInfo(m_args.value("source")).absoluteFilePath());
         return kDone;
     }
     QString message = plc::readResultMessage(result);
@@ -252,13 +220,13 @@ int Tool::readList(const QString &path, ParameterList &list)
 
 std::optional<int> Tool::meshIndex(const ParameterList &list, bool required, int &exitCode)
 {
-    if (!m_parser.isSet(m_options.mesh)) {
+    if (!m_args.has("mesh")) {
         if (required)
             exitCode = usage(tr("This command needs --mesh N."));
         return std::nullopt;
     }
     bool ok = false;
-    const int index = m_parser.value(m_options.mesh).toInt(&ok);
+    const int index = m_args.value("mesh").toInt(&ok);
     if (!ok || index < 0) {
         exitCode = usage(tr("--mesh takes a mesh index from 0."));
         return std::nullopt;
@@ -303,10 +271,10 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
         return kRefused;
     }
     CheckResult checked = checkListForExport(m_engine, subject, options);
-    if (!checked)
-        return refused(subject, checked.message());
     if (sourceChanged())
         return reportSourceChanged();
+    if (!checked)
+        return refused(subject, checked.message());
     checked.value().setListFolder(QFileInfo(path).absolutePath());
     target = std::move(checked.value());
     return kDone;
@@ -315,7 +283,7 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
 int Tool::check(const QStringList &args)
 {
     if (args.size() != 1)
-        return usage(tr("usage: check LIST.plc [--mesh N]"));
+        return wrongArguments();
     std::optional<CheckedList> target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
@@ -336,19 +304,19 @@ int Tool::print(const QStringList &args)
         {QStringLiteral("blend-indices"), PrintAttribute::BlendIndices},
         {QStringLiteral("polygon-indices"), PrintAttribute::PolygonIndices},
     };
-    if (args.size() != 1 || !m_parser.isSet(m_options.attribute))
-        return usage(tr("usage: print LIST.plc --mesh N --attribute A [--uv K] [--hide-weightless]"));
-    const auto found = attributes.find(m_parser.value(m_options.attribute));
+    if (args.size() != 1 || !m_args.has("attribute"))
+        return wrongArguments();
+    const auto found = attributes.find(m_args.value("attribute"));
     if (found == attributes.end())
-        return usage(tr("Unknown attribute '%1'.").arg(m_parser.value(m_options.attribute)));
+        return usage(tr("Unknown attribute '%1'.").arg(m_args.value("attribute")));
     PrintOptions options;
-    if (m_parser.isSet(m_options.uv)) {
+    if (m_args.has("uv")) {
         bool ok = false;
-        options.uvSet = m_parser.value(m_options.uv).toInt(&ok);
+        options.uvSet = m_args.value("uv").toInt(&ok);
         if (!ok || options.uvSet < 0)
             return usage(tr("--uv takes a UV set index from 0."));
     }
-    options.hideWeightlessIndices = m_parser.isSet(m_options.hideWeightless);
+    options.hideWeightlessIndices = m_args.has("hide-weightless");
 
     ParameterList list;
     if (const int r = readList(args[0], list); r != kDone)
@@ -411,38 +379,34 @@ int Tool::print(const QStringList &args)
 int Tool::exportFbx(const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(tr("usage: export LIST.plc OUT [--format fbx|fbx-binary|glb|gltf] [--mesh N] [--no-skin] "
-                        "[--uv-layout]"));
+        return wrongArguments();
     SceneFormat format = sceneFormatForPath(args[1]);
-    if (m_parser.isSet(m_options.format)) {
-        const std::optional<SceneFormat> named = sceneFormatByName(m_parser.value(m_options.format));
+    if (m_args.has("format")) {
+        const std::optional<SceneFormat> named = sceneFormatByName(m_args.value("format"));
         if (!named)
             return usage(tr("unknown export format \"%1\" (fbx, fbx-binary, glb or gltf)")
-                             .arg(m_parser.value(m_options.format)));
+                             .arg(m_args.value("format")));
         format = *named;
     }
     std::optional<CheckedList> target;
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
-    const QString overInput = safeio::outputOverInputReason(args[1], inputFiles(args[0], target->list()));
-    if (!overInput.isEmpty()) {
-        errLine(QCoreApplication::translate("MainWindow", "Export failed: %1").arg(overInput));
-        return kFileError;
-    }
     SceneOptions sceneOptions;
-    sceneOptions.UVLayout = m_parser.isSet(m_options.uvLayout);
-    sceneOptions.WithSkin = !m_parser.isSet(m_options.noSkin);
+    sceneOptions.UVLayout = m_args.has("uv-layout");
+    sceneOptions.WithSkin = !m_args.has("no-skin");
     QString reason;
     bool written = false;
     bool interrupted = false;
     {
         TerminalProgress line(tr("Exporting"));
         sceneOptions.ProgressReport = &line.progress();
-        written = exportSceneFile(*target, args[1], format, sceneOptions, &reason);
+        written = exportSceneFile(*target, outputPathFor(args[1]), format, sceneOptions, &reason, {args[0]});
         sceneOptions.ProgressReport = nullptr;
         interrupted = line.interrupted();
     }
-    if (interrupted) {
+    // An interrupt that came after the commit changed nothing: the new file
+    // is in place, and that is what the exit code says.
+    if (interrupted && !written) {
         errLine(QCoreApplication::translate("MainWindow", "Cancelled."));
         return kInterrupted;
     }
@@ -453,14 +417,14 @@ int Tool::exportFbx(const QStringList &args)
             return reportSourceChanged();
         return kFileError;
     }
-    outLine(QCoreApplication::translate("MainWindow", "Export done."));
+    status(args[1], QCoreApplication::translate("MainWindow", "Export done."));
     return kDone;
 }
 
 int Tool::dump(const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(tr("usage: dump LIST.plc OUT.bin --mesh N"));
+        return wrongArguments();
     ParameterList list;
     if (const int r = readList(args[0], list); r != kDone)
         return r;
@@ -479,7 +443,7 @@ int Tool::dump(const QStringList &args)
     const DumpOutcome outcome = dumpPolygonIndices(m_engine, *context, args[1], message, inputFiles(args[0], list));
     switch (outcome) {
     case DumpOutcome::Saved:
-        outLine(message);
+        status(args[1], message);
         return kDone;
     case DumpOutcome::WriteFailed:
         errLine(message);
@@ -499,7 +463,7 @@ int Tool::dump(const QStringList &args)
 int Tool::bones(const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(tr("usage: bones LIST.plc OUT.plc"));
+        return wrongArguments();
     ParameterList list;
     if (const int r = readList(args[0], list); r != kDone)
         return r;
@@ -524,62 +488,60 @@ int Tool::bones(const QStringList &args)
     readPreferencesFile(preferencesReadPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')), preferences);
     plc::PlcWriteOptions options = plc::writeOptionsFrom(preferences);
     options.TextureFolder = QFileInfo(args[0]).absolutePath();
-    if (const int r = writeList(args[1], list, options, inputFiles(args[0], list)); r != kDone)
+    if (const int r = writeList(outputPathFor(args[1]), list, options, inputFiles(args[0], list)); r != kDone)
         return r;
-    outLine(QCoreApplication::translate("MainWindow", "Auto generated %1 bones.").arg(list.BoneNodeList.size()));
+    status(args[1], QCoreApplication::translate("MainWindow", "Auto generated %1 bones.").arg(list.BoneNodeList.size()));
     return kDone;
 }
 
 int Tool::convert(const QStringList &args)
 {
     if (args.size() != 2)
-        return usage(tr("usage: convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]"));
+        return wrongArguments();
     ParameterList list;
     if (const int r = readList(args[0], list); r != kDone)
         return r;
     plc::PlcWriteOptions options;
-    options.StripSourcePaths = m_parser.isSet(m_options.stripPaths);
-    options.SortMeshesByNames = m_parser.isSet(m_options.sortMeshes);
-    options.MinimumStorage = !m_parser.isSet(m_options.minimal);
+    options.StripSourcePaths = m_args.has("strip-source-paths");
+    options.SortMeshesByNames = m_args.has("sort-meshes");
+    options.MinimumStorage = !m_args.has("minimal");
     // Texture names follow the list into the other folder.
     options.TextureFolder = QFileInfo(args[0]).absolutePath();
-    if (const int r = writeList(args[1], list, options, inputFiles(args[0], list)); r != kDone)
+    if (const int r = writeList(outputPathFor(args[1]), list, options, inputFiles(args[0], list)); r != kDone)
         return r;
-    outLine(QCoreApplication::translate("MainWindow", "Parameter list saved."));
+    status(args[1], QCoreApplication::translate("MainWindow", "Parameter list saved."));
     return kDone;
 }
 
 int Tool::reorganize(const QStringList &args)
 {
     if (args.size() != 1)
-        return usage(tr("usage: reorganize DATA --data-count N --element-size S --index-count N [--index-file FILE] "
-                        "[--data-address HEX] [--excess-bytes E] [--index-address HEX] [--index-type T] "
-                        "[--index-excess-bytes E] [--big-endian] [--interpret TYPE] [--output FILE]"));
+        return wrongArguments();
     ReorganizeParams params;
     params.DataPath = args[0];
-    if (m_parser.isSet(m_options.indexFile)) {
+    if (m_args.has("index-file")) {
         params.SeparateIndexFile = true;
-        params.IndexPath = m_parser.value(m_options.indexFile);
+        params.IndexPath = m_args.value("index-file");
     }
     // The window's fields and their ranges; addresses are hexadecimal there too.
     const struct {
-        const QCommandLineOption &option;
+        const char *option;
         qint32 &value;
         bool hex;
         qint32 maximum;
     } fields[] = {
-        {m_options.dataCount, params.DataCount, false, kReorganizeMaxValue},
-        {m_options.dataAddress, params.DataAddress, true, kReorganizeMaxValue},
-        {m_options.elementSize, params.ElementSize, false, kReorganizeMaxValue},
-        {m_options.excessBytes, params.ExcessBytes, false, kReorganizeMaxDataExcess},
-        {m_options.indexCount, params.IndexCount, false, kReorganizeMaxValue},
-        {m_options.indexAddress, params.IndexAddress, true, kReorganizeMaxValue},
-        {m_options.indexExcessBytes, params.IndexExcessBytes, false, kReorganizeMaxIndexExcess},
+        {"data-count", params.DataCount, false, kReorganizeMaxValue},
+        {"data-address", params.DataAddress, true, kReorganizeMaxValue},
+        {"element-size", params.ElementSize, false, kReorganizeMaxValue},
+        {"excess-bytes", params.ExcessBytes, false, kReorganizeMaxDataExcess},
+        {"index-count", params.IndexCount, false, kReorganizeMaxValue},
+        {"index-address", params.IndexAddress, true, kReorganizeMaxValue},
+        {"index-excess-bytes", params.IndexExcessBytes, false, kReorganizeMaxIndexExcess},
     };
     for (const auto &field : fields) {
-        if (!m_parser.isSet(field.option))
+        if (!m_args.has(field.option))
             continue;
-        QString text = m_parser.value(field.option);
+        QString text = m_args.value(field.option);
         if (field.hex && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
             text = text.mid(2);
         bool ok = false;
@@ -587,32 +549,32 @@ int Tool::reorganize(const QStringList &args)
         if (!ok || value > static_cast<qulonglong>(field.maximum))
             return usage((field.hex ? tr("--%1 takes a hexadecimal number from 0 to %2.")
                                     : tr("--%1 takes a number from 0 to %2."))
-                             .arg(field.option.names().constFirst(),
+                             .arg(QLatin1String(field.option),
                                   field.hex ? QString::number(field.maximum, 16).toUpper()
                                             : QString::number(field.maximum)));
         field.value = static_cast<qint32>(value);
     }
-    if (m_parser.isSet(m_options.indexType)) {
+    if (m_args.has("index-type")) {
         const std::optional<ReorganizeIndexType> type =
-            reorganizeIndexTypeFromName(m_parser.value(m_options.indexType).toUpper());
+            reorganizeIndexTypeFromName(m_args.value("index-type").toUpper());
         if (!type)
             return usage(tr("--index-type takes UINT8, UINT16 or UINT32."));
         params.IndexType = *type;
     }
-    params.BigEndian = m_parser.isSet(m_options.bigEndian);
-    if (m_parser.isSet(m_options.output)) {
-        params.OutputPath = m_parser.value(m_options.output);
+    params.BigEndian = m_args.has("big-endian");
+    if (m_args.has("output")) {
+        params.OutputPath = m_args.value("output");
         if (params.OutputPath.isEmpty())
             return usage(tr("--output takes a file name."));
     }
     ReorganizeInterpretation interpretation = ReorganizeInterpretation::None;
-    if (m_parser.isSet(m_options.interpret)) {
+    if (m_args.has("interpret")) {
         static const std::map<QString, ReorganizeInterpretation> types = {
             {QStringLiteral("uchar"), ReorganizeInterpretation::UnsignedChar},
             {QStringLiteral("ushort"), ReorganizeInterpretation::UnsignedShort},
             {QStringLiteral("uint"), ReorganizeInterpretation::UnsignedInt},
         };
-        const auto found = types.find(m_parser.value(m_options.interpret));
+        const auto found = types.find(m_args.value("interpret"));
         if (found == types.end())
             return usage(tr("--interpret takes uchar, ushort or uint."));
         interpretation = found->second;
@@ -628,12 +590,13 @@ int Tool::reorganize(const QStringList &args)
         return kInterrupted;
     }
     if (!result.ok()) {
-        errLine(result.message);
+        // The system's reason on the next line, as the other commands give it.
+        errLine(result.reason.isEmpty() ? result.message : result.message + QLatin1Char('\n') + result.reason);
         return reorganizeIsFileError(result.status) ? kFileError : kRefused;
     }
-    outLine(result.outputPath);
+    status(result.outputPath, result.outputPath);
     if (interpretation != ReorganizeInterpretation::None)
-        outLine(result.text);
+        status(result.outputPath, result.text);
     return kDone;
 }
 
@@ -641,16 +604,17 @@ int Tool::findLayout(const QStringList &args)
 {
     FindCommandInput input;
     input.positional = args;
-    input.rawArguments = QCoreApplication::arguments();
-    input.bigEndian = m_parser.isSet(m_options.bigEndian);
-    input.json = m_parser.isSet(m_options.json);
-    input.rangeSet = m_parser.isSet(m_options.range);
-    input.topSet = m_parser.isSet(m_options.top);
-    input.topText = m_parser.value(m_options.top);
+    input.bigEndian = m_args.has("big-endian");
+    input.json = m_args.has("json");
+    input.rangeSet = m_args.has("range");
+    input.rangeStartText = m_args.value("range", 0);
+    input.rangeEndText = m_args.value("range", 1);
+    input.topSet = m_args.has("top");
+    input.topText = m_args.value("top");
     return runFindCommand(input);
 }
 
-int Tool::run(const QString &command, const QStringList &args)
+int Tool::run()
 {
     static const std::map<QString, int (Tool::*)(const QStringList &)> commands = {
         {QStringLiteral("check"), &Tool::check},   {QStringLiteral("print"), &Tool::print},
@@ -658,16 +622,25 @@ int Tool::run(const QString &command, const QStringList &args)
         {QStringLiteral("bones"), &Tool::bones},   {QStringLiteral("convert"), &Tool::convert},
         {QStringLiteral("reorganize"), &Tool::reorganize}, {QStringLiteral("find"), &Tool::findLayout},
     };
-    const auto found = commands.find(command);
+    const auto found = commands.find(m_args.command);
     if (found == commands.end())
-        return usage(tr("Unknown command '%1'.").arg(command));
+        return usage(tr("Unknown command '%1'.").arg(m_args.command));
     if (!setUp())
         return kUsage;
     m_generation = safeio::sourceChangeGeneration();
+    for (const QString &arg : m_args.positional)
+        if (safeio::isStandardOutput(arg))
+            g_standardOutputArguments << arg;
+    if (safeio::isStandardOutput(m_args.value("output")))
+        g_standardOutputArguments << m_args.value("output");
+    // One snapshot of every source for the whole command: the check, the
+    // decode and the commit all read the same files, or the command fails.
+    safeio::SourceSnapshot snapshot;
+    safeio::SourceSnapshotScope snapshotScope(snapshot);
     // The estimates refuse what cannot fit before it starts; an allocation
     // that fails all the same ends the command, not the program.
     try {
-        return (this->*(found->second))(args);
+        return (this->*(found->second))(m_args.positional);
     } catch (const std::bad_alloc &) {
         errLine(tr("Not enough memory for this operation."));
         return kRefused;
@@ -678,57 +651,36 @@ int Tool::run(const QString &command, const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    // A file size limit (ulimit -f) makes a write fail with EFBIG, reported
+    // as any write error, instead of killing the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarrion-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARRION_VERSION));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(tr(
-        "Checks, prints, exports and converts Quarrion parameter lists.\n\n"
-        "Commands:\n"
-        "  check LIST.plc [--mesh N]                  run the export check; prints OK or the message\n"
-        "  print LIST.plc --mesh N --attribute A      print one attribute of a stored mesh\n"
-        "        [--uv K] [--hide-weightless]         (listing on stdout, digest on stderr)\n"
-        "  export LIST.plc OUT [--mesh N]             export the list (or one mesh) as FBX or glTF\n"
-        "        [--format fbx|fbx-binary|glb|gltf] [--no-skin] [--uv-layout]\n"
-        "  dump LIST.plc OUT.bin --mesh N             write the decoded polygon vertex indices\n"
-        "  bones LIST.plc OUT.plc                     generate a skeleton from the skin data\n"
-        "  convert IN.plc OUT.plc [--strip-source-paths] [--sort-meshes] [--minimal]\n"
-        "  reorganize DATA --data-count N --element-size S --index-count N [...]\n"
-        "        [--output FILE]                      write DATA.out (or FILE)\n"
-        "  find SOURCE [--big-endian] [--range START END] [--top N] [--json]\n"
-        "                                             suggest vertex and index streams\n\n"
-        "Exit codes: 0 done, 1 refused, 2 wrong usage, 3 file error, 130 interrupted."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("check, print, export, dump, bones, convert, reorganize or find."));
-    parser.addPositionalArgument(QStringLiteral("files"), tr("The command's files."), QStringLiteral("[files...]"));
-    Options options;
-    parser.addOptions({options.mesh, options.attribute, options.uv, options.hideWeightless, options.noSkin,
-                       options.uvLayout, options.format, options.stripPaths, options.sortMeshes, options.minimal,
-                       options.unitDivisor, options.source, options.indexFile, options.dataCount,
-                       options.dataAddress, options.elementSize, options.excessBytes, options.indexCount,
-                       options.indexAddress, options.indexType, options.indexExcessBytes, options.bigEndian,
-                       options.interpret, options.output, options.range, options.top, options.json});
-    if (!parser.parse(QCoreApplication::arguments())) {
-        errLine(parser.errorText());
+    QString error;
+    const std::optional<cli::ParsedArguments> parsed = cli::parseArguments(QCoreApplication::arguments().mid(1), &error);
+    if (!parsed) {
+        errLine(error);
+        errLine(tr("Try '%1 --help'.").arg(QCoreApplication::applicationName()));
         return kUsage;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out(parser.helpText());
-        return kDone;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
+    if (parsed->version) {
         outLine(QStringLiteral("quarrion-cli ") + QCoreApplication::applicationVersion());
         return kDone;
     }
-    QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
+    if (parsed->command.isEmpty() && parsed->help) {
+        out(cli::programHelp());
+        return kDone;
+    }
+    if (parsed->command.isEmpty()) {
         errLine(tr("No command given. Try '%1 --help'.").arg(QCoreApplication::applicationName()));
         return kUsage;
     }
-    const QString command = positional.takeFirst();
-    Tool tool(parser, options);
-    return tool.run(command, positional);
+    if (parsed->help) {
+        out(cli::commandUsage(*cli::findCommand(parsed->command)));
+        return kDone;
+    }
+    Tool tool(*parsed);
+    return tool.run();
 }

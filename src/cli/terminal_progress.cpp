@@ -39,7 +39,12 @@ TerminalProgress::TerminalProgress(QString label, std::FILE *stream, bool termin
 
 TerminalProgress::~TerminalProgress()
 {
-    std::signal(SIGINT, SIG_DFL);
+    // The work is over, its file committed or dropped: an interrupt from now
+    // on changes nothing and must not make the exit code say otherwise.
+    // After a first interrupt the default action stays, so a second one
+    // still ends the process at once.
+    if (!m_progress.isCancelled())
+        std::signal(SIGINT, SIG_IGN);
     g_interruptible.store(nullptr);
     erase();
 }

@@ -1,6 +1,9 @@
 #include "common/safe_output.h"
 
+#include "common/source_snapshot.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
@@ -124,6 +127,35 @@ QString outputOverInputReason(const QString &output, const QStringList &inputs)
     return QString();
 }
 
+QString resolvedOutputPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    }
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+bool isDirectOutput(const QString &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(nativePath(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+           !S_ISDIR(st.st_mode);
+}
+
+bool isStandardOutput(const QString &path)
+{
+    struct stat out {};
+    struct stat target {};
+    return !path.isEmpty() && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           ::stat(nativePath(path).constData(), &target) == 0 && out.st_dev == target.st_dev &&
+           out.st_ino == target.st_ino;
+}
+
 std::uint64_t sourceChangeGeneration() { return g_sourceChanges.load(std::memory_order_relaxed); }
 
 void noteSourceChanged() { g_sourceChanges.fetch_add(1, std::memory_order_relaxed); }
@@ -161,23 +193,27 @@ bool SafeOutput::open(const QString &path, const QStringList &inputs)
         return false;
     }
     m_generation = sourceChangeGeneration();
+    // What the path is decides, never its name: a character device, a FIFO
+    // or a socket (a terminal, a pipe, /dev/null) is written into; a regular
+    // file, wherever it lies (/dev/shm, or /dev/stdout redirected to a file),
+    // is replaced.
     struct stat st {};
     const bool exists = ::stat(nativePath(path).constData(), &st) == 0;
-    // /dev/stdout and /proc/self/fd/N name an open descriptor even when it is
-    // a regular file (a shell redirection): written into, as any tool does.
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const bool descriptor =
-        absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
-    if (exists && (!S_ISREG(st.st_mode) || descriptor)) {
+    if (exists && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             fail(tr("cannot create %1: %2"), systemReason(EISDIR));
             return false;
         }
-        // A device or a pipe: written into, never replaced. Appending: a
-        // descriptor redirected to a file keeps what it held (the shell has
-        // already truncated it for ">").
-        auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        // A device or a pipe: written into, never replaced (no truncation,
+        // no seeking: it has no place to seek to).
+        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            fail(tr("cannot open %1: %2"), systemReason(errno));
+            return false;
+        }
+        auto file = std::make_unique<QFile>();
+        if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             fail(tr("cannot open %1: %2"), file->errorString());
             return false;
         }
@@ -186,8 +222,10 @@ bool SafeOutput::open(const QString &path, const QStringList &inputs)
         return true;
     }
     // Unbuffered: every write reaches the system at once, so a full disk is
-    // seen at the write that meets it and not inside the commit.
-    auto file = std::make_unique<QSaveFile>(path);
+    // seen at the write that meets it and not inside the commit. A path that
+    // leads to a file through links (/dev/stdout -> /proc/self/fd/1 -> the
+    // file) is replaced where the file lies.
+    auto file = std::make_unique<QSaveFile>(resolvedOutputPath(path));
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail(tr("cannot create %1: %2"), file->errorString());
         return false;
@@ -232,6 +270,10 @@ bool SafeOutput::commit()
     if (!m_device)
         return false;
     if (!m_failed && sourceChangeGeneration() != m_generation)
+        fail(tr("cannot write %1: %2"), sourceChangedText());
+    // The job's sources must still be the files it read, right before the
+    // output takes their place.
+    if (SourceSnapshot *snapshot = currentSourceSnapshot(); !m_failed && snapshot && !snapshot->verify())
         fail(tr("cannot write %1: %2"), sourceChangedText());
     if (!m_failed && !m_device->flush())
         fail(tr("cannot write %1: %2"), m_device->errorString());

@@ -4,12 +4,12 @@
 // another program changes while it is read.
 //
 // SafeOutput is the one way a file is written. An output path that does not
-// exist or names a regular file is written through a QSaveFile: the old file
-// is replaced only when every write, the final flush and the commit have
-// succeeded. An existing path that is not a regular file (a character or
-// block device, a FIFO), or that lies under /dev or /proc (/dev/stdout
-// redirected to a file), is written into directly and never replaced, as any
-// Unix tool does.
+// exist or leads to a regular file (wherever it lies: /dev/shm, or
+// /dev/stdout redirected to a file) is written through a QSaveFile: the old
+// file is replaced only when every write, the final flush and the commit have
+// succeeded. An existing path that is a device or a FIFO is written into
+// directly and never replaced, as any Unix tool does. What the path is
+// decides, never its name.
 #pragma once
 
 #include <QFile>
@@ -44,6 +44,15 @@ bool readFully(int fd, void *dst, std::size_t size, std::uint64_t offset, int *e
 // inode, through symbolic links and ".."), the text that refuses it:
 // "cannot write X: it is the input file Y". Empty otherwise.
 QString outputOverInputReason(const QString &output, const QStringList &inputs);
+
+// The path a new file for `path` is committed to: links followed to the
+// file they name (/dev/stdout redirected to a file gives that file), a new
+// name in its folder's real place.
+QString resolvedOutputPath(const QString &path);
+// `path` exists and is written into rather than replaced (a device, a FIFO).
+bool isDirectOutput(const QString &path);
+// `path` is this process's standard output (the same file, device or pipe).
+bool isStandardOutput(const QString &path);
 
 // A counter raised each time a source file is found changed while it was
 // read (it shrank under the reader, or its size or time changed between the

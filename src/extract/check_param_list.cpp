@@ -1,4 +1,5 @@
 #include "extract/check_param_list.h"
+#include "extract/corner_attributes.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,36 @@ public:
         case AddressOutOfFile: return tr("Invalid %1 address!").arg(what);
         case StrideTooShort: return tr("Invalid %1 stride!").arg(what);
         case RunTooLong: return tr("Invalid vertex count for %1!").arg(what);
+        default: return QString();
+        }
+    }
+
+    // The texts of an attribute stored per corner or with its own index stream.
+    static QString mapped(std::uint32_t step, const AttributeRoleSpec &spec, const ErrorLocation &location,
+                          const ParameterList &list)
+    {
+        const QString what = tr(spec.Word);
+        switch (step) {
+        case MappedNeedsOneVertexSet: return tr("Per-corner %1 data needs a mesh of one vertex set!").arg(what);
+        case MappedNeedsOnePolygonSet:
+            return tr("Indexed %1 data needs a mesh of one polygon set read from the file!").arg(what);
+        case MappedAddressOutOfFile: return tr("Invalid %1 address!").arg(tr("per-corner %1").arg(what));
+        case MappedRunPastFile:
+            return tr("File too small for required size of %1 data!").arg(tr("per-corner %1").arg(what));
+        case MappedIndexStreamOutOfFile:
+            return tr("File too small for required size of %1 data!").arg(tr("%1 index stream").arg(what));
+        case MappedIndexPastArray: {
+            qint64 count = -1;
+            if (location.Mesh >= 0 && static_cast<std::size_t>(location.Mesh) < list.MeshParamSets.size()) {
+                const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(location.Mesh)];
+                if (!mesh.VertexParamSets.empty())
+                    if (const AttributeRecord *rec =
+                            attributeRecord(mesh.VertexParamSets.front(), spec.Role, std::max(location.UV, 0)))
+                        count = rec->Count;
+            }
+            return tr("Invalid %1 index(%2) in data, past the %3 values!")
+                .arg(what, QString::number(location.Index), QString::number(count));
+        }
         default: return QString();
         }
     }
@@ -141,6 +172,9 @@ QString Texts::message(std::uint32_t code, const ErrorLocation &location, const 
     for (const AttributeCodes &a : kAttributeCodes)
         if (code >= a.base && code <= a.base + RunTooLong)
             return attribute(code - a.base, a.word);
+    for (const AttributeRoleSpec &spec : attributeRoleSpecs())
+        if (code >= spec.MappedBase && code < spec.MappedBase + MappedCodeCount)
+            return mapped(code - spec.MappedBase, spec, location, list);
     for (const AttributeCodes &b : kBlendCodes)
         if (code >= b.base && code <= b.base + 3)
             return attribute(code == b.base ? MissingRecord : code - b.base + 1, b.word);

@@ -54,6 +54,7 @@ struct ErrorLocation {
     int Material = -1;
     int Channel = -1;  // 0 diffuse, 1 normal
     int Bone = -1;
+    qint64 Index = -1;  // an attribute's own index that names no entry of its array
 };
 
 // The two UV set labels a material's maps were found to use in one check run.
@@ -163,6 +164,10 @@ public:
     std::uint32_t checkMesh(ParameterList &list, int mesh, bool allowFewVertices, bool allowMissingRecords,
                             bool allowPartialTriangles);
     std::uint32_t checkBones(const ParameterList &list);
+    // The attributes of a mesh stored per corner or with their own index
+    // stream, against its decoded polygons (FBX form, cornerCount entries).
+    std::uint32_t checkMappedAttributes(const ParameterList &list, int mesh, const std::int32_t *corners,
+                                        std::size_t cornerCount);
     std::uint32_t checkParams(ParameterList &list, bool allowFewVertices, bool allowMissingRecords,
                               bool allowPartialTriangles);
 

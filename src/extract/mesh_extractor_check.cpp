@@ -33,6 +33,7 @@
 // (HasExcessBytes with at least one count above 0).
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
+#include "extract/corner_attributes.h"
 #include "extract/vertex_layout.h"
 
 #include <QFile>
@@ -93,6 +94,16 @@ std::uint32_t checkAttribute(const VertexParamSet &set, const AttributeRecord *r
     if (set.RelativeAddress >= size)
         return base + RelativeAddressPastFile;
     const bool known = elementTypeOf(kind, rec->DataType).has_value();
+    if (!rec->plainPerVertex()) {
+        // Values per corner, in an array of their own, or with spread
+        // components: the address and type here, the whole run against the
+        // decoded polygons once they are known (checkMappedAttributes).
+        if (attributeAddress(set, *rec) < 0 || attributeAddress(set, *rec) >= size)
+            return base + AddressOutOfFile;
+        if (!known || attributeStride(set, *rec) < 0)
+            return base + StrideTooShort;
+        return Ok;
+    }
     const qint64 bytes = bytesPerVertex(kind, rec->DataType, components);
     if (const auto fault =
             runFault(attributeAddress(set, *rec), known, bytes, attributeStride(set, *rec), set.VertexCount, size))
@@ -358,8 +369,18 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     }
 
     // 5. Decode.
-    if (!decodePolygons(list, meshIndex))
+    int cornerCount = 0;
+    const std::optional<std::vector<std::int32_t>> corners = decodePolygons(list, meshIndex, &cornerCount);
+    if (!corners)
         return PolygonDataCorrupted;
+
+    // 5a. Attributes per corner or with their own index stream, against the
+    // decoded corners.
+    if (meshHasMappedAttributes(mesh))
+        if (const std::uint32_t code = checkMappedAttributes(
+                list, meshIndex, corners->data(),
+                std::min(corners->size(), static_cast<std::size_t>(std::max(cornerCount, 0)))))
+            return code;
 
     if (!mesh.HasMaterialGroups)
         return Ok;
@@ -435,6 +456,35 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
                 label = meshLabel;
             else if (label != meshLabel)
                 return UVSetLabelConflict;
+        }
+    }
+    return Ok;
+}
+
+std::uint32_t CMeshExtractor::checkMappedAttributes(const ParameterList &list, int meshIndex,
+                                                   const std::int32_t *corners, std::size_t cornerCount)
+{
+    const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
+    for (const AttributeRoleSpec &spec : attributeRoleSpecs()) {
+        const int sets = spec.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
+        for (int u = 0; u < sets; ++u) {
+            if (!roleIsMapped(mesh, spec.Role, u))
+                continue;
+            m_errorLocation.Set = 0;
+            if (spec.Role == AttributeRole::Texcoord)
+                m_errorLocation.UV = u;
+            const MappedRead read = readMappedAttribute(list, meshIndex, spec.Role, u, corners, cornerCount, false);
+            m_errorLocation.Index = read.Index;
+            switch (read.Fault) {
+            case MappedFault::None: break;
+            case MappedFault::NeedsOneVertexSet: return spec.MappedBase + MappedNeedsOneVertexSet;
+            case MappedFault::NeedsOnePolygonSet: return spec.MappedBase + MappedNeedsOnePolygonSet;
+            case MappedFault::AddressOutOfFile: return spec.MappedBase + MappedAddressOutOfFile;
+            case MappedFault::RunPastFile: return spec.MappedBase + MappedRunPastFile;
+            case MappedFault::IndexStreamOutOfFile: return spec.MappedBase + MappedIndexStreamOutOfFile;
+            case MappedFault::IndexPastArray: return spec.MappedBase + MappedIndexPastArray;
+            case MappedFault::Unreadable: return SourceUnavailableBase + slotIndex(spec.Slot);
+            }
         }
     }
     return Ok;

@@ -169,7 +169,8 @@ bool recordsKnown(const MeshParamSet &mesh, AttributeKind kind, RecordOf recordO
 {
     for (const VertexParamSet &set : mesh.VertexParamSets) {
         const AttributeRecord *rec = recordOf(set);
-        if (!rec || !elementTypeOf(kind, rec->DataType))
+        // Values per corner or with spread components are read by readMappedAttribute.
+        if (!rec || !rec->plainPerVertex() || !elementTypeOf(kind, rec->DataType))
             return false;
     }
     return true;

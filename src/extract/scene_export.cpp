@@ -4,8 +4,14 @@
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
+#include "common/safe_output.h"
+#include "common/source_snapshot.h"
+#include "model/texture_names.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -57,7 +63,7 @@ SceneFormat sceneFormatForPath(const QString &path)
     return SceneFormat::FbxText;
 }
 
-std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path)
+std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path, const QStringList &inputs)
 {
     using namespace CompactFbxBuilder;
     switch (format) {
@@ -69,22 +75,62 @@ std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path
                                                            writeTextures);
             });
     case SceneFormat::Glb:
-        return std::make_unique<Gltf::GltfSceneSink>(path, Gltf::Container::Binary);
-    case SceneFormat::Gltf:
-        return std::make_unique<Gltf::GltfSceneSink>(path, Gltf::Container::Text);
+    case SceneFormat::Gltf: {
+        auto sink = std::make_unique<Gltf::GltfSceneSink>(
+            path, format == SceneFormat::Glb ? Gltf::Container::Binary : Gltf::Container::Text);
+        sink->setInputs(inputs);
+        return sink;
+    }
     case SceneFormat::FbxText:
         break;
     }
     return std::make_unique<FbxSceneSink>(path);
 }
 
-bool exportSceneFile(const CheckedList &checked, const QString &path, SceneFormat format,
-                     const SceneOptions &options, QString *error)
+QStringList exportInputFiles(const CheckedList &checked)
 {
-    const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path);
-    if (decodeScene(checked, options, *sink))
+    const ParameterList &list = checked.list();
+    QStringList files;
+    for (const QString &source : list.SourceFiles)
+        if (!source.isEmpty())
+            files << source;
+    if (!list.SharedSource.isEmpty())
+        files << list.SharedSource;
+    for (const MaterialInfo &material : list.Materials)
+        for (const std::optional<TextureMapInfo> *map : {&material.DiffuseMap, &material.NormalMap})
+            if (*map && !(*map)->FileName.isEmpty())
+                files << resolvedTexturePath((*map)->FileName, checked.listFolder());
+    files.removeDuplicates();
+    return files;
+}
+
+bool exportSceneFile(const CheckedList &checked, const QString &path, SceneFormat format,
+                     const SceneOptions &options, QString *error, const QStringList &inputs)
+{
+    const QStringList allInputs = inputs + exportInputFiles(checked);
+    const QString overInput = safeio::outputOverInputReason(path, allInputs);
+    if (!overInput.isEmpty()) {
+        if (error)
+            *error = overInput;
+        return false;
+    }
+    // One snapshot of the sources for the whole export (the caller's, when
+    // it runs the export as part of a larger job).
+    safeio::SourceSnapshot ownSnapshot;
+    std::optional<safeio::SourceSnapshotScope> scope;
+    if (!safeio::currentSourceSnapshot())
+        scope.emplace(ownSnapshot);
+    safeio::SourceSnapshot &snapshot = *safeio::currentSourceSnapshot();
+
+    const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path, allInputs);
+    QString decodeError;
+    if (decodeScene(checked, options, *sink, &decodeError))
         return true;
-    if (error)
-        *error = sink->errorString();
+    if (error) {
+        if (snapshot.changed())
+            *error = QCoreApplication::translate("SafeOutput", "cannot write %1: %2").arg(path, safeio::sourceChangedText());
+        else
+            *error = decodeError.isEmpty() ? sink->errorString() : decodeError;
+    }
     return false;
 }

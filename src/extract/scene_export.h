@@ -26,10 +26,17 @@ std::optional<SceneFormat> sceneFormatByName(const QString &name);
 // .glb and .gltf (any case) by their extension; every other name FBX text.
 SceneFormat sceneFormatForPath(const QString &path);
 
-// The sink that writes `format` to `path`.
-std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path);
+// The sink that writes `format` to `path`; no file it writes may be one of
+// `inputs`.
+std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path, const QStringList &inputs = {});
+
+// The files an export of the checked list reads: its sources and its
+// textures (resolved against the list's folder).
+QStringList exportInputFiles(const CheckedList &checked);
 
 // Decodes the checked list into one file of `format`. False when the file
-// could not be written; `error` then says why and an old file stays.
+// could not be written; `error` then says why and an old file stays. No
+// file the export writes (a .gltf's buffer file too) may be one of the
+// list's sources or textures or of `inputs` (the list file itself).
 bool exportSceneFile(const CheckedList &checked, const QString &path, SceneFormat format,
-                     const SceneOptions &options, QString *error = nullptr);
+                     const SceneOptions &options, QString *error = nullptr, const QStringList &inputs = {});

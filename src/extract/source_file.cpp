@@ -1,6 +1,7 @@
 #include "extract/source_file.h"
 
 #include "common/safe_output.h"
+#include "common/source_snapshot.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,9 @@ bool SourceFile::open(const QString &path)
 {
     close();
     m_changed = false;
+    m_path = path;
+    m_snapshot = safeio::currentSourceSnapshot();
+    safeio::runSourceOpenHook(path);
     m_fd = safeio::openRegularForReading(path, &m_openError);
     if (m_fd < 0)
         return false;
@@ -30,6 +34,9 @@ bool SourceFile::open(const QString &path)
     m_pos = 0;
     m_windowStart = 0;
     m_windowLength = 0;
+    // Within a job, the file must be the one the job opened first.
+    if (m_snapshot && !m_snapshot->admit(path, st))
+        markChanged();
     return true;
 }
 
@@ -57,10 +64,24 @@ void SourceFile::close()
 
 void SourceFile::markChanged()
 {
-    if (!m_changed)
+    if (!m_changed) {
         safeio::noteSourceChanged();
+        if (m_snapshot)
+            m_snapshot->markChanged(m_path);
+    }
     m_changed = true;
     m_windowLength = 0;
+}
+
+bool SourceFile::checkedAtRead()
+{
+    // Within a job every read looks at the file first: a file rewritten in
+    // place (same size, new time) is caught at the next window.
+    if (m_snapshot && !stillAsOpened()) {
+        markChanged();
+        return false;
+    }
+    return true;
 }
 
 bool SourceFile::fill(qint64 offset, qint64 length)
@@ -72,6 +93,8 @@ bool SourceFile::fill(qint64 offset, qint64 length)
         m_window.resize(static_cast<std::size_t>(want));
     m_windowStart = offset;
     m_windowLength = 0;
+    if (!checkedAtRead())
+        return false;
     // A short read means the file shrank.
     if (!safeio::readFully(m_fd, m_window.data(), std::size_t(std::max<qint64>(want, 0)), std::uint64_t(offset))) {
         markChanged();
@@ -104,6 +127,8 @@ qint64 SourceFile::read(void *dst, qint64 bytes)
     const qint64 available = std::min(bytes, m_size - start);
     if (available >= kWindowBytes) {
         // Large: straight into the destination.
+        if (!checkedAtRead())
+            return 0;
         if (!safeio::readFully(m_fd, dst, std::size_t(std::max<qint64>(available, 0)), std::uint64_t(start))) {
             markChanged();
             return 0;

@@ -11,6 +11,10 @@
 //
 // Only regular files open: a FIFO, a directory or a device is refused at once
 // (openError() says which), so opening never blocks.
+//
+// Within a job (safeio::SourceSnapshotScope) the file must be the one the job
+// opened first under that name — the same identity, size and time — at the
+// open and at every window read; otherwise it is changed() at once.
 #pragma once
 
 #include <QString>
@@ -18,6 +22,10 @@
 #include <cstddef>
 #include <ctime>
 #include <vector>
+
+namespace safeio {
+class SourceSnapshot;
+}
 
 class SourceFile {
 public:
@@ -60,6 +68,7 @@ public:
 private:
     bool fill(qint64 offset, qint64 length);
     void markChanged();
+    bool checkedAtRead();
     bool stillAsOpened() const;
 
     int m_fd = -1;
@@ -71,4 +80,6 @@ private:
     qint64 m_windowLength = 0;
     bool m_changed = false;
     QString m_openError;
+    QString m_path;
+    safeio::SourceSnapshot *m_snapshot = nullptr;
 };

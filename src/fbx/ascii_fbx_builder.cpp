@@ -413,7 +413,8 @@ void CAsciiFbxBuilder::WriteConnection(const ConnectionRecord &record)
 
 void CAsciiFbxBuilder::LayerElement(std::string_view element, int index, std::string_view name,
                                     std::string_view mapping, std::string_view reference,
-                                    std::string_view arrayName, const double *values, std::size_t count)
+                                    std::string_view arrayName, const double *values, std::size_t count,
+                                    std::string_view indexName, const std::int32_t *indices, std::size_t indexCount)
 {
     m_stream.put("\t\t");
     m_stream.put(element);
@@ -426,6 +427,8 @@ void CAsciiFbxBuilder::LayerElement(std::string_view element, int index, std::st
     KeyName(3, "MappingInformationType", std::string_view(), mapping);
     KeyName(3, "ReferenceInformationType", std::string_view(), reference);
     DoubleArray(3, arrayName, values, count);
+    if (indices)
+        IntArray(3, indexName, indices, indexCount);
     Close(2);
 }
 

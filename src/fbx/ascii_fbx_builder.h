@@ -59,7 +59,8 @@ private:
     void IntArray(int depth, std::string_view name, const std::int32_t *values, std::size_t count);
     void LayerElement(std::string_view element, int index, std::string_view name, std::string_view mapping,
                       std::string_view reference, std::string_view arrayName, const double *values,
-                      std::size_t count) override;
+                      std::size_t count, std::string_view indexName, const std::int32_t *indices,
+                      std::size_t indexCount) override;
     void LayerEntry(std::string_view element, int typedIndex) override;
     void Definition(std::string_view type, std::int64_t *placeholder, bool close = true);
     void Placeholder(std::int64_t *position);

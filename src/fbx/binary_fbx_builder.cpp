@@ -564,7 +564,8 @@ void CBinaryFbxBuilder::WriteConnection(const ConnectionRecord &record)
 
 void CBinaryFbxBuilder::LayerElement(std::string_view element, int index, std::string_view name,
                                      std::string_view mapping, std::string_view reference,
-                                     std::string_view arrayName, const double *values, std::size_t count)
+                                     std::string_view arrayName, const double *values, std::size_t count,
+                                     std::string_view indexName, const std::int32_t *indices, std::size_t indexCount)
 {
     Begin(element);
     PropI(index);
@@ -573,6 +574,8 @@ void CBinaryFbxBuilder::LayerElement(std::string_view element, int index, std::s
     KeyS("MappingInformationType", mapping);
     KeyS("ReferenceInformationType", reference);
     DoubleArray(arrayName, values, count);
+    if (indices)
+        IntArray(indexName, indices, indexCount);
     End();
 }
 

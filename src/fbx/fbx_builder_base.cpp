@@ -127,6 +127,28 @@ ArrayValues<std::int32_t> GeometrySource::ints(Array array)
     return {};
 }
 
+GeometrySource::LayerMapping GeometrySource::mapping(Array array, std::size_t uvSet)
+{
+    const SceneLayerMapping *map = nullptr;
+    switch (array) {
+    case Array::Normals: map = &m_geometry.NormalsMapping; break;
+    case Array::Binormals: map = &m_geometry.BinormalsMapping; break;
+    case Array::Tangents: map = &m_geometry.TangentsMapping; break;
+    case Array::Colors: map = &m_geometry.ColorsMapping; break;
+    case Array::UVSet:
+        if (uvSet < m_geometry.UVSets.size())
+            map = &m_geometry.UVSets[uvSet].Mapping;
+        break;
+    default: break;
+    }
+    LayerMapping out;
+    if (map) {
+        out.ByPolygonVertex = map->ByPolygonVertex;
+        out.Index = {map->Index.data(), map->Index.size()};
+    }
+    return out;
+}
+
 void CFbxBuilderBase::WriteGeometry(const SceneGeometry &geometry)
 {
     GeometrySource source(geometry);
@@ -267,29 +289,49 @@ CFbxBuilderBase::GeometryLayers CFbxBuilderBase::WriteLayerElements(GeometrySour
         geometry.UVSets.empty() ? std::string_view() : std::string_view(geometry.UVSets.front().Name);
     if (const ArrayValues<double> v = source.doubles(Array::Normals); !v.empty()) {
         layers.Normals = true;
-        LayerElement("LayerElementNormal", 0, "", "ByVertice", "Direct", "Normals", v.Data, v.Count);
+        MappedLayerElement(source, Array::Normals, 0, "LayerElementNormal", 0, "", "Normals", "NormalsIndex", v);
     }
     if (const ArrayValues<double> v = source.doubles(Array::Binormals); !v.empty()) {
         layers.Binormals = true;
-        LayerElement("LayerElementBinormal", 0, firstUVSet, "ByVertice", "Direct", "Binormals", v.Data, v.Count);
+        MappedLayerElement(source, Array::Binormals, 0, "LayerElementBinormal", 0, firstUVSet, "Binormals",
+                           "BinormalsIndex", v);
     }
     if (const ArrayValues<double> v = source.doubles(Array::Tangents); !v.empty()) {
         layers.Tangents = true;
-        LayerElement("LayerElementTangent", 0, firstUVSet, "ByVertice", "Direct", "Tangents", v.Data, v.Count);
+        MappedLayerElement(source, Array::Tangents, 0, "LayerElementTangent", 0, firstUVSet, "Tangents",
+                           "TangentsIndex", v);
     }
     if (const ArrayValues<double> v = source.doubles(Array::Colors); !v.empty()) {
         layers.Colors = true;
-        LayerElement("LayerElementColor", 0, "", "ByVertice", "Direct", "Colors", v.Data, v.Count);
+        MappedLayerElement(source, Array::Colors, 0, "LayerElementColor", 0, "", "Colors", "ColorIndex", v);
     }
     for (std::size_t s = 0; s < geometry.UVSets.size(); ++s) {
         const ArrayValues<double> v = source.doubles(Array::UVSet, s);
         if (v.empty())
             continue;
         layers.UVSets.push_back(&geometry.UVSets[s]);
-        LayerElement("LayerElementUV", static_cast<int>(layers.UVSets.size() - 1), geometry.UVSets[s].Name,
-                     "ByVertice", "Direct", "UV", v.Data, v.Count);
+        MappedLayerElement(source, Array::UVSet, s, "LayerElementUV", static_cast<int>(layers.UVSets.size() - 1),
+                           geometry.UVSets[s].Name, "UV", "UVIndex", v);
     }
     return layers;
+}
+
+void CFbxBuilderBase::MappedLayerElement(GeometrySource &source, GeometrySource::Array array, std::size_t uvSet,
+                                         std::string_view element, int index, std::string_view name,
+                                         std::string_view arrayName, std::string_view indexName,
+                                         const ArrayValues<double> &v)
+{
+    const GeometrySource::LayerMapping map = source.mapping(array, uvSet);
+    if (!map.ByPolygonVertex) {
+        LayerElement(element, index, name, "ByVertice", "Direct", arrayName, v.Data, v.Count, indexName, nullptr, 0);
+        return;
+    }
+    if (map.Index.empty())
+        LayerElement(element, index, name, "ByPolygonVertex", "Direct", arrayName, v.Data, v.Count, indexName,
+                     nullptr, 0);
+    else
+        LayerElement(element, index, name, "ByPolygonVertex", "IndexToDirect", arrayName, v.Data, v.Count,
+                     indexName, map.Index.Data, map.Index.Count);
 }
 
 void CFbxBuilderBase::WriteFirstLayerEntries(const GeometryLayers &layers)

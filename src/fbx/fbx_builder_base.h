@@ -93,6 +93,15 @@ public:
     // PolygonVertexIndex or Materials, valid like doubles().
     virtual ArrayValues<std::int32_t> ints(Array array);
 
+    // How the values doubles(array, uvSet) gave last meet the polygons: per
+    // vertex, or per polygon vertex directly or through Index (one entry per
+    // polygon vertex). Valid until the next doubles() or ints().
+    struct LayerMapping {
+        bool ByPolygonVertex = false;
+        ArrayValues<std::int32_t> Index;  // empty: "Direct"
+    };
+    virtual LayerMapping mapping(Array array, std::size_t uvSet = 0);
+
 private:
     const SceneGeometry &m_geometry;
 };
@@ -202,9 +211,16 @@ protected:
         bool Tangents = false;
         bool Colors = false;
     };
+    // One layer element: its values, and for "IndexToDirect" its index
+    // array (indexName, indices; none for "Direct").
     virtual void LayerElement(std::string_view element, int index, std::string_view name, std::string_view mapping,
                               std::string_view reference, std::string_view arrayName, const double *values,
-                              std::size_t count) = 0;
+                              std::size_t count, std::string_view indexName, const std::int32_t *indices,
+                              std::size_t indexCount) = 0;
+    // LayerElement for `array` with the mapping the source gives it.
+    void MappedLayerElement(GeometrySource &source, GeometrySource::Array array, std::size_t uvSet,
+                            std::string_view element, int index, std::string_view name,
+                            std::string_view arrayName, std::string_view indexName, const ArrayValues<double> &v);
     virtual void LayerEntry(std::string_view element, int typedIndex) = 0;
     // Normals, binormals, tangents, colours and the UV sets, each through LayerElement.
     GeometryLayers WriteLayerElements(GeometrySource &source);

@@ -170,6 +170,29 @@ public:
         return {m_doubles.data(), m_doubles.size()};
     }
 
+    LayerMapping mapping(Array array, std::size_t uvSet) override
+    {
+        const Scene::AttributeMap *map = nullptr;
+        switch (array) {
+        case Array::Normals: map = &m_mesh.NormalsMap; break;
+        case Array::Binormals: map = &m_mesh.BinormalsMap; break;
+        case Array::Tangents: map = &m_mesh.TangentsMap; break;
+        case Array::Colors: map = &m_mesh.ColorsMap; break;
+        case Array::UVSet:
+            if (uvSet < m_mesh.UVSets.size())
+                map = &m_mesh.UVSets[uvSet].Map;
+            break;
+        default: break;
+        }
+        LayerMapping out;
+        if (map && !map->perVertex()) {
+            out.ByPolygonVertex = true;
+            if (map->Kind == Scene::Mapping::Indexed)
+                out.Index = {map->Indices.data(), map->Indices.size()};
+        }
+        return out;
+    }
+
     ArrayValues<std::int32_t> ints(Array array) override
     {
         dropTaken();

@@ -22,9 +22,18 @@ struct SceneNode {
     Vector3 Scaling{1, 1, 1};
 };
 
+// How a layer's values meet the polygons: per vertex ("ByVertice"), or per
+// polygon vertex ("ByPolygonVertex"), directly or through Index (one entry per
+// polygon vertex: "IndexToDirect").
+struct SceneLayerMapping {
+    bool ByPolygonVertex = false;
+    std::vector<std::int32_t> Index;
+};
+
 struct SceneUVSet {
     std::string Name;  // UTF-8
-    std::vector<double> Values;  // 2 per vertex
+    std::vector<double> Values;  // 2 per vertex (per polygon vertex or entry as Mapping says)
+    SceneLayerMapping Mapping{};
 };
 
 // One mesh's geometry. An empty array is an absent attribute and is not
@@ -37,6 +46,10 @@ struct SceneGeometry {
     std::vector<double> Binormals;
     std::vector<double> Tangents;
     std::vector<double> Colors;  // 4 per vertex: r, g, b, a
+    SceneLayerMapping NormalsMapping;
+    SceneLayerMapping BinormalsMapping;
+    SceneLayerMapping TangentsMapping;
+    SceneLayerMapping ColorsMapping;
     std::vector<SceneUVSet> UVSets;
     std::vector<std::int32_t> MaterialIndices;
     std::string MaterialMapping = "AllSame";  // or "ByPolygon"

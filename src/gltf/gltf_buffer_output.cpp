@@ -21,13 +21,11 @@ bool ScratchFile::open(const QString &besidePath, QString *reason)
 {
     close();
     int error = 0;
-    // A device or a pipe (or /dev/stdout) keeps no files beside it.
-    const QString absolute = QFileInfo(besidePath).absoluteFilePath();
-    const bool direct = !safeio::notRegularFileReason(besidePath).isEmpty() ||
-                        absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
+    // A device or a pipe keeps no files beside it; a regular file's scratch
+    // lies where the file really is.
     QStringList folders{QDir::tempPath()};
-    if (!direct)
-        folders.prepend(QFileInfo(absolute).absolutePath());
+    if (!safeio::isDirectOutput(besidePath))
+        folders.prepend(QFileInfo(safeio::resolvedOutputPath(besidePath)).absolutePath());
     for (const QString &folder : folders) {
         const QByteArray dir = QFile::encodeName(folder);
 #ifdef O_TMPFILE

@@ -1,10 +1,12 @@
 #include "gltf/gltf_scene_sink.h"
+#include "scene/corner_split.h"
 
 #include "common/safe_output.h"
 
 #include "fbx/fbx_matrix.h"
 #include "gltf/gltf_buffer_output.h"
 #include "gltf/gltf_geometry.h"
+#include "gltf/image_probe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QUrl>
 
 #include <tiny_gltf.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,7 @@
 #include <sstream>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Gltf {
@@ -34,16 +38,63 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("GltfSceneSink", text); }
 
+// The JSON serializer takes names as C strings, which would cut one at an
+// embedded NUL. Names are handed to it with NUL as U+0001 'N' and U+0001 as
+// U+0001 'S'; it escapes U+0001 as \u0001, and restoreNulls() turns the
+// pairs back in the JSON text it wrote.
 std::string utf8(const QString &s)
 {
     const QByteArray bytes = s.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string out;
+    out.reserve(static_cast<std::size_t>(bytes.size()));
+    for (const char c : bytes) {
+        if (c == '\0' || c == '\x01') {
+            out.push_back('\x01');
+            out.push_back(c == '\0' ? 'N' : 'S');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string restoreNulls(const std::string &json)
+{
+    if (json.find("\\u0001") == std::string::npos)
+        return json;
+    std::string out;
+    out.reserve(json.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (!inString) {
+            inString = c == '"';
+            out.push_back(c);
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            out.push_back(c);
+            continue;
+        }
+        if (c != '\\' || i + 1 >= json.size()) {
+            out.push_back(c);
+            continue;
+        }
+        // An escape: \u0001 with its marker, or any other kept as it is.
+        if (json.compare(i, 6, "\\u0001") == 0 && i + 6 < json.size() && (json[i + 6] == 'N' || json[i + 6] == 'S')) {
+            out += json[i + 6] == 'N' ? "\\u0000" : "\\u0001";
+            i += 6;
+            continue;
+        }
+        out.push_back(c);
+        out.push_back(json[++i]);
+    }
+    return out;
 }
 
 // A GLB holds its lengths in 32 bits; the JSON needs room too.
 constexpr std::size_t kMaxBufferBytes = std::size_t(0xFFFFFFFFu) - (std::size_t(64) << 20);
-// Texture files larger than this are referenced, not embedded.
-constexpr qint64 kMaxEmbeddedImage = qint64(512) << 20;
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -97,13 +148,17 @@ struct GltfSceneSink::Impl {
     bool begun = false;
     bool failed = false;
 
+    // The files the export reads: no output may be one of them.
+    QStringList inputs;
     std::unique_ptr<safeio::SafeOutput> file;
-    std::unique_ptr<safeio::SafeOutput> binFile;
-    // The binary buffer's bytes go out as they are made: into the .bin
-    // output, or for a .glb into the scratch file until the JSON is known.
+    // The binary buffer's bytes go out as they are made into the scratch
+    // file, until the JSON is known (.glb) or the buffer file's name (.gltf:
+    // named for its content).
     ScratchFile scratch;
     std::unique_ptr<BufferWriter> buffer;
     int scratchError = 0;
+    std::uint32_t bufferCrc = 0;
+    std::uint32_t bufferAdler = 1;
 
     tinygltf::Model model;
     Scene::SceneInfo info;
@@ -127,8 +182,6 @@ struct GltfSceneSink::Impl {
         failed = true;
         if (file)
             file->cancel();
-        if (binFile)
-            binFile->cancel();
         scratch.close();
         return false;
     }
@@ -136,7 +189,7 @@ struct GltfSceneSink::Impl {
     bool openOutput(std::unique_ptr<safeio::SafeOutput> &out, const QString &filePath)
     {
         out = std::make_unique<safeio::SafeOutput>();
-        if (!out->open(filePath))
+        if (!out->open(filePath, inputs))
             return fail(out->errorString());
         return true;
     }
@@ -147,12 +200,7 @@ struct GltfSceneSink::Impl {
                                            : out.errorString();
     }
     // Why the buffer could not be written.
-    bool failBuffer()
-    {
-        if (container == Container::Text)
-            return fail(reasonOf(*binFile, GltfSceneSink::binaryPathFor(path)));
-        return fail(tr("cannot write %1: %2").arg(path, systemReason(scratchError)));
-    }
+    bool failBuffer() { return fail(tr("cannot write %1: %2").arg(path, systemReason(scratchError))); }
 
     // Starts a buffer view of `bytes` (at the next multiple of four); false
     // when the buffer would pass what a glTF file can hold.
@@ -227,7 +275,54 @@ struct GltfSceneSink::Impl {
     bool addMaterials();
     bool writeBinary();
     bool writeText();
+    bool commitBuffer(const QString &binPath);
+    void removeStaleBuffers(const QString &folder, const QString &keep);
 };
+
+namespace {
+
+std::function<void(GltfSceneSink::CommitStep)> g_commitStepHook;
+std::function<void(const QString &, qint64)> g_embedReadHook;
+
+void commitStep(GltfSceneSink::CommitStep step)
+{
+    if (g_commitStepHook)
+        g_commitStepHook(step);
+}
+
+// The name part before a .gltf buffer's content tag: the output's name
+// without its extension.
+QString bufferBaseName(const QString &gltfPath)
+{
+    const QFileInfo info(gltfPath);
+    return info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+}
+
+// A buffer file this writer names: "<base>.<16 hex digits>.bin".
+bool isTaggedBufferName(const QString &name, const QString &base)
+{
+    if (!name.startsWith(base + QLatin1Char('.')) || !name.endsWith(QLatin1String(".bin")))
+        return false;
+    const QString tag = name.mid(base.size() + 1, name.size() - base.size() - 5);
+    if (tag.size() != 16)
+        return false;
+    for (const QChar c : tag)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void GltfSceneSink::setEmbedReadHookForTesting(std::function<void(const QString &, qint64)> hook)
+{
+    g_embedReadHook = std::move(hook);
+}
+
+void GltfSceneSink::setCommitStepHookForTesting(std::function<void(CommitStep)> hook)
+{
+    g_commitStepHook = std::move(hook);
+}
 
 GltfSceneSink::GltfSceneSink(const QString &path, Container container) : d(std::make_unique<Impl>())
 {
@@ -241,21 +336,37 @@ QString GltfSceneSink::errorString() const { return d->error; }
 
 std::size_t GltfSceneSink::bufferBytes() const { return d->buffer ? static_cast<std::size_t>(d->buffer->size()) : 0; }
 
-QString GltfSceneSink::binaryPathFor(const QString &gltfPath)
+void GltfSceneSink::setInputs(const QStringList &inputs) { d->inputs = inputs; }
+
+QString GltfSceneSink::bufferPathOf(const QString &gltfPath)
 {
-    const QFileInfo info(gltfPath);
-    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-    return info.dir().filePath(base + QStringLiteral(".bin"));
+    QFile file(gltfPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(256) << 20))
+        return QString();
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QString uri =
+        root.value(QStringLiteral("buffers")).toArray().first().toObject().value(QStringLiteral("uri")).toString();
+    if (uri.isEmpty() || uri.startsWith(QLatin1String("data:")))
+        return QString();
+    const QString name = QUrl::fromPercentEncoding(uri.toUtf8());
+    return QFileInfo(gltfPath).absoluteDir().filePath(name);
 }
 
 bool GltfSceneSink::begin(const Scene::SceneInfo &info) { return d->begin(info); }
 bool GltfSceneSink::mesh(Scene::Mesh &mesh)
 {
     HeldArrays held;
+    Scene::splitCornerAttributes(mesh);
     return d->streamMesh(mesh, held, true);
 }
 bool GltfSceneSink::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
 {
+    if (mesh.CornerAttributes) {
+        // glTF holds one value per vertex: the whole mesh, split where its
+        // corners carry different values.
+        arrays.loadAll(mesh);
+        return this->mesh(mesh);
+    }
     return d->streamMesh(mesh, arrays, false);
 }
 bool GltfSceneSink::finish() { return d->finish(); }
@@ -265,23 +376,22 @@ bool GltfSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
     if (begun || failed)
         return fail(tr("the export was already started"));
     begun = true;
+    // A .gltf's buffer file lies beside it: a device or a pipe has no folder.
+    if (container == Container::Text && safeio::isDirectOutput(path))
+        return fail(tr("cannot write %1 as .gltf: its buffer file cannot lie beside a device or pipe (write a .glb)")
+                        .arg(QDir::toNativeSeparators(path)));
     if (!openOutput(file, path))
         return false;
-    if (container == Container::Text) {
-        if (!openOutput(binFile, GltfSceneSink::binaryPathFor(path)))
-            return false;
-        safeio::SafeOutput *bin = binFile.get();
-        buffer = std::make_unique<BufferWriter>([bin](const unsigned char *data, std::size_t size) {
-            return bin->write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-        });
-    } else {
-        QString reason;
-        if (!scratch.open(path, &reason))
-            return fail(tr("cannot create a temporary file beside %1: %2").arg(path, reason));
-        buffer = std::make_unique<BufferWriter>([this](const unsigned char *data, std::size_t size) {
-            return scratch.write(data, size, &scratchError);
-        });
-    }
+    QString reason;
+    if (!scratch.open(path, &reason))
+        return fail(tr("cannot create a temporary file beside %1: %2").arg(path, reason));
+    buffer = std::make_unique<BufferWriter>([this](const unsigned char *data, std::size_t size) {
+        if (container == Container::Text) {
+            bufferCrc = static_cast<std::uint32_t>(crc32(bufferCrc, data, static_cast<uInt>(size)));
+            bufferAdler = static_cast<std::uint32_t>(adler32(bufferAdler, data, static_cast<uInt>(size)));
+        }
+        return scratch.write(data, size, &scratchError);
+    });
 
     info = sceneInfo;
     model.asset.version = "2.0";
@@ -743,44 +853,63 @@ bool GltfSceneSink::Impl::addMaterials()
     bool ok = true;
     // A texture file's bytes as a buffer view when it is a regular file that
     // starts like an image a glTF file may embed; the view's index, or -1.
+    // A texture file's bytes as a buffer view when it is a regular file that
+    // is the PNG or JPEG image it claims to be (its structure read, within
+    // the size caps); the view's index, or -1 (it is referenced instead).
+    // A file that changes while it is copied fails the export.
+    QString changedTexture;
     auto embed = [&](const QString &absolute, std::string *mime) -> int {
         QString reason;
-        QFile source;
         const int fd = safeio::openRegularForReading(absolute, &reason);
         if (fd < 0)
             return -1;
-        if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+        const std::unique_ptr<int, void (*)(int *)> closer(new int(fd), [](int *p) {
+            ::close(*p);
+            delete p;
+        });
+        struct stat before {};
+        if (::fstat(fd, &before) != 0)
             return -1;
-        }
-        const qint64 size = source.size();
-        if (size > kMaxEmbeddedImage)
-            return -1;
-        const QByteArray head = source.read(16);
-        *mime = imageMimeType(head);
-        if (mime->empty())
+        const qint64 size = static_cast<qint64>(before.st_size);
+        const ReadAt readAt = [fd](std::int64_t offset, unsigned char *dst, std::size_t n) {
+            return safeio::readFully(fd, dst, n, static_cast<std::uint64_t>(offset));
+        };
+        const std::optional<ImageFacts> facts = probeImage(size, readAt);
+        if (!facts)
             return -1;
         const std::uint64_t offset = (buffer->size() + 3) / 4 * 4;
         if (offset + static_cast<std::uint64_t>(size) + 4 > kMaxBufferBytes)
             return -1;
-        if (!buffer->align() || !buffer->put(head.constData(), static_cast<std::size_t>(head.size()))) {
+        if (!buffer->align()) {
             ok = false;
             return -1;
         }
-        const std::uint64_t start = offset;
-        // The rest in blocks, up to the size the file had when it was opened.
-        std::vector<char> block(BufferWriter::kBlock);
-        qint64 left = size - head.size();
-        while (left > 0) {
-            const qint64 n = source.read(block.data(), std::min<qint64>(left, qint64(block.size())));
-            if (n <= 0)
-                break;
-            if (!buffer->put(block.data(), static_cast<std::size_t>(n))) {
+        const std::uint64_t start = buffer->size();
+        // The whole file, exactly the size it had when it was probed.
+        std::vector<unsigned char> block(BufferWriter::kBlock);
+        for (qint64 done = 0; done < size;) {
+            if (g_embedReadHook)
+                g_embedReadHook(absolute, done);
+            const std::size_t n = static_cast<std::size_t>(std::min<qint64>(size - done, qint64(block.size())));
+            if (!readAt(done, block.data(), n)) {
+                changedTexture = absolute;
                 ok = false;
                 return -1;
             }
-            left -= n;
+            if (!buffer->put(block.data(), n)) {
+                ok = false;
+                return -1;
+            }
+            done += static_cast<qint64>(n);
         }
+        struct stat after {};
+        if (::fstat(fd, &after) != 0 || after.st_size != before.st_size ||
+            after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+            changedTexture = absolute;
+            ok = false;
+            return -1;
+        }
+        *mime = facts->mimeType;
         return endView(start, 0);
     };
     auto textureFor = [&](const Scene::Texture &texture) -> int {
@@ -836,6 +965,8 @@ bool GltfSceneSink::Impl::addMaterials()
         addMaterial(info.Materials[i], texCoords[i].value_or(TexCoords(0, 0)));
     for (const auto &[index, coords] : variants)
         addMaterial(info.Materials[static_cast<std::size_t>(index)], coords);
+    if (!changedTexture.isEmpty())
+        return fail(tr("the texture %1 changed while it was read").arg(QDir::toNativeSeparators(changedTexture)));
     return ok || failBuffer();
 }
 
@@ -879,11 +1010,6 @@ bool GltfSceneSink::Impl::writeBinary()
         return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
     const std::string glb = stream.str();
     const std::uint64_t binSize = model.buffers.empty() ? 0 : buffer->size();
-    if (binSize == 0) {
-        if (!file->write(glb.data(), static_cast<qint64>(glb.size())) || !file->commit())
-            return fail(reasonOf(*file, path));
-        return true;
-    }
 
     // tinygltf's container: the 12-byte header, the JSON chunk's length and
     // kind, the JSON padded with spaces.
@@ -895,17 +1021,20 @@ bool GltfSceneSink::Impl::writeBinary()
     std::string json = glb.substr(20, chunk);
     while (!json.empty() && json.back() == ' ')
         json.pop_back();
-    // The buffer is the only object with this text outside a string (inside
-    // one every quote would be escaped).
-    const std::string empty = "\"buffers\":[{\"byteLength\":0}]";
-    const std::size_t at = json.find(empty);
-    if (at == std::string::npos || json.find(empty, at + 1) != std::string::npos)
-        return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
-    json.replace(at, empty.size(), "\"buffers\":[{\"byteLength\":" + std::to_string(binSize) + "}]");
+    json = restoreNulls(json);
+    if (binSize > 0) {
+        // The buffer is the only object with this text outside a string
+        // (inside one every quote would be escaped).
+        const std::string empty = "\"buffers\":[{\"byteLength\":0}]";
+        const std::size_t at = json.find(empty);
+        if (at == std::string::npos || json.find(empty, at + 1) != std::string::npos)
+            return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
+        json.replace(at, empty.size(), "\"buffers\":[{\"byteLength\":" + std::to_string(binSize) + "}]");
+    }
 
     const std::uint64_t jsonPadded = (json.size() + 3) / 4 * 4;
     const std::uint64_t binPadded = (binSize + 3) / 4 * 4;
-    const std::uint64_t total = 12 + 8 + jsonPadded + 8 + binPadded;
+    const std::uint64_t total = 12 + 8 + jsonPadded + (binSize > 0 ? 8 + binPadded : 0);
     if (total > 0xFFFFFFFFu)
         return fail(tr("the scene is too large for glTF (more than 4 GiB of data)"));
     std::string head = "glTF";
@@ -915,6 +1044,11 @@ bool GltfSceneSink::Impl::writeBinary()
     putUint32(head, 0x4E4F534A);  // JSON
     json.append(static_cast<std::size_t>(jsonPadded - json.size()), ' ');
     head += json;
+    if (binSize == 0) {
+        if (!file->write(head.data(), static_cast<qint64>(head.size())) || !file->commit())
+            return fail(reasonOf(*file, path));
+        return true;
+    }
     putUint32(head, static_cast<std::uint32_t>(binPadded));
     putUint32(head, 0x004E4942);  // BIN
     if (!file->write(head.data(), static_cast<qint64>(head.size())))
@@ -939,16 +1073,28 @@ bool GltfSceneSink::Impl::writeText()
 {
     tinygltf::TinyGLTF writer;
     writer.SetImageWriter(nullptr, nullptr);
-    const QString binPath = GltfSceneSink::binaryPathFor(path);
+    // The buffer file is named for its content ("scene.1f2e3d4c5b6a7988.bin"),
+    // so a new buffer never replaces the one the old .gltf names: the old
+    // pair stays whole until the new .gltf replaces the old one in one step,
+    // and only then is the old buffer removed. Whenever the process ends,
+    // the .gltf on disk and the buffer it names belong together.
+    const QString folder = QFileInfo(safeio::resolvedOutputPath(path)).absolutePath();
+    QString binName;
+    if (!model.buffers.empty()) {
+        binName = bufferBaseName(path) + QLatin1Char('.') +
+                  QStringLiteral("%1%2").arg(bufferCrc, 8, 16, QLatin1Char('0')).arg(bufferAdler, 8, 16, QLatin1Char('0')) +
+                  QStringLiteral(".bin");
+    }
+    const QString binPath = binName.isEmpty() ? QString() : QDir(folder).filePath(binName);
 
-    // The JSON without the buffer's bytes (they are in the .bin file
-    // already); the buffer entry is then pointed at the .bin file.
+    // The JSON without the buffer's bytes; the buffer entry is then pointed
+    // at the buffer file.
     std::ostringstream json;
     const bool serialized = writer.WriteGltfSceneToStream(&model, json, true, false);
     if (!serialized || !json)
         return fail(tr("cannot write %1").arg(QDir::toNativeSeparators(path)));
 
-    const std::string text = json.str();
+    const std::string text = restoreNulls(json.str());
     QJsonParseError parseError;
     QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), &parseError);
@@ -959,7 +1105,7 @@ bool GltfSceneSink::Impl::writeText()
         QJsonArray buffers = root.value(QStringLiteral("buffers")).toArray();
         QJsonObject entry = buffers.isEmpty() ? QJsonObject() : buffers.first().toObject();
         entry.insert(QStringLiteral("byteLength"), static_cast<qint64>(buffer->size()));
-        entry.insert(QStringLiteral("uri"), QString::fromStdString(uriOf(QFileInfo(binPath).fileName())));
+        entry.insert(QStringLiteral("uri"), QString::fromStdString(uriOf(binName)));
         if (buffers.isEmpty())
             buffers.append(entry);
         else
@@ -967,18 +1113,63 @@ bool GltfSceneSink::Impl::writeText()
         root.insert(QStringLiteral("buffers"), buffers);
     }
     const QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
-
     if (!file->write(out))
         return fail(reasonOf(*file, path));
-    if (!model.buffers.empty()) {
-        if (!binFile->commit())
-            return fail(reasonOf(*binFile, binPath));
-    } else {
-        binFile->cancel();
-    }
-    if (!file->commit())
+
+    // A buffer of this very content may be there already (the same export
+    // again): it is replaced by the same bytes and must stay.
+    const bool binExisted = !binPath.isEmpty() && QFileInfo::exists(binPath);
+    commitStep(CommitStep::Written);
+    if (!binPath.isEmpty() && !commitBuffer(binPath))
+        return false;
+    commitStep(CommitStep::BufferCommitted);
+    if (!file->commit()) {
+        if (!binPath.isEmpty() && !binExisted)
+            QFile::remove(binPath);
         return fail(reasonOf(*file, path));
+    }
+    commitStep(CommitStep::JsonCommitted);
+    removeStaleBuffers(folder, binName);
     return true;
+}
+
+bool GltfSceneSink::Impl::commitBuffer(const QString &binPath)
+{
+    safeio::SafeOutput bin;
+    if (!bin.open(binPath, inputs))
+        return fail(reasonOf(bin, binPath));
+    std::vector<unsigned char> block(BufferWriter::kBlock);
+    const std::uint64_t binSize = buffer->size();
+    for (std::uint64_t done = 0; done < binSize;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), binSize - done));
+        if (!scratch.read(done, block.data(), n, &scratchError))
+            return failBuffer();
+        if (!bin.write(reinterpret_cast<const char *>(block.data()), static_cast<qint64>(n)))
+            return fail(reasonOf(bin, binPath));
+        done += n;
+    }
+    scratch.close();
+    if (!bin.commit())
+        return fail(reasonOf(bin, binPath));
+    return true;
+}
+
+void GltfSceneSink::Impl::removeStaleBuffers(const QString &folder, const QString &keep)
+{
+    // Earlier buffers of this output: the one the old .gltf named, and any
+    // an export that was killed between its two commits left behind. Only
+    // names this writer makes, and never one of the export's inputs.
+    const QString base = bufferBaseName(path);
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({base + QStringLiteral(".*.bin")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (name == keep || !isTaggedBufferName(name, base))
+            continue;
+        const QString stale = dir.filePath(name);
+        if (!safeio::outputOverInputReason(stale, inputs).isEmpty())
+            continue;
+        QFile::remove(stale);
+    }
 }
 
 }  // namespace Gltf

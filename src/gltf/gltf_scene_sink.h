@@ -20,9 +20,11 @@
 //   diffuse map as base colour texture and the normal map as normal texture,
 //   each with the texCoord of the UV set its label names (0 when no mesh that
 //   uses the material has that label);
-// - textures: in a .glb the file's bytes as a buffer view when it exists and
-//   starts like a PNG or JPEG image, else (and always in a .gltf) a URI
-//   relative to the output's folder.
+// - textures: in a .glb the file's bytes as a buffer view when it is a
+//   regular file that is the PNG or JPEG image it claims (its structure and
+//   size read by probeImage, within its caps), else (and always in a .gltf)
+//   a URI relative to the output's folder; a file that changes while it is
+//   copied fails the export.
 //
 // Values a glTF reader must not see are made safe on the way: non-finite
 // numbers become 0, normals and tangents are normalised (a zero vector
@@ -34,19 +36,22 @@
 // to its final bytes, handed to the output in 1 MiB blocks and freed before
 // the next is decoded; the export holds one array (the faces with their
 // materials; for a tangent frame with binormals, two: the products N x T
-// and the binormals) plus the model's JSON. The binary buffer of a .gltf is
-// written straight into its .bin; a .glb's binary chunk follows its JSON,
-// so it is gathered in an unnamed scratch file beside the output (gone with
-// the export on every path) and copied after the JSON in blocks. Output
-// files are written through the safe output layer and replace old files
-// only when all is written.
+// and the binormals) plus the model's JSON. The binary buffer is gathered in
+// an unnamed scratch file beside the output (gone with the export on every
+// path): a .glb's binary chunk follows its JSON, and a .gltf's buffer file
+// is named for its content, known at the end. Output files are written
+// through the safe output layer and replace old files only when all is
+// written; a .gltf's buffer file is committed first and the .gltf last, so
+// the pair on disk always belongs together (see writeText).
 #pragma once
 
 #include "scene/decoded_scene.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace Gltf {
@@ -69,10 +74,25 @@ public:
     bool finish() override;
     QString errorString() const override;
 
+    // The files the export reads (the list, its sources, its textures): no
+    // file the sink writes, the buffer file included, may be one of them.
+    void setInputs(const QStringList &inputs);
+
     // Bytes of the binary buffer so far.
     std::size_t bufferBytes() const;
-    // For .gltf: the path of the .bin file (the output's name with ".bin").
-    static QString binaryPathFor(const QString &gltfPath);
+    // For a written .gltf: the path of the buffer file it names, or empty.
+    // The buffer file lies beside it, named for its content
+    // ("scene.1f2e3d4c5b6a7988.bin").
+    static QString bufferPathOf(const QString &gltfPath);
+
+    // For tests: `hook` runs at each step of a .gltf's commit (all written,
+    // the buffer file in place, the .gltf in place), where a killed process
+    // would stop.
+    enum class CommitStep { Written, BufferCommitted, JsonCommitted };
+    static void setCommitStepHookForTesting(std::function<void(CommitStep)> hook);
+    // For tests: `hook(path, offset)` runs before each block of a texture
+    // file is copied into a .glb, where another program could change it.
+    static void setEmbedReadHookForTesting(std::function<void(const QString &, qint64)> hook);
 
 private:
     struct Impl;

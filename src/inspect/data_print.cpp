@@ -1,6 +1,7 @@
 #include "inspect/data_print.h"
 
 #include "common/safe_output.h"
+#include "extract/corner_attributes.h"
 #include "inspect/listing_addresses.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,9 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progre
     return result;
 }
 
+std::optional<AttributeRole> printedRole(PrintAttribute attribute);
+PrintResult printMappedAttribute(CMeshExtractor &engine, ParameterList &context, AttributeRole role,
+                                 const PrintOptions &options, const ListingSink *sink);
 PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                                  const PrintOptions &options, const ListingSink *sink);
 
@@ -194,6 +198,9 @@ PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribut
         return printPolygons(engine, context, progress, sink, options.byteAddresses);
 
     const MeshParamSet &mesh = context.MeshParamSets.front();
+    if (const std::optional<AttributeRole> role = printedRole(attribute);
+        role && roleIsMapped(mesh, *role, *role == AttributeRole::Texcoord ? options.uvSet : 0))
+        return printMappedAttribute(engine, context, *role, options, sink);
     const int vertexCount = mesh.VertexCount;
     PrintResult result = printVertexAttribute(engine, context, attribute, options, sink);
     // One line per vertex, one element per vertex in the runs read.
@@ -208,6 +215,35 @@ PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribut
 }
 
 namespace {
+
+std::optional<AttributeRole> printedRole(PrintAttribute attribute)
+{
+    switch (attribute) {
+    case PrintAttribute::Normals: return AttributeRole::Normal;
+    case PrintAttribute::Tangents: return AttributeRole::Tangent;
+    case PrintAttribute::Binormals: return AttributeRole::Binormal;
+    case PrintAttribute::Texcoords: return AttributeRole::Texcoord;
+    case PrintAttribute::Colors: return AttributeRole::Color;
+    default: return std::nullopt;
+    }
+}
+
+// An attribute stored per corner or indexed: one line per decoded corner.
+PrintResult printMappedAttribute(CMeshExtractor &engine, ParameterList &context, AttributeRole role,
+                                 const PrintOptions &options, const ListingSink *sink)
+{
+    int count = 0;
+    const std::optional<std::vector<std::int32_t>> corners = engine.decodePolygons(context, 0, &count);
+    if (!corners)
+        return refused(corruptDataText());
+    const std::size_t cornerCount = std::min(corners->size(), static_cast<std::size_t>(std::max(count, 0)));
+    const int uvSet = role == AttributeRole::Texcoord ? options.uvSet : 0;
+    const MappedRead read = readMappedAttribute(context, 0, role, uvSet, corners->data(), cornerCount);
+    if (!read.Values)
+        return refused(readFailedText());
+    return printed(formatCornerListing(*read.Values, corners->data(), cornerCount, options.byteAddresses,
+                                       options.progress, sink));
+}
 
 PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                                  const PrintOptions &options, const ListingSink *sink)

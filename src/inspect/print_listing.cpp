@@ -1,5 +1,7 @@
 #include "inspect/print_listing.h"
 
+#include "extract/corner_attributes.h"
+
 #include "common/listing_format.h"
 #include "inspect/listing_template.h"
 
@@ -297,6 +299,80 @@ Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, Ad
     result.digest = mw(QT_TRANSLATE_NOOP("MainWindow", "%1 texcoords read.\n")).arg(listfmt::decimal(vertexCount));
     appendAddressLines(result.digest, range);
     appendBoundsPart(result.digest, computeBounds(uv, count, 2), 2);
+    return result;
+}
+
+Listing formatCornerListing(const MappedValues &values, const std::int32_t *corners, std::size_t cornerCount,
+                            bool byteAddresses, Progress *progress, const ListingSink *sink)
+{
+    Listing result;
+    const auto components = static_cast<std::size_t>(std::max(values.Components, 1));
+    const std::size_t valueCount = values.Values.size() / components;
+    const bool indexed = values.Mapping == AttributeMapping::Indexed;
+    const std::size_t count = corners ? cornerCount : 0;
+    qint64 highest = 0;
+    for (const ReadSpan &run : values.Spans)
+        highest = std::max(highest, run.end());
+    const int addressWidth = std::max<int>(8, listfmt::hexDigits(static_cast<std::uint64_t>(highest)).size());
+    const int width = listfmt::decimalWidth(static_cast<std::int64_t>(count));
+    ListingBuffer buffer(count * (24 + 12 * components), progress, static_cast<std::int64_t>(count), sink);
+    std::int64_t polygon = 0;
+    std::int64_t place = 0;
+    std::size_t c = 0;
+    for (; c < count && buffer.hasRoom() && buffer.go(static_cast<std::int64_t>(c)); ++c) {
+        const std::int32_t vertex = corners[c] < 0 ? ~corners[c] : corners[c];
+        std::size_t value = c;
+        if (values.Mapping == AttributeMapping::PerVertex)
+            value = static_cast<std::size_t>(vertex);
+        else if (indexed)
+            value = c < values.Indices.size() ? static_cast<std::size_t>(values.Indices[c]) : valueCount;
+        std::string &text = buffer.text();
+        if (byteAddresses) {
+            const qint64 address = value < valueCount ? values.valueAddress(value) : -1;
+            const QString hex = address < 0 ? QString(addressWidth, QLatin1Char('-'))
+                                            : listfmt::hexDigits(static_cast<std::uint64_t>(address))
+                                                  .rightJustified(addressWidth, QLatin1Char('0'));
+            text += hex.toStdString();
+            text += "  ";
+        }
+        listfmt::appendDecimal(text, static_cast<std::int64_t>(c), width);
+        text += ":  ";
+        listfmt::appendDecimal(text, polygon);
+        text += '.';
+        listfmt::appendDecimal(text, place);
+        text += "  v";
+        listfmt::appendDecimal(text, vertex);
+        if (indexed) {
+            text += "  #";
+            listfmt::appendDecimal(text, static_cast<std::int64_t>(value));
+        }
+        if (value < valueCount)
+            for (std::size_t k = 0; k < components; ++k) {
+                text += "  ";
+                listfmt::appendFixed(text, values.Values[value * components + k]);
+            }
+        text += '\n';
+        if (corners[c] < 0) {
+            ++polygon;
+            place = 0;
+        } else {
+            ++place;
+        }
+    }
+    buffer.finish(result, static_cast<std::int64_t>(c), static_cast<std::int64_t>(count));
+
+    result.digest = mw(QT_TRANSLATE_NOOP("MainWindow", "%1 corners read, %2 values.\n"))
+                        .arg(listfmt::decimal(static_cast<std::int64_t>(count)),
+                             listfmt::decimal(static_cast<std::int64_t>(valueCount)));
+    AddressSpan range;
+    for (const ReadSpan &run : values.Spans) {
+        if (run.Count <= 0)
+            continue;
+        range.start = range.start < 0 ? run.Start : std::min(range.start, run.Start);
+        range.end = std::max(range.end, run.end());
+    }
+    appendAddressLines(result.digest, range);
+    appendBoundsPart(result.digest, computeBounds(values.Values, valueCount, components), static_cast<int>(components));
     return result;
 }
 

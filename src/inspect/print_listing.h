@@ -100,6 +100,15 @@ Listing formatVectorListing(VectorKind kind, const std::vector<double> &xyz, int
 Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, AddressSpan range,
                               Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // r, g, b, a per vertex (the reader's form); alpha is listed only `withAlpha`.
+// Values stored per corner or indexed: one line per polygon corner, "corner:
+// polygon.place  vertex  [#entry]  values" (the entry for indexed values),
+// with each value's byte address in front when `byteAddresses` is set.
+// `corners` are the decoded polygons in FBX form. The digest counts corners
+// and values, with the address range and the bounds.
+struct MappedValues;
+Listing formatCornerListing(const MappedValues &values, const std::int32_t *corners, std::size_t cornerCount,
+                            bool byteAddresses, Progress *progress, const ListingSink *sink);
+
 Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha,
                            Progress *progress = nullptr, const ListingSink *sink = nullptr);
 // Weights per vertex as `layout` describes them, with their sum.

@@ -48,6 +48,11 @@ const QStringList &indexTypeNames()
     static const QStringList names{"UINT8", "UINT16", "INT32"};
     return names;
 }
+const QStringList &attributeMappingNames()
+{
+    static const QStringList names{"PerVertex", "PerCorner", "Indexed"};
+    return names;
+}
 const QStringList &polygonEncodingNames()
 {
     static const QStringList names{"Triangle", "Triangle Strip", "FBX N-gon"};
@@ -163,7 +168,14 @@ void computeDerivedCounts(MeshParamSet &mesh)
 
 bool operator==(const AttributeRecord &a, const AttributeRecord &b)
 {
-    return std::tie(a.Address, a.Stride, a.DataType) == std::tie(b.Address, b.Stride, b.DataType);
+    return std::tie(a.Address, a.Stride, a.DataType, a.Mapping, a.CornerStep, a.ComponentStep, a.Count, a.IndexRec) ==
+           std::tie(b.Address, b.Stride, b.DataType, b.Mapping, b.CornerStep, b.ComponentStep, b.Count, b.IndexRec);
+}
+
+bool operator==(const CornerIndexRecord &a, const CornerIndexRecord &b)
+{
+    return std::tie(a.Address, a.DataType, a.HasExcessBytes, a.ExcessBytes) ==
+           std::tie(b.Address, b.DataType, b.HasExcessBytes, b.ExcessBytes);
 }
 
 bool operator==(const IndexStreamRecord &a, const IndexStreamRecord &b)

@@ -68,10 +68,40 @@ const QStringList &invertAxisNames();
 const QStringList &uvFactorNames();           // file form: "Auto", "1/64k", ...
 const QStringList &uvFactorPanelNames();      // panel form: "Auto", "1/65536", ...
 
+// How an attribute's values meet the polygons.
+//   PerVertex: one value per vertex (the vertex set's run).
+//   PerCorner: one value per polygon corner, in the corner order of the decoded
+//     polygons (after strips and restarts). With CornerStep 0 corner c of the
+//     whole polygon stream lies at Address + c x Stride; otherwise corner k of
+//     polygon p lies at Address + p x Stride + k x CornerStep (values kept
+//     inside each polygon's record).
+//   Indexed: Count values at Address + i x Stride, and an index stream of its
+//     own (IndexRec) with one index per corner, read in the polygon set's
+//     encoding.
+enum class AttributeMapping : int { PerVertex = 0, PerCorner = 1, Indexed = 2 };
+const QStringList &attributeMappingNames();  // "PerVertex", "PerCorner", "Indexed"
+
+// The own index stream of an Indexed attribute. Its count and encoding are
+// the polygon set's; excess bytes as in a polygon set.
+struct CornerIndexRecord {
+    int Address = 0;
+    IndexType DataType = IndexType::UINT16;
+    bool HasExcessBytes = false;
+    std::array<int, 3> ExcessBytes{0, 0, 0};
+};
+
 struct AttributeRecord {
     int Address = 0;
     int Stride = 0;
     int DataType = 0;
+    AttributeMapping Mapping = AttributeMapping::PerVertex;
+    int CornerStep = 0;     // PerCorner: bytes between the corners of one polygon's record; 0: a record per corner
+    int ComponentStep = 0;  // bytes between the components of one value; 0: the element width
+    int Count = 0;          // Indexed: values in the array
+    std::optional<CornerIndexRecord> IndexRec{};  // Indexed: the corners' index stream
+
+    // The record holds values in today's per-vertex layout.
+    bool plainPerVertex() const { return Mapping == AttributeMapping::PerVertex && ComponentStep == 0; }
 };
 
 struct IndexStreamRecord {
@@ -210,6 +240,7 @@ public:
 // Deep value equality (round trips, change detection).
 bool operator==(const AttributeRecord &a, const AttributeRecord &b);
 bool operator==(const IndexStreamRecord &a, const IndexStreamRecord &b);
+bool operator==(const CornerIndexRecord &a, const CornerIndexRecord &b);
 bool operator==(const VertexParamSet &a, const VertexParamSet &b);
 bool operator==(const PolygonParamSet &a, const PolygonParamSet &b);
 bool operator==(const MeshParamSet &a, const MeshParamSet &b);
@@ -219,6 +250,7 @@ bool operator==(const BoneNode &a, const BoneNode &b);
 bool operator==(const ParameterList &a, const ParameterList &b);
 inline bool operator!=(const AttributeRecord &a, const AttributeRecord &b) { return !(a == b); }
 inline bool operator!=(const IndexStreamRecord &a, const IndexStreamRecord &b) { return !(a == b); }
+inline bool operator!=(const CornerIndexRecord &a, const CornerIndexRecord &b) { return !(a == b); }
 inline bool operator!=(const VertexParamSet &a, const VertexParamSet &b) { return !(a == b); }
 inline bool operator!=(const PolygonParamSet &a, const PolygonParamSet &b) { return !(a == b); }
 inline bool operator!=(const MeshParamSet &a, const MeshParamSet &b) { return !(a == b); }

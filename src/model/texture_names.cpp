@@ -29,8 +29,15 @@ QString resolvedTexturePath(const QString &name, const QString &folder)
         return QString();
     if (isForeignAbsolute(name))
         return QFileInfo(name).isAbsolute() ? QDir::cleanPath(name) : name;
-    const QString unified = withSlashes(name);
     const QDir base(folder.isEmpty() ? QDir::currentPath() : folder);
+    // A backslash is a folder separator in a list written on Windows, but a
+    // plain character of a name here: a file of that very name wins.
+    if (name.contains(QLatin1Char('\\'))) {
+        const QString literal = QFileInfo(name).isAbsolute() ? name : base.absoluteFilePath(name);
+        if (QFileInfo::exists(literal))
+            return QDir::cleanPath(literal);
+    }
+    const QString unified = withSlashes(name);
     return QDir::cleanPath(QFileInfo(unified).isAbsolute() ? unified : base.absoluteFilePath(unified));
 }
 

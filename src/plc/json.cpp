@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -102,6 +103,17 @@ double Value::toDouble() const
         return h->Negative ? -magnitude : magnitude;
     }
     return 0;
+}
+
+bool Value::fitsInt32() const
+{
+    if (const double *d = std::get_if<double>(&m_data)) {
+        const double t = std::trunc(*d);
+        return std::isfinite(t) && t >= -2147483648.0 && t <= 2147483647.0;
+    }
+    if (const HexNumber *h = std::get_if<HexNumber>(&m_data))
+        return h->Negative ? h->Magnitude <= (std::uint64_t(1) << 31) : h->Magnitude <= 0xFFFFFFFFu;
+    return false;
 }
 
 std::int32_t Value::toInt32() const
@@ -207,6 +219,52 @@ const Value *Value::find(std::string_view key) const
 }
 
 bool Value::operator==(const Value &other) const { return m_data == other.m_data; }
+
+namespace {
+
+std::string foldedKey(const std::string &key)
+{
+    std::string folded = key;
+    for (char &c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+}  // namespace
+
+std::optional<DuplicateKey> firstDuplicateKey(const Value &root)
+{
+    // Depth-first with a stack of its own (the parser bounds the depth, but
+    // a tree built in code need not).
+    std::vector<const Value *> pending{&root};
+    while (!pending.empty()) {
+        const Value *value = pending.back();
+        pending.pop_back();
+        if (value->isArray()) {
+            for (const Value &element : value->elements())
+                pending.push_back(&element);
+            continue;
+        }
+        if (!value->isObject())
+            continue;
+        const std::vector<Member> &members = value->members();
+        std::vector<std::pair<std::string, std::size_t>> keys;
+        keys.reserve(members.size());
+        for (std::size_t i = 0; i < members.size(); ++i)
+            keys.emplace_back(foldedKey(members[i].Key), i);
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 1; i < keys.size(); ++i)
+            if (keys[i].first == keys[i - 1].first) {
+                const std::size_t a = std::min(keys[i].second, keys[i - 1].second);
+                const std::size_t b = std::max(keys[i].second, keys[i - 1].second);
+                return DuplicateKey{members[a].Key, members[b].Key};
+            }
+        for (const Member &member : members)
+            pending.push_back(&member.Val);
+    }
+    return std::nullopt;
+}
 
 bool keyEquals(std::string_view a, std::string_view b)
 {

@@ -14,8 +14,9 @@
 // - print() writes the fixed layout of the container file: tabs for depth,
 //   line feeds, arrays on one line with object elements on new lines, no
 //   final line break. Non-finite numbers print as null.
-// - Object members keep their order; duplicate keys are kept. find() looks a
-//   key up without regard to ASCII letter case; the first match wins.
+// - Object members keep their order; duplicate keys are kept (a reader that
+//   must refuse them asks firstDuplicateKey()). find() looks a key up
+//   without regard to ASCII letter case; the first match wins.
 #pragma once
 
 #include <QByteArray>
@@ -85,6 +86,10 @@ public:
     // address written as 0xFFFFFFF0 reads back as -16), larger ones clamp to
     // the maximum; with a minus sign the negated magnitude, clamped.
     std::int32_t toInt32() const;
+    // A number toInt32 takes without clamping: a finite decimal whose whole
+    // part lies in the signed 32-bit range, or a hexadecimal number up to
+    // 0xFFFFFFFF (or down to -0x80000000).
+    bool fitsInt32() const;
     HexNumber toHexNumber() const;
     const std::string &toStdString() const;
     QString toQString() const;
@@ -122,6 +127,15 @@ inline bool operator==(const Member &a, const Member &b) { return a.Key == b.Key
 
 // ASCII case-insensitive comparison used for keys.
 bool keyEquals(std::string_view a, std::string_view b);
+
+// Two members of one object whose keys are equal under keyEquals: the key
+// written first and the later one ("VertexCount", "vertexcount").
+struct DuplicateKey {
+    std::string First;
+    std::string Second;
+};
+// The first object anywhere in the tree that holds two such keys.
+std::optional<DuplicateKey> firstDuplicateKey(const Value &root);
 
 struct ParseOptions {
     // Skip a leading UTF-8 byte order mark.

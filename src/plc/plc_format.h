@@ -17,6 +17,20 @@ constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
 // Each excess byte count of a polygon set lies in 0 to this.
 constexpr int kMaxExcessBytes = 65536;
 
+// The optional keys of an attribute record that say how its values meet the
+// polygons (AttributeRecord). Absent keys are today's per-vertex layout, so a
+// list without per-corner data is written exactly as before.
+constexpr const char *kMappingKey = "Mapping";
+constexpr const char *kCornerStepKey = "CornerStep";
+constexpr const char *kComponentStepKey = "ComponentStep";
+constexpr const char *kCountKey = "Count";
+constexpr const char *kIndexRecKey = "IndexRec";
+// Keys of an IndexRec object.
+constexpr const char *kAddressKey = "Address";
+constexpr const char *kDataTypeKey = "DataType";
+constexpr const char *kHasExcessBytesKey = "HasExcessBytes";
+constexpr const char *kExcessBytesKey = "ExcessBytes";
+
 // Keys of the "MultiSource" object, indexed by SourceKind.
 constexpr const char *kSourceKindKeys[kSourceCount] = {
     "PolygonVertexIndex", "VertexPosition", "VertexNormal",      "VertexTexcoord",  "VertexTangent",

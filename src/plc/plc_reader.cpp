@@ -86,6 +86,8 @@ private:
     {
         if (!v.isNumber())
             return fail(key, tr("must be a number"));
+        if (!v.fitsInt32())
+            return fail(key, tr("must be a whole number from -2147483648 to 2147483647"));
         out = v.toInt32();
         return true;
     }
@@ -240,6 +242,7 @@ private:
                              AttributeRecord &out);
     bool readBlend(const Value &o, const char *key, const QStringList &names, const VertexParamSet &set,
                    AttributeRecord &out);
+    bool readMapping(const Value &r, bool mappable, AttributeRecord &rec);
     bool readPolygonSet(const Value &o, const MeshParamSet &mesh, int materialCount, PolygonParamSet &set);
     bool readMaterialGroups(const Value &o, int materialCount, PolygonParamSet &set);
     bool readBone(const Value &o, int boneCount, BoneNode &node);
@@ -637,6 +640,8 @@ bool PlcReader::readAttribute(const Value &o, const char *key, const QStringList
 bool PlcReader::readAttributeObject(const Value &r, const QStringList &names, const VertexParamSet &set,
                                     AttributeRecord &out)
 {
+    // Positions are one per vertex: only the other attributes take a mapping.
+    const bool mappable = &names != &positionTypeNames();
     AttributeRecord rec;
     if (!reqInt(r, "Address", rec.Address) || (!set.IsRelative && !nonNegative("Address", rec.Address)))
         return false;
@@ -646,7 +651,55 @@ bool PlcReader::readAttributeObject(const Value &r, const QStringList &names, co
     rec.DataType = set.DataType;
     if (!set.IsSameType && !reqName(r, "DataType", names, rec.DataType))
         return false;
+    if (!readMapping(r, mappable, rec))
+        return false;
     out = rec;
+    return true;
+}
+
+bool PlcReader::readMapping(const Value &r, bool mappable, AttributeRecord &rec)
+{
+    int mapping = 0;
+    if (r.find(kMappingKey) && !reqName(r, kMappingKey, attributeMappingNames(), mapping))
+        return false;
+    rec.Mapping = static_cast<AttributeMapping>(mapping);
+    if (!mappable) {
+        if (rec.Mapping != AttributeMapping::PerVertex)
+            return fail(kMappingKey, tr("must be \"PerVertex\" for positions"));
+        if (r.find(kComponentStepKey))
+            return fail(kComponentStepKey, tr("is not taken for positions"));
+        return true;
+    }
+    if (!optInt(r, kComponentStepKey, rec.ComponentStep) || !inRange(kComponentStepKey, rec.ComponentStep, 0, 65535))
+        return false;
+    if (rec.Mapping == AttributeMapping::PerCorner &&
+        (!optInt(r, kCornerStepKey, rec.CornerStep) || !inRange(kCornerStepKey, rec.CornerStep, 0, 65535)))
+        return false;
+    if (rec.Mapping != AttributeMapping::Indexed)
+        return true;
+    if (!reqNonNegative(r, kCountKey, rec.Count))
+        return false;
+    const Value *m = reqObject(r, kIndexRecKey);
+    if (!m)
+        return false;
+    Scope scope(*this, QLatin1String(kIndexRecKey));
+    CornerIndexRecord index;
+    int type = 0;
+    if (!reqNonNegative(*m, kAddressKey, index.Address) || !reqName(*m, kDataTypeKey, indexTypeNames(), type) ||
+        !optBool(*m, kHasExcessBytesKey, index.HasExcessBytes))
+        return false;
+    index.DataType = static_cast<IndexType>(type);
+    if (index.HasExcessBytes) {
+        std::vector<int> excess;
+        if (!reqIntArray(*m, kExcessBytesKey, 3, excess))
+            return false;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!inRange(kExcessBytesKey, excess[i], 0, kMaxExcessBytes))
+                return false;
+            index.ExcessBytes[i] = excess[i];
+        }
+    }
+    rec.IndexRec = index;
     return true;
 }
 
@@ -791,6 +844,12 @@ int parseParameterList(const QByteArray &text, const QString &folder, ParameterL
         return report(ReadNotPlc, tr("no \"Document\" member"));
     if (!document->isString() || document->toStdString() != kDocumentMagic)
         return report(ReadNotPlc, tr("\"Document\" is not \"%1\"").arg(QLatin1String(kDocumentMagic)));
+    // Keys are matched without regard to case: two that differ only in case
+    // would leave one of them unread, whichever the reader took.
+    if (const std::optional<json::DuplicateKey> twice = json::firstDuplicateKey(*root))
+        return report(ReadInvalidParameter, tr("the key \"%1\" appears twice in one object (also as \"%2\")")
+                                                .arg(QString::fromStdString(twice->First),
+                                                     QString::fromStdString(twice->Second)));
 
     QString base = folder;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))

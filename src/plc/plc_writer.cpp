@@ -400,6 +400,37 @@ std::optional<Value> PlcWriter::attribute(const AttributeRecord &rec, const Vert
             return std::nullopt;
         o.insert("DataType", std::move(*type));
     }
+    // The mapping keys only where the record is not today's per-vertex layout.
+    if (rec.Mapping != AttributeMapping::PerVertex) {
+        std::optional<Value> mapping =
+            name(attributeMappingNames(), static_cast<int>(rec.Mapping), where + QLatin1String(" Mapping"));
+        if (!mapping)
+            return std::nullopt;
+        o.insert(kMappingKey, std::move(*mapping));
+    }
+    if (rec.Mapping == AttributeMapping::PerCorner && rec.CornerStep != 0)
+        o.insert(kCornerStepKey, integer(rec.CornerStep));
+    if (rec.ComponentStep != 0)
+        o.insert(kComponentStepKey, integer(rec.ComponentStep));
+    if (rec.Mapping == AttributeMapping::Indexed) {
+        o.insert(kCountKey, integer(rec.Count));
+        const CornerIndexRecord index = rec.IndexRec.value_or(CornerIndexRecord());
+        Value m = Value::object();
+        m.insert(kAddressKey, address(index.Address));
+        std::optional<Value> type =
+            name(indexTypeNames(), static_cast<int>(index.DataType), where + QLatin1String(" IndexRec DataType"));
+        if (!type)
+            return std::nullopt;
+        m.insert(kDataTypeKey, std::move(*type));
+        flag(m, kHasExcessBytesKey, index.HasExcessBytes);
+        if (index.HasExcessBytes) {
+            Value excess = Value::array();
+            for (const int b : index.ExcessBytes)
+                excess.append(integer(b));
+            m.insert(kExcessBytesKey, std::move(excess));
+        }
+        o.insert(kIndexRecKey, std::move(m));
+    }
     return o;
 }
 

@@ -187,6 +187,7 @@ struct Run {
     int interpretSize = 0;   // 0 without interpretation
     std::string *text = nullptr;
     QStringList inputs;      // the data and index files: never the output
+    QString *writeError = nullptr;  // the output's reason when it cannot be written
 };
 
 // The three whole buffers: read, check, build, write.
@@ -231,11 +232,14 @@ ReorganizeStatus runWhole(const Run &run, SourceFile &data, SourceFile &index, u
     }
 
     safeio::SafeOutput out;
-    if (!out.open(outputPath, run.inputs))
+    if (!out.open(outputPath, run.inputs)) {
+        *run.writeError = out.errorString();
         return ReorganizeStatus::CannotOpenOutput;
+    }
     const WriteOutcome written = writeMetered(out, output, run.outputBytes, meter);
     // A cancelled or failed write never commits: the old file stays.
     if (written != WriteOutcome::Written || !out.commit()) {
+        *run.writeError = out.errorString();
         out.cancel();
         return written == WriteOutcome::Cancelled ? ReorganizeStatus::Cancelled : ReorganizeStatus::WriteFailed;
     }
@@ -270,8 +274,10 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
     }
 
     safeio::SafeOutput out;
-    if (!out.open(outputPath, run.inputs))
+    if (!out.open(outputPath, run.inputs)) {
+        *run.writeError = out.errorString();
         return ReorganizeStatus::CannotOpenOutput;
+    }
     const qint64 size = p.ElementSize;
     qint64 fill = 0;
     bool cancelled = false;
@@ -330,8 +336,10 @@ ReorganizeStatus runStreamed(const Run &run, qint64 blockBytes, SourceFile &data
         status = ReorganizeStatus::Cancelled;
     if (status == ReorganizeStatus::Done && !out.commit())
         status = ReorganizeStatus::WriteFailed;
-    if (status != ReorganizeStatus::Done)
+    if (status != ReorganizeStatus::Done) {
+        *run.writeError = out.errorString();
         out.cancel();
+    }
     return status;
 }
 
@@ -534,7 +542,9 @@ ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterp
         return fail(result, ReorganizeStatus::IndexFileTooSmall);
 
     std::string text;
+    QString writeError;
     Run run(params);
+    run.writeError = &writeError;
     run.inputs = QStringList{params.DataPath, params.SeparateIndexFile ? params.IndexPath : QString()};
     run.layout.address = params.IndexAddress;
     run.layout.width = w;
@@ -568,8 +578,12 @@ ReorganizeResult reorganizeData(const ReorganizeParams &params, ReorganizeInterp
         block -= block % 4;
         status = runStreamed(run, block, data, index, result.outputPath, result.failedIndexPosition, progress);
     }
-    if (status != ReorganizeStatus::Done)
-        return fail(result, status);
+    if (status != ReorganizeStatus::Done) {
+        fail(result, status);
+        if (status == ReorganizeStatus::WriteFailed || status == ReorganizeStatus::CannotOpenOutput)
+            result.reason = writeError;
+        return result;
+    }
     result.outputBytes = run.outputBytes;
     if (run.text)
         result.text = QString::fromLatin1(text.data(), static_cast<int>(text.size()));

@@ -111,6 +111,9 @@ struct ReorganizeLimits {
 struct ReorganizeResult {
     ReorganizeStatus status = ReorganizeStatus::Done;
     QString message;      // reorganizeMessage(status)
+    // Why the output could not be opened or written, naming it ("cannot
+    // write x.out: No space left on device"); empty otherwise.
+    QString reason;
     QString outputPath;   // the file written (set once the paths are read)
     QString text;         // the Interpret text; empty without interpretation
     qint64 outputBytes = 0;

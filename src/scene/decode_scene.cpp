@@ -15,7 +15,10 @@
 //   FaceStarts.
 #include "scene/decode_scene.h"
 
+#include <QCoreApplication>
+
 #include "extract/checked_list.h"
+#include "extract/corner_attributes.h"
 #include "extract/mesh_extractor.h"
 #include "fbx/fbx_matrix.h"
 #include "model/texture_names.h"
@@ -188,9 +191,17 @@ public:
     void load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet) override;
     void loadAll(Scene::Mesh &mesh) override;
 
+    // Why a part the check decoded could not be decoded again (the export
+    // fails then); empty while all is well.
+    const QString &error() const { return m_error; }
+
 private:
     const MeshParamSet &params() const { return m_list.MeshParamSets[static_cast<std::size_t>(m_mesh)]; }
-    std::optional<std::vector<double>> readVectors(int which);
+    std::optional<std::vector<double>> readVectors(int which, Scene::AttributeMap &map);
+    // A role the per-vertex readers do not take: its values and how they
+    // meet the corners, cut to the corners the faces hold.
+    std::optional<std::vector<double>> readMapped(AttributeRole role, int uvSet, Scene::AttributeMap &map);
+    const std::vector<std::int32_t> &corners();
     bool loadUVSet(Scene::Mesh &mesh, std::size_t uvSet);
     void loadFaces(Scene::Mesh &mesh);
     void loadMaterials(Scene::Mesh &mesh);
@@ -211,6 +222,10 @@ private:
     bool m_facesDecoded = false;
     int m_decodedPolygons = 0;
     std::size_t m_faceCount = 0;
+    QString m_error;
+    // The decoded polygons of the mesh, for its per-corner attributes: the
+    // entries up to the last end mark.
+    std::optional<std::vector<std::int32_t>> m_corners;
 };
 
 Scene::Mesh MeshDecoder::head(int meshIndex)
@@ -219,6 +234,7 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     m_facesDecoded = false;
     m_decodedPolygons = 0;
     m_faceCount = 0;
+    m_corners.reset();
     const MeshParamSet &p = params();
     Scene::Mesh mesh;
     mesh.Index = meshIndex;
@@ -226,6 +242,7 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     mesh.Translation = vector3(p.Translation);
     mesh.Rotation = vector3(p.Rotation);
     mesh.Scaling = vector3(p.Scaling);
+    mesh.CornerAttributes = meshHasMappedAttributes(p);
     if (m_options.UVLayout) {
         mesh.Translation = {-100, -100, 0};
         mesh.Rotation = {0, 0, 0};
@@ -241,12 +258,51 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     return mesh;
 }
 
-std::optional<std::vector<double>> MeshDecoder::readVectors(int which)
+const std::vector<std::int32_t> &MeshDecoder::corners()
 {
+    if (!m_corners) {
+        int count = 0;
+        std::optional<std::vector<std::int32_t>> decoded = m_engine.decodePolygons(m_list, m_mesh, &count);
+        std::vector<std::int32_t> kept = decoded ? std::move(*decoded) : std::vector<std::int32_t>();
+        std::size_t end = std::min(kept.size(), static_cast<std::size_t>(std::max(count, 0)));
+        while (end > 0 && kept[end - 1] >= 0)
+            --end;  // a run without its end mark belongs to no face
+        kept.resize(end);
+        m_corners = std::move(kept);
+    }
+    return *m_corners;
+}
+
+std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, int uvSet, Scene::AttributeMap &map)
+{
+    map = Scene::AttributeMap();
+    const std::vector<std::int32_t> &faces = corners();
+    MappedRead read = readMappedAttribute(m_list, m_mesh, role, uvSet, faces.data(), faces.size());
+    if (!read.Values)
+        return std::nullopt;
+    MappedValues &values = *read.Values;
+    switch (values.Mapping) {
+    case AttributeMapping::PerVertex: map.Kind = Scene::Mapping::PerVertex; break;
+    case AttributeMapping::PerCorner: map.Kind = Scene::Mapping::PerCorner; break;
+    case AttributeMapping::Indexed:
+        map.Kind = Scene::Mapping::Indexed;
+        map.Indices = std::move(values.Indices);
+        break;
+    }
+    return std::move(values.Values);
+}
+
+std::optional<std::vector<double>> MeshDecoder::readVectors(int which, Scene::AttributeMap &map)
+{
+    map = Scene::AttributeMap();
     const MeshParamSet &p = params();
     const bool has = which == 0 ? p.HasNormal : which == 1 ? p.HasTangent : p.HasBinormal;
     if (!has)
         return std::nullopt;
+    const AttributeRole role = which == 0 ? AttributeRole::Normal : which == 1 ? AttributeRole::Tangent
+                                                                               : AttributeRole::Binormal;
+    if (roleIsMapped(p, role))
+        return readMapped(role, 0, map);
     return m_engine.readTbnVectors(m_list, m_mesh, which);
 }
 
@@ -255,7 +311,11 @@ bool MeshDecoder::loadUVSet(Scene::Mesh &mesh, std::size_t uvSet)
     if (uvSet >= mesh.UVSets.size())
         return false;
     release(mesh.UVSets[uvSet].Values);
-    std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, m_mesh, static_cast<int>(uvSet));
+    mesh.UVSets[uvSet].Map = Scene::AttributeMap();
+    std::optional<std::vector<double>> uv =
+        roleIsMapped(params(), AttributeRole::Texcoord, static_cast<int>(uvSet))
+            ? readMapped(AttributeRole::Texcoord, static_cast<int>(uvSet), mesh.UVSets[uvSet].Map)
+            : m_engine.readTexcoords(m_list, m_mesh, static_cast<int>(uvSet));
     if (!uv)
         return false;
     mesh.UVSets[uvSet].Values = std::move(*uv);
@@ -268,6 +328,16 @@ void MeshDecoder::loadFaces(Scene::Mesh &mesh)
     int polygonCount = 0;
     std::optional<std::vector<std::int32_t>> indices =
         m_engine.decodePolygons(m_list, m_mesh, &indexCount, &polygonCount);
+    // The check decoded these polygons: a decode that now fails or finds
+    // another count read other bytes, and an empty face list would be a
+    // wrong file.
+    const int checkedCount = m_checked.list().MeshParamSets[static_cast<std::size_t>(m_mesh)].DecodedIndexCount;
+    if ((!indices && checkedCount > 0) || (indices && indexCount != checkedCount && checkedCount > 0)) {
+        if (m_error.isEmpty())
+            m_error = QCoreApplication::translate("SceneExport", "the polygons of mesh %1 (%2) could not be decoded")
+                          .arg(m_mesh)
+                          .arg(params().MeshName);
+    }
     if (indices)
         setFaces(mesh, std::move(*indices), static_cast<std::size_t>(std::max(indexCount, 0)));
     else
@@ -378,20 +448,23 @@ void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSe
         break;
     case MeshPart::Normals:
         release(mesh.Normals);
-        take(mesh.Normals, readVectors(0));
+        take(mesh.Normals, readVectors(0, mesh.NormalsMap));
         break;
     case MeshPart::Tangents:
         release(mesh.Tangents);
-        take(mesh.Tangents, readVectors(1));
+        take(mesh.Tangents, readVectors(1, mesh.TangentsMap));
         break;
     case MeshPart::Binormals:
         release(mesh.Binormals);
-        take(mesh.Binormals, readVectors(2));
+        take(mesh.Binormals, readVectors(2, mesh.BinormalsMap));
         break;
     case MeshPart::Colors:
         release(mesh.Colors);
+        mesh.ColorsMap = Scene::AttributeMap();
         if (params().HasColor)
-            take(mesh.Colors, m_engine.readColors(m_list, m_mesh));
+            take(mesh.Colors, roleIsMapped(params(), AttributeRole::Color)
+                                  ? readMapped(AttributeRole::Color, 0, mesh.ColorsMap)
+                                  : m_engine.readColors(m_list, m_mesh));
         break;
     case MeshPart::UVSet:
         loadUVSet(mesh, uvSet);
@@ -437,7 +510,7 @@ Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions 
     return info;
 }
 
-bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink)
+bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink, QString *error)
 {
     const Scene::SceneInfo info = decodeSceneInfo(checked, options);
     Progress *const progress = options.ProgressReport;
@@ -457,6 +530,12 @@ bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneS
             return false;
         if (!sink.streamMesh(mesh, decoder))
             return false;
+        if (!decoder.error().isEmpty()) {
+            // Nothing is committed: the sink's output is dropped with it.
+            if (error)
+                *error = decoder.error();
+            return false;
+        }
         if (!progressUpdate(progress, ++step, totalSteps))
             return false;
     }

@@ -31,7 +31,10 @@ Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions 
 // Decodes every mesh (or the one of options.Mesh) and hands the scene to
 // `sink`: begin, then streamMesh in list order, then finish. Each array is
 // decoded when the sink asks for it, so a sink that writes and frees them one
-// by one holds one at a time; the default streamMesh holds one mesh's arrays. A reader that gives nothing (a source file gone
-// since the check) leaves its attribute out. False when the sink refused
-// (sink.errorString() says why) or options.ProgressReport was cancelled.
-bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink);
+// by one holds one at a time; the default streamMesh holds one mesh's arrays.
+// A vertex attribute reader that gives nothing leaves its attribute out; the
+// polygons the check decoded must decode again to the same count, or the
+// export fails (`error`, when given, says which mesh). False when the sink
+// refused (sink.errorString() says why), a mesh's polygons failed, or
+// options.ProgressReport was cancelled.
+bool decodeScene(const CheckedList &checked, const SceneOptions &options, SceneSink &sink, QString *error = nullptr);

@@ -10,10 +10,12 @@
 // them, the live preview takes them all at once.
 //
 // Conventions:
-// - Positions, normals, tangents and binormals are 3 doubles per vertex,
-//   colours 4 (r, g, b, a in 0..1), a UV set 2 per vertex, all as the readers
+// - Positions, normals, tangents and binormals are 3 doubles per value,
+//   colours 4 (r, g, b, a in 0..1), a UV set 2 per value, all as the readers
 //   give them (axis inversion, unit factors and FlipUV already applied; V is
 //   not flipped for any particular format).
+// - Positions are one per vertex. The other attributes are one value per
+//   vertex, per corner or indexed per corner, as their AttributeMap says.
 // - An empty array is an absent attribute.
 // - Polygons are face ranges: face f uses FaceVertices[faceStart(f)] up to
 //   (not including) FaceVertices[faceEnd(f)]. When every face has the same
@@ -42,9 +44,34 @@ namespace Scene {
 using Vector3 = std::array<double, 3>;
 using Matrix4 = std::array<double, 16>;  // column-major, as the FBX matrix helpers
 
+// How an attribute's values meet the polygon corners.
+//   PerVertex: value v belongs to vertex v; Indices is empty.
+//   PerCorner: value c belongs to corner c of FaceVertices; Indices is empty.
+//   Indexed: corner c uses value Indices[c] (one index per corner of
+//     FaceVertices, each below the number of values).
+enum class Mapping { PerVertex, PerCorner, Indexed };
+
+struct AttributeMap {
+    Mapping Kind = Mapping::PerVertex;
+    std::vector<std::int32_t> Indices;
+
+    bool perVertex() const { return Kind == Mapping::PerVertex; }
+    // The value corner `corner` (a position in FaceVertices) of vertex `vertex` uses.
+    std::size_t valueOf(std::size_t corner, std::int32_t vertex) const
+    {
+        switch (Kind) {
+        case Mapping::PerVertex: return static_cast<std::size_t>(vertex);
+        case Mapping::PerCorner: return corner;
+        case Mapping::Indexed: return corner < Indices.size() ? static_cast<std::size_t>(Indices[corner]) : 0;
+        }
+        return 0;
+    }
+};
+
 struct UVSet {
     QString Label;  // the mesh's UV set label; may be empty
-    std::vector<double> Values;  // 2 per vertex
+    std::vector<double> Values;  // 2 per value (per vertex unless Map says otherwise)
+    AttributeMap Map{};
 };
 
 struct Influence {
@@ -66,6 +93,28 @@ struct Mesh {
     std::vector<double> Binormals;
     std::vector<double> Colors;
     std::vector<UVSet> UVSets;
+    // How normals, tangents, binormals and colours meet the corners (per
+    // vertex unless the list stores them per corner or indexed).
+    AttributeMap NormalsMap;
+    AttributeMap TangentsMap;
+    AttributeMap BinormalsMap;
+    AttributeMap ColorsMap;
+    // The list stores some attribute of this mesh per corner or indexed (set
+    // before the arrays are decoded): a sink that needs one value per vertex
+    // takes the whole mesh and splits it (scene/corner_split.h).
+    bool CornerAttributes = false;
+
+    // Some attribute is not one value per vertex.
+    bool hasCornerAttributes() const
+    {
+        if (!NormalsMap.perVertex() || !TangentsMap.perVertex() || !BinormalsMap.perVertex() ||
+            !ColorsMap.perVertex())
+            return true;
+        for (const UVSet &set : UVSets)
+            if (!set.Map.perVertex())
+                return true;
+        return false;
+    }
 
     std::vector<std::int32_t> FaceStarts;  // empty when FaceSize > 0
     std::vector<std::int32_t> FaceVertices;

@@ -1,5 +1,8 @@
 #include "scene/live_decode.h"
 
+#include "extract/corner_attributes.h"
+#include "scene/corner_split.h"
+
 #include "extract/checked_list.h"
 #include "extract/element_types.h"
 #include "scene/decode_scene.h"
@@ -127,6 +130,9 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     if (!decodeScene(checked.value(), sceneOptions, sink) || !sink.Mesh || sink.Mesh->Positions.empty())
         return result;
     result.Mesh = std::move(*sink.Mesh);
+    // The preview draws one value per vertex: a vertex whose corners carry
+    // different values (a UV seam) becomes one vertex per value.
+    Scene::splitCornerAttributes(result.Mesh);
     for (int used : result.Mesh.UsedMaterials) {
         if (used < 0 || static_cast<std::size_t>(used) >= sink.Info.Materials.size())
             continue;
@@ -166,6 +172,31 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     };
     if (engine.readPositions(work, 0))
         spans(SpanKind::Positions, first ? typeOf(first->PositionRec, AttributeKind::Position) : -1);
+    // Attributes per corner or indexed report their runs (values, then their
+    // own index stream) against the decoded corners.
+    std::optional<std::vector<std::int32_t>> corners;
+    int cornerCount = 0;
+    const auto mappedSpans = [&](AttributeRole role, SpanKind kind, int uvSet) {
+        if (!corners) {
+            ParameterList scratch = work;
+            corners = engine.decodePolygons(scratch, 0, &cornerCount);
+            if (!corners)
+                corners = std::vector<std::int32_t>();
+        }
+        const std::size_t count = std::min(corners->size(), static_cast<std::size_t>(std::max(cornerCount, 0)));
+        MappedRead read = readMappedAttribute(work, 0, role, std::max(uvSet, 0), corners->data(), count, false);
+        if (!read.Values)
+            return;
+        const AttributeRecord *rec = first ? attributeRecord(*first, role, std::max(uvSet, 0)) : nullptr;
+        const std::optional<ElementType> type =
+            rec ? elementTypeOf(attributeRoleSpec(role).Kind, rec->DataType) : std::nullopt;
+        AttributeSpans s;
+        s.Kind = kind;
+        s.UVSet = uvSet;
+        s.ElementType = type ? static_cast<int>(*type) : -1;
+        s.Runs = std::move(read.Values->Spans);
+        result.Spans.push_back(std::move(s));
+    };
     struct Vector {
         bool present;
         int which;
@@ -182,16 +213,25 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
             continue;
         if (stop())
             return result;
-        if (engine.readTbnVectors(work, 0, v.which))
+        const AttributeRole role = v.which == 0   ? AttributeRole::Normal
+                                   : v.which == 1 ? AttributeRole::Tangent
+                                                  : AttributeRole::Binormal;
+        if (roleIsMapped(m, role))
+            mappedSpans(role, v.kind, -1);
+        else if (engine.readTbnVectors(work, 0, v.which))
             spans(v.kind, first ? typeOf(first->*v.record, AttributeKind::Tbn) : -1);
     }
-    if (m.HasColor && !stop() && engine.readColors(work, 0))
+    if (m.HasColor && !stop() && roleIsMapped(m, AttributeRole::Color))
+        mappedSpans(AttributeRole::Color, SpanKind::Colors, -1);
+    else if (m.HasColor && !stop() && engine.readColors(work, 0))
         spans(SpanKind::Colors, first ? typeOf(first->ColorRec, AttributeKind::Color) : -1);
     if (m.HasTexcoord) {
         for (int uv = 0; uv < m.UVSetCount; ++uv) {
             if (stop())
                 return result;
-            if (engine.readTexcoords(work, 0, uv)) {
+            if (roleIsMapped(m, AttributeRole::Texcoord, uv)) {
+                mappedSpans(AttributeRole::Texcoord, SpanKind::Texcoords, uv);
+            } else if (engine.readTexcoords(work, 0, uv)) {
                 const auto u = static_cast<std::size_t>(uv);
                 const int type = first && u < first->TexcoordRecs.size()
                                      ? typeOf(first->TexcoordRecs[u], AttributeKind::Texcoord)

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QSurfaceFormat>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -150,6 +151,9 @@ int showWindow(int argc, char **argv, const viewer::ViewerArguments &arguments, 
 
 int main(int argc, char **argv)
 {
+    // A file size limit (ulimit -f) makes a write fail with EFBIG, reported
+    // as any write error, instead of killing the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList list;
     for (int i = 1; i < argc; ++i)
         list << QString::fromLocal8Bit(argv[i]);

@@ -1,6 +1,7 @@
 // quarrion-cli as a user runs it: every command on the bundled sample, and
 // the exit codes and messages on broken input.
 #include "fixtures/mesh_fixture.h"
+#include "gltf/gltf_scene_sink.h"
 #include "model/parameter_list.h"
 #include "model/texture_names.h"
 #include "plc/plc_reader.h"
@@ -94,6 +95,9 @@ private slots:
     void findPrintsTheLayout();
     void findRefusesBadInput_data();
     void findRefusesBadInput();
+    void findTakesRangeEitherWay();
+    void findReportsAFullStandardOutput();
+    void helpAndReadmeShowEveryCommand();
 
 private:
     QTemporaryDir m_dir;
@@ -141,6 +145,36 @@ void TestCli::commands_data()
     QTest::newRow("unit divisor changes positions")
         << QStringList{"print", plc, "--mesh", "0", "--attribute", "positions", "--unit-divisor", "2"} << 0
         << "0:  " << "vertices read.";
+    QTest::newRow("a command's help") << QStringList{"check", "--help"} << 0 << "usage: check LIST.plc [--mesh N]"
+                                      << "";
+    QTest::newRow("an option as --name=value") << QStringList{"check", plc, "--mesh=1"} << 0 << "OK" << "";
+
+    // Every command takes its own options, and only those: anything else
+    // is wrong usage naming the option, before any file is touched.
+    const QString out = QStringLiteral("/nonexistent/out");
+    QTest::newRow("check --json") << QStringList{"check", plc, "--json", "--top", "3"} << 2 << ""
+                                  << "check does not take the option --json";
+    QTest::newRow("convert --mesh") << QStringList{"convert", plc, out, "--mesh", "0"} << 2 << ""
+                                    << "convert does not take the option --mesh";
+    QTest::newRow("bones --format") << QStringList{"bones", plc, out, "--format", "glb"} << 2 << ""
+                                    << "bones does not take the option --format";
+    QTest::newRow("export --range") << QStringList{"export", plc, out, "--range", "0", "4"} << 2 << ""
+                                    << "export does not take the option --range";
+    QTest::newRow("find --mesh") << QStringList{"find", plc, "--mesh", "0"} << 2 << ""
+                                 << "find does not take the option --mesh";
+    QTest::newRow("reorganize --source") << QStringList{"reorganize", plc, "--source", plc} << 2 << ""
+                                         << "reorganize does not take the option --source";
+    QTest::newRow("an option nobody takes") << QStringList{"check", plc, "--frobnicate"} << 2 << ""
+                                            << "Unknown option '--frobnicate'";
+    QTest::newRow("a short option") << QStringList{"check", plc, "-x"} << 2 << "" << "Unknown option '-x'";
+    QTest::newRow("a value missing") << QStringList{"export", plc, out, "--format"} << 2 << ""
+                                     << "--format takes a value";
+    QTest::newRow("the second value missing") << QStringList{"find", plc, "--range", "0"} << 2 << ""
+                                              << "--range takes 2 values";
+    QTest::newRow("a value to a switch") << QStringList{"export", plc, out, "--no-skin=1"} << 2 << ""
+                                         << "--no-skin takes no value";
+    QTest::newRow("an option before the command") << QStringList{"--mesh", "0", "check", plc} << 2 << ""
+                                                  << "before the command";
 }
 
 void TestCli::commands()
@@ -221,7 +255,7 @@ void TestCli::exportWritesEveryFormat()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(magic.size()) == magic);
     if (name.endsWith(QStringLiteral(".gltf")))
-        QVERIFY(QFile::exists(temp(QStringLiteral("demo.bin"))));
+        QVERIFY(QFile::exists(Gltf::GltfSceneSink::bufferPathOf(out)));
 
     // The same meshes, skeleton and materials as the text form.
     const QString reference = temp(QStringLiteral("reference.fbx"));
@@ -597,7 +631,11 @@ void TestCli::findRefusesBadInput_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("errContains");
-    QTest::newRow("missing file") << QStringList{"find", "/nonexistent/source.bin"} << 3 << "Cannot open";
+    QTest::newRow("missing file") << QStringList{"find", "/nonexistent/source.bin"} << 3
+                                  << "cannot open /nonexistent/source.bin: No such file or directory";
+    QTest::newRow("a folder") << QStringList{"find", "/tmp"} << 3 << "/tmp is a directory, not a regular file";
+    QTest::newRow("a device") << QStringList{"find", "/dev/zero"} << 3
+                              << "/dev/zero is a character device, not a regular file";
     QTest::newRow("no file") << QStringList{"find"} << 2 << "one source file";
     QTest::newRow("range end before start") << QStringList{"find", "--range", "100", "50", "@"} << 2 << "--range";
     QTest::newRow("range not a number") << QStringList{"find", "--range", "abc", "50", "@"} << 2 << "--range";
@@ -620,6 +658,67 @@ void TestCli::findRefusesBadInput()
     const Run run = cli(args);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(errContains), qPrintable(run.err));
+}
+
+void TestCli::findTakesRangeEitherWay()
+{
+    ByteFixture f;
+    f.resize(8192);
+    const QString path = f.path();
+    const Run spaced = cli({"find", path, "--range", "0", "0x400", "--json"});
+    const Run joined = cli({"find", "--range=0", "0x400", path, "--json"});
+    QVERIFY2(spaced.exitCode == 0, qPrintable(spaced.err));
+    QVERIFY2(joined.exitCode == 0, qPrintable(joined.err));
+    QCOMPARE(joined.out, spaced.out);
+    // The range reached the finder in both forms: one past the file's end is
+    // refused.
+    for (const QStringList &args : {QStringList{"find", path, "--range", "0", "0x4000"},
+                                    QStringList{"find", "--range=0", "0x4000", path}}) {
+        const Run run = cli(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("does not lie in the file")), qPrintable(run.err));
+    }
+}
+
+void TestCli::findReportsAFullStandardOutput()
+{
+    // A listing that cannot be written is an error, not a silent success.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    ByteFixture f;
+    f.resize(4096);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(QUARRION_CLI), {"find", f.path()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 3);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Cannot write the listing")));
+}
+
+void TestCli::helpAndReadmeShowEveryCommand()
+{
+    // The program's help and the README's command table list the same
+    // synopsis for every command.
+    const Run help = cli({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QFile readme(QStringLiteral(QUARRION_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).replace(QStringLiteral("\\|"), QStringLiteral("|"));
+    int commands = 0;
+    for (const QString &line : help.out.split(QLatin1Char('\n'))) {
+        static const QStringList names{"check", "print", "export", "dump", "bones", "convert", "reorganize", "find"};
+        const QString synopsis = line.trimmed();
+        if (!line.startsWith(QStringLiteral("  ")) || line.startsWith(QStringLiteral("   ")) ||
+            !names.contains(synopsis.section(QLatin1Char(' '), 0, 0)))
+            continue;
+        ++commands;
+        QVERIFY2(text.contains(QStringLiteral("`") + synopsis + QStringLiteral("`")), qPrintable(synopsis));
+        const Run usage = cli({synopsis.section(QLatin1Char(' '), 0, 0), "--help"});
+        QCOMPARE(usage.exitCode, 0);
+        QVERIFY2(usage.out.startsWith(QStringLiteral("usage: ") + synopsis + QLatin1Char('\n')), qPrintable(usage.out));
+    }
+    QCOMPARE(commands, 8);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

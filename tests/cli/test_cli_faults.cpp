@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QThread>
+
 #include <csignal>
+#include <map>
 #include <cstring>
 #include <thread>
 
@@ -27,7 +30,8 @@
 namespace {
 
 // A child whose files may not grow past `limit` bytes: writes beyond fail
-// with EFBIG, as on a full disk (SIGXFSZ ignored, so the write returns).
+// with EFBIG, as on a full disk. SIGXFSZ keeps its default action (the
+// end of the process): the tool must ignore it itself and report the error.
 class CappedProcess : public QProcess {
 public:
     explicit CappedProcess(qint64 limit) : m_limit(limit) {}
@@ -37,7 +41,7 @@ protected:
     {
         if (m_limit < 0)
             return;
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit cap {};
         cap.rlim_cur = static_cast<rlim_t>(m_limit);
         cap.rlim_max = static_cast<rlim_t>(m_limit);
@@ -52,6 +56,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as it came
     qint64 milliseconds = 0;
 };
 
@@ -69,7 +74,8 @@ Run cli(const QStringList &args, qint64 fileSizeLimit = -1, int timeoutMs = 1200
     }
     run.milliseconds = timer.elapsed();
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -94,6 +100,15 @@ QStringList commandLine(const QString &command, const QString &list, const QStri
 {
     if (command == QLatin1String("export-glb"))
         return {"export", list, output, "--format", "glb"};
+    if (command == QLatin1String("reorganize")) {
+        // The list's bytes as the table, 256 zero indices beside it.
+        const QString zeros = QFileInfo(list).absolutePath() + QStringLiteral("/zeros.bin");
+        QFile file(zeros);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray(256, '\0'));
+        return {"reorganize", list, "--index-file", zeros, "--data-count", "16", "--element-size", "64",
+                "--index-count", "256", "--output", output};
+    }
     QStringList args{command, list, output};
     if (command == QLatin1String("dump"))
         args << "--mesh" << "0";
@@ -108,6 +123,8 @@ QString successText(const QString &command)
         return QStringLiteral("Parameter list saved.");
     if (command == QLatin1String("dump"))
         return QStringLiteral("Dump saved.");
+    if (command == QLatin1String("reorganize"))
+        return QStringLiteral("reorganize.out");
     return QStringLiteral("Auto generated");
 }
 
@@ -127,6 +144,12 @@ private slots:
     void outputOverInput_data();
     void outputOverInput();
     void memoryRefusedUpFront();
+    void outputsBesideTheirInputs_data();
+    void outputsBesideTheirInputs();
+    void regularFilesUnderDevAreReplaced();
+    void standardOutputHoldsTheFileAlone_data();
+    void standardOutputHoldsTheFileAlone();
+    void interruptTellsWhatHappened();
 
 private:
     QTemporaryDir m_dir;
@@ -149,7 +172,7 @@ void TestCliFaults::fullDisk_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("shortBy");  // the cap lies this many bytes below the output's size (0: half of it)
-    for (const char *command : {"export", "export-glb", "convert", "dump", "bones"}) {
+    for (const char *command : {"export", "export-glb", "convert", "dump", "bones", "reorganize"}) {
         // The last piece of the output is what does not fit: the case a
         // buffered write hides until the commit.
         QTest::newRow(qPrintable(QStringLiteral("%1, last byte").arg(QLatin1String(command))))
@@ -299,52 +322,51 @@ void TestCliFaults::outputsThatAreNotFiles()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
 
-    // Standard output as a file name: the list text arrives on the pipe.
+    // Standard output as a file name: the list text arrives on the pipe,
+    // and nothing else; the closing line goes to standard error.
     run = cli({"convert", m_list, QStringLiteral("/dev/stdout")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(run.out.startsWith(QStringLiteral("{")));
     QVERIFY(run.out.contains(QStringLiteral("\"Document\": \"Quarrion Parameter List Container\"")));
-    QVERIFY(run.out.contains(QStringLiteral("Parameter list saved.")));
+    QVERIFY(!run.out.contains(QStringLiteral("Parameter list saved.")));
+    QCOMPARE(run.err, QStringLiteral("Parameter list saved.\n"));
 
-    // Standard output redirected to a file: written into that file, which
-    // keeps its inode (an appending redirection keeps what it held).
+    // Standard output redirected to a regular file: that file is replaced
+    // (whatever the redirection), holding the output alone.
     const QString redirected = temp(QStringLiteral("redirected.txt"));
     QVERIFY(writeFile(redirected, "kept\n"));
-    struct stat before {};
-    QVERIFY(stat(QFile::encodeName(redirected).constData(), &before) == 0);
     QProcess process;
     process.setStandardOutputFile(redirected, QIODevice::Append);
     process.start(QStringLiteral(QUARRION_CLI), {"convert", m_list, QStringLiteral("/dev/stdout")});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
-    const QByteArray text = contents(redirected);
-    QVERIFY(text.startsWith("kept\n{"));
-    QVERIFY(text.endsWith("Parameter list saved.\n"));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("Parameter list saved.\n"));
+    const QString copy = temp(QStringLiteral("copy.plc"));
+    QCOMPARE(cli({"convert", m_list, copy}).exitCode, 0);
+    QCOMPARE(contents(redirected), contents(copy));
     // An FBX through it: the counts patched at the end are in place too.
     QVERIFY(writeFile(redirected, QByteArray()));
+    process.setStandardOutputFile(redirected, QIODevice::Truncate);
     process.start(QStringLiteral(QUARRION_CLI), {"export", m_list, QStringLiteral("/dev/stdout")});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("Export done.\n"));
     const QByteArray fbx = contents(redirected);
     QVERIFY(fbx.startsWith("; FBX 7.1.0 project file"));
-    QVERIFY(fbx.endsWith("Export done.\n"));
-    // The same text up to its time stamp and the textures' paths relative
-    // to the output's folder (here /dev), and the line.
-    const auto withoutRelativeNames = [](const QByteArray &bytes) {
+    QVERIFY(fbx.endsWith("}\r\n") || fbx.endsWith("\r\n"));
+    QVERIFY(!fbx.contains("Export done."));
+    // The same text up to its time stamp.
+    const auto withoutStamps = [](const QByteArray &bytes) {
         QByteArray kept;
         for (const QByteArray &line : bytes.split('\n'))
-            if (!line.contains("RelativeFilename"))
+            if (!line.contains("RelativeFilename") && !line.contains("TimeStamp") && !line.contains("CreationTime"))
                 kept += line + '\n';
         return kept;
     };
-    QCOMPARE(withoutRelativeNames(fbx).size(), withoutRelativeNames(contents(file)).size() + 13);
-    struct stat after {};
-    QVERIFY(stat(QFile::encodeName(redirected).constData(), &after) == 0);
-    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(withoutStamps(fbx).size(), withoutStamps(contents(file)).size());
 
-    // A .glb through it: its length as its header says, the binary chunk
-    // after the JSON and the same as the file's (the JSON differs in the
-    // textures' paths relative to the output's folder).
+    // A .glb through it and through a pipe: exactly the file, its length as
+    // its header says, the binary chunk the same as the file's.
     const QString glb = temp(QStringLiteral("out-file.glb"));
     QCOMPARE(cli({"export", m_list, glb}).exitCode, 0);
     QVERIFY(writeFile(redirected, QByteArray()));
@@ -358,10 +380,15 @@ void TestCliFaults::outputsThatAreNotFiles()
         std::memcpy(&v, bytes.constData() + at, 4);
         return int(v);
     };
-    QVERIFY(piped.startsWith("glTF") && piped.endsWith("Export done.\n"));
-    QCOMPARE(word(piped, 8), piped.size() - 13);
-    QCOMPARE(piped.mid(20 + word(piped, 12), word(piped, 8) - 20 - word(piped, 12)),
-             written.mid(20 + word(written, 12)));
+    QVERIFY(piped.startsWith("glTF"));
+    QCOMPARE(word(piped, 8), piped.size());
+    QCOMPARE(piped.mid(20 + word(piped, 12)), written.mid(20 + word(written, 12)));
+    run = cli({"export", m_list, QStringLiteral("/dev/stdout"), "--format", "glb"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("Export done.\n"));
+    QVERIFY(run.outBytes.startsWith("glTF"));
+    QCOMPARE(word(run.outBytes, 8), run.outBytes.size());
+    QCOMPARE(run.outBytes.mid(20 + word(run.outBytes, 12)), written.mid(20 + word(written, 12)));
 }
 
 void TestCliFaults::outputOverInput_data()
@@ -453,6 +480,147 @@ void TestCliFaults::memoryRefusedUpFront()
         QVERIFY2(run.err.contains(QStringLiteral("Not enough memory: the operation needs")), qPrintable(run.err));
     }
     QVERIFY(!QFile::exists(temp(QStringLiteral("huge.fbx"))));
+}
+
+void TestCliFaults::outputsBesideTheirInputs_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    // A .gltf named like the list: its buffer file must not take the name
+    // of the list's source demo.bin.
+    QTest::newRow(".gltf beside its source") << QStringLiteral("demo.gltf") << QStringList() << 0;
+    QTest::newRow("export over a texture") << QStringLiteral("textures/skin_diffuse.png")
+                                           << QStringList{"--format", "glb"} << 3;
+    QTest::newRow("FBX over a normal map") << QStringLiteral("textures/skin_normal.png") << QStringList() << 3;
+}
+
+void TestCliFaults::outputsBesideTheirInputs()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    // The sample copied with its textures.
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("demo.plc"));
+    QVERIFY(QFile::copy(sample(QStringLiteral("demo.plc")), list));
+    QVERIFY(QFile::copy(sample(QStringLiteral("demo.bin")), dir.filePath(QStringLiteral("demo.bin"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("textures")));
+    QStringList inputs{list, dir.filePath(QStringLiteral("demo.bin"))};
+    for (const QString &name : QDir(sample(QStringLiteral("textures"))).entryList(QDir::Files)) {
+        const QString copy = dir.filePath(QStringLiteral("textures/") + name);
+        QVERIFY(QFile::copy(sample(QStringLiteral("textures/") + name), copy));
+        inputs << copy;
+    }
+    std::map<QString, QByteArray> before;
+    for (const QString &input : inputs)
+        before[input] = contents(input);
+
+    const Run run = cli(QStringList{"export", list, dir.filePath(output)} + options);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+    for (const QString &input : inputs)
+        QVERIFY2(contents(input) == before[input], qPrintable(input + QStringLiteral(" changed")));
+    if (exitCode == 0) {
+        QCOMPARE(run.out, QStringLiteral("Export done.\n"));
+    } else {
+        QVERIFY2(run.err.contains(QStringLiteral("it is the input file")), qPrintable(run.err));
+        QVERIFY(!run.out.contains(QStringLiteral("Export done.")));
+    }
+}
+
+void TestCliFaults::regularFilesUnderDevAreReplaced()
+{
+    // A regular file is replaced wherever it lies: two runs give one file,
+    // not two appended.
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        QSKIP("no writable /dev/shm");
+    QTemporaryDir shm(QStringLiteral("/dev/shm/quarrion-test-XXXXXX"));
+    QVERIFY(shm.isValid());
+    for (const QString &name : {QStringLiteral("out.fbx"), QStringLiteral("out.plc")}) {
+        const QString path = shm.filePath(name);
+        const QStringList args = name.endsWith(QLatin1String(".fbx")) ? QStringList{"export", m_list, path}
+                                                                      : QStringList{"convert", m_list, path};
+        QCOMPARE(cli(args).exitCode, 0);
+        const QByteArray once = contents(path);
+        QCOMPARE(cli(args).exitCode, 0);
+        const QByteArray twice = contents(path);
+        QCOMPARE(twice.size(), once.size());
+        QCOMPARE(twice.count(name.endsWith(QLatin1String(".fbx")) ? "; FBX 7.1.0 project file" : "\"Document\""), 1);
+    }
+}
+
+void TestCliFaults::standardOutputHoldsTheFileAlone_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("fbx") << QStringLiteral("fbx") << QByteArray("; FBX 7.1.0 project file");
+    QTest::newRow("fbx-binary") << QStringLiteral("fbx-binary") << QByteArray("Kaydara FBX Binary  \0", 21);
+    QTest::newRow("glb") << QStringLiteral("glb") << QByteArray("glTF");
+    QTest::newRow("gltf is refused") << QStringLiteral("gltf") << QByteArray();
+}
+
+void TestCliFaults::standardOutputHoldsTheFileAlone()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, magic);
+    // Standard output is a pipe: the file's bytes and nothing else on it,
+    // the closing line on standard error.
+    const Run run = cli({"export", m_list, QStringLiteral("/dev/stdout"), "--format", format});
+    if (magic.isEmpty()) {
+        // A .gltf's buffer file cannot lie beside a pipe.
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY(run.outBytes.isEmpty());
+        QVERIFY2(run.err.contains(QStringLiteral("cannot lie beside a device or pipe")), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/stdout.bin")));
+        return;
+    }
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("Export done.\n"));
+    QVERIFY(run.outBytes.startsWith(magic));
+    QVERIFY(!run.outBytes.contains("Export done."));
+    // Whole: the same end as a file of that format (the textures' paths,
+    // relative to the output's folder, differ), a .glb as long as it says.
+    const QString file = temp(QStringLiteral("stdout-reference.") + format);
+    QCOMPARE(cli({"export", m_list, file, "--format", format}).exitCode, 0);
+    QCOMPARE(run.outBytes.right(16), contents(file).right(16));
+    if (format == QLatin1String("glb")) {
+        quint32 length = 0;
+        std::memcpy(&length, run.outBytes.constData() + 8, 4);
+        QCOMPARE(qint64(length), qint64(run.outBytes.size()));
+    }
+}
+
+void TestCliFaults::interruptTellsWhatHappened()
+{
+    // Ctrl+C at many moments of an export over an old file: exit 0 says the
+    // new file is in place, 130 that the old one is untouched; never the
+    // one with the other.
+    const QString out = temp(QStringLiteral("interrupted.glb"));
+    const QString reference = temp(QStringLiteral("reference.glb"));
+    QCOMPARE(cli({"export", m_list, reference}).exitCode, 0);
+    const QByteArray fresh = contents(reference);
+    int done = 0, cancelled = 0;
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        QVERIFY(writeFile(out, "old"));
+        QProcess process;
+        process.start(QStringLiteral(QUARRION_CLI), {"export", m_list, out});
+        QVERIFY(process.waitForStarted());
+        QThread::usleep(static_cast<unsigned long>(attempt * 1500));
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray now = contents(out);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            ++done;
+            QVERIFY2(now.size() == fresh.size() && now.startsWith("glTF"), qPrintable(err));
+        } else {
+            ++cancelled;
+            QVERIFY2(now == "old", qPrintable(QStringLiteral("exit %1 with the new file in place: %2")
+                                                  .arg(process.exitCode())
+                                                  .arg(err)));
+        }
+    }
+    QVERIFY(done + cancelled == 24);
 }
 
 QTEST_GUILESS_MAIN(TestCliFaults)

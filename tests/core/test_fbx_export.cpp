@@ -3,10 +3,16 @@
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
 
+#include "common/safe_output.h"
+#include "common/source_snapshot.h"
+#include "extract/scene_export.h"
+
 #include "fbx_scene_fixture.h"
 #include "fbx_test_support.h"
 
 #include <QtTest>
+
+#include <cstdio>
 
 using fbxtest::MeshData;
 using fbxtest::SceneFixture;
@@ -63,6 +69,16 @@ using Objects = QList<QPair<QByteArray, quint64>>;
 
 }  // namespace
 
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
 class TestFbxExport : public QObject {
     Q_OBJECT
 private slots:
@@ -78,7 +94,9 @@ private slots:
     void boneTransformsRelativeToParent();
     void influencesPastTheSkeleton();
     void attributesAndNames();
-    void unreadableSourceStillWritesAFile();
+    void unreadableSourceFailsTheExport();
+    void sourceChangedBetweenReads_data();
+    void sourceChangedBetweenReads();
     void outputNotCreatable();
     void indexOutOfRangeIsRefused();
     void duplicateBoneInfluencesAreMerged();
@@ -385,30 +403,85 @@ void TestFbxExport::attributesAndNames()
     QVERIFY(file.contains("\t\tLayer: 1 {\r\n"));
 }
 
-void TestFbxExport::unreadableSourceStillWritesAFile()
+namespace {
+
+// A quad with normals in `scene`; its source written, its path returned.
+QString addCheckedQuad(SceneFixture &scene, const QString &name)
 {
-    // The source disappears between the check and the export: every reader
-    // gives nothing, and the geometry is written without its arrays.
-    SceneFixture scene;
-    MeshData m = quad(QStringLiteral("Gone"));
+    MeshData m = quad(name);
     m.normals = {{{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}, {{0, 0, 1}}};
     scene.addMesh(m);
-    const QString source = scene.writeSource();
+    return scene.writeSource();
+}
+
+}  // namespace
+
+void TestFbxExport::unreadableSourceFailsTheExport()
+{
+    // The source disappears between the check and the export: the polygons
+    // the check decoded cannot be decoded again, and a file without them
+    // would be a wrong file reported as done. The export fails; an old file
+    // stays.
+    SceneFixture scene;
+    const QString source = addCheckedQuad(scene, QStringLiteral("Gone"));
     CMeshExtractor engine;
     const CheckResult checked = checkListForExport(engine, scene.list());
     QVERIFY2(checked, qPrintable(checked.message()));
     QVERIFY(QFile::remove(source));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.fbx"));
-    QVERIFY(exportFbxFile(checked.value(), path, SceneOptions()));
-    const QByteArray file = fbxtest::readAll(path);
-    const QByteArray geometry = objectText(file, "Geometry: 50331649");
-    QVERIFY(!geometry.isEmpty());
-    QVERIFY(!geometry.contains("Vertices"));
-    QVERIFY(!geometry.contains("PolygonVertexIndex"));
-    QVERIFY(!geometry.contains("Normals"));
-    QVERIFY(file.endsWith("}\r\n"));
-    QCOMPARE(file.count('{'), file.count('}'));
+    QVERIFY(writeBytes(path, "old"));
+    QString error;
+    QVERIFY(!exportSceneFile(checked.value(), path, SceneFormat::FbxText, SceneOptions(), &error));
+    QVERIFY2(error.contains(QStringLiteral("could not be decoded")), qPrintable(error));
+    QCOMPARE(fbxtest::readAll(path), QByteArray("old"));
+}
+
+void TestFbxExport::sourceChangedBetweenReads_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("fbx") << int(SceneFormat::FbxText);
+    QTest::newRow("fbx-binary") << int(SceneFormat::FbxBinary);
+    QTest::newRow("glb") << int(SceneFormat::Glb);
+    QTest::newRow("gltf") << int(SceneFormat::Gltf);
+}
+
+void TestFbxExport::sourceChangedBetweenReads()
+{
+    // Another program replaces the source with a file of the same size
+    // between two of the export's reads: each read on its own is whole, but
+    // the output would mix two files. One snapshot of the source for the
+    // whole job catches it; nothing is written.
+    QFETCH(int, format);
+    SceneFixture scene;
+    const QString source = addCheckedQuad(scene, QStringLiteral("Swapped"));
+    CMeshExtractor engine;
+    const CheckResult checked = checkListForExport(engine, scene.list());
+    QVERIFY2(checked, qPrintable(checked.message()));
+    const QByteArray original = fbxtest::readAll(source);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.") + sceneFormatName(SceneFormat(format)));
+    QVERIFY(writeBytes(path, "old"));
+    int opens = 0;
+    safeio::setSourceOpenHookForTesting([&](const QString &opened) {
+        if (opened != source || ++opens != 2)
+            return;
+        // A new file of the same size renamed over the source.
+        QByteArray other = original;
+        for (char &c : other)
+            c = static_cast<char>(c ^ 0x5A);
+        const QString replacement = source + QStringLiteral(".new");
+        writeBytes(replacement, other);
+        ::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(source).constData());
+    });
+    QString error;
+    const bool written = exportSceneFile(checked.value(), path, SceneFormat(format), SceneOptions(), &error);
+    safeio::setSourceOpenHookForTesting(nullptr);
+    QVERIFY(opens >= 2);
+    QVERIFY(!written);
+    QVERIFY2(error.contains(safeio::sourceChangedText()), qPrintable(error));
+    QCOMPARE(fbxtest::readAll(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
 void TestFbxExport::outputNotCreatable()

@@ -6,10 +6,13 @@
 #include "fbx/fbx_matrix.h"
 #include "gltf/gltf_geometry.h"
 #include "gltf/gltf_scene_sink.h"
+#include "model/texture_names.h"
 
 #include "decoded_scene_fixture.h"
 #include "real_readers.h"
 
+#include <QRegularExpression>
+#include <QUrl>
 #include <QtTest>
 
 #include <assimp/Importer.hpp>
@@ -18,6 +21,7 @@
 #include <assimp/scene.h>
 
 #include <tiny_gltf.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +29,8 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(Scene::Vector3)
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -307,6 +313,11 @@ class TestGltfExport : public QObject {
     Q_OBJECT
 
 private slots:
+    void backslashInATextureName();
+    void namesKeepEveryCharacter_data();
+    void namesKeepEveryCharacter();
+    void pairStaysWholeWhenKilled_data();
+    void pairStaysWholeWhenKilled();
     void decomposesComposedMatrices_data();
     void decomposesComposedMatrices();
     void fansPolygonsPerMaterial();
@@ -320,7 +331,10 @@ private slots:
     void modelKeepsTheInvariants();
     void streamedMeshesWriteTheSameFile_data();
     void streamedMeshesWriteTheSameFile();
+    void embedsOnlyRealImages_data();
     void embedsOnlyRealImages();
+    void textureChangedWhileEmbeddedFails_data();
+    void textureChangedWhileEmbeddedFails();
     void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
     void refusesIndicesOutsideTheVertices();
@@ -572,14 +586,17 @@ void TestGltfExport::writesTextWithBufferBeside()
     QTemporaryDir dir;
     const Written w = writeScene(dir, QStringLiteral("my scene.gltf"), Container::Text);
     QVERIFY(!w.path.isEmpty());
-    const QString bin = dir.filePath(QStringLiteral("my scene.bin"));
-    QCOMPARE(GltfSceneSink::binaryPathFor(w.path), bin);
+    // The buffer file is named for its content, beside the .gltf.
+    const QString bin = GltfSceneSink::bufferPathOf(w.path);
     QVERIFY(QFileInfo::exists(bin));
+    QCOMPARE(QFileInfo(bin).absolutePath(), QFileInfo(w.path).absolutePath());
+    QVERIFY2(QRegularExpression(QStringLiteral("^my scene\\.[0-9a-f]{16}\\.bin$")).match(QFileInfo(bin).fileName()).hasMatch(),
+             qPrintable(bin));
     QFile json(w.path);
     QVERIFY(json.open(QIODevice::ReadOnly));
     const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
     const QJsonObject buffer = root.value("buffers").toArray().first().toObject();
-    QCOMPARE(buffer.value("uri").toString(), QStringLiteral("my%20scene.bin"));
+    QCOMPARE(buffer.value("uri").toString(), QString(QUrl::toPercentEncoding(QFileInfo(bin).fileName())));
     QCOMPARE(qint64(buffer.value("byteLength").toDouble()), QFileInfo(bin).size());
     const QJsonArray images = root.value("images").toArray();
     QCOMPARE(images.size(), 2);
@@ -706,6 +723,7 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
     const QString png = dir.filePath(QStringLiteral("skin.png"));
     QVERIFY(scenetest::writeFile(png, scenetest::tinyPng()));
     const Scene::SceneInfo info = scenetest::sceneInfo(png, QString(), skin);
+    QStringList bins;
     for (const Container container : {Container::Binary, Container::Text}) {
         const QString ext = container == Container::Binary ? QStringLiteral(".glb") : QStringLiteral(".gltf");
         const QString whole = dir.filePath(QStringLiteral("whole") + ext);
@@ -728,9 +746,11 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
 
         QByteArray streamedBytes = fileBytes(streamed);
         if (container == Container::Text) {
-            streamedBytes.replace("streamed.bin", "whole.bin");
-            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("streamed.bin"))),
-                     fileBytes(dir.filePath(QStringLiteral("whole.bin"))));
+            const QString streamedBin = GltfSceneSink::bufferPathOf(streamed);
+            const QString wholeBin = GltfSceneSink::bufferPathOf(whole);
+            streamedBytes.replace(QFileInfo(streamedBin).fileName().toUtf8(), QFileInfo(wholeBin).fileName().toUtf8());
+            QCOMPARE(fileBytes(streamedBin), fileBytes(wholeBin));
+            bins << QFileInfo(streamedBin).fileName() << QFileInfo(wholeBin).fileName();
         }
         QCOMPARE(streamedBytes, fileBytes(whole));
         QString error;
@@ -742,9 +762,10 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
         QVERIFY2(importer.ReadFile(streamed.toStdString(), 0), importer.GetErrorString());
     }
     // Nothing but the outputs and the texture is left in the folder.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"skin.png", "streamed.bin", "streamed.glb", "streamed.gltf", "whole.bin", "whole.glb",
-                          "whole.gltf"}));
+    QStringList expected{"skin.png", "streamed.glb", "streamed.gltf", "whole.glb", "whole.gltf"};
+    expected << bins;
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void TestGltfExport::refersToTexturesThatAreNotFiles()
@@ -772,28 +793,102 @@ void TestGltfExport::refersToTexturesThatAreNotFiles()
     QCOMPARE(images[1].toObject().value("uri").toString().endsWith(QStringLiteral("dev/zero")), true);
 }
 
+namespace {
+
+// A JPEG with the structure a reader relies on: SOI, JFIF, a frame header
+// for 1 x 1 pixels, a scan header, scan bytes and EOI.
+QByteArray tinyJpeg()
+{
+    return QByteArray("\xFF\xD8"
+                      "\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                      "\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00"
+                      "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00"
+                      "\x12\x34\x56"
+                      "\xFF\xD9",
+                      2 + 18 + 13 + 10 + 3 + 2);
+}
+
+}  // namespace
+
+void TestGltfExport::embedsOnlyRealImages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("mime");  // empty: referenced, not embedded
+    const QByteArray png = scenetest::tinyPng();
+    QTest::newRow("a PNG") << png << "image/png";
+    QTest::newRow("a JPEG") << tinyJpeg() << "image/jpeg";
+    QTest::newRow("a script named .png") << QByteArray("#!/bin/sh\necho not an image\n") << "";
+    QTest::newRow("a JPEG header alone") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << "";
+    QTest::newRow("a JPEG without its end") << tinyJpeg().chopped(2) << "";
+    QTest::newRow("a PNG signature and zeros") << png.left(8) + QByteArray(1 << 16, '\0') << "";
+    QByteArray badCrc = png;
+    badCrc[29] = char(badCrc[29] ^ 1);
+    QTest::newRow("a PNG header with a wrong CRC") << badCrc << "";
+    QTest::newRow("a PNG cut before its end") << png.chopped(12) << "";
+    QByteArray wide = png;
+    wide[16] = 0x01;  // width 2^24 + 1: past the cap (its CRC made to match)
+    const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(wide.constData()) + 12, 17));
+    for (int i = 0; i < 4; ++i)
+        wide[29 + i] = char(crc >> (24 - 8 * i));
+    QTest::newRow("a PNG too large") << wide << "";
+}
+
 void TestGltfExport::embedsOnlyRealImages()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mime);
     QTemporaryDir dir;
-    // A file named .png that is not one, and a real JPEG header.
-    const QString fake = dir.filePath(QStringLiteral("fake.png"));
-    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
-    QVERIFY(scenetest::writeFile(fake, QByteArray("#!/bin/sh\necho not an image\n")));
-    QVERIFY(scenetest::writeFile(jpeg, QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)));
+    const QString texture = dir.filePath(QStringLiteral("texture.png"));
+    QVERIFY(scenetest::writeFile(texture, bytes));
     const QString path = dir.filePath(QStringLiteral("t.glb"));
     GltfSceneSink sink(path, Container::Binary);
-    QVERIFY(scenetest::runSink(sink, scenetest::sceneInfo(fake, jpeg, false),
-                               {scenetest::bodyMesh(false), scenetest::propMesh()}));
+    QVERIFY2(scenetest::runSink(sink, scenetest::sceneInfo(texture, QString(), false),
+                                {scenetest::bodyMesh(false), scenetest::propMesh()}),
+             qPrintable(sink.errorString()));
     QString error;
     const std::optional<tinygltf::Model> model = loadModel(path, &error);
     QVERIFY2(model, qPrintable(error));
-    QCOMPARE(model->images.size(), std::size_t(2));
-    QCOMPARE(model->images[0].uri, std::string("fake.png"));
-    QCOMPARE(model->images[0].bufferView, -1);
-    QCOMPARE(model->images[1].mimeType, std::string("image/jpeg"));
-    QVERIFY(model->images[1].bufferView >= 0);
-    QCOMPARE(model->bufferViews[static_cast<std::size_t>(model->images[1].bufferView)].byteLength, std::size_t(10));
-    QVERIFY(model->skins.empty());
+    QCOMPARE(model->images.size(), std::size_t(1));
+    const tinygltf::Image &image = model->images[0];
+    if (mime.isEmpty()) {
+        QCOMPARE(image.uri, std::string("texture.png"));
+        QCOMPARE(image.bufferView, -1);
+        return;
+    }
+    QCOMPARE(QString::fromStdString(image.mimeType), mime);
+    QVERIFY(image.bufferView >= 0);
+    QCOMPARE(model->bufferViews[static_cast<std::size_t>(image.bufferView)].byteLength, std::size_t(bytes.size()));
+}
+
+void TestGltfExport::textureChangedWhileEmbeddedFails_data()
+{
+    QTest::addColumn<bool>("shrink");  // else it grows
+    QTest::newRow("a texture that shrinks") << true;
+    QTest::newRow("a texture that grows") << false;
+}
+
+void TestGltfExport::textureChangedWhileEmbeddedFails()
+{
+    QFETCH(bool, shrink);
+    QTemporaryDir dir;
+    const QString texture = dir.filePath(QStringLiteral("skin.png"));
+    QVERIFY(scenetest::writeFile(texture, scenetest::tinyPng()));
+    const QString path = dir.filePath(QStringLiteral("t.glb"));
+    QVERIFY(scenetest::writeFile(path, "old"));
+    GltfSceneSink::setEmbedReadHookForTesting([&](const QString &file, qint64) {
+        QFile f(file);
+        if (shrink)
+            f.resize(20);
+        else if (f.open(QIODevice::Append))
+            f.write("more");
+    });
+    GltfSceneSink sink(path, Container::Binary);
+    const bool written = scenetest::runSink(sink, scenetest::sceneInfo(texture, QString(), false),
+                                            {scenetest::bodyMesh(false), scenetest::propMesh()});
+    GltfSceneSink::setEmbedReadHookForTesting(nullptr);
+    QVERIFY(!written);
+    QVERIFY2(sink.errorString().contains(QStringLiteral("changed while it was read")), qPrintable(sink.errorString()));
+    QCOMPARE(fileBytes(path), QByteArray("old"));
 }
 
 void TestGltfExport::writesSecondJointSetBeyondFourInfluences()
@@ -899,6 +994,136 @@ void TestGltfExport::blenderImportsTheBinary()
     QCOMPARE(counts->materials, QStringLiteral("Metal,Metal.001,Skin"));  // Prop's copy of Metal
     QVERIFY2(counts->vertices >= 5 + 3, qPrintable(QString::number(counts->vertices)));
     QCOMPARE(counts->weighted, counts->vertices - 3);  // every Body vertex weighted
+}
+
+namespace {
+
+// The .gltf in `folder` names a buffer file that is there and as long as
+// the .gltf says; empty when it does, else what is wrong.
+QString pairProblem(const QString &gltf)
+{
+    QFile file(gltf);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no .gltf");
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject buffer = root.value("buffers").toArray().first().toObject();
+    const QString bin = GltfSceneSink::bufferPathOf(gltf);
+    if (bin.isEmpty() || !QFileInfo::exists(bin))
+        return QStringLiteral("the buffer file is missing");
+    if (qint64(buffer.value("byteLength").toDouble()) != QFileInfo(bin).size())
+        return QStringLiteral("the buffer file has another length");
+    return QString();
+}
+
+}  // namespace
+
+void TestGltfExport::backslashInATextureName()
+{
+    // On this system a backslash is part of a file name: a texture of that
+    // very name is the one meant, and its URI keeps the backslash
+    // (percent-encoded), not a folder separator. Without such a file the
+    // name is read as a Windows path.
+    QTemporaryDir dir;
+    const QString literal = dir.filePath(QStringLiteral("skin\\diffuse.png"));
+    QVERIFY(scenetest::writeFile(literal, scenetest::tinyPng()));
+    QCOMPARE(resolvedTexturePath(QStringLiteral("skin\\diffuse.png"), dir.path()), literal);
+    QCOMPARE(resolvedTexturePath(QStringLiteral("tex\\normal.png"), dir.path()), dir.filePath(QStringLiteral("tex/normal.png")));
+    const QString path = dir.filePath(QStringLiteral("t.gltf"));
+    GltfSceneSink sink(path, Container::Text);
+    QVERIFY(scenetest::runSink(sink, scenetest::sceneInfo(literal, QString(), false),
+                               {scenetest::bodyMesh(false), scenetest::propMesh()}));
+    QFile json(path);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+    QCOMPARE(root.value("images").toArray().first().toObject().value("uri").toString(),
+             QStringLiteral("skin%5Cdiffuse.png"));
+}
+
+void TestGltfExport::namesKeepEveryCharacter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("container");
+    for (const Container container : {Container::Binary, Container::Text}) {
+        const char *kind = container == Container::Binary ? "glb" : "gltf";
+        QTest::newRow(qPrintable(QStringLiteral("a NUL inside, ") + kind))
+            << QString::fromUtf8("Bo\0dy", 5) << int(container);
+        QTest::newRow(qPrintable(QStringLiteral("U+0001 and a NUL, ") + kind))
+            << QString::fromUtf8("\x01N\0S", 4) << int(container);
+        QTest::newRow(qPrintable(QStringLiteral("an escape's text, ") + kind))
+            << QStringLiteral("a\\u0001N \"quoted\"") << int(container);
+    }
+}
+
+void TestGltfExport::namesKeepEveryCharacter()
+{
+    // A name reaches the file whole, whatever characters it holds (the
+    // serializer underneath takes C strings).
+    QFETCH(QString, name);
+    QFETCH(int, container);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(container == int(Container::Binary) ? QStringLiteral("n.glb")
+                                                                          : QStringLiteral("n.gltf"));
+    Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+    info.Materials[0].Name = name;
+    Scene::Mesh body = scenetest::bodyMesh(false);
+    body.Name = name;
+    GltfSceneSink sink(path, Container(container));
+    QVERIFY2(scenetest::runSink(sink, info, {body, scenetest::propMesh()}), qPrintable(sink.errorString()));
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(path, &error);
+    QVERIFY2(model, qPrintable(error));
+    const std::string expected = name.toStdString();
+    QCOMPARE(QByteArray::fromStdString(model->meshes[0].name), QByteArray::fromStdString(expected));
+    QCOMPARE(QByteArray::fromStdString(model->materials[0].name), QByteArray::fromStdString(expected));
+}
+
+void TestGltfExport::pairStaysWholeWhenKilled_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("killed with all written") << int(GltfSceneSink::CommitStep::Written);
+    QTest::newRow("killed with the buffer in place") << int(GltfSceneSink::CommitStep::BufferCommitted);
+    QTest::newRow("killed with the .gltf in place") << int(GltfSceneSink::CommitStep::JsonCommitted);
+}
+
+void TestGltfExport::pairStaysWholeWhenKilled()
+{
+    QFETCH(int, step);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scene.gltf"));
+    const auto exportScene = [&](bool skin) {
+        GltfSceneSink sink(path, Container::Text);
+        return scenetest::runSink(sink, scenetest::sceneInfo(QString(), QString(), skin),
+                                  {scenetest::bodyMesh(skin), scenetest::propMesh()});
+    };
+    QVERIFY(exportScene(false));
+    const QByteArray old = fileBytes(path);
+
+    // Another scene over it, the process killed at the step.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        GltfSceneSink::setCommitStepHookForTesting([step](GltfSceneSink::CommitStep at) {
+            if (int(at) == step)
+                _exit(9);
+        });
+        exportScene(true);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    // Whatever the step, the .gltf on disk and its buffer belong together:
+    // the old pair before the .gltf's commit, the new one after.
+    const QString problem = pairProblem(path);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(fileBytes(path) == old, step != int(GltfSceneSink::CommitStep::JsonCommitted));
+
+    // The next export leaves its pair and nothing else of earlier ones.
+    QVERIFY(exportScene(false));
+    QVERIFY(pairProblem(path).isEmpty());
+    QStringList expected{QStringLiteral("scene.gltf"), QFileInfo(GltfSceneSink::bufferPathOf(path)).fileName()};
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(TestGltfExport)

@@ -668,6 +668,20 @@ void TestPlc::readerChecks_data()
     row("MeshName key in lower case", {"ren " + m0 + "MeshName=meshname"}, ReadOk);
     row("VertexCount not the sum", {"set " + m0 + "VertexCount=121"}, ReadInvalidParameter,
         "MeshParamSets[0].VertexCount:");
+    // Numbers past what a 32-bit field holds are invalid, not clamped into
+    // a count that needs hundreds of GiB.
+    row("VertexCount past 32 bits", {"set " + m0 + "VertexCount=4294967296"}, ReadInvalidParameter,
+        "MeshParamSets[0].VertexCount:");
+    row("VertexCount 1e300", {"set " + m0 + "VertexCount=1e300"}, ReadInvalidParameter,
+        "MeshParamSets[0].VertexCount:");
+    row("Stride below the 32-bit range", {"set " + v0 + "Stride=-1e20"}, ReadInvalidParameter,
+        "MeshParamSets[0].VertexParamSets[0].Stride:");
+    row("an address past 32 bits", {"set " + v0 + "PositionRec/Address=0x100000000"}, ReadInvalidParameter,
+        "MeshParamSets[0].VertexParamSets[0].PositionRec.Address:");
+    // Keys are matched without regard to case: two that differ only in it
+    // (or not at all) are refused, whichever would have been read.
+    row("a key twice in other case", {"set " + m0 + "vertexcount=5"}, ReadInvalidParameter, "the key");
+    row("a key twice at the top", {"set endianness=\"Big\""}, ReadInvalidParameter, "the key \"Endianness\"");
     row("PolygonCount not the sum", {"set " + m0 + "PolygonCount=45"}, ReadInvalidParameter,
         "MeshParamSets[0].PolygonCount:");
     row("implicit mesh has no polygon sum", {"set MeshParamSets/1/PolygonCount=99"}, ReadOk);

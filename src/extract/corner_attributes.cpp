@@ -1,0 +1,440 @@
+#include "extract/corner_attributes.h"
+
+#include "extract/check_param_list.h"
+#include "extract/source_file.h"
+#include "extract/vertex_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using VertexLayout::kMaxCount;
+
+const std::vector<AttributeRoleSpec> kRoles = {
+    {AttributeRole::Normal, AttributeKind::Tbn, SourceSlot::Normal, CheckCode::NormalBase,
+     CheckCode::mappedBase(0), 3, QT_TRANSLATE_NOOP("MainWindow", "normal")},
+    {AttributeRole::Tangent, AttributeKind::Tbn, SourceSlot::Tangent, CheckCode::TangentBase,
+     CheckCode::mappedBase(1), 3, QT_TRANSLATE_NOOP("MainWindow", "tangent")},
+    {AttributeRole::Binormal, AttributeKind::Tbn, SourceSlot::Binormal, CheckCode::BinormalBase,
+     CheckCode::mappedBase(2), 3, QT_TRANSLATE_NOOP("MainWindow", "binormal")},
+    {AttributeRole::Color, AttributeKind::Color, SourceSlot::Color, CheckCode::ColorBase, CheckCode::mappedBase(3),
+     4, QT_TRANSLATE_NOOP("MainWindow", "color")},
+    {AttributeRole::Texcoord, AttributeKind::Texcoord, SourceSlot::Texcoord, CheckCode::TexcoordBase,
+     CheckCode::MappedTexcoordBase, 2, QT_TRANSLATE_NOOP("MainWindow", "texcoord")},
+};
+
+// Components the source stores per value.
+int storedComponents(const MeshParamSet &mesh, AttributeRole role)
+{
+    switch (role) {
+    case AttributeRole::Color: return mesh.HasAlphaChannel ? 4 : 3;
+    case AttributeRole::Texcoord: return 2;
+    default: return 3;
+    }
+}
+
+// Where each decoded corner lies: its polygon and its place in the polygon.
+struct CornerPlace {
+    qint64 Polygon = 0;
+    qint64 Corner = 0;
+};
+
+// The index stream of a polygon set as int32 values (widened, in host order)
+// from `address`, skipping excess bytes as the polygon decoder does. Nothing
+// when the stream does not lie wholly inside the file.
+std::optional<std::vector<std::int32_t>> readIndexStream(SourceFile &file, qint64 address, qint64 count,
+                                                         IndexType type, bool hasExcess,
+                                                         const std::array<int, 3> &excessBytes,
+                                                         PolygonEncoding encoding, bool bigEndian,
+                                                         std::vector<ReadSpan> *spans)
+{
+    const qint64 width = indexTypeWidth(type);
+    if (width == 0 || count < 0 || address < 0)
+        return std::nullopt;
+    const bool excess =
+        hasExcess && std::any_of(excessBytes.begin(), excessBytes.end(), [](int e) { return e > 0; });
+    if (excess && std::any_of(excessBytes.begin(), excessBytes.end(), [](int e) { return e < 0; }))
+        return std::nullopt;
+    const bool perCorner = encoding == PolygonEncoding::Triangle;
+    const std::array<qint64, 3> skip = {excess ? excessBytes[0] : 0,
+                                        excess ? (perCorner ? excessBytes[1] : excessBytes[0]) : 0,
+                                        excess ? (perCorner ? excessBytes[2] : excessBytes[0]) : 0};
+    // The extent as the polygon checks compute it: nothing after the last index.
+    const qint64 need = perCorner ? count * (3 * width + skip[0] + skip[1] + skip[2]) / 3 - skip[(count + 2) % 3]
+                                  : count * (width + skip[0]) - skip[0];
+    if (count == 0)
+        return std::vector<std::int32_t>();
+    if (address >= file.size() || need > file.size() - address)
+        return std::nullopt;
+    std::vector<std::int32_t> out(static_cast<std::size_t>(count));
+    unsigned char word[4];
+    qint64 at = address;
+    for (qint64 o = 0; o < count; ++o) {
+        const unsigned char *p = file.view(at, width);
+        if (!p)
+            return std::nullopt;
+        std::memcpy(word, p, static_cast<std::size_t>(width));
+        if (bigEndian)
+            swapElementBytes(word, static_cast<int>(width), 1);
+        widenIndices(&out[static_cast<std::size_t>(o)], word, 1, type);
+        at += width + skip[static_cast<std::size_t>(o % 3)];
+    }
+    if (spans) {
+        if (!excess) {
+            spans->push_back(ReadSpan{address, width, count, width});
+        } else if (!perCorner) {
+            spans->push_back(ReadSpan{address, width + skip[0], count, width});
+        } else {
+            const qint64 period = 3 * width + skip[0] + skip[1] + skip[2];
+            qint64 start = address;
+            for (qint64 c = 0; c < 3 && c < count; ++c) {
+                spans->push_back(ReadSpan{start, period, (count - c + 2) / 3, width});
+                start += width + skip[static_cast<std::size_t>(c)];
+            }
+        }
+    }
+    return out;
+}
+
+// The position in the polygon set's index stream of every corner the decoder
+// makes of it: the corner itself for triangles and n-gons; for strips the
+// stored index each kept window's corner came from (the decoder's windows,
+// windings and restarts, found again from the stored position indices).
+std::optional<std::vector<qint64>> cornerSources(const ParameterList &list, const PolygonParamSet &set,
+                                                 std::size_t cornerCount)
+{
+    std::vector<qint64> sources;
+    if (set.Encoding != PolygonEncoding::TriangleStrip) {
+        if (static_cast<qint64>(cornerCount) > set.PolygonVertexIndexCount)
+            return std::nullopt;
+        sources.resize(cornerCount);
+        for (std::size_t c = 0; c < cornerCount; ++c)
+            sources[c] = static_cast<qint64>(c);
+        return sources;
+    }
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
+        return std::nullopt;
+    const std::optional<std::vector<std::int32_t>> raw =
+        readIndexStream(file, set.Address, set.PolygonVertexIndexCount, set.DataType, set.HasExcessBytes,
+                        set.ExcessBytes, set.Encoding, list.IsBigEndian, nullptr);
+    if (!raw)
+        return std::nullopt;
+    const std::vector<std::int32_t> &v = *raw;
+    const auto n = static_cast<qint64>(v.size());
+    const std::int32_t restart = restartValue(set.DataType);
+    sources.reserve(cornerCount);
+    qint64 first = 0;
+    while (first + 2 < n) {
+        qint64 last = n;
+        if (set.HasRestartFlag)
+            for (qint64 p = first + 3; p < n; ++p)
+                if (v[static_cast<std::size_t>(p)] == restart) {
+                    last = p;
+                    break;
+                }
+        for (qint64 k = first; k + 2 < last; ++k) {
+            const qint64 a = k, b = k + 1, c = k + 2;
+            const std::int32_t va = v[static_cast<std::size_t>(a)], vb = v[static_cast<std::size_t>(b)],
+                               vc = v[static_cast<std::size_t>(c)];
+            if (va == vb || vb == vc || va == vc)
+                continue;
+            if (static_cast<std::size_t>(sources.size()) + 3 > cornerCount)
+                return std::nullopt;
+            if (((k - first) & 1) == 0) {
+                sources.push_back(a);
+                sources.push_back(b);
+            } else {
+                sources.push_back(b);
+                sources.push_back(a);
+            }
+            sources.push_back(c);
+        }
+        first = last + 1;
+    }
+    if (sources.size() != cornerCount)
+        return std::nullopt;
+    return sources;
+}
+
+// The byte offsets of the values to read, in reading order: every corner's,
+// or the array's entries.
+struct ValuePlan {
+    std::vector<qint64> Offsets;  // empty for a regular run (Start + i x Stride)
+    qint64 Start = 0;
+    qint64 Stride = 0;
+    qint64 Count = 0;
+    qint64 offset(qint64 i) const
+    {
+        return Offsets.empty() ? Start + i * Stride : Offsets[static_cast<std::size_t>(i)];
+    }
+};
+
+}  // namespace
+
+const std::vector<AttributeRoleSpec> &attributeRoleSpecs() { return kRoles; }
+
+const AttributeRoleSpec &attributeRoleSpec(AttributeRole role) { return kRoles[static_cast<std::size_t>(role)]; }
+
+const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole role, int uvSet)
+{
+    const auto optional = [](const std::optional<AttributeRecord> &rec) { return rec ? &*rec : nullptr; };
+    switch (role) {
+    case AttributeRole::Normal: return optional(set.NormalRec);
+    case AttributeRole::Tangent: return optional(set.TangentRec);
+    case AttributeRole::Binormal: return optional(set.BinormalRec);
+    case AttributeRole::Color: return optional(set.ColorRec);
+    case AttributeRole::Texcoord:
+        return uvSet >= 0 && static_cast<std::size_t>(uvSet) < set.TexcoordRecs.size()
+                   ? &set.TexcoordRecs[static_cast<std::size_t>(uvSet)]
+                   : nullptr;
+    }
+    return nullptr;
+}
+
+bool meshHasRole(const MeshParamSet &mesh, AttributeRole role, int uvSet)
+{
+    switch (role) {
+    case AttributeRole::Normal: return mesh.HasNormal;
+    case AttributeRole::Tangent: return mesh.HasTangent;
+    case AttributeRole::Binormal: return mesh.HasBinormal;
+    case AttributeRole::Color: return mesh.HasColor;
+    case AttributeRole::Texcoord: return mesh.HasTexcoord && uvSet >= 0 && uvSet < mesh.UVSetCount;
+    }
+    return false;
+}
+
+bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet)
+{
+    if (!meshHasRole(mesh, role, uvSet))
+        return false;
+    for (const VertexParamSet &set : mesh.VertexParamSets)
+        if (const AttributeRecord *rec = attributeRecord(set, role, uvSet); rec && !rec->plainPerVertex())
+            return true;
+    return false;
+}
+
+bool meshHasMappedAttributes(const MeshParamSet &mesh)
+{
+    for (const AttributeRoleSpec &spec : kRoles) {
+        const int sets = spec.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
+        for (int u = 0; u < sets; ++u)
+            if (roleIsMapped(mesh, spec.Role, u))
+                return true;
+    }
+    return false;
+}
+
+MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, AttributeRole role, int uvSet,
+                               const std::int32_t *corners, std::size_t cornerCount, bool valuesToo)
+{
+    MappedRead result;
+    const auto fault = [&result](MappedFault f, qint64 address = -1) {
+        result.Fault = f;
+        result.Address = address;
+        result.Values.reset();
+        return result;
+    };
+    const MeshParamSet *mesh = VertexLayout::meshAt(list, meshIndex);
+    if (!mesh || !meshHasRole(*mesh, role, uvSet) || mesh->VertexParamSets.empty())
+        return fault(MappedFault::Unreadable);
+    const AttributeRoleSpec &spec = attributeRoleSpec(role);
+    const VertexParamSet &set = mesh->VertexParamSets.front();
+    const AttributeRecord *rec = attributeRecord(set, role, uvSet);
+    if (!rec)
+        return fault(MappedFault::Unreadable);
+    // The corners (and this reader's one run) count over the whole mesh.
+    if (mesh->VertexParamSets.size() != 1)
+        return fault(MappedFault::NeedsOneVertexSet);
+    const std::optional<ElementType> type = elementTypeOf(spec.Kind, rec->DataType);
+    if (!type)
+        return fault(MappedFault::Unreadable);
+    if (corners == nullptr)
+        cornerCount = 0;
+
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(spec.Slot)))
+        return fault(MappedFault::Unreadable);
+    const qint64 fileSize = file.size();
+
+    const int stored = storedComponents(*mesh, role);
+    const bool packed = isPackedType(*type);
+    const qint64 width = elementWidth(*type);
+    const qint64 componentStep = rec->ComponentStep > 0 ? rec->ComponentStep : width;
+    const qint64 extent = packed ? width : (stored - 1) * componentStep + width;  // bytes of one value
+    const qint64 address = VertexLayout::attributeAddress(set, *rec);
+    const qint64 stride = VertexLayout::attributeStride(set, *rec);
+    if (address < 0 || address >= fileSize)
+        return fault(MappedFault::AddressOutOfFile, address);
+    if (stride < 0)
+        return fault(MappedFault::RunPastFile, address);
+
+    MappedValues values;
+    values.Mapping = rec->Mapping;
+    values.Components = spec.OutComponents;
+    ValuePlan plan;
+    plan.Start = address;
+    plan.Stride = stride;
+
+    switch (rec->Mapping) {
+    case AttributeMapping::PerVertex:
+        plan.Count = set.VertexCount;
+        break;
+    case AttributeMapping::PerCorner:
+        plan.Count = static_cast<qint64>(cornerCount);
+        if (rec->CornerStep > 0) {
+            plan.Offsets.resize(cornerCount);
+            CornerPlace place;
+            qint64 highest = -1;
+            std::vector<qint64> reach;  // polygons with more than k corners, per k
+            for (std::size_t c = 0; c < cornerCount; ++c) {
+                const qint64 at = address + place.Polygon * stride + place.Corner * rec->CornerStep;
+                plan.Offsets[c] = at;
+                highest = std::max(highest, at);
+                if (static_cast<qint64>(reach.size()) <= place.Corner)
+                    reach.push_back(0);
+                ++reach[static_cast<std::size_t>(place.Corner)];
+                if (corners[c] < 0) {
+                    ++place.Polygon;
+                    place.Corner = 0;
+                } else {
+                    ++place.Corner;
+                }
+            }
+            if (highest >= 0 && highest + extent > fileSize)
+                return fault(MappedFault::RunPastFile, highest);
+            // One run per corner place, as many polygons long as reach it.
+            for (std::size_t k = 0; k < reach.size(); ++k)
+                values.Spans.push_back(ReadSpan{address + static_cast<qint64>(k) * rec->CornerStep, stride,
+                                                reach[k], extent});
+        }
+        break;
+    case AttributeMapping::Indexed: {
+        plan.Count = rec->Count;
+        if (mesh->IsImplicit || mesh->PolygonParamSets.size() != 1 || mesh->PolygonParamSets.front().IsImplicit ||
+            !rec->IndexRec)
+            return fault(MappedFault::NeedsOnePolygonSet);
+        const PolygonParamSet &polygons = mesh->PolygonParamSets.front();
+        const CornerIndexRecord &indexRec = *rec->IndexRec;
+        const std::optional<std::vector<std::int32_t>> stream =
+            readIndexStream(file, indexRec.Address, polygons.PolygonVertexIndexCount, indexRec.DataType,
+                            indexRec.HasExcessBytes, indexRec.ExcessBytes, polygons.Encoding, list.IsBigEndian,
+                            &values.Spans);
+        if (!stream)
+            return fault(MappedFault::IndexStreamOutOfFile, indexRec.Address);
+        const std::optional<std::vector<qint64>> sources = cornerSources(list, polygons, cornerCount);
+        if (!sources)
+            return fault(MappedFault::Unreadable);
+        values.Indices.resize(cornerCount);
+        for (std::size_t c = 0; c < cornerCount; ++c) {
+            const qint64 from = (*sources)[c];
+            const std::int32_t index = from < static_cast<qint64>(stream->size())
+                                           ? (*stream)[static_cast<std::size_t>(from)]
+                                           : -1;
+            if (index < 0 || index >= rec->Count) {
+                result.Index = index;
+                return fault(MappedFault::IndexPastArray, indexRec.Address);
+            }
+            values.Indices[c] = index;
+        }
+        break;
+    }
+    }
+
+    if (plan.Offsets.empty()) {
+        // Counts stay within 32 bits and strides within int, so the product cannot overflow.
+        if (plan.Count < 0 || plan.Count > kMaxCount)
+            return fault(MappedFault::RunPastFile, address);
+        const qint64 last = plan.Count > 0 ? address + (plan.Count - 1) * stride : address;
+        if (plan.Count > 0 && last + extent > fileSize)
+            return fault(MappedFault::RunPastFile, last);
+        if (plan.Count > 0)
+            values.Spans.insert(values.Spans.begin(), ReadSpan{address, stride, plan.Count, extent});
+    }
+    if (static_cast<qint64>(plan.Count) * spec.OutComponents > kMaxCount)
+        return fault(MappedFault::RunPastFile, address);
+
+    values.ValueStart = plan.Start;
+    values.ValueStride = plan.Stride;
+    if (!valuesToo) {
+        result.Values = std::move(values);
+        return result;
+    }
+
+    // Gather each value's components side by side, a block at a time, then
+    // convert and apply the role's post-steps.
+    const auto count = static_cast<std::size_t>(plan.Count);
+    const std::size_t valueBytes = static_cast<std::size_t>(packed ? width : stored * width);
+    const int out = spec.OutComponents;
+    values.Values.resize(count * static_cast<std::size_t>(out));
+    double divisor = 1.0;
+    if (role == AttributeRole::Texcoord)
+        divisor = uvFactorDivisor(uvFactorOf(set, uvSet), *type);
+    constexpr std::size_t kBlock = 4096;
+    std::vector<unsigned char> raw(kBlock * valueBytes);
+    std::vector<double> converted(kBlock * static_cast<std::size_t>(stored));
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            const qint64 at = plan.offset(static_cast<qint64>(first + i));
+            const unsigned char *p = file.view(at, extent);
+            if (!p)
+                return fault(MappedFault::Unreadable, at);
+            unsigned char *dst = raw.data() + i * valueBytes;
+            if (packed || componentStep == width) {
+                std::memcpy(dst, p, valueBytes);
+            } else {
+                for (int k = 0; k < stored; ++k)
+                    std::memcpy(dst + static_cast<std::size_t>(k * width), p + k * componentStep,
+                                static_cast<std::size_t>(width));
+            }
+        }
+        const std::size_t words = packed ? n : n * static_cast<std::size_t>(stored);
+        if (list.IsBigEndian)
+            swapElementBytes(raw.data(), static_cast<int>(width), words);
+        if (role == AttributeRole::Color && mesh->InverseColorStorage)
+            reverseComponents(raw.data(), n, stored, static_cast<int>(width));
+        double *dst = values.Values.data() + first * static_cast<std::size_t>(out);
+        if (stored == out) {
+            convertElements(dst, raw.data(), n, stored, *type, spec.Kind, divisor);
+        } else {
+            // Colours without alpha: r, g, b, then alpha 1.
+            convertElements(converted.data(), raw.data(), n, stored, *type, spec.Kind, divisor);
+            for (std::size_t i = 0; i < n; ++i) {
+                for (int k = 0; k < stored; ++k)
+                    dst[i * static_cast<std::size_t>(out) + static_cast<std::size_t>(k)] =
+                        converted[i * static_cast<std::size_t>(stored) + static_cast<std::size_t>(k)];
+                dst[i * static_cast<std::size_t>(out) + static_cast<std::size_t>(out - 1)] = 1.0;
+            }
+        }
+    }
+
+    std::vector<double> &v = values.Values;
+    switch (spec.Kind) {
+    case AttributeKind::Texcoord:
+        if (mesh->FlipUV)
+            for (std::size_t i = 1; i < v.size(); i += 2)
+                v[i] = 1.0 - v[i];
+        break;
+    case AttributeKind::Tbn: {
+        if (mesh->InverseTBNStorage)
+            for (std::size_t i = 0; i + 2 < v.size(); i += 3)
+                std::swap(v[i], v[i + 2]);
+        const int axis = static_cast<int>(mesh->InvertAxis) - 1;
+        if (axis >= 0 && axis <= 2)
+            for (std::size_t i = static_cast<std::size_t>(axis); i < v.size(); i += 3)
+                v[i] = -v[i];
+        break;
+    }
+    case AttributeKind::Color:
+        for (double &x : v)
+            x = std::fabs(x);
+        break;
+    default: break;
+    }
+    values.ValueOffsets = std::move(plan.Offsets);
+    result.Values = std::move(values);
+    return result;
+}

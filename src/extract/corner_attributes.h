@@ -1,0 +1,101 @@
+// Attributes whose values are not one per vertex: stored per polygon corner
+// (in a corner array, or inside each polygon's record) or as an array of their
+// own with an index stream of their own (AttributeRecord::Mapping), and
+// per-vertex values whose components are not side by side (ComponentStep).
+//
+// The reader is driven by one table of roles (attributeRoleSpec): which
+// record a vertex set holds for the role, its element kind, its source, its
+// check codes and the post-steps (unit factor and FlipUV for texture
+// coordinates, stored z, y, x order and axis inversion for the TBN vectors,
+// stored A, B, G, R order, alpha and absolute values for colours). It is
+// stateless: it takes the list and the mesh's decoded polygons and returns
+// the values with their read spans, or the fault that stopped it with the
+// address it concerns. It never reads outside its file, never allocates from
+// a count it has not tested against the file, and every loop ends on
+// malformed data.
+//
+// Limits: a mesh with such an attribute (a component step included) has one
+// vertex set (the corners count over the whole mesh, not per set); an Indexed attribute needs one polygon
+// set read from the file (its index stream is read in that set's encoding).
+// The index stream lies in the attribute's own source file.
+#pragma once
+
+#include "extract/element_types.h"
+#include "extract/mesh_extractor.h"
+#include "model/parameter_list.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+enum class AttributeRole : int { Normal, Tangent, Binormal, Color, Texcoord };
+
+struct AttributeRoleSpec {
+    AttributeRole Role;
+    AttributeKind Kind;
+    SourceSlot Slot;
+    std::uint32_t CheckBase;    // the role's first check code (CheckCode::...Base)
+    std::uint32_t MappedBase;   // the role's first mapped-data check code
+    int OutComponents;          // values per element the reader gives
+    const char *Word;           // the word the check texts use ("texcoord")
+};
+
+// The table, one row per role in the order of AttributeRole.
+const std::vector<AttributeRoleSpec> &attributeRoleSpecs();
+const AttributeRoleSpec &attributeRoleSpec(AttributeRole role);
+
+// The record of `role` (UV set `uvSet` for texture coordinates) in a vertex
+// set, or null when the set has none.
+const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole role, int uvSet = 0);
+// The mesh stores the role (its Has... flag, and for texture coordinates a UV
+// set of that number).
+bool meshHasRole(const MeshParamSet &mesh, AttributeRole role, int uvSet = 0);
+// Some vertex set of the mesh holds the role in a form the per-vertex readers
+// do not take (a mapping or a component step): readMappedAttribute reads it.
+bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet = 0);
+// Any role of the mesh is mapped.
+bool meshHasMappedAttributes(const MeshParamSet &mesh);
+
+enum class MappedFault {
+    None,
+    NeedsOneVertexSet,     // a per-corner or indexed record in a mesh of several vertex sets
+    NeedsOnePolygonSet,    // an indexed record without exactly one polygon set read from the file
+    AddressOutOfFile,      // the values start outside the file
+    RunPastFile,           // the last value (corner or array entry) ends past the end of the file
+    IndexStreamOutOfFile,  // the own index stream does not lie wholly inside the file
+    IndexPastArray,        // an own index names no entry of the array
+    Unreadable,            // the source cannot be opened or changed, or the polygons did not decode
+};
+
+struct MappedValues {
+    AttributeMapping Mapping = AttributeMapping::PerVertex;
+    int Components = 0;
+    std::vector<double> Values;          // PerVertex: per vertex; PerCorner: per corner; Indexed: Count entries
+    std::vector<std::int32_t> Indices;   // Indexed: one per corner, each below Values.size() / Components
+    std::vector<ReadSpan> Spans;         // the runs read, values first, then the index stream
+    // Where value i starts in the file: ValueStart + i x ValueStride, or
+    // ValueOffsets[i] for values kept inside polygon records.
+    qint64 ValueStart = 0;
+    qint64 ValueStride = 0;
+    std::vector<qint64> ValueOffsets;
+    qint64 valueAddress(std::size_t i) const
+    {
+        return ValueOffsets.empty() ? ValueStart + static_cast<qint64>(i) * ValueStride
+                                    : (i < ValueOffsets.size() ? ValueOffsets[i] : -1);
+    }
+};
+
+struct MappedRead {
+    std::optional<MappedValues> Values;
+    MappedFault Fault = MappedFault::None;
+    qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
+    qint64 Index = -1;    // IndexPastArray: the offending index
+};
+
+// Reads `role` of mesh `mesh`. `corners` are the mesh's decoded polygon
+// vertex indices in FBX form (each polygon's last index complemented) as
+// decodePolygons gives them, `cornerCount` of them. With `valuesToo` false
+// only the layout and the index stream are tested (what the check needs) and
+// Values stays empty on success.
+MappedRead readMappedAttribute(const ParameterList &list, int mesh, AttributeRole role, int uvSet,
+                               const std::int32_t *corners, std::size_t cornerCount, bool valuesToo = true);
