@@ -43,6 +43,9 @@ void scanChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, std::vector
     const qint64 to = std::min(span.end - 12, chunkEnd - 1);  // last vertex start in the chunk
     if (to < chunkBegin)
         return;
+    const qint64 n = std::min(span.end, chunkEnd) - chunkBegin;
+    if (span.data[chunkBegin] == 0 && std::memcmp(span.data + chunkBegin, span.data + chunkBegin + 1, std::size_t(n - 1)) == 0)
+        return;  // zeros: no run starts here
     // Plausibility of the vertex at every byte of [from, to].
     std::vector<unsigned char> ok(std::size_t(to - from + 1));
     for (qint64 a = from; a <= to; ++a)

@@ -1,16 +1,20 @@
 #include "find/layout_finder.h"
 
 #include "common/number_format.h"
+#include "common/safe_output.h"
 #include "common/worker_pool.h"
+#include "extract/source_file.h"
 #include "find/find_internal.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <tuple>
 #include <unordered_set>
+
+#include <sys/mman.h>
 
 namespace find {
 
@@ -42,6 +46,11 @@ int threadCount(int requested)
 
 // Probe windows: dense for small ranges (every vertex chain is probed),
 // every 4 KiB for large ones.
+bool zeroBytes(const unsigned char *p, qint64 n)
+{
+    return n <= 0 || (p[0] == 0 && std::memcmp(p, p + 1, std::size_t(n - 1)) == 0);
+}
+
 qint64 windowGapFor(qint64 size)
 {
     qint64 gap = size / 16384;
@@ -99,6 +108,9 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         if (cancelled())
             return;
         const Job &job = jobs[i];
+        // Cleared memory and a sparse file's holes hold no mesh.
+        if (zeroBytes(span.data + job.begin, job.end - job.begin))
+            return;
         // Memory stays bounded whatever the bytes: each unit of work keeps
         // its longest runs only.
         if (job.indexType < 0) {
@@ -250,27 +262,108 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     return result;
 }
 
+namespace {
+
+std::function<void(qint64)> &readHook()
+{
+    static std::function<void(qint64)> hook;
+    return hook;
+}
+
+// A private copy of a file's bytes, read through the source reader's
+// bounded windows: a file that shrinks or changes while it is read gives an
+// error, never a fault (a mapping of the file itself would raise SIGBUS on
+// a page past a new end). Blocks of zeros are left to the copy's untouched
+// pages, so a sparse file costs neither memory nor time for its holes.
+class FileCopy {
+public:
+    FileCopy() = default;
+    FileCopy(const FileCopy &) = delete;
+    FileCopy &operator=(const FileCopy &) = delete;
+    ~FileCopy()
+    {
+        if (m_data)
+            ::munmap(m_data, std::size_t(m_size));
+    }
+
+    bool read(const QString &path)
+    {
+        SourceFile file;
+        if (!file.open(path)) {
+            // "Cannot open a.dat: No such file or directory", "a.dat is a
+            // FIFO, not a regular file".
+            m_error = file.openError();
+            if (m_error.startsWith(QLatin1String("cannot")))
+                m_error[0] = QLatin1Char('C');
+            return false;
+        }
+        m_size = file.size();
+        if (m_size == 0)
+            return true;
+        void *mapped = ::mmap(nullptr, std::size_t(m_size), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED) {
+            m_error = tr("Not enough memory to read %1 (%2 bytes).").arg(path).arg(m_size);
+            return false;
+        }
+        m_data = static_cast<unsigned char *>(mapped);
+        for (qint64 at = 0; at < m_size; at += SourceFile::kWindowBytes) {
+            const qint64 length = std::min(SourceFile::kWindowBytes, m_size - at);
+            const unsigned char *window = file.view(at, length);
+            if (!window || file.changed())
+                return changed(path);
+            if (readHook())
+                readHook()(at + length);
+            for (qint64 block = 0; block < length; block += kZeroBlock) {
+                const qint64 n = std::min(kZeroBlock, length - block);
+                if (!allZero(window + block, n))
+                    std::memcpy(m_data + at + block, window + block, std::size_t(n));
+            }
+        }
+        file.close();
+        if (file.changed())
+            return changed(path);
+        ::mprotect(m_data, std::size_t(m_size), PROT_READ);
+        return true;
+    }
+
+    const unsigned char *data() const { return m_data; }
+    qint64 size() const { return m_size; }
+    const QString &error() const { return m_error; }
+
+private:
+    static constexpr qint64 kZeroBlock = 64 * 1024;
+
+    static bool allZero(const unsigned char *p, qint64 n)
+    {
+        return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, std::size_t(n - 1)) == 0);
+    }
+
+    bool changed(const QString &path)
+    {
+        m_error = tr("Cannot read %1: %2").arg(path, safeio::sourceChangedText());
+        return false;
+    }
+
+    unsigned char *m_data = nullptr;
+    qint64 m_size = 0;
+    QString m_error;
+};
+
+}  // namespace
+
+void setReadHookForTesting(std::function<void(qint64)> hook) { readHook() = std::move(hook); }
+
 FindResult findLayout(const QString &path, const FindOptions &options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    FileCopy copy;
+    if (!copy.read(path)) {
         FindResult result;
-        result.error = tr("Cannot open %1: %2").arg(path, file.errorString());
+        result.fileSize = copy.size();
+        result.error = copy.error();
         return result;
     }
-    const qint64 size = file.size();
-    if (size == 0)
-        return findLayoutInMemory(nullptr, 0, options);
-    uchar *mapped = file.map(0, size);
-    if (!mapped) {
-        FindResult result;
-        result.fileSize = size;
-        result.error = tr("Cannot map %1: %2").arg(path, file.errorString());
-        return result;
-    }
-    FindResult result = findLayoutInMemory(mapped, size, options);
-    file.unmap(mapped);
-    return result;
+    return findLayoutInMemory(copy.data(), copy.size(), options);
 }
 
 // ---- second step ----------------------------------------------------------------
@@ -398,21 +491,13 @@ std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *dat
 std::vector<AttributeSuggestion> findAttributes(const QString &path, const VertexStream &positions, bool bigEndian,
                                                 QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+    FileCopy copy;
+    if (!copy.read(path) || copy.size() == 0) {
         if (error)
-            *error = tr("Cannot open %1: %2").arg(path, file.errorString());
+            *error = copy.error().isEmpty() ? tr("%1 is empty.").arg(path) : copy.error();
         return {};
     }
-    uchar *mapped = file.map(0, file.size());
-    if (!mapped) {
-        if (error)
-            *error = tr("Cannot map %1: %2").arg(path, file.errorString());
-        return {};
-    }
-    std::vector<AttributeSuggestion> result = findAttributesInMemory(mapped, file.size(), positions, bigEndian);
-    file.unmap(mapped);
-    return result;
+    return findAttributesInMemory(copy.data(), copy.size(), positions, bigEndian);
 }
 
 // ---- reports ------------------------------------------------------------------

@@ -14,9 +14,12 @@
 // inside its stride (normals of unit length, texture coordinates in a
 // plausible range).
 //
-// Safe for untrusted input: any bytes, any size. The file is mapped read-only;
-// the scan's own memory stays bounded (a few MiB per worker thread) whatever
-// the file holds, and every loop ends at the range's end. The scan runs on
+// Safe for untrusted input: any bytes, any size. The file is read once,
+// through the source reader's bounded windows, into a private copy (a file
+// that shrinks or changes meanwhile gives an error, never a fault; the
+// holes of a sparse file stay unread pages, and blocks of zeros are not
+// scanned); the scan's own memory stays bounded (a few MiB per worker
+// thread) whatever the file holds, and every loop ends at the range's end. The scan runs on
 // `threads` workers and can be cancelled from another thread.
 #pragma once
 
@@ -103,9 +106,13 @@ struct FindResult {
     std::vector<MeshSuggestion> meshes;
 };
 
-// Scans the file. Errors (cannot open, bad range) come back in `error` with
-// ok false; a cancelled scan has ok false and cancelled true.
+// Scans the file. Errors (cannot open, bad range, a file that changed while
+// it was read) come back in `error` with ok false; a cancelled scan has ok
+// false and cancelled true.
 FindResult findLayout(const QString &path, const FindOptions &options);
+// Tests only: called after each window of the file is read, with the bytes
+// read so far (to change the file between two reads).
+void setReadHookForTesting(std::function<void(qint64)> hook);
 // The same over bytes in memory (data[0] is address 0).
 FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const FindOptions &options);
 

@@ -220,6 +220,9 @@ private slots:
     void rangeLimitsTheScan();
     void otherAttributesInTheStride();
     void refusesBadInput();
+    void sourceChangedWhileRead_data();
+    void sourceChangedWhileRead();
+    void sparseFileHolesCostNothing();
     void survivesHostileBytes();
     void cancelStopsTheScan();
     void reportsInTheCommandForm();
@@ -632,4 +635,70 @@ void TestFind::reportsInTheCommandForm()
 }
 
 QTEST_GUILESS_MAIN(TestFind)
+void TestFind::sourceChangedWhileRead_data()
+{
+    QTest::addColumn<bool>("shrink");
+    QTest::newRow("shrinks after its first window") << true;
+    QTest::newRow("rewritten in place") << false;
+}
+
+// A source that another program truncates or rewrites while the finder
+// reads it gives the readers' error, never a fault or an answer about
+// bytes that are no longer there.
+void TestFind::sourceChangedWhileRead()
+{
+    QFETCH(bool, shrink);
+    ByteFixture f;
+    std::mt19937 random(3);
+    writeNoise(f, 0, 9 << 20, random);  // three of the reader's windows
+    const QString path = f.path();
+    bool done = false;
+    find::setReadHookForTesting([&](qint64 read) {
+        if (done || (shrink ? read < (4 << 20) : read < (9 << 20)))
+            return;
+        done = true;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (shrink) {
+            QVERIFY(file.resize(1 << 20));
+        } else {
+            file.write("changed");
+            file.close();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // A later time even on a coarse clock.
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        }
+    });
+    const find::FindResult r = find::findLayout(path, find::FindOptions());
+    find::setReadHookForTesting(nullptr);
+    QVERIFY(done);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("changed while it was read")), qPrintable(r.error));
+}
+
+// The holes of a sparse file are neither read into memory nor scanned: a
+// mesh after a gigabyte of hole is found, with little memory.
+void TestFind::sparseFileHolesCostNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sparse.bin"));
+    ByteFixture mesh;
+    const Mesh torusMesh = torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0});
+    qint64 at = writeVertices(mesh, 0, torusMesh, layout(ElementType::Float, 24, {Extra::Normal}));
+    writeIndices(mesh, at, torusMesh, {IndexType::UINT16, Encoding::List, 0}, &at);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const qint64 hole = qint64(1) << 29;
+    QVERIFY(file.resize(hole));
+    QVERIFY(file.seek(hole));
+    QCOMPARE(file.write(mesh.data()), qint64(mesh.data().size()));
+    file.close();
+    const find::FindResult r = find::findLayout(path, find::FindOptions());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(!r.meshes.empty());
+    const find::VertexStream &v = r.vertexStreams[std::size_t(r.meshes.front().vertexStream)];
+    QCOMPARE(v.address, hole);
+    QCOMPARE(v.count, qint64(torusMesh.vertexCount()));
+}
+
 #include "test_find.moc"
