@@ -40,7 +40,9 @@ constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is foll
 constexpr std::size_t kExactRunAnchors = 512;
 constexpr double kCountFieldFactor = 1.3;
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
-constexpr double kInsideFloatsFactor = 0.5;  // float window that starts inside float data
+constexpr double kInsideFloatsFactor = 0.5;
+constexpr qint64 kSmallMesh = 64;          // vertices of a mesh whose triangles are as large as it
+constexpr double kWholeRunQuality = 0.5;   // quality of such a mesh's exact float run  // float window that starts inside float data
 constexpr double kPrefixSurface = 0.5;  // a longer list's surface against a prefix's that makes it win
 constexpr double kPrefixGain = 0.2;     // what a prefix keeps of its surface's gain
 constexpr double kExactProbeEdge = 0.7;  // probe triangles' mean edge against the spread of the window  // anchors taken from the longest float runs
@@ -532,6 +534,24 @@ std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress)
     return targets;
 }
 
+// The fraction of the sample's triangles with three distinct corners that
+// do not lie on a line.
+double properTriangles(const Span &span, const VertexStream &stream, const TriangleSample &sample)
+{
+    const VertexReader reader{span, stream, elementWidth(stream.type)};
+    qint64 proper = 0, all = 0;
+    for (const auto &t : sample.spread) {
+        Vec3 a, b, c;
+        ++all;
+        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+            continue;
+        const double ab = distance(a, b), bc = distance(b, c), ca = distance(c, a);
+        const double squares = ab * ab + bc * bc + ca * ca;
+        proper += squares > 0 && 4.0 * std::sqrt(3.0) * triangleArea(a, b, c) / squares > 0.05;
+    }
+    return all == 0 ? 0.0 : double(proper) / double(all);
+}
+
 // A quick look at a window before its surface is measured: a few vertices
 // far apart plausible and apart, and the probe triangles' edges short
 // against their distance (looser than probeStart: the triangles of a
@@ -596,6 +616,7 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
     };
     std::vector<Candidate> candidates;
     std::vector<qint64> anchors;
+    std::set<std::pair<qint64, int>> wholeRuns;  // float runs of exactly `count` vertices
     const qint64 ixEnd = indexStreamEnd(ix);
     anchors.push_back(ix.address);
     for (const qint64 align : {qint64(1), qint64(4), qint64(16)})
@@ -606,6 +627,8 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
             break;  // longest first
         if (run.stride >= kPlainRunMinStride && run.count >= count) {
             candidates.push_back({ElementType::Float, run.stride, run.address});
+            if (run.count == count)
+                wholeRuns.insert({run.address, run.stride});
         }
         if (runAnchors < kExactRunAnchors) {
             // The end of the array of `count` records that starts with the
@@ -657,7 +680,8 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         model.stride = c.stride;
         model.address = c.start;
         model.count = count;
-        if (!probeSurface(span, model, probe) || !allPlausible(span, model, c.start, count))
+        const bool smallWholeRun = count <= kSmallMesh && wholeRuns.count({c.start, c.stride});
+        if ((!smallWholeRun && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
             continue;
         Fitted f;
         f.stream = model;
@@ -665,13 +689,20 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         f.coverage = 1.0;
         const Surface surface = surfaceQuality(span, f.stream, triangles);
         f.quality = surface.quality * unitVectorFactor(span, f.stream);
+        // A small mesh's triangles are as large as the mesh (a box's edges
+        // are its sides), so their length says nothing; a run of plausible
+        // floats that holds exactly the indexed vertices, both its ends
+        // exact, is evidence enough when its triangles are proper ones.
+        if (smallWholeRun)
+            f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles));
         // Float positions whose first vertex has plausible floats before it
         // start inside float data: nothing marks the start but an anchor,
         // and a smooth surface read a component and a few rows off makes a
         // surface too. The start of a run is where float data begins.
         Vec3 before;
         if (c.type == ElementType::Float && c.start - c.stride >= span.begin &&
-            decodeVertex(span.data + c.start - c.stride, c.type, width, span.bigEndian, before))
+            decodeVertex(span.data + c.start - c.stride, c.type, width, span.bigEndian, before) &&
+            !(before.v[0] == 0 && before.v[1] == 0 && before.v[2] == 0))
             f.quality *= kInsideFloatsFactor;
         f.endRatio = surface.endRatio;
         if (f.quality < kMinQuality)
@@ -1082,7 +1113,11 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                 continue;
             if (ixEnd > v.address && ix.address < streamEnd(v))
                 continue;
-            const double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
+            double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
+            // A small mesh's triangles are as large as the mesh: exactly its
+            // vertices, as floats, with proper triangles will do.
+            if (used == v.count && v.count <= kSmallMesh && v.type == ElementType::Float)
+                quality = std::max(quality, kWholeRunQuality * properTriangles(span, v, sortedTriangles[j]));
             if (quality < kMinQuality)
                 continue;
             const double fit = double(used) / double(v.count);

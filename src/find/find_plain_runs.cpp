@@ -36,6 +36,12 @@ bool plausibleFloatVertex(const unsigned char *p)
     return false;
 }
 
+bool zeroVertex(const unsigned char *p)
+{
+    static const unsigned char zeros[12] = {};
+    return std::memcmp(p, zeros, 12) == 0;
+}
+
 template <bool Big>
 void scanChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, std::vector<PlainRun> &out)
 {
@@ -69,8 +75,15 @@ void scanChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, std::vector
                 varies = varies || std::memcmp(span.data + a, span.data + a + count * stride, 12) != 0;
                 ++count;
             }
-            if (count >= kPlainRunMinCount && varies)
-                out.push_back({a, stride, count});
+            // Zeros beside an array (padding, cleared memory) read as
+            // vertices at the origin: a run neither starts nor ends with one.
+            qint64 first = 0, last = count - 1;
+            while (first <= last && zeroVertex(span.data + a + first * stride))
+                ++first;
+            while (last >= first && zeroVertex(span.data + a + last * stride))
+                --last;
+            if (varies && last - first + 1 >= kPlainRunMinCount)
+                out.push_back({a + first * stride, stride, last - first + 1});
         }
     }
     if (out.size() > kRunsPerChunk) {

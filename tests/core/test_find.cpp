@@ -220,6 +220,8 @@ private slots:
     void rangeLimitsTheScan();
     void otherAttributesInTheStride();
     void refusesBadInput();
+    void findsWhatExportersWrite_data();
+    void findsWhatExportersWrite();
     void sourceChangedWhileRead_data();
     void sourceChangedWhileRead();
     void sparseFileHolesCostNothing();
@@ -635,6 +637,247 @@ void TestFind::reportsInTheCommandForm()
 }
 
 QTEST_GUILESS_MAIN(TestFind)
+// ---- files as exporters write them ------------------------------------------
+
+namespace {
+
+// The vertices renumbered in a random order (the indices remapped): no
+// step from one vertex to the next says anything.
+Mesh shuffled(Mesh mesh, unsigned seed)
+{
+    std::vector<std::uint32_t> order(mesh.positions.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    std::vector<std::uint32_t> place(order.size());
+    Mesh out = mesh;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        place[order[i]] = std::uint32_t(i);
+        out.positions[i] = mesh.positions[order[i]];
+        out.normals[i] = mesh.normals[order[i]];
+        out.uvs[i] = mesh.uvs[order[i]];
+    }
+    for (auto &t : out.triangles)
+        for (auto &v : t)
+            v = place[v];
+    return out;
+}
+
+// A box of 24 vertices (four per face, for its own normals and UVs), 12
+// triangles.
+Mesh box(double size)
+{
+    Mesh m;
+    const int axes[6][3] = {{0, 1, 2}, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, {2, 0, 1}, {2, 0, 1}};
+    for (int f = 0; f < 6; ++f) {
+        const double side = f % 2 ? size : -size;
+        const std::uint32_t base = std::uint32_t(m.positions.size());
+        for (int k = 0; k < 4; ++k) {
+            std::array<double, 3> p{};
+            p[std::size_t(axes[f][2])] = side;
+            p[std::size_t(axes[f][0])] = (k & 1) ? size : -size;
+            p[std::size_t(axes[f][1])] = (k & 2) ? size : -size;
+            std::array<double, 3> n{};
+            n[std::size_t(axes[f][2])] = f % 2 ? 1 : -1;
+            m.positions.push_back(p);
+            m.normals.push_back(n);
+            m.uvs.push_back({double(k & 1), double((k >> 1) & 1)});
+        }
+        m.triangles.push_back({base, base + 1, base + 2});
+        m.triangles.push_back({base + 2, base + 1, base + 3});
+    }
+    return m;
+}
+
+// A prop of 9 vertices: a pyramid on a square with a seam vertex each side.
+Mesh prop()
+{
+    Mesh m;
+    const double ring[8][2] = {{-1, -1}, {0, -1.2}, {1, -1}, {1.2, 0}, {1, 1}, {0, 1.2}, {-1, 1}, {-1.2, 0}};
+    for (const auto &r : ring) {
+        m.positions.push_back({r[0] * 40, 0, r[1] * 40});
+        m.normals.push_back({0, -1, 0});
+        m.uvs.push_back({r[0] * 0.5 + 0.5, r[1] * 0.5 + 0.5});
+    }
+    m.positions.push_back({0, 90, 0});
+    m.normals.push_back({0, 1, 0});
+    m.uvs.push_back({0.5, 0.5});
+    for (std::uint32_t k = 0; k < 8; ++k)
+        m.triangles.push_back({k, (k + 1) % 8, 8});
+    for (std::uint32_t k = 1; k + 1 < 8; ++k)
+        m.triangles.push_back({0, k + 1, k});
+    return m;
+}
+
+// Integer-valued coordinates in the hundreds, as many exporters of game
+// formats leave them.
+Mesh integerValued(Mesh mesh, double scale)
+{
+    for (auto &p : mesh.positions)
+        for (double &c : p)
+            c = std::round(c * scale);
+    return mesh;
+}
+
+enum class Writer { SurfaceFrames, SeparateArrays, CountedChunks };
+
+struct Exported {
+    struct Truth {
+        qint64 positions, stride, count, indices, indexCount;
+        ElementType type;
+        IndexType indexType;
+        int padding;
+    };
+    std::vector<Truth> meshes;
+};
+
+// Surfaces one after another, each a header of counts and offsets from its
+// own start, its 32-bit triangles, its float texture coordinates and three
+// frames of int16 x, y, z with a packed normal (stride 8).
+qint64 writeSurface(ByteFixture &f, qint64 at, const Mesh &mesh, Exported &out)
+{
+    const qint64 start = at;
+    const qint64 n = mesh.vertexCount(), t = qint64(mesh.triangles.size());
+    const qint64 ofsTriangles = 64, ofsUv = ofsTriangles + 12 * t, ofsXyz = ofsUv + 8 * n;
+    const qint64 frames = 3;
+    const qint64 end = ofsXyz + frames * n * 8;
+    f.at(start).raw("SURF").u32({std::uint32_t(frames), std::uint32_t(n), std::uint32_t(t),
+                                 std::uint32_t(ofsTriangles), std::uint32_t(ofsUv), std::uint32_t(ofsXyz),
+                                 std::uint32_t(end)});
+    f.resize(start + 64);
+    f.at(start + ofsTriangles);
+    for (const auto &tri : mesh.triangles)
+        f.i32({std::int32_t(tri[0]), std::int32_t(tri[1]), std::int32_t(tri[2])});
+    for (const auto &uv : mesh.uvs)
+        f.f32({float(uv[0]), float(uv[1])});
+    for (qint64 frame = 0; frame < frames; ++frame)
+        for (qint64 k = 0; k < n; ++k) {
+            const auto &p = mesh.positions[std::size_t(k)];
+            const double grow = 1.0 + 0.05 * double(frame);
+            f.i16({int(std::lround(p[0] * grow)), int(std::lround(p[1] * grow)), int(std::lround(p[2] * grow))})
+                .u16({int((k * 37) & 0xFFFF)});
+        }
+    out.meshes.push_back({start + ofsXyz, 8, n, start + ofsTriangles, 3 * t, ElementType::Short, IndexType::INT32, 0});
+    return start + end;
+}
+
+}  // namespace
+
+void TestFind::findsWhatExportersWrite_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<int>("meshes");
+    QTest::newRow("surfaces with int16 frames, face order") << int(Writer::SurfaceFrames) << false << 1;
+    QTest::newRow("surfaces with int16 frames, three surfaces, big-endian") << int(Writer::SurfaceFrames) << true << 3;
+    QTest::newRow("separate arrays with counts, shuffled order, adjacency after the triangles")
+        << int(Writer::SeparateArrays) << false << 1;
+    QTest::newRow("separate arrays with counts, big-endian") << int(Writer::SeparateArrays) << true << 1;
+    QTest::newRow("counted chunks: a 24-vertex box") << int(Writer::CountedChunks) << false << 1;
+}
+
+// Streams laid out as the exporters of game and modelling formats write
+// them: headers of counts and offsets, vertices in face order or shuffled
+// with their indices remapped, seam duplicates, small meshes, integer-valued
+// coordinates in the hundreds, int16 positions with animation frames, and
+// separate arrays. Each true stream ranks within the first 4 + (number of
+// meshes) with its exact count, and for one mesh the pair is the first
+// suggestion.
+void TestFind::findsWhatExportersWrite()
+{
+    QFETCH(int, writer);
+    QFETCH(bool, bigEndian);
+    QFETCH(int, meshes);
+    ByteFixture f(bigEndian);
+    Exported out;
+    std::mt19937 random(17);
+    if (writer == int(Writer::SurfaceFrames)) {
+        const Mesh shapes[3] = {integerValued(drawOrder(torus(10, 16, 3.0, 1.0, {1, 0, 2})), 100),
+                                integerValued(prop(), 2), integerValued(shuffled(sphere(8, 12, 2.5, {0, 1, 0}), 5), 120)};
+        f.at(0).raw("MODL").u32({std::uint32_t(meshes), 32});
+        qint64 at = 32;
+        for (int m = 0; m < meshes; ++m)
+            at = writeSurface(f, at, shapes[m], out);
+    } else if (writer == int(Writer::SeparateArrays)) {
+        const Mesh mesh = shuffled(sphere(14, 20, 2.5, {0.5, 1, -0.75}), 3);
+        const qint64 n = mesh.vertexCount(), t = qint64(mesh.triangles.size());
+        const qint64 positions = 128, uvs = positions + 12 * n, normals = uvs + 8 * n, triangles = normals + 12 * n;
+        f.at(0).raw("ARRAYS\0\0").u32({std::uint32_t(n), std::uint32_t(t), std::uint32_t(positions),
+                                         std::uint32_t(uvs), std::uint32_t(normals), std::uint32_t(triangles)});
+        f.resize(positions);
+        f.at(positions);
+        for (const auto &p : mesh.positions)
+            f.f32({float(p[0]), float(p[1]), float(p[2])});
+        for (const auto &uv : mesh.uvs)
+            f.f32({float(uv[0]), float(uv[1])});
+        for (const auto &nv : mesh.normals)
+            f.f32({float(nv[0]), float(nv[1]), float(nv[2])});
+        for (const auto &tri : mesh.triangles)
+            f.u32({tri[0], tri[1], tri[2]});
+        // Each triangle's neighbours across its edges: triangle numbers,
+        // small integers like the indices.
+        for (qint64 k = 0; k < t; ++k)
+            f.u32({std::uint32_t((k + 1) % t), std::uint32_t((k + 7) % t), std::uint32_t((k + t - 1) % t)});
+        out.meshes.push_back({positions, 12, n, triangles, 3 * t, ElementType::Float, IndexType::INT32, 0});
+    } else {
+        // Chunks of a 16-bit count and its records: vertices, then faces of
+        // three 16-bit indices and a flags word.
+        const Mesh mesh = integerValued(box(1.0), 150);
+        const qint64 n = mesh.vertexCount(), t = qint64(mesh.triangles.size());
+        writeNoise(f, 0, 301, random);
+        qint64 at = 301;
+        f.at(at).u16({0x4110}).u32({std::uint32_t(6 + 2 + 12 * n)}).u16({int(n)});
+        const qint64 positions = at + 8;
+        for (const auto &p : mesh.positions)
+            f.f32({float(p[0]), float(p[1]), float(p[2])});
+        at = f.pos();
+        f.u16({0x4120}).u32({std::uint32_t(6 + 2 + 8 * t)}).u16({int(t)});
+        const qint64 faces = at + 8;
+        for (const auto &tri : mesh.triangles)
+            f.u16({int(tri[0]), int(tri[1]), int(tri[2]), 7});
+        writeNoise(f, f.pos(), 200, random);
+        out.meshes.push_back({positions, 12, n, faces, 3 * t, ElementType::Float, IndexType::UINT16, 2});
+    }
+
+    find::FindOptions options;
+    options.bigEndian = bigEndian;
+    options.top = 50;
+    const find::FindResult r = find::findLayout(f.path(), options);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString found = describe(r);
+    const std::size_t window = std::size_t(4 + meshes);
+    for (std::size_t m = 0; m < out.meshes.size(); ++m) {
+        const Exported::Truth &t = out.meshes[m];
+        int vRank = -1, iRank = -1;
+        for (std::size_t i = 0; i < std::min(window, r.vertexStreams.size()) && vRank < 0; ++i) {
+            const find::VertexStream &v = r.vertexStreams[i];
+            if (v.address == t.positions && v.stride == t.stride && v.type == t.type && v.count == t.count)
+                vRank = int(i);
+        }
+        for (std::size_t i = 0; i < std::min(window, r.indexStreams.size()) && iRank < 0; ++i) {
+            const find::IndexStream &s = r.indexStreams[i];
+            if (s.address == t.indices && s.type == t.indexType && s.indexCount == t.indexCount &&
+                s.encoding == PolygonEncoding::Triangle && s.excessBytes[2] == t.padding)
+                iRank = int(i);
+        }
+        // Known gap: a surface of 9 vertices and 14 triangles among larger
+        // ones is not yet found.
+        const bool gap = writer == int(Writer::SurfaceFrames) && m == 1;
+        if (gap)
+            QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
+        QVERIFY2(vRank >= 0, qPrintable(QStringLiteral("mesh %1: expected V @%2 s%3 n%4")
+                                            .arg(m).arg(t.positions).arg(t.stride).arg(t.count) + found));
+        if (gap)
+            QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
+        QVERIFY2(iRank >= 0, qPrintable(QStringLiteral("mesh %1: expected I @%2 n%3")
+                                            .arg(m).arg(t.indices).arg(t.indexCount) + found));
+        if (meshes == 1)
+            QVERIFY2(!r.meshes.empty() && r.meshes.front().vertexStream == vRank &&
+                         r.meshes.front().indexStream == iRank,
+                     qPrintable(QStringLiteral("the pair is not the first suggestion") + found));
+    }
+}
+
 void TestFind::sourceChangedWhileRead_data()
 {
     QTest::addColumn<bool>("shrink");
