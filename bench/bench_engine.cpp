@@ -7,6 +7,7 @@
 // bytes it touches (1 MiB blocks into one reused buffer) and the ratio to it;
 // the floor of allocating and filling an output of the same size and type
 // (fresh memory each time, as the reader gets it) and the ratio to that.
+#include "extract/corner_attributes.h"
 #include "extract/mesh_extractor.h"
 #include "model/parameter_list.h"
 
@@ -201,6 +202,22 @@ int main(int argc, char **argv)
     });
     row("readTexcoords (Half-float, stride 32)", texcoords, sequentialRead(path, 12, vertexBytes - stride + 4, repeat),
         allocateAndFill<double>(std::size_t(vertices) * 2, repeat, sink));
+
+    // The table-driven reader on the same bytes: a component step equal to
+    // the element width is today's layout, read through readMappedAttribute.
+    {
+        ParameterList mapped = list;
+        mapped.MeshParamSets[0].VertexParamSets[0].TexcoordRecs[0].ComponentStep = 2;
+        const double table = bestSeconds(repeat, [&] {
+            MappedRead r = readMappedAttribute(mapped, 0, AttributeRole::Texcoord, 0, nullptr, 0);
+            if (!r.Values)
+                std::abort();
+            sink += r.Values->Values.size();
+        });
+        row("readMappedAttribute (same texcoords)", table, sequentialRead(path, 12, vertexBytes - stride + 4, repeat),
+            allocateAndFill<double>(std::size_t(vertices) * 2, repeat, sink));
+        std::printf("(table-driven reader / readTexcoords: %.2fx)\n", table / texcoords);
+    }
 
     std::size_t decoded = 0;
     const double strip = bestSeconds(repeat, [&] {

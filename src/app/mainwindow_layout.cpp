@@ -189,6 +189,9 @@ void MainWindow::reflowPanel()
     grid->addLayout(buttonRow({ui->pushButtonUVSetAdd, ui->pushButtonUVSetLoad, ui->pushButtonUVSetEdit,
                                ui->pushButtonUVSetDelete}),
                     r++, 0, 1, 4);
+    // How the attribute rows' values meet the polygons (the binder's box).
+    if (auto *mapping = group->findChild<QGroupBox *>(QStringLiteral("groupBoxCornerMapping")))
+        grid->addWidget(mapping, r++, 0, 1, 4);
     grid->addWidget(ui->groupBoxTBNStorage, r, 0, 1, 2);
     grid->addWidget(ui->groupBoxColorOptions, r++, 2, 1, 2);
     grid->addWidget(ui->groupBoxBoundingBox, r, 0, 1, 2);

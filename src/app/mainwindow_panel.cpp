@@ -270,6 +270,9 @@ void MainWindow::resetVertexWidgets()
                            ui->checkBoxColors})
         box->setChecked(true);
     ui->groupBoxSkinningInfo->setChecked(true);
+    for (const SpanKind kind : {SpanKind::Normals, SpanKind::Texcoords, SpanKind::Tangents, SpanKind::Binormals,
+                                SpanKind::Colors})
+        m_binder->writeMapping(kind, AttributeRecord());
     ui->checkBoxImplicitWeight->setChecked(false);
     ui->checkBoxIsBlendInfoAddressRelative->setChecked(false);
     ui->groupBoxMappingBoneIndices->setChecked(true);
@@ -393,13 +396,15 @@ void MainWindow::setTexcoordRow(const AttributeRecord &record)
     selectType(ui->comboBoxTexcoordType, texcoordTypeNames(), record.DataType);
     ui->spinBoxTexcoordAddress->setValue(record.Address);
     setStride(ui->spinBoxTexcoordStride, record.Stride);
+    m_binder->writeMapping(SpanKind::Texcoords, record);
 }
 
 AttributeRecord MainWindow::texcoordRowRecord() const
 {
     const int type = typeIndexOfName(ui->comboBoxTexcoordType->currentText());
-    return AttributeRecord{ui->spinBoxTexcoordAddress->value(), ui->spinBoxTexcoordStride->value(),
-                           type < 0 ? 1 : type};
+    AttributeRecord rec{ui->spinBoxTexcoordAddress->value(), ui->spinBoxTexcoordStride->value(), type < 0 ? 1 : type};
+    applyPanelMapping(m_binder->readMapping(SpanKind::Texcoords), rec);
+    return rec;
 }
 
 void MainWindow::syncUVChannelLabels()
@@ -499,6 +504,14 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
         if (!set.IsSameStride)
             setStride(row.stride, row.record->Stride);
     }
+    // How each row's values meet the polygons (per vertex for a row the set has not).
+    const std::pair<SpanKind, const std::optional<AttributeRecord> *> mappings[] = {
+        {SpanKind::Normals, &set.NormalRec},   {SpanKind::Texcoords, &firstTexcoord},
+        {SpanKind::Tangents, &set.TangentRec}, {SpanKind::Binormals, &set.BinormalRec},
+        {SpanKind::Colors, &set.ColorRec},
+    };
+    for (const auto &[kind, record] : mappings)
+        m_binder->writeMapping(kind, record->value_or(AttributeRecord()));
     ui->spinBoxBoundingBox->setValue(set.BoundingBoxAddress);
 
     m_panelSets.uvFactors.clear();

@@ -2,9 +2,33 @@
 
 #include "ui_mainwindow.h"
 
+#include "widgets/hex_spin_box.h"
+#include "widgets/right_clickable_spin_box.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QScopedValueRollback>
 
+#include <climits>
+#include <QSpinBox>
+
 namespace {
+
+PanelMapping readMappingLine(const MappingWidgets *m)
+{
+    PanelMapping mapping;
+    if (!m)
+        return mapping;
+    mapping.mapping = static_cast<AttributeMapping>(qBound(0, m->mapping->currentIndex(), 2));
+    mapping.cornerStep = m->cornerStep->value();
+    mapping.componentStep = m->componentStep->value();
+    mapping.count = m->count->value();
+    mapping.indexAddress = m->indexAddress->value();
+    mapping.indexType = m->indexType->currentText();
+    return mapping;
+}
 
 PanelRow readRow(const AttributeRowWidgets &w)
 {
@@ -14,6 +38,7 @@ PanelRow readRow(const AttributeRowWidgets &w)
     row.address = w.address->value();
     row.stride = w.stride->value();
     row.type = w.type->currentText();
+    row.mapping = readMappingLine(w.mapping);
     return row;
 }
 
@@ -31,6 +56,31 @@ void setCombo(QComboBox *combo, const QString &text)
     const int at = combo->findText(text);
     if (at >= 0)
         combo->setCurrentIndex(at);
+}
+
+void writeMappingLine(MappingWidgets *m, const PanelMapping &mapping)
+{
+    if (!m)
+        return;
+    m->mapping->setCurrentIndex(static_cast<int>(mapping.mapping));
+    m->cornerStep->setValue(mapping.cornerStep);
+    m->componentStep->setValue(mapping.componentStep);
+    m->count->setValue(mapping.count);
+    m->indexAddress->setValue(mapping.indexAddress);
+    setCombo(m->indexType, mapping.indexType);
+}
+
+// The word of a mappable row in object names and in its line's label.
+const char *mappingRowName(SpanKind kind)
+{
+    switch (kind) {
+    case SpanKind::Normals: return "Normal";
+    case SpanKind::Texcoords: return "Texcoord";
+    case SpanKind::Tangents: return "Tangent";
+    case SpanKind::Binormals: return "Binormal";
+    case SpanKind::Colors: return "Color";
+    default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -57,8 +107,120 @@ PanelBinder::PanelBinder(Ui::MainWindow &ui, LayoutDocument &document, std::func
         {SpanKind::BlendIndices, &PanelWidgetState::blendIndex, nullptr, ui.spinBoxBlendIndexAddress,
          ui.spinBoxBlendIndexStride, ui.comboBoxBlendIndexType, &indexTypeNames()},
     };
+    addMappingBox();
     connectEdits();
     connect(&m_doc, &LayoutDocument::draftChanged, this, &PanelBinder::draftChanged);
+    applyMappingRules();
+}
+
+void PanelBinder::addMappingBox()
+{
+    auto *vertexGrid = qobject_cast<QGridLayout *>(m_ui.groupBoxVertexAttributes->layout());
+    if (!vertexGrid)
+        return;
+    auto *box = new QGroupBox(tr("Corner Mapping"), m_ui.groupBoxVertexAttributes);
+    box->setObjectName(QStringLiteral("groupBoxCornerMapping"));
+    box->setToolTip(tr("How each attribute's values meet the polygons: one per vertex, one per polygon corner "
+                       "(Corner Step: bytes between the corners inside one polygon's record; 0: a record per "
+                       "corner), or an array of its own (Count values) with an index stream of its own read in "
+                       "the polygon set's encoding. Component Step: bytes between the components of one value "
+                       "(0: side by side)."));
+    // Two lines per attribute, in the panel's four columns: the mapping and
+    // its steps, then the own array's count and index stream.
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(4, 4, 4, 4);
+    const QString headers[2][3] = {{tr("Mapping"), tr("Corner Step"), tr("Component Step")},
+                                   {tr("Count"), tr("Index Address"), tr("Index Type")}};
+    for (int h = 0; h < 2; ++h)
+        for (int c = 0; c < 3; ++c)
+            grid->addWidget(new QLabel(headers[h][c], box), h, c + 1);
+    m_mappingLines.reserve(m_rows.size());
+    int line = 2;
+    const QString reset = tr("Right-click: reset.");
+    for (AttributeRowWidgets &row : m_rows) {
+        const char *name = mappingRowName(row.kind);
+        if (!name)
+            continue;
+        const QString word = QString::fromLatin1(name);
+        const QString what = tr(name);
+        MappingWidgets m;
+        const auto spin = [&](QSpinBox *b, const char *role, int maximum, const QString &tip) {
+            b->setObjectName(QStringLiteral("spinBox") + word + QLatin1String(role));
+            b->setRange(0, maximum);
+            b->setFocusPolicy(Qt::StrongFocus);
+            b->setToolTip(tip + QLatin1Char(' ') + reset);
+            return b;
+        };
+        const auto combo = [&](const char *role, const QStringList &items, const QString &tip) {
+            auto *c = new QComboBox(box);
+            c->setObjectName(QStringLiteral("comboBox") + word + QLatin1String(role));
+            c->addItems(items);
+            c->setFocusPolicy(Qt::StrongFocus);
+            c->setToolTip(tip);
+            return c;
+        };
+        m.mapping = combo("Mapping", attributeMappingNames(),
+                          tr("%1: one value per vertex, per polygon corner, or indexed per corner.").arg(what));
+        m.cornerStep = spin(new CRightClickableSpinBox(box), "CornerStep", 65535,
+                            tr("%1 per corner: bytes from one corner's value to the next inside one polygon's "
+                               "record; 0: one record per corner.")
+                                .arg(what));
+        m.componentStep = spin(new CRightClickableSpinBox(box), "ComponentStep", 65535,
+                               tr("%1: bytes from one component of a value to the next; 0: side by side.").arg(what));
+        m.count = spin(new CRightClickableSpinBox(box), "MappingCount", INT_MAX,
+                       tr("%1 indexed: the number of values in its own array.").arg(what));
+        m.indexAddress = spin(new CHexSpinBox(box), "IndexAddress", INT_MAX,
+                              tr("%1 indexed: the address of its own index stream, one index per corner, read in "
+                                 "the polygon set's encoding.")
+                                  .arg(what));
+        m.indexType = combo("IndexType", indexTypeNames(), tr("%1 indexed: the type of its own indices.").arg(what));
+        m.indexType->setCurrentIndex(1);
+        grid->addWidget(new QLabel(what, box), line, 0);
+        grid->addWidget(m.mapping, line, 1);
+        grid->addWidget(m.cornerStep, line, 2);
+        grid->addWidget(m.componentStep, line, 3);
+        grid->addWidget(m.count, line + 1, 1);
+        grid->addWidget(m.indexAddress, line + 1, 2);
+        grid->addWidget(m.indexType, line + 1, 3);
+        m_mappingLines.push_back(m);
+        row.mapping = &m_mappingLines.back();
+        line += 2;
+    }
+    vertexGrid->addWidget(box, vertexGrid->rowCount(), 0, 1, vertexGrid->columnCount());
+}
+
+void PanelBinder::applyMappingRules()
+{
+    for (const AttributeRowWidgets &row : m_rows) {
+        MappingWidgets *m = row.mapping;
+        if (!m)
+            continue;
+        const bool inUse = !row.check || (row.check->isChecked() && row.check->isEnabled());
+        const auto mapping = static_cast<AttributeMapping>(m->mapping->currentIndex());
+        m->mapping->setEnabled(inUse);
+        m->componentStep->setEnabled(inUse);
+        m->cornerStep->setEnabled(inUse && mapping == AttributeMapping::PerCorner);
+        for (QWidget *w : {static_cast<QWidget *>(m->count), static_cast<QWidget *>(m->indexAddress),
+                           static_cast<QWidget *>(m->indexType)})
+            w->setEnabled(inUse && mapping == AttributeMapping::Indexed);
+    }
+}
+
+void PanelBinder::writeMapping(SpanKind kind, const AttributeRecord &record)
+{
+    for (const AttributeRowWidgets &row : m_rows)
+        if (row.kind == kind && row.mapping) {
+            writeMappingLine(row.mapping, panelMappingOf(record));
+            applyMappingRules();
+        }
+}
+
+PanelMapping PanelBinder::readMapping(SpanKind kind) const
+{
+    for (const AttributeRowWidgets &row : m_rows)
+        if (row.kind == kind)
+            return readMappingLine(row.mapping);
+    return PanelMapping();
 }
 
 void PanelBinder::connectEdits()
@@ -156,6 +318,7 @@ void PanelBinder::sync()
 {
     if (m_writing)
         return;
+    applyMappingRules();
     const QScopedValueRollback<bool> guard(m_reading, true);
     MeshDraft draft;
     draft.fields = readFields();
@@ -225,6 +388,7 @@ void PanelBinder::writeFields(const PanelWidgetState &f)
             const PanelRow &row = f.*w.row;
             w.address->setValue(row.address);
             setStride(w.stride, row.stride);
+            writeMappingLine(w.mapping, row.mapping);
         }
         ui->lineEditMappingBoneIndices->setText(f.mappingText);
         ui->spinBoxMappingBoneIndexCount->setValue(f.mappingCount);

@@ -22,6 +22,17 @@ class QAbstractButton;
 class QComboBox;
 class QSpinBox;
 
+// One line of the corner mapping box: how one attribute row's values meet
+// the polygons.
+struct MappingWidgets {
+    QComboBox *mapping = nullptr;    // "PerVertex", "PerCorner", "Indexed"
+    QSpinBox *cornerStep = nullptr;  // PerCorner only
+    QSpinBox *componentStep = nullptr;
+    QSpinBox *count = nullptr;        // Indexed only
+    QSpinBox *indexAddress = nullptr;  // Indexed only (hexadecimal)
+    QComboBox *indexType = nullptr;   // Indexed only
+};
+
 struct AttributeRowWidgets {
     SpanKind kind;
     PanelRow PanelWidgetState::*row;
@@ -30,6 +41,7 @@ struct AttributeRowWidgets {
     QSpinBox *stride;
     QComboBox *type;
     const QStringList *typeNames;  // what its type combo offers
+    MappingWidgets *mapping = nullptr;  // nullptr: always per vertex (positions, blend rows)
 };
 
 class PanelBinder : public QObject {
@@ -52,9 +64,21 @@ public:
     // stride field has its type's minimum before it takes its value), then
     // reads back what the enabling rules made of them.
     void writeFields(const PanelWidgetState &fields);
+    // Shows a record's mapping in the row's line of the corner mapping box
+    // (the window loading a stored set or UV channel); nothing for a row
+    // without one.
+    void writeMapping(SpanKind kind, const AttributeRecord &record);
+    // The mapping the row's line shows now (per vertex for a row without one).
+    PanelMapping readMapping(SpanKind kind) const;
 
 private:
     void connectEdits();
+    // The corner mapping box below the attribute rows, one line per row that
+    // may be stored per corner.
+    void addMappingBox();
+    // A line's fields are enabled as far as its row is in use and its
+    // mapping needs them.
+    void applyMappingRules();
     void draftChanged(DraftParts parts);
 
     Ui::MainWindow &m_ui;
@@ -62,6 +86,7 @@ private:
     std::function<const PanelSets &()> m_sets;
     std::function<MaterialGroupDescription()> m_materialGroups;
     std::vector<AttributeRowWidgets> m_rows;
+    std::vector<MappingWidgets> m_mappingLines;
     bool m_reading = false;
     bool m_writing = false;
 };

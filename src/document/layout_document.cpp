@@ -8,7 +8,7 @@
 
 namespace {
 
-auto rowKey(const PanelRow &r) { return std::tie(r.checked, r.enabled, r.address, r.stride, r.type); }
+auto rowKey(const PanelRow &r) { return std::tie(r.checked, r.enabled, r.address, r.stride, r.type, r.mapping); }
 
 bool sameRows(const PanelRow &a, const PanelRow &b) { return rowKey(a) == rowKey(b); }
 

@@ -162,6 +162,38 @@ StrideMinimums computeStrideMinimums(const PanelWidgetState &w)
     return m;
 }
 
+PanelMapping panelMappingOf(const AttributeRecord &rec)
+{
+    PanelMapping m;
+    m.mapping = rec.Mapping;
+    m.cornerStep = rec.CornerStep;
+    m.componentStep = rec.ComponentStep;
+    m.count = rec.Count;
+    if (rec.IndexRec) {
+        m.indexAddress = rec.IndexRec->Address;
+        const int type = static_cast<int>(rec.IndexRec->DataType);
+        m.indexType = type >= 0 && type < indexTypeNames().size() ? indexTypeNames().at(type) : QStringLiteral("UINT16");
+    }
+    return m;
+}
+
+void applyPanelMapping(const PanelMapping &m, AttributeRecord &rec)
+{
+    const std::optional<CornerIndexRecord> kept = rec.IndexRec;
+    rec.Mapping = m.mapping;
+    rec.CornerStep = m.mapping == AttributeMapping::PerCorner ? m.cornerStep : 0;
+    rec.ComponentStep = m.componentStep;
+    rec.Count = m.mapping == AttributeMapping::Indexed ? m.count : 0;
+    rec.IndexRec.reset();
+    if (m.mapping == AttributeMapping::Indexed) {
+        CornerIndexRecord index = kept.value_or(CornerIndexRecord());
+        index.Address = m.indexAddress;
+        const int type = indexTypeNames().indexOf(m.indexType);
+        index.DataType = static_cast<IndexType>(type < 0 ? 1 : type);
+        rec.IndexRec = index;
+    }
+}
+
 VertexParamSet composeVertexSet(const PanelWidgetState &w, const PanelSets &sets, const ComposeOptions &o)
 {
     VertexParamSet s;
@@ -185,7 +217,9 @@ VertexParamSet composeVertexSet(const PanelWidgetState &w, const PanelSets &sets
         return rec;
     };
     auto rowRecord = [&](const PanelRow &row) {
-        return shared(AttributeRecord{row.address, row.stride, typeIndexOr(row.type, 1)});
+        AttributeRecord rec{row.address, row.stride, typeIndexOr(row.type, 1)};
+        applyPanelMapping(row.mapping, rec);
+        return shared(rec);
     };
 
     if (!o.omitPositions) {

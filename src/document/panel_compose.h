@@ -33,6 +33,28 @@ int strideMinimum(int components, int bits);
 
 // ---- panel values -------------------------------------------------------------
 
+// How an attribute row's values meet the polygons (the row's line in the
+// corner mapping box; positions and blend rows stay per vertex).
+struct PanelMapping {
+    AttributeMapping mapping = AttributeMapping::PerVertex;
+    int cornerStep = 0;
+    int componentStep = 0;
+    int count = 0;
+    int indexAddress = 0;
+    QString indexType = QStringLiteral("UINT16");
+
+    bool operator==(const PanelMapping &o) const
+    {
+        return mapping == o.mapping && cornerStep == o.cornerStep && componentStep == o.componentStep &&
+               count == o.count && indexAddress == o.indexAddress && indexType == o.indexType;
+    }
+    bool operator!=(const PanelMapping &o) const { return !(*this == o); }
+};
+// The mapping fields of a record, and a record's fields from them (the own
+// index stream's excess bytes are kept from `rec`, which the box does not show).
+PanelMapping panelMappingOf(const AttributeRecord &rec);
+void applyPanelMapping(const PanelMapping &mapping, AttributeRecord &rec);
+
 // One attribute row: its check box, address, stride and type combo.
 struct PanelRow {
     bool checked = true;
@@ -40,6 +62,7 @@ struct PanelRow {
     int address = 0;
     int stride = 0;
     QString type = QStringLiteral("Float");
+    PanelMapping mapping{};
 };
 
 // What the material groups editor holds for the polygon part.

@@ -159,6 +159,34 @@ std::optional<std::vector<qint64>> cornerSources(const ParameterList &list, cons
     return sources;
 }
 
+// Copies n values of `bytes` bytes, `stride` apart, side by side; the usual
+// sizes with a fixed-size copy each.
+template <std::size_t Bytes>
+void copyFixed(unsigned char *dst, const unsigned char *src, std::size_t n, qint64 stride)
+{
+    for (std::size_t i = 0; i < n; ++i, src += stride, dst += Bytes)
+        std::memcpy(dst, src, Bytes);
+}
+
+void copyRegular(unsigned char *dst, const unsigned char *src, std::size_t n, qint64 stride, std::size_t bytes)
+{
+    if (stride == static_cast<qint64>(bytes)) {
+        std::memcpy(dst, src, n * bytes);
+        return;
+    }
+    switch (bytes) {
+    case 4: copyFixed<4>(dst, src, n, stride); return;
+    case 6: copyFixed<6>(dst, src, n, stride); return;
+    case 8: copyFixed<8>(dst, src, n, stride); return;
+    case 12: copyFixed<12>(dst, src, n, stride); return;
+    case 16: copyFixed<16>(dst, src, n, stride); return;
+    case 24: copyFixed<24>(dst, src, n, stride); return;
+    default:
+        for (std::size_t i = 0; i < n; ++i, src += stride, dst += bytes)
+            std::memcpy(dst, src, bytes);
+    }
+}
+
 // The byte offsets of the values to read, in reading order: every corner's,
 // or the array's entries.
 struct ValuePlan {
@@ -372,23 +400,43 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     double divisor = 1.0;
     if (role == AttributeRole::Texcoord)
         divisor = uvFactorDivisor(uvFactorOf(set, uvSet), *type);
-    constexpr std::size_t kBlock = 4096;
+    // Values per block: 4096, fewer where the records are long, so that one
+    // block stays inside the file's read window.
+    const std::size_t kBlock = static_cast<std::size_t>(std::clamp<qint64>(
+        (SourceFile::kWindowBytes - extent) / std::max<qint64>(plan.Stride, 1), 1, 4096));
     std::vector<unsigned char> raw(kBlock * valueBytes);
     std::vector<double> converted(kBlock * static_cast<std::size_t>(stored));
     for (std::size_t first = 0; first < count; first += kBlock) {
         const std::size_t n = std::min(kBlock, count - first);
-        for (std::size_t i = 0; i < n; ++i) {
-            const qint64 at = plan.offset(static_cast<qint64>(first + i));
-            const unsigned char *p = file.view(at, extent);
-            if (!p)
+        // A regular run is viewed a block at a time, the values of a
+        // polygon record one by one.
+        const unsigned char *block = nullptr;
+        if (plan.Offsets.empty()) {
+            const qint64 at = plan.offset(static_cast<qint64>(first));
+            block = file.view(at, static_cast<qint64>(n - 1) * plan.Stride + extent);
+            if (!block)
                 return fault(MappedFault::Unreadable, at);
-            unsigned char *dst = raw.data() + i * valueBytes;
-            if (packed || componentStep == width) {
-                std::memcpy(dst, p, valueBytes);
-            } else {
-                for (int k = 0; k < stored; ++k)
-                    std::memcpy(dst + static_cast<std::size_t>(k * width), p + k * componentStep,
-                                static_cast<std::size_t>(width));
+        }
+        const bool sideBySide = packed || componentStep == width;
+        if (block && sideBySide) {
+            copyRegular(raw.data(), block, n, plan.Stride, valueBytes);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned char *p = block ? block + static_cast<qint64>(i) * plan.Stride : nullptr;
+                if (!p) {
+                    const qint64 at = plan.offset(static_cast<qint64>(first + i));
+                    p = file.view(at, extent);
+                    if (!p)
+                        return fault(MappedFault::Unreadable, at);
+                }
+                unsigned char *dst = raw.data() + i * valueBytes;
+                if (sideBySide) {
+                    std::memcpy(dst, p, valueBytes);
+                } else {
+                    for (int k = 0; k < stored; ++k)
+                        std::memcpy(dst + static_cast<std::size_t>(k * width), p + k * componentStep,
+                                    static_cast<std::size_t>(width));
+                }
             }
         }
         const std::size_t words = packed ? n : n * static_cast<std::size_t>(stored);

@@ -4,9 +4,29 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace Scene {
 
 namespace {
+
+// A hint only: transparent huge pages over a large fresh array.
+void adviseHugePages(const void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (bytes >= 2 * kHuge && last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 // One attribute as the split sees it.
 struct Stream {
@@ -65,47 +85,69 @@ std::size_t splitCornerAttributes(Mesh &mesh)
             *s.Map = AttributeMap();
         }
     // Only the attributes stored per corner tell copies apart.
-    std::vector<const Stream *> cornerStreams;
-    for (const Stream &s : streams)
-        if (!s.Values->empty() && !s.Map->perVertex())
-            cornerStreams.push_back(&s);
+    std::vector<Stream *> cornerStreams;
+    std::vector<bool> perVertex(streams.size(), true);
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        if (!streams[i].Values->empty() && !streams[i].Map->perVertex()) {
+            cornerStreams.push_back(&streams[i]);
+            perVertex[i] = false;
+        }
 
-    // Copies of each vertex as a chain: first[v] -> next[copy] -> ..., each
-    // copy remembering the corner it was made for.
+    // Copies of each vertex as a chain: first[v] -> next[copy] -> .... The
+    // per-corner values of each copy are kept as they are made (they become
+    // its arrays), so a corner is compared with values read recently; the
+    // face vertices are renumbered in place (each corner's entry is read
+    // before it is written).
     constexpr std::int32_t kNone = -1;
+    if (corners > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return vertices;  // copies could not be numbered in 32 bits; nothing changed yet
     std::vector<std::int32_t> first(vertices, kNone);
     std::vector<std::int32_t> next;
-    std::vector<std::size_t> originCorner;
     std::vector<std::int32_t> originVertex;
-    next.reserve(vertices);
-    originCorner.reserve(vertices);
-    originVertex.reserve(vertices);
-    std::vector<std::int32_t> faces(corners);
-    const auto sameValues = [&](std::size_t a, std::size_t b, std::int32_t v) {
-        for (const Stream *s : cornerStreams)
-            if (std::memcmp(s->at(a, v), s->at(b, v), s->Components * sizeof(double)) != 0)
-                return false;
+    // Room for a copy of every eighth vertex before the arrays grow.
+    const std::size_t room = std::min(corners, vertices + vertices / 8 + 16);
+    next.reserve(room);
+    originVertex.reserve(room);
+    std::vector<std::vector<double>> copyValues(cornerStreams.size());
+    for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
+        copyValues[i].reserve(room * cornerStreams[i]->Components);
+        adviseHugePages(copyValues[i].data(), room * cornerStreams[i]->Components * sizeof(double));
+    }
+    std::vector<std::int32_t> &faces = mesh.FaceVertices;
+    // Bit for bit, so that equal NaNs share a copy too.
+    const auto sameValues = [&](std::int32_t copy, std::size_t c, std::int32_t v) {
+        for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
+            const Stream *s = cornerStreams[i];
+            const double *x = copyValues[i].data() + static_cast<std::size_t>(copy) * s->Components;
+            const double *y = s->at(c, v);
+            for (std::size_t k = 0; k < s->Components; ++k) {
+                std::uint64_t bx, by;
+                std::memcpy(&bx, x + k, 8);
+                std::memcpy(&by, y + k, 8);
+                if (bx != by)
+                    return false;
+            }
+        }
         return true;
     };
     for (std::size_t c = 0; c < corners; ++c) {
-        const std::int32_t v = mesh.FaceVertices[c];
-        if (v < 0 || static_cast<std::size_t>(v) >= vertices) {
-            faces[c] = v;  // out of range: the writer refuses the mesh
-            continue;
-        }
+        const std::int32_t v = faces[c];
+        if (v < 0 || static_cast<std::size_t>(v) >= vertices)
+            continue;  // out of range: stays as it is, the writer refuses the mesh
         std::int32_t copy = first[static_cast<std::size_t>(v)];
         std::int32_t last = kNone;
-        while (copy != kNone && !sameValues(originCorner[static_cast<std::size_t>(copy)], c, v)) {
+        while (copy != kNone && !sameValues(copy, c, v)) {
             last = copy;
             copy = next[static_cast<std::size_t>(copy)];
         }
         if (copy == kNone) {
-            if (originCorner.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-                return vertices;  // cannot be numbered; nothing changed yet
-            copy = static_cast<std::int32_t>(originCorner.size());
-            originCorner.push_back(c);
+            copy = static_cast<std::int32_t>(originVertex.size());
             originVertex.push_back(v);
             next.push_back(kNone);
+            for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
+                const double *y = cornerStreams[i]->at(c, v);
+                copyValues[i].insert(copyValues[i].end(), y, y + cornerStreams[i]->Components);
+            }
             if (last == kNone)
                 first[static_cast<std::size_t>(v)] = copy;
             else
@@ -113,27 +155,31 @@ std::size_t splitCornerAttributes(Mesh &mesh)
         }
         faces[c] = copy;
     }
-    const std::size_t copies = originCorner.size();
+    std::vector<std::int32_t>().swap(first);
+    std::vector<std::int32_t>().swap(next);
+    const std::size_t copies = originVertex.size();
 
-    // The arrays of the copies.
-    const auto gather = [&](const std::vector<double> &from, std::size_t components, auto valueOf) {
-        std::vector<double> out(copies * components);
+    // The per-corner arrays are the copies' values; the per-vertex ones are
+    // gathered, each written once into fresh memory.
+    for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
+        Stream *s = cornerStreams[i];
+        *s->Values = std::move(copyValues[i]);
+        *s->Map = AttributeMap();
+    }
+    const auto gather = [&](const std::vector<double> &from, std::size_t components) {
+        std::vector<double> out;
+        out.reserve(copies * components);
+        adviseHugePages(out.data(), copies * components * sizeof(double));
         for (std::size_t k = 0; k < copies; ++k) {
-            const double *src = from.data() + valueOf(k) * components;
-            std::copy(src, src + components, out.data() + k * components);
+            const double *src = from.data() + static_cast<std::size_t>(originVertex[k]) * components;
+            out.insert(out.end(), src, src + components);
         }
         return out;
     };
-    mesh.Positions = gather(mesh.Positions, 3, [&](std::size_t k) { return static_cast<std::size_t>(originVertex[k]); });
-    for (Stream &s : streams) {
-        if (s.Values->empty())
-            continue;
-        *s.Values = gather(*s.Values, s.Components, [&](std::size_t k) {
-            return s.Map->valueOf(originCorner[k], originVertex[k]);
-        });
-        *s.Map = AttributeMap();
-    }
-    mesh.FaceVertices = std::move(faces);
+    mesh.Positions = gather(mesh.Positions, 3);
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        if (perVertex[i] && !streams[i].Values->empty())
+            *streams[i].Values = gather(*streams[i].Values, streams[i].Components);
 
     // Every copy carries its vertex's influences (sorted by vertex, then bone).
     if (!mesh.Influences.empty()) {

@@ -189,6 +189,7 @@ public:
     Scene::Mesh head(int meshIndex);
 
     void load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet) override;
+    void loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet);
     void loadAll(Scene::Mesh &mesh) override;
 
     // Why a part the check decoded could not be decoded again (the export
@@ -226,6 +227,9 @@ private:
     // The decoded polygons of the mesh, for its per-corner attributes: the
     // entries up to the last end mark.
     std::optional<std::vector<std::int32_t>> m_corners;
+    // UV layout of a mesh whose UV set 0 is per corner: how its corners meet
+    // the layout vertices.
+    std::optional<Scene::AttributeMap> m_layoutMap;
 };
 
 Scene::Mesh MeshDecoder::head(int meshIndex)
@@ -235,6 +239,7 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     m_decodedPolygons = 0;
     m_faceCount = 0;
     m_corners.reset();
+    m_layoutMap.reset();
     const MeshParamSet &p = params();
     Scene::Mesh mesh;
     mesh.Index = meshIndex;
@@ -418,6 +423,34 @@ void MeshDecoder::loadInfluences(Scene::Mesh &mesh)
 
 void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet)
 {
+    loadPart(mesh, part, uvSet);
+    // The UV layout of a mesh whose UV set 0 is per corner has a vertex per
+    // UV value: per-vertex data (and the skin) names vertices it has not.
+    if (!m_options.UVLayout || !roleIsMapped(params(), AttributeRole::Texcoord, 0))
+        return;
+    const auto drop = [](std::vector<double> &values, const Scene::AttributeMap &map) {
+        if (map.perVertex())
+            release(values);
+    };
+    switch (part) {
+    case Scene::MeshPart::Normals: drop(mesh.Normals, mesh.NormalsMap); break;
+    case Scene::MeshPart::Tangents: drop(mesh.Tangents, mesh.TangentsMap); break;
+    case Scene::MeshPart::Binormals: drop(mesh.Binormals, mesh.BinormalsMap); break;
+    case Scene::MeshPart::Colors: drop(mesh.Colors, mesh.ColorsMap); break;
+    case Scene::MeshPart::UVSet:
+        if (uvSet < mesh.UVSets.size())
+            drop(mesh.UVSets[uvSet].Values, mesh.UVSets[uvSet].Map);
+        break;
+    case Scene::MeshPart::Influences:
+        release(mesh.Influences);
+        mesh.Skinned = false;
+        break;
+    default: break;
+    }
+}
+
+void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSet)
+{
     using Scene::MeshPart;
     const auto take = [](std::vector<double> &to, std::optional<std::vector<double>> from) {
         to = from ? std::move(*from) : std::vector<double>();
@@ -425,7 +458,21 @@ void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSe
     switch (part) {
     case MeshPart::Positions:
         release(mesh.Positions);
-        if (m_options.UVLayout) {
+        if (m_options.UVLayout && roleIsMapped(params(), AttributeRole::Texcoord, 0)) {
+            // UVs per corner: one layout vertex per value, the faces through
+            // the corners' values (loadFaces), so the seams show.
+            Scene::AttributeMap map;
+            if (std::optional<std::vector<double>> uv = readMapped(AttributeRole::Texcoord, 0, map)) {
+                const std::size_t values = uv->size() / 2;
+                mesh.Positions.resize(values * 3);
+                for (std::size_t v = 0; v < values; ++v) {
+                    mesh.Positions[3 * v] = (*uv)[2 * v];
+                    mesh.Positions[3 * v + 1] = (*uv)[2 * v + 1];
+                    mesh.Positions[3 * v + 2] = 0.0;
+                }
+                m_layoutMap = std::move(map);
+            }
+        } else if (m_options.UVLayout) {
             if (std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, m_mesh, 0)) {
                 const std::size_t vertices = uv->size() / 2;
                 mesh.Positions.resize(vertices * 3);
@@ -445,6 +492,19 @@ void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSe
         // vertices, so no faces either (its indices would point at none).
         if (m_options.UVLayout && !(params().HasTexcoord && params().UVSetCount > 0))
             setFaces(mesh, std::vector<std::int32_t>(), 0);
+        else if (m_options.UVLayout && roleIsMapped(params(), AttributeRole::Texcoord, 0)) {
+            if (!m_layoutMap) {
+                Scene::AttributeMap map;
+                readMapped(AttributeRole::Texcoord, 0, map);
+                m_layoutMap = std::move(map);
+            }
+            // Each corner goes to the layout vertex of its UV value.
+            const Scene::AttributeMap &map = *m_layoutMap;
+            for (std::size_t c = 0; c < mesh.FaceVertices.size(); ++c)
+                mesh.FaceVertices[c] = map.Kind == Scene::Mapping::PerVertex
+                                           ? mesh.FaceVertices[c]
+                                           : static_cast<std::int32_t>(map.valueOf(c, mesh.FaceVertices[c]));
+        }
         break;
     case MeshPart::Normals:
         release(mesh.Normals);
@@ -486,7 +546,9 @@ void MeshDecoder::loadAll(Scene::Mesh &mesh)
     // A set whose reader gives nothing is left out.
     std::vector<Scene::UVSet> sets;
     for (std::size_t s = 0; s < mesh.UVSets.size(); ++s)
-        if (loadUVSet(mesh, s))
+        if (loadUVSet(mesh, s) &&
+            !(m_options.UVLayout && mesh.UVSets[s].Map.perVertex() &&
+              roleIsMapped(params(), AttributeRole::Texcoord, 0)))
             sets.push_back(std::move(mesh.UVSets[s]));
     mesh.UVSets = std::move(sets);
     for (const MeshPart part : {MeshPart::Colors, MeshPart::Faces, MeshPart::Materials, MeshPart::Influences})

@@ -275,9 +275,12 @@ private slots:
     void decodedAndExported();
     void fbxLayers();
     void prints();
+    void componentStepPerVertex();
+    void uvLayout();
     void refused_data();
     void refused();
     void listKeys();
+    void listFileByteIdentical();
     void listKeysRefused_data();
     void listKeysRefused();
     void splitKeepsEqualCornersAndInfluences();
@@ -410,6 +413,70 @@ void TestCornerAttributes::prints()
     }
 }
 
+void TestCornerAttributes::componentStepPerVertex()
+{
+    // Per-vertex UVs stored as all u, then all v: stride 4, components 32
+    // bytes apart, read through the table-driven reader.
+    Case c;
+    writePositions(c.file);
+    c.file.at(0x100).f32({0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f});
+    c.file.at(0x120).f32({1.0f, 0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f});
+    c.file.at(0x200).u16({0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7});
+    MeshParamSet mesh = baseMesh();
+    mesh.HasNormal = false;
+    AttributeRecord uv{0x100, 4, 1};
+    uv.ComponentStep = 32;
+    mesh.VertexParamSets.front().TexcoordRecs = {uv};
+    PolygonParamSet polygons;
+    polygons.Address = 0x200;
+    polygons.PolygonVertexIndexCount = 12;
+    mesh.PolygonParamSets = {polygons};
+    computeDerivedCounts(mesh);
+    c.list.SharedSource = c.file.path();
+    c.list.MeshParamSets = {mesh};
+    CMeshExtractor engine;
+    const CheckResult checked = checkListForExport(engine, c.list);
+    QVERIFY2(checked.ok(), qPrintable(checked.message()));
+    PreviewSceneSink sink;
+    QVERIFY(decodeScene(checked.value(), SceneOptions(), sink));
+    QVERIFY(sink.Mesh && !sink.Mesh->UVSets.empty());
+    QVERIFY(sink.Mesh->UVSets[0].Map.perVertex());
+    const std::vector<double> want = {0, 1, 0.125, 0.875, 0.25, 0.75, 0.375, 0.625,
+                                      0.5, 0.5, 0.625, 0.375, 0.75, 0.25, 0.875, 0.125};
+    QCOMPARE(sink.Mesh->UVSets[0].Values, want);
+}
+
+void TestCornerAttributes::uvLayout()
+{
+    // The UV layout of per-corner UVs: a vertex per UV value, each corner at
+    // its own value's vertex, so the islands come apart at the seams.
+    for (const Layout layout : {Layout::InsideRecords, Layout::OwnIndexStreams}) {
+        Case c;
+        build(c, layout, false);
+        CMeshExtractor engine;
+        const CheckResult checked = checkListForExport(engine, c.list);
+        QVERIFY2(checked.ok(), qPrintable(checked.message()));
+        SceneOptions options;
+        options.UVLayout = true;
+        PreviewSceneSink sink;
+        QVERIFY(decodeScene(checked.value(), options, sink));
+        const Scene::Mesh &mesh = *sink.Mesh;
+        QCOMPARE(mesh.vertexCount(), std::size_t(layout == Layout::InsideRecords ? 36 : 25));
+        QCOMPARE(mesh.FaceVertices.size(), c.corners.size());
+        for (std::size_t k = 0; k < c.corners.size(); ++k) {
+            const auto v = static_cast<std::size_t>(mesh.FaceVertices[k]);
+            QVERIFY(v < mesh.vertexCount());
+            QCOMPARE(mesh.Positions[3 * v], c.corners[k].uv[0]);
+            QCOMPARE(mesh.Positions[3 * v + 1], c.corners[k].uv[1]);
+        }
+        QString error;
+        QTemporaryDir dir;
+        QVERIFY2(exportSceneFile(checked.value(), dir.filePath(QStringLiteral("layout.glb")), SceneFormat::Glb,
+                                 options, &error),
+                 qPrintable(error));
+    }
+}
+
 void TestCornerAttributes::refused_data()
 {
     QTest::addColumn<Layout>("layout");
@@ -514,6 +581,28 @@ void TestCornerAttributes::listKeys()
     QVERIFY(text);
     for (const char *key : {"Mapping", "CornerStep", "ComponentStep", "IndexRec"})
         QVERIFY2(!text->contains(key), key);
+}
+
+void TestCornerAttributes::listFileByteIdentical()
+{
+    // A list with every new key (also a seed of the fuzz targets) reads and
+    // writes back byte for byte.
+    const QString path = QFINDTESTDATA(QStringLiteral("../data/plc/corner_mapping.plc"));
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    ParameterList list;
+    QString error;
+    QCOMPARE(plc::parseParameterList(text, QFileInfo(path).absolutePath(), list, &error), int(plc::ReadOk));
+    const AttributeRecord &normal = *list.MeshParamSets.at(1).VertexParamSets.front().NormalRec;
+    QCOMPARE(normal.Mapping, AttributeMapping::Indexed);
+    QCOMPARE(normal.IndexRec->DataType, IndexType::UINT8);
+    plc::PlcWriteOptions options;
+    options.ListFolder = QFileInfo(path).absolutePath();
+    const std::optional<QByteArray> again = plc::serializeParameterList(list, options, &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(*again, text);
 }
 
 void TestCornerAttributes::listKeysRefused_data()

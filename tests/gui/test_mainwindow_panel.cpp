@@ -17,6 +17,7 @@ class TestMainWindowPanel : public QObject {
 
 private slots:
     void positionsAlwaysInUse();
+    void cornerMapping();
     void enablingRules_data();
     void enablingRules();
     void strideMinimums_data();
@@ -391,6 +392,54 @@ void TestMainWindowPanel::polygonSetRoundTrip()
     QCOMPARE(f.digest(), QStringLiteral("Loaded polygon parameter set 0."));
     QCOMPARE(f.w().composePolygonSetFromPanel(), composed);
     QVERIFY(f.prompts.calls.isEmpty());
+}
+
+void TestMainWindowPanel::cornerMapping()
+{
+    // The corner mapping lines: their fields follow the row and the mapping,
+    // the records carry them, and a stored mesh loads back into them.
+    WindowFixture f;
+    f.setShared();
+    apply(f, {"spinBoxVertexCount=8", "spinBoxVertexIndexCount=36", "comboBoxVertexIndexDataType=INT32",
+              "checkBoxNormals=1", "checkBoxColors=0"});
+    QVERIFY(!f.get<QSpinBox>("spinBoxNormalCornerStep")->isEnabled());
+    QVERIFY(!f.get<QSpinBox>("spinBoxNormalMappingCount")->isEnabled());
+    QVERIFY(!f.get<QComboBox>("comboBoxColorMapping")->isEnabled());
+    apply(f, {"comboBoxTexcoordMapping=PerCorner", "spinBoxTexcoordAddress=268", "spinBoxTexcoordStride=36",
+              "spinBoxTexcoordCornerStep=4", "spinBoxTexcoordComponentStep=12", "comboBoxNormalMapping=Indexed",
+              "spinBoxNormalMappingCount=6", "spinBoxNormalIndexAddress=2816", "comboBoxNormalIndexType=UINT8"});
+    QVERIFY(f.get<QSpinBox>("spinBoxTexcoordCornerStep")->isEnabled());
+    QVERIFY(!f.get<QSpinBox>("spinBoxTexcoordMappingCount")->isEnabled());
+    QVERIFY(f.get<QSpinBox>("spinBoxNormalIndexAddress")->isEnabled());
+    QVERIFY(!f.get<QSpinBox>("spinBoxNormalCornerStep")->isEnabled());
+
+    std::optional<MeshParamSet> mesh = f.w().composeMeshFromPanel();
+    QVERIFY(mesh);
+    const VertexParamSet &set = mesh->VertexParamSets.front();
+    QCOMPARE(set.TexcoordRecs.front().Mapping, AttributeMapping::PerCorner);
+    QCOMPARE(set.TexcoordRecs.front().CornerStep, 4);
+    QCOMPARE(set.TexcoordRecs.front().ComponentStep, 12);
+    QVERIFY(set.NormalRec);
+    QCOMPARE(set.NormalRec->Mapping, AttributeMapping::Indexed);
+    QCOMPARE(set.NormalRec->Count, 6);
+    QVERIFY(set.NormalRec->IndexRec);
+    QCOMPARE(set.NormalRec->IndexRec->Address, 2816);
+    QCOMPARE(set.NormalRec->IndexRec->DataType, IndexType::UINT8);
+
+    f.click("pushButtonParamAdd");
+    const MeshParamSet stored = f.w().parameterList().MeshParamSets.front();
+    QCOMPARE(stored.VertexParamSets.front().NormalRec->Mapping, AttributeMapping::Indexed);
+    f.prompts.buttons.enqueue(Button::Yes);
+    f.click("pushButtonPanelResetAll");
+    QCOMPARE(f.get<QComboBox>("comboBoxTexcoordMapping")->currentText(), QStringLiteral("PerVertex"));
+    f.click("pushButtonParamLoad");
+    QCOMPARE(f.get<QComboBox>("comboBoxTexcoordMapping")->currentText(), QStringLiteral("PerCorner"));
+    QCOMPARE(f.get<QComboBox>("comboBoxNormalMapping")->currentText(), QStringLiteral("Indexed"));
+    QCOMPARE(f.get<QSpinBox>("spinBoxNormalIndexAddress")->value(), 2816);
+    std::optional<MeshParamSet> again = f.w().composeMeshFromPanel();
+    QVERIFY(again);
+    again->MeshName = stored.MeshName;
+    QCOMPARE(*again, stored);
 }
 
 void TestMainWindowPanel::loadingMeshWithOneSetEach()
