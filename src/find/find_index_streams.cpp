@@ -10,6 +10,7 @@
 // winding (which tells a strip from a list read the wrong way) and whether
 // maximum + 1 is the vertex count of a vertex stream candidate.
 #include "find/find_internal.h"
+#include "find/score_terms.h"
 
 #include <algorithm>
 #include <tuple>
@@ -69,7 +70,6 @@ namespace {
 
 constexpr std::size_t kCountedStreams = 16;  // best lists looked at for count fields
 constexpr std::size_t kCountedVariants = 4;      // variants of one run from count fields
-constexpr double kIndexCountFieldFactor = 1.3;
 
 // What the index readings of one type see at a byte address, as bits: the
 // three indices there valid and close to each other (the strips' test),
@@ -574,6 +574,8 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
     const double quality = nonDegenerate * coverage * coverage * (0.1 + 0.9 * connectivity) *
                            (1.0 - std::min(1.0, duplicates)) * locality * match;
     s.score = quality * std::log2(1.0 + double(triangles));
+    s.card = {{terms::kTriangles, std::log2(1.0 + double(triangles)), terms::kTrianglesWhy, double(triangles)},
+              {terms::kForm, quality, terms::kFormWhy}};
     return s;
 }
 
@@ -673,7 +675,9 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
         for (qint64 at = span.begin; at < std::min(span.end, span.begin + 256); ++at)
             look(at, span.begin);
         if (exact) {
-            ix.score *= kIndexCountFieldFactor;
+            ix.score *= terms::kIndexCountFieldFactor;
+            ix.card.push_back({terms::kCountField, terms::kIndexCountFieldFactor, terms::kCountFieldWhy,
+                               double(ix.indexCount), ix.countField});
             continue;
         }
         for (const auto &[at, t] : variants) {
@@ -685,6 +689,7 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
                 continue;
             v->countField = at;
             v->countVariant = true;
+            v->card.push_back({terms::kCutAt, 1.0, terms::kCutAtWhy, double(t), at});
             added.push_back(*v);
         }
     }

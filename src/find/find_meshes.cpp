@@ -10,6 +10,7 @@
 // or a table that happens to hold as many entries scatters the triangles
 // over the whole cloud.
 #include "find/find_internal.h"
+#include "find/score_terms.h"
 
 #include <algorithm>
 #include <map>
@@ -18,6 +19,8 @@
 
 namespace find::detail {
 namespace {
+
+using namespace find::terms;
 
 constexpr std::size_t kFitIndexStreams = 16;   // index streams given vertex candidates
 constexpr std::size_t kFitVertexStreams = 4000; // vertex runs they are read against
@@ -37,15 +40,8 @@ constexpr std::size_t kProbedStartsKept = 32;
 constexpr double kProbeEdge = 0.3;  // a probe triangle's mean edge against the far vertices' distance
 constexpr int kProbeMisses = 2;     // probe triangles that may be longer
 constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is followed by from its run
-constexpr std::size_t kExactRunAnchors = 512;
-constexpr double kCountFieldFactor = 1.3;
+constexpr std::size_t kExactRunAnchors = 512;  // anchors taken from the longest float runs
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
-constexpr double kInsideFloatsFactor = 0.5;
-constexpr qint64 kSmallMesh = 64;          // vertices of a mesh whose triangles are as large as it
-constexpr double kWholeRunQuality = 0.5;   // quality of such a mesh's exact float run  // float window that starts inside float data
-constexpr double kPrefixSurface = 0.5;  // a longer list's surface against a prefix's that makes it win
-constexpr double kPrefixGain = 0.2;     // what a prefix keeps of its surface's gain
-constexpr double kExactProbeEdge = 0.7;  // probe triangles' mean edge against the spread of the window  // anchors taken from the longest float runs
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
 
@@ -686,6 +682,7 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         Fitted f;
         f.stream = model;
         f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
+        f.stream.card = {{kExactWindow, f.stream.score, kExactWindowWhy, double(count), ix.address}};
         f.coverage = 1.0;
         const Surface surface = surfaceQuality(span, f.stream, triangles);
         f.quality = surface.quality * unitVectorFactor(span, f.stream);
@@ -818,6 +815,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             // What the runs scored is beside the point now: the triangles
             // tell the readings of these bytes apart.
             f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
+            f.stream.card = {{kExactWindow, f.stream.score, kExactWindowWhy, double(count), ix.address}};
             f.coverage = coverage;
             --budget;
             const Surface surface = surfaceQuality(span, f.stream, triangles);
@@ -983,6 +981,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     // yet in the list joins it.
     std::vector<double> vertexQuality(vertices.size(), 0.0);
     std::vector<double> fittedScore(vertices.size(), 0.0);
+    std::vector<ScoreCard> fittedCard(vertices.size());
     std::vector<double> surface(indices.size(), 0.0);
     // The listed streams by what identifies one (the first of equal ones).
     using StreamKey = std::tuple<int, int, qint64, qint64>;
@@ -1013,24 +1012,34 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         const double credibility = std::min(1.0, indexQuality(indices[j])) * (cutShort[j] ? kPrefixGain : 1.0);
         for (Fitted f : fitted[j]) {
             f.quality *= credibility;
-            const double score =
-                f.stream.score * (1.0 + 3.0 * f.quality) * (f.stream.countField >= 0 ? kCountFieldFactor : 1.0);
+            const double counted = f.stream.countField >= 0 ? kCountFieldFactor : 1.0;
+            const double score = f.stream.score * (1.0 + kSurfaceGain * f.quality) * counted;
+            ScoreCard card = f.stream.card;
+            card.push_back({kSurface, 1.0 + kSurfaceGain * f.quality, kSurfaceWhy, f.quality});
+            if (f.stream.countField >= 0)
+                card.push_back({kCountField, counted, kCountFieldWhy, double(f.stream.count), f.stream.countField});
             const auto [at, added] = listed.emplace(keyOf(f.stream), vertices.size());
             if (added) {
                 vertices.push_back(f.stream);
                 vertexQuality.push_back(f.quality);
                 fittedScore.push_back(score);
+                fittedCard.push_back(card);
             } else {
                 vertexQuality[at->second] = std::max(vertexQuality[at->second], f.quality);
-                fittedScore[at->second] = std::max(fittedScore[at->second], score);
+                if (score > fittedScore[at->second]) {
+                    fittedScore[at->second] = score;
+                    fittedCard[at->second] = card;
+                }
             }
         }
     }
     // A vertex stream that makes a surface of a credible index stream is
     // scored by that surface; what its run alone scored no longer counts.
     for (std::size_t i = 0; i < vertices.size(); ++i)
-        if (fittedScore[i] > 0)
+        if (fittedScore[i] > 0) {
             vertices[i].score = fittedScore[i];
+            vertices[i].card = std::move(fittedCard[i]);
+        }
     // A stream that holds several index buffers one after another (their
     // pieces listed beside it) makes a surface of one of them at best: when
     // a stream inside it, of the same reading, makes a clearly better one,
@@ -1056,8 +1065,11 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     for (std::size_t j = 0; j < fitted.size(); ++j)
         if (cutShort[j])
             gain[j] *= kPrefixGain;
-    for (std::size_t j = 0; j < indices.size(); ++j)
-        indices[j].score *= 1.0 + 3.0 * gain[j];
+    for (std::size_t j = 0; j < indices.size(); ++j) {
+        indices[j].score *= 1.0 + kSurfaceGain * gain[j];
+        if (gain[j] > 0)
+            indices[j].card.push_back({kIndexSurface, 1.0 + kSurfaceGain * gain[j], kIndexSurfaceWhy, gain[j]});
+    }
 
     // Both lists best first, then the working set of the pairing.
     std::vector<std::size_t> indexOrder(indices.size());
@@ -1121,7 +1133,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             if (quality < kMinQuality)
                 continue;
             const double fit = double(used) / double(v.count);
-            const double exact = used == v.count ? 1.5 : 1.0;
+            const double exact = used == v.count ? kExactCountFactor : 1.0;
             MeshSuggestion m;
             m.vertexStream = int(i);
             m.indexStream = int(j);
@@ -1129,6 +1141,11 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             // best surface (and what sets it apart from other readings of
             // its bytes); here the surface only has to be there.
             m.score = std::sqrt(v.score * ix.score) * fit * fit * fit * fit * exact;
+            m.card = {{kPair, std::sqrt(v.score * ix.score), kPairWhy}};
+            if (fit < 1)
+                m.card.push_back({kUsed, fit * fit * fit * fit, kUsedWhy, fit});
+            if (exact > 1)
+                m.card.push_back({kExactCount, exact, kExactCountWhy});
             perIndex[j].push_back(m);
         }
     });
@@ -1146,7 +1163,9 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         double weight = 1.0;
         for (MeshSuggestion &m : list) {
             m.score *= weight;
-            weight *= 0.5;
+            if (weight < 1)
+                m.card.push_back({kFurther, weight, kFurtherWhy});
+            weight *= kFurtherFactor;
         }
         meshes.insert(meshes.end(), list.begin(), list.end());
     }
@@ -1158,7 +1177,9 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         for (MeshSuggestion &m : meshes) {
             auto [at, added] = weight.emplace(m.vertexStream, 1.0);
             m.score *= at->second;
-            at->second *= 0.5;
+            if (at->second < 1)
+                m.card.push_back({kFurther, at->second, kFurtherWhy});
+            at->second *= kFurtherFactor;
         }
     }
     std::stable_sort(meshes.begin(), meshes.end(), bestFirst);

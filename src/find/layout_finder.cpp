@@ -5,8 +5,10 @@
 #include "common/worker_pool.h"
 #include "extract/source_file.h"
 #include "find/find_internal.h"
+#include "find/score_terms.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -229,6 +231,9 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         }
         const double fraction = double(covered) / double(std::max<qint64>(1, vEnd - vBegin));
         v.score *= 1.0 - 0.8 * std::min(1.0, fraction);
+        if (fraction > 0)
+            v.card.push_back({terms::kCoveredBytes, 1.0 - 0.8 * std::min(1.0, fraction), terms::kCoveredBytesWhy,
+                              std::min(1.0, fraction)});
     }
     // A vertex count that a well-formed index stream references exactly
     // (maximum + 1) is evidence for the vertex stream too.
@@ -239,8 +244,10 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
             referenced.insert(ix.maxIndex + 1);
     }
     for (VertexStream &v : result.vertexStreams)
-        if (referenced.count(v.count))
+        if (referenced.count(v.count)) {
             v.score *= 1.5;
+            v.card.push_back({terms::kReferenced, 1.5, terms::kReferencedWhy, double(v.count)});
+        }
     std::stable_sort(result.vertexStreams.begin(), result.vertexStreams.end(),
                      [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
 
@@ -526,7 +533,56 @@ QString indexName(IndexType type) { return indexTypeNames().value(int(type)); }
 
 }  // namespace
 
-QString layoutJson(const FindResult &result, int top)
+QString scoreCardText(const ScoreCard &card)
+{
+    QStringList terms;
+    for (const ScoreTerm &t : card) {
+        QString why = tr(t.why);
+        if (why.contains(QLatin1String("%1")))
+            why = why.arg(QString::fromStdString([&] {
+                std::string text;
+                appendScore(text, t.value);
+                return text;
+            }()));
+        if (why.contains(QLatin1String("%1")) || why.contains(QLatin1String("%2")))
+            why = why.arg(QStringLiteral("0x") + QString::number(t.at, 16).toUpper());
+        std::string factor;
+        appendScore(factor, t.factor);
+        terms << QStringLiteral("%1 %2 (%3)").arg(tr(t.term), QString::fromStdString(factor), why);
+    }
+    return terms.join(QStringLiteral(" \u00D7 "));
+}
+
+QString layoutExplanation(const FindResult &result, int top)
+{
+    const std::size_t n = std::size_t(std::max(0, top));
+    const auto score = [](double s) {
+        std::string text;
+        appendScore(text, s);
+        return QString::fromStdString(text);
+    };
+    QString out = tr("Score cards (score = base \u00D7 factors):\n");
+    for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i)
+        out += QStringLiteral("  V%1 %2 = %3\n")
+                   .arg(int(i))
+                   .arg(score(result.vertexStreams[i].score), scoreCardText(result.vertexStreams[i].card));
+    for (std::size_t i = 0; i < std::min(n, result.indexStreams.size()); ++i)
+        out += QStringLiteral("  I%1 %2 = %3\n")
+                   .arg(int(i))
+                   .arg(score(result.indexStreams[i].score), scoreCardText(result.indexStreams[i].card));
+    std::size_t written = 0;
+    for (const MeshSuggestion &m : result.meshes) {
+        if (written == n)
+            break;
+        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
+            continue;
+        out += QStringLiteral("  M%1 %2 = %3\n").arg(int(written)).arg(score(m.score), scoreCardText(m.card));
+        ++written;
+    }
+    return out;
+}
+
+QString layoutJson(const FindResult &result, int top, bool explain)
 {
     const std::size_t n = std::size_t(std::max(0, top));
     std::string out = "{\"vertexStreams\": [";
@@ -537,6 +593,20 @@ QString layoutJson(const FindResult &result, int top)
         out += "\": ";
         return out;
     };
+    // The score card as [{"term", "factor", "why"}, ...].
+    const auto card = [&](const ScoreCard &c) {
+        if (!explain)
+            return;
+        key("card") += "[";
+        for (std::size_t t = 0; t < c.size(); ++t) {
+            out += t ? ", " : "";
+            appendString(key("term", true), tr(c[t].term));
+            appendScore(key("factor"), c[t].factor);
+            appendString(key("why"), scoreCardText({c[t]}).section(QLatin1Char('('), 1).chopped(1));
+            out += "}";
+        }
+        out += "]";
+    };
     for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i) {
         const VertexStream &v = result.vertexStreams[i];
         out += i ? ", " : "";
@@ -545,6 +615,9 @@ QString layoutJson(const FindResult &result, int top)
         appendString(key("type"), elementTypeName(v.type));
         numfmt::appendInt(key("count"), v.count);
         appendScore(key("score"), v.score);
+        if (v.countField >= 0)
+            numfmt::appendInt(key("countField"), v.countField);
+        card(v.card);
         out += "}";
     }
     out += "], \"indexStreams\": [";
@@ -563,6 +636,9 @@ QString layoutJson(const FindResult &result, int top)
         numfmt::appendInt(key("indexCount"), s.indexCount);
         numfmt::appendInt(key("maxIndex"), s.maxIndex);
         appendScore(key("score"), s.score);
+        if (s.countField >= 0)
+            numfmt::appendInt(key("countField"), s.countField);
+        card(s.card);
         out += "}";
     }
     out += "], \"meshes\": [";
@@ -577,6 +653,7 @@ QString layoutJson(const FindResult &result, int top)
         numfmt::appendInt(key("vertexStream", true), m.vertexStream);
         numfmt::appendInt(key("indexStream"), m.indexStream);
         appendScore(key("score"), m.score);
+        card(m.card);
         out += "}";
         ++written;
     }

@@ -55,6 +55,19 @@ struct FindOptions {
     std::function<void(double)> progress;
 };
 
+// One term of a candidate's score: its name, the factor it applied (the
+// first term of a card is the base value the others multiply), and why, as
+// a text with %1 for `value` and %2 for the address `at` (both optional).
+// The terms and their constants are named in find/score_terms.h.
+struct ScoreTerm {
+    const char *term = "";
+    double factor = 1;
+    const char *why = "";
+    double value = 0;
+    qint64 at = -1;
+};
+using ScoreCard = std::vector<ScoreTerm>;
+
 struct VertexStream {
     qint64 address = 0;
     int stride = 0;
@@ -67,6 +80,7 @@ struct VertexStream {
     // Address of a 16- or 32-bit integer equal to `count` just before the
     // stream or in the range's first bytes; -1 when there is none.
     qint64 countField = -1;
+    ScoreCard card;
 };
 
 struct IndexStream {
@@ -85,12 +99,14 @@ struct IndexStream {
     qint64 countField = -1;
     // The run cut at that count field (it went on into other data).
     bool countVariant = false;
+    ScoreCard card;
 };
 
 struct MeshSuggestion {
     int vertexStream = 0;  // index into FindResult::vertexStreams
     int indexStream = 0;   // index into FindResult::indexStreams
     double score = 0;
+    ScoreCard card;
 };
 
 struct FindResult {
@@ -140,8 +156,16 @@ std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *dat
 
 QString attributeRoleName(AttributeRole role);
 // The JSON object of the command (one line, best first, `top` entries each).
-QString layoutJson(const FindResult &result, int top);
+// With `explain`, each entry also holds its score card as "card": [{"term",
+// "factor", "why"}, ...]. A stream with a count field holds its address as
+// "countField".
+QString layoutJson(const FindResult &result, int top, bool explain = false);
 // A readable table of the same lists.
 QString layoutTable(const FindResult &result, int top);
+// The score card of every listed candidate (`top` entries each): one line
+// per term, "V0 score 12.5 = run 4.2 (...) × surface 2.98 (...)".
+QString layoutExplanation(const FindResult &result, int top);
+// One card as text: "term factor (why), ...".
+QString scoreCardText(const ScoreCard &card);
 
 }  // namespace find

@@ -623,7 +623,7 @@ void TestFind::reportsInTheCommandForm()
     s.maxIndex = 220;
     s.score = 3.5;
     r.indexStreams = {s};
-    r.meshes = {{0, 0, 2.25}, {1, 0, 1.5}};
+    r.meshes = {{0, 0, 2.25, {}}, {1, 0, 1.5, {}}};
     QCOMPARE(find::layoutJson(r, 1),
              QStringLiteral("{\"vertexStreams\": [{\"address\": 4096, \"stride\": 32, \"type\": \"Half-float\", "
                             "\"count\": 221, \"score\": 7.1235}], \"indexStreams\": [{\"address\": 123456, "
@@ -871,6 +871,23 @@ void TestFind::findsWhatExportersWrite()
             QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
         QVERIFY2(iRank >= 0, qPrintable(QStringLiteral("mesh %1: expected I @%2 n%3")
                                             .arg(m).arg(t.indices).arg(t.indexCount) + found));
+        // Every listed candidate's score is its card: the base times the
+        // factors, so the card says why it ranks where it does.
+        const auto product = [](const find::ScoreCard &card) {
+            double p = 1;
+            for (const find::ScoreTerm &term : card)
+                p *= term.factor;
+            return card.empty() ? 0.0 : p;
+        };
+        for (const find::VertexStream &v : r.vertexStreams)
+            QVERIFY2(std::fabs(product(v.card) - v.score) <= 1e-9 * std::max(1.0, v.score),
+                     qPrintable(find::scoreCardText(v.card) + QStringLiteral(" != %1").arg(v.score)));
+        for (const find::IndexStream &s : r.indexStreams)
+            QVERIFY2(std::fabs(product(s.card) - s.score) <= 1e-9 * std::max(1.0, s.score),
+                     qPrintable(find::scoreCardText(s.card) + QStringLiteral(" != %1").arg(s.score)));
+        for (const find::MeshSuggestion &ms : r.meshes)
+            QVERIFY2(std::fabs(product(ms.card) - ms.score) <= 1e-9 * std::max(1.0, ms.score),
+                     qPrintable(find::scoreCardText(ms.card) + QStringLiteral(" != %1").arg(ms.score)));
         if (meshes == 1)
             QVERIFY2(!r.meshes.empty() && r.meshes.front().vertexStream == vRank &&
                          r.meshes.front().indexStream == iRank,
