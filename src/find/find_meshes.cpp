@@ -405,6 +405,20 @@ bool plausibleAt(const Span &span, const VertexStream &model, qint64 address)
            !(v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0);
 }
 
+// The mean distance of `pairs` vertices k / (2 pairs) of the way into the
+// stream from the ones half the stream further; 0 when one cannot be read.
+double farSpread(const VertexReader &reader, qint64 count, int pairs)
+{
+    double spread = 0;
+    for (int k = 0; k < pairs; ++k) {
+        Vec3 a, b;
+        if (!reader.vertex(count * k / (2 * pairs), a) || !reader.vertex(count * (k + pairs) / (2 * pairs), b))
+            return 0;
+        spread += distance(a, b) / pairs;
+    }
+    return spread;
+}
+
 // Whether the vertices of `model`'s layout from `start` on could be those
 // the probe triangles (spread over the index stream) join: each triangle
 // short against the distance between vertices far apart in the stream, all
@@ -416,13 +430,7 @@ bool probeStart(const Span &span, const VertexStream &model, qint64 start, qint6
     at.address = start;
     at.count = count;
     const VertexReader reader{span, at, elementWidth(model.type)};
-    double scale = 0;
-    for (int k = 0; k < 4; ++k) {
-        Vec3 a, b;
-        if (!reader.vertex(count * k / 8, a) || !reader.vertex(count * (k + 4) / 8, b))
-            return false;
-        scale += distance(a, b) / 4;
-    }
+    const double scale = farSpread(reader, count, 4);
     if (!(scale > 0))
         return false;
     int misses = 0;
@@ -555,14 +563,7 @@ double properTriangles(const Span &span, const VertexStream &stream, const Trian
 bool probeSurface(const Span &span, const VertexStream &model, const std::vector<std::array<qint64, 3>> &probe)
 {
     const VertexReader reader{span, model, elementWidth(model.type)};
-    const qint64 count = model.count;
-    double scale = 0;
-    for (int k = 0; k < 8; ++k) {
-        Vec3 a, b;
-        if (!reader.vertex(count * k / 16, a) || !reader.vertex(count * (k + 8) / 16, b))
-            return false;
-        scale += distance(a, b) / 8;
-    }
+    const double scale = farSpread(reader, model.count, 8);
     if (!(scale > 0))
         return false;
     double edges = 0;

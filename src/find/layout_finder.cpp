@@ -533,22 +533,40 @@ QString indexName(IndexType type) { return indexTypeNames().value(int(type)); }
 
 }  // namespace
 
+namespace {
+
+// The first `n` suggestions that refer to listed streams only.
+std::vector<const MeshSuggestion *> listedMeshes(const FindResult &result, std::size_t n)
+{
+    std::vector<const MeshSuggestion *> listed;
+    for (const MeshSuggestion &m : result.meshes) {
+        if (listed.size() == n)
+            break;
+        if (std::size_t(m.vertexStream) < n && std::size_t(m.indexStream) < n)
+            listed.push_back(&m);
+    }
+    return listed;
+}
+
+QString scoreText(double s)
+{
+    std::string text;
+    appendScore(text, s);
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
 QString scoreCardText(const ScoreCard &card)
 {
     QStringList terms;
     for (const ScoreTerm &t : card) {
         QString why = tr(t.why);
         if (why.contains(QLatin1String("%1")))
-            why = why.arg(QString::fromStdString([&] {
-                std::string text;
-                appendScore(text, t.value);
-                return text;
-            }()));
+            why = why.arg(scoreText(t.value));
         if (why.contains(QLatin1String("%1")) || why.contains(QLatin1String("%2")))
             why = why.arg(QStringLiteral("0x") + QString::number(t.at, 16).toUpper());
-        std::string factor;
-        appendScore(factor, t.factor);
-        terms << QStringLiteral("%1 %2 (%3)").arg(tr(t.term), QString::fromStdString(factor), why);
+        terms << QStringLiteral("%1 %2 (%3)").arg(tr(t.term), scoreText(t.factor), why);
     }
     return terms.join(QStringLiteral(" \u00D7 "));
 }
@@ -556,29 +574,18 @@ QString scoreCardText(const ScoreCard &card)
 QString layoutExplanation(const FindResult &result, int top)
 {
     const std::size_t n = std::size_t(std::max(0, top));
-    const auto score = [](double s) {
-        std::string text;
-        appendScore(text, s);
-        return QString::fromStdString(text);
-    };
     QString out = tr("Score cards (score = base \u00D7 factors):\n");
     for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i)
         out += QStringLiteral("  V%1 %2 = %3\n")
                    .arg(int(i))
-                   .arg(score(result.vertexStreams[i].score), scoreCardText(result.vertexStreams[i].card));
+                   .arg(scoreText(result.vertexStreams[i].score), scoreCardText(result.vertexStreams[i].card));
     for (std::size_t i = 0; i < std::min(n, result.indexStreams.size()); ++i)
         out += QStringLiteral("  I%1 %2 = %3\n")
                    .arg(int(i))
-                   .arg(score(result.indexStreams[i].score), scoreCardText(result.indexStreams[i].card));
-    std::size_t written = 0;
-    for (const MeshSuggestion &m : result.meshes) {
-        if (written == n)
-            break;
-        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
-            continue;
-        out += QStringLiteral("  M%1 %2 = %3\n").arg(int(written)).arg(score(m.score), scoreCardText(m.card));
-        ++written;
-    }
+                   .arg(scoreText(result.indexStreams[i].score), scoreCardText(result.indexStreams[i].card));
+    const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+        out += QStringLiteral("  M%1 %2 = %3\n").arg(int(i)).arg(scoreText(meshes[i]->score), scoreCardText(meshes[i]->card));
     return out;
 }
 
@@ -643,19 +650,15 @@ QString layoutJson(const FindResult &result, int top, bool explain)
     }
     out += "], \"meshes\": [";
     // Suggestions refer to the listed streams only.
-    std::size_t written = 0;
-    for (const MeshSuggestion &m : result.meshes) {
-        if (written == n)
-            break;
-        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
-            continue;
+    const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
+    for (std::size_t written = 0; written < meshes.size(); ++written) {
+        const MeshSuggestion &m = *meshes[written];
         out += written ? ", " : "";
         numfmt::appendInt(key("vertexStream", true), m.vertexStream);
         numfmt::appendInt(key("indexStream"), m.indexStream);
         appendScore(key("score"), m.score);
         card(m.card);
         out += "}";
-        ++written;
     }
     out += "]}\n";
     return QString::fromStdString(out);
@@ -665,11 +668,6 @@ QString layoutTable(const FindResult &result, int top)
 {
     const std::size_t n = std::size_t(std::max(0, top));
     const auto hex = [](qint64 v) { return QStringLiteral("0x") + QString::number(v, 16).toUpper(); };
-    const auto score = [](double s) {
-        std::string text;
-        appendScore(text, s);
-        return QString::fromStdString(text);
-    };
     QString out;
     out += tr("Vertex streams (%1 to %2):\n").arg(hex(result.start), hex(result.end));
     out += QStringLiteral("  #   %1 %2 %3 %4 %5\n")
@@ -686,7 +684,7 @@ QString layoutTable(const FindResult &result, int top)
                    .arg(v.stride, 6)
                    .arg(elementTypeName(v.type), -10)
                    .arg(v.count, 10)
-                   .arg(score(v.score), 8);
+                   .arg(scoreText(v.score), 8);
     }
     out += tr("Index streams:\n");
     out += QStringLiteral("  #   %1 %2 %3 %4 %5 %6 %7\n")
@@ -711,22 +709,16 @@ QString layoutTable(const FindResult &result, int top)
                         -9)
                    .arg(s.indexCount, 10)
                    .arg(s.maxIndex, 8)
-                   .arg(score(s.score), 8);
+                   .arg(scoreText(s.score), 8);
     }
     out += tr("Meshes (vertex stream, index stream):\n");
-    std::size_t written = 0;
-    for (const MeshSuggestion &m : result.meshes) {
-        if (written == n)
-            break;
-        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
-            continue;
+    const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
+    for (std::size_t i = 0; i < meshes.size(); ++i)
         out += QStringLiteral("  %1 %2 %3 %4\n")
-                   .arg(int(written), -3)
-                   .arg(m.vertexStream, 4)
-                   .arg(m.indexStream, 4)
-                   .arg(score(m.score), 8);
-        ++written;
-    }
+                   .arg(int(i), -3)
+                   .arg(meshes[i]->vertexStream, 4)
+                   .arg(meshes[i]->indexStream, 4)
+                   .arg(scoreText(meshes[i]->score), 8);
     return out;
 }
 
