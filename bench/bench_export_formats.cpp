@@ -1,7 +1,8 @@
 // Export format benchmark: one decoded mesh of side x side vertices (1000 by
 // default: 1,000,000) with normals, one UV set and colours, and twice as many
 // triangles, written as .glb (GltfSceneSink), as binary FBX and as FBX text
-// (FbxSceneSink over CBinaryFbxBuilder / CAsciiFbxBuilder), each against
+// (FbxSceneSink over CBinaryFbxBuilder / CAsciiFbxBuilder) and as OBJ
+// (ObjSceneSink), each against
 // writing the same number of bytes to a file in the same run.
 //
 //   bench_export_formats [--repeat R] [--dir DIR] [--side S]   (R defaults to 3; best of R)
@@ -12,7 +13,7 @@
 // table shows the export's time, the floor's time, their ratio, the file size,
 // the size of the decoded arrays and of the largest one, and the peak memory
 // above the process' size before the arrays were made, also less the decoded
-// arrays and less the largest one. The glb and gltf rows hand the glTF sink
+// arrays and less the largest one. The glb, gltf and obj rows hand the sink
 // one array at a time, made when it asks (as an export of a list does); the
 // others get the mesh whole (glb-whole: the glTF sink's mesh(); an export of
 // a list hands the FBX sink one array at a time, bench_export). The -corner
@@ -23,6 +24,7 @@
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
+#include "obj/obj_scene_sink.h"
 #include "scene/decoded_scene.h"
 
 #include <QCoreApplication>
@@ -255,7 +257,8 @@ int child(QString format, const QString &out)
     const long base = residentKiB("VmRSS:");
     // The streamed rows measure the arrays one at a time, each made and
     // freed before the export (so no more than the largest is ever held).
-    const bool streamed = format == QLatin1String("glb") || format == QLatin1String("gltf");
+    const bool streamed = format == QLatin1String("glb") || format == QLatin1String("gltf") ||
+                          format == QLatin1String("obj");
     Scene::Mesh mesh;
     std::size_t decoded = 0, largest = 0;
     if (streamed) {
@@ -274,7 +277,14 @@ int child(QString format, const QString &out)
     const Clock::time_point start = Clock::now();
     double making = 0;
     bool ok = false;
-    if (streamed) {
+    if (format == QLatin1String("obj")) {
+        Obj::ObjSceneSink sink(out);
+        MadeArrays arrays;
+        ok = sink.begin(sceneInfo()) && sink.streamMesh(mesh, arrays) && sink.finish();
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(sink.errorString()));
+        making = arrays.making;
+    } else if (streamed) {
         Gltf::GltfSceneSink sink(out, format == QLatin1String("glb") ? Gltf::Container::Binary : Gltf::Container::Text);
         MadeArrays arrays;
         ok = sink.begin(sceneInfo()) && sink.streamMesh(mesh, arrays) && sink.finish();
@@ -353,13 +363,15 @@ int main(int argc, char **argv)
     std::printf("%-11s %9s %9s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s", "ratio",
                 "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
     for (const char *format : {"glb", "glb-corner", "gltf", "glb-whole", "fbx-binary", "fbx-binary-corner",
-                               "fbx-text", "fbx-text-corner"}) {
+                               "fbx-text", "fbx-text-corner", "obj"}) {
         const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
         // A .gltf's size is its JSON and its buffer file together.
         const auto outputSize = [&] {
             qint64 size = QFileInfo(out).size();
             if (QLatin1String(format) == QLatin1String("gltf"))
                 size += QFileInfo(Gltf::GltfSceneSink::bufferPathOf(out)).size();
+            if (QLatin1String(format) == QLatin1String("obj"))
+                size += QFileInfo(Obj::ObjSceneSink::libraryPathOf(out)).size();
             return size;
         };
         double best = -1, floor = -1;

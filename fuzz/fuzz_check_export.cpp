@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckResult checked = checkListForExport(engine, list, CheckOptions());
     if (checked) {
         checked.value().setListFolder(workFolder());
-        for (const SceneFormat format : {SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf})
+        for (const SceneFormat format :
+             {SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf, SceneFormat::Obj})
             exportSceneFile(checked.value(), workFolder() + QStringLiteral("/out.") + sceneFormatName(format), format,
                             SceneOptions());
     }

@@ -22,6 +22,7 @@ const std::vector<ExportFileType> &exportFileTypes()
         {{tr("FBX Binary Files (*.fbx *.FBX)"), QStringLiteral("fbx")}, SceneFormat::FbxBinary},
         {{tr("glTF Binary Files (*.glb *.GLB)"), QStringLiteral("glb")}, SceneFormat::Glb},
         {{tr("glTF Files (*.gltf *.GLTF)"), QStringLiteral("gltf")}, SceneFormat::Gltf},
+        {{tr("Wavefront OBJ Files (*.obj *.OBJ)"), QStringLiteral("obj")}, SceneFormat::Obj},
     };
     return types;
 }

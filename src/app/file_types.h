@@ -24,7 +24,7 @@ struct ExportFileType {
 
 // The parameter list container type.
 FileType parameterListFileType();
-// The export types: FBX text first (the default), then FBX binary, .glb and .gltf.
+// The export types: FBX text first (the default), then FBX binary, .glb, .gltf and OBJ.
 const std::vector<ExportFileType> &exportFileTypes();
 // The filters of `types`, joined for a file dialog.
 QString joinedExportFilters();

@@ -313,7 +313,7 @@ QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget 
     return exportFailedText(reason);
 }
 
-// The Export dialogs: the four file types; the chosen filter decides the
+// The Export dialogs: the export file types; the chosen filter decides the
 // format, and a name without extension gets the filter's.
 std::optional<MainWindow::ExportTarget> MainWindow::askExportTarget(QString &folder)
 {

@@ -23,9 +23,10 @@ const std::vector<OptionSpec> &optionTable()
         {"uv", 1, "K", QT_TRANSLATE_NOOP("quarrion-cli", "UV set K of the texcoords print (default 0).")},
         {"hide-weightless", 0, "",
          QT_TRANSLATE_NOOP("quarrion-cli", "Blend indices print: leave out indices whose weight is 0.")},
-        {"format", 1, "fbx|fbx-binary|glb|gltf",
-         QT_TRANSLATE_NOOP("quarrion-cli", "Export format: fbx (FBX text), fbx-binary, glb or gltf; without it .glb "
-                                           "and .gltf names choose glTF, every other name FBX text.")},
+        {"format", 1, "fbx|fbx-binary|glb|gltf|obj",
+         QT_TRANSLATE_NOOP("quarrion-cli", "Export format: fbx (FBX text), fbx-binary, glb, gltf or obj; without it "
+                                           ".glb and .gltf names choose glTF, .obj names OBJ, every other name FBX "
+                                           "text.")},
         {"no-skin", 0, "", QT_TRANSLATE_NOOP("quarrion-cli", "Export without skin deformers and bind pose.")},
         {"uv-layout", 0, "", QT_TRANSLATE_NOOP("quarrion-cli", "Export each mesh as its flat texture layout (UV set 0).")},
         {"strip-source-paths", 0, "", QT_TRANSLATE_NOOP("quarrion-cli", "Write source names without their folders.")},
@@ -74,7 +75,7 @@ const std::vector<CommandSpec> &commandTable()
          QT_TRANSLATE_NOOP("quarrion-cli", "print one attribute of a stored mesh (listing on stdout, digest on stderr)"),
          {"mesh", "attribute", "uv", "hide-weightless", "unit-divisor", "source"}},
         {"export", "LIST.plc OUT",
-         QT_TRANSLATE_NOOP("quarrion-cli", "export the list (or one mesh) as FBX or glTF"),
+         QT_TRANSLATE_NOOP("quarrion-cli", "export the list (or one mesh) as FBX, glTF or OBJ"),
          {"format", "mesh", "no-skin", "uv-layout", "unit-divisor", "source"}},
         {"dump", "LIST.plc OUT.bin --mesh N",
          QT_TRANSLATE_NOOP("quarrion-cli", "write the decoded polygon vertex indices"),

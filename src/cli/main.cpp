@@ -384,7 +384,7 @@ int Tool::exportFbx(const QStringList &args)
     if (m_args.has("format")) {
         const std::optional<SceneFormat> named = sceneFormatByName(m_args.value("format"));
         if (!named)
-            return usage(tr("unknown export format \"%1\" (fbx, fbx-binary, glb or gltf)")
+            return usage(tr("unknown export format \"%1\" (fbx, fbx-binary, glb, gltf or obj)")
                              .arg(m_args.value("format")));
         format = *named;
     }

@@ -202,6 +202,8 @@ void appendRoundTrip(std::string &out, double v)
     out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
+char *formatShortestFloat(char *buffer, float v) { return std::to_chars(buffer, buffer + kMaxFloatLength, v).ptr; }
+
 char *formatInt(char *buffer, std::int64_t v) { return std::to_chars(buffer, buffer + 24, v).ptr; }
 char *formatUInt(char *buffer, std::uint64_t v) { return std::to_chars(buffer, buffer + 24, v).ptr; }
 

@@ -30,6 +30,14 @@ QString toQStringG(double v, int precision);
 // as the same double.
 void appendRoundTrip(std::string &out, double v);
 
+// The shortest text that reads back (strtof, or any correctly rounding
+// reader) as the same float: std::to_chars of the float, fixed or
+// scientific notation ("0.1", "1e+20", "-3.5e-07"), whichever is shorter;
+// "inf", "-inf", "nan" for the special values. At most kMaxFloatLength
+// characters. For text formats whose readers hold 32-bit floats (OBJ).
+constexpr int kMaxFloatLength = 16;
+char *formatShortestFloat(char *buffer, float v);
+
 // Decimal integers.
 char *formatInt(char *buffer, std::int64_t v);
 char *formatUInt(char *buffer, std::uint64_t v);

@@ -44,6 +44,7 @@ public:
             return tr("File too small for required size of %1 data!").arg(tr("per-corner %1").arg(what));
         case MappedIndexStreamOutOfFile:
             return tr("File too small for required size of %1 data!").arg(tr("%1 index stream").arg(what));
+        case MappedStrideZero: return tr("Invalid %1 stride!").arg(tr("per-corner %1").arg(what));
         case MappedIndexPastArray: {
             qint64 count = -1;
             if (location.Mesh >= 0 && static_cast<std::size_t>(location.Mesh) < list.MeshParamSets.size()) {

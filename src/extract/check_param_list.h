@@ -62,7 +62,7 @@ constexpr std::uint32_t InvalidMappingAddress = 0x01000024;
 constexpr std::uint32_t InvalidMappingCount = 0x01000025;
 
 // Attributes stored per corner or with an index stream of their own, and
-// values whose components are not side by side: six codes per role from its
+// values whose components are not side by side: seven codes per role from its
 // mapped base (the TBN vectors and colours below 0x01010000, texture
 // coordinates among the UV set codes).
 constexpr std::uint32_t mappedBase(int role) { return 0x01000100u + 8u * static_cast<std::uint32_t>(role); }
@@ -73,7 +73,8 @@ constexpr std::uint32_t MappedAddressOutOfFile = 2;
 constexpr std::uint32_t MappedRunPastFile = 3;
 constexpr std::uint32_t MappedIndexStreamOutOfFile = 4;
 constexpr std::uint32_t MappedIndexPastArray = 5;
-constexpr std::uint32_t MappedCodeCount = 6;
+constexpr std::uint32_t MappedStrideZero = 6;
+constexpr std::uint32_t MappedCodeCount = 7;
 
 // Offsets from an attribute base.
 constexpr std::uint32_t MissingRecord = 0;

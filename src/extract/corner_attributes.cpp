@@ -375,6 +375,10 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
         // Counts stay within 32 bits and strides within int, so the product cannot overflow.
         if (plan.Count < 0 || plan.Count > kMaxCount)
             return fault(MappedFault::RunPastFile, address);
+        // Values one after another: then the file bounds their count (and
+        // what the reader allocates for them).
+        if (plan.Count > 1 && stride <= 0 && rec->Mapping != AttributeMapping::PerCorner)
+            return fault(MappedFault::StrideZero, address);
         const qint64 last = plan.Count > 0 ? address + (plan.Count - 1) * stride : address;
         if (plan.Count > 0 && last + extent > fileSize)
             return fault(MappedFault::RunPastFile, last);

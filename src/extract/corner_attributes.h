@@ -64,6 +64,7 @@ enum class MappedFault {
     RunPastFile,           // the last value (corner or array entry) ends past the end of the file
     IndexStreamOutOfFile,  // the own index stream does not lie wholly inside the file
     IndexPastArray,        // an own index names no entry of the array
+    StrideZero,            // several values at one address (a count the file does not bound)
     Unreadable,            // the source cannot be opened or changed, or the polygons did not decode
 };
 

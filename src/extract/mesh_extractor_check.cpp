@@ -483,6 +483,7 @@ std::uint32_t CMeshExtractor::checkMappedAttributes(const ParameterList &list, i
             case MappedFault::RunPastFile: return spec.MappedBase + MappedRunPastFile;
             case MappedFault::IndexStreamOutOfFile: return spec.MappedBase + MappedIndexStreamOutOfFile;
             case MappedFault::IndexPastArray: return spec.MappedBase + MappedIndexPastArray;
+            case MappedFault::StrideZero: return spec.MappedBase + MappedStrideZero;
             case MappedFault::Unreadable: return SourceUnavailableBase + slotIndex(spec.Slot);
             }
         }

@@ -4,6 +4,7 @@
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
+#include "obj/obj_scene_sink.h"
 #include "common/safe_output.h"
 #include "common/source_snapshot.h"
 #include "model/texture_names.h"
@@ -25,6 +26,7 @@ constexpr FormatName kNames[] = {
     {SceneFormat::FbxBinary, "fbx-binary"},
     {SceneFormat::Glb, "glb"},
     {SceneFormat::Gltf, "gltf"},
+    {SceneFormat::Obj, "obj"},
 };
 
 }  // namespace
@@ -60,6 +62,8 @@ SceneFormat sceneFormatForPath(const QString &path)
         return SceneFormat::Glb;
     if (suffix == QLatin1String("gltf"))
         return SceneFormat::Gltf;
+    if (suffix == QLatin1String("obj"))
+        return SceneFormat::Obj;
     return SceneFormat::FbxText;
 }
 
@@ -78,6 +82,11 @@ std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path
     case SceneFormat::Gltf: {
         auto sink = std::make_unique<Gltf::GltfSceneSink>(
             path, format == SceneFormat::Glb ? Gltf::Container::Binary : Gltf::Container::Text);
+        sink->setInputs(inputs);
+        return sink;
+    }
+    case SceneFormat::Obj: {
+        auto sink = std::make_unique<Obj::ObjSceneSink>(path);
         sink->setInputs(inputs);
         return sink;
     }

@@ -5,6 +5,7 @@
 //   fbx-binary   FBX 7.4 binary (CBinaryFbxBuilder)
 //   glb          glTF 2.0, one binary file
 //   gltf         glTF 2.0, JSON with one .bin buffer beside it
+//   obj          Wavefront OBJ with its .mtl material library beside it
 #pragma once
 
 #include "extract/checked_list.h"
@@ -17,13 +18,13 @@
 #include <memory>
 #include <optional>
 
-enum class SceneFormat { FbxText, FbxBinary, Glb, Gltf };
+enum class SceneFormat { FbxText, FbxBinary, Glb, Gltf, Obj };
 
-// "fbx", "fbx-binary", "glb" or "gltf".
+// "fbx", "fbx-binary", "glb", "gltf" or "obj".
 QString sceneFormatName(SceneFormat format);
 QStringList sceneFormatNames();
 std::optional<SceneFormat> sceneFormatByName(const QString &name);
-// .glb and .gltf (any case) by their extension; every other name FBX text.
+// .glb, .gltf and .obj (any case) by their extension; every other name FBX text.
 SceneFormat sceneFormatForPath(const QString &path);
 
 // The sink that writes `format` to `path`; no file it writes may be one of
@@ -36,7 +37,8 @@ QStringList exportInputFiles(const CheckedList &checked);
 
 // Decodes the checked list into one file of `format`. False when the file
 // could not be written; `error` then says why and an old file stays. No
-// file the export writes (a .gltf's buffer file too) may be one of the
+// file the export writes (a .gltf's buffer file, an OBJ's material library
+// too) may be one of the
 // list's sources or textures or of `inputs` (the list file itself).
 bool exportSceneFile(const CheckedList &checked, const QString &path, SceneFormat format,
                      const SceneOptions &options, QString *error = nullptr, const QStringList &inputs = {});

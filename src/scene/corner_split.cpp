@@ -40,29 +40,34 @@ struct Stream {
     }
 };
 
-// The values fit the mapping for `corners` corners of `vertices` vertices.
 bool fits(const Stream &s, std::size_t corners, std::size_t vertices)
 {
-    if (s.Values->empty())
+    return valuesFitMapping(*s.Values, s.Components, *s.Map, corners, vertices);
+}
+
+}  // namespace
+
+bool valuesFitMapping(const std::vector<double> &values, std::size_t components, const AttributeMap &map,
+                      std::size_t corners, std::size_t vertices)
+{
+    if (values.empty())
         return true;
-    const std::size_t count = s.Values->size() / s.Components;
-    if (s.Values->size() % s.Components != 0)
+    if (components == 0 || values.size() % components != 0)
         return false;
-    switch (s.Map->Kind) {
+    const std::size_t count = values.size() / components;
+    switch (map.Kind) {
     case Mapping::PerVertex: return count >= vertices;
     case Mapping::PerCorner: return count >= corners;
     case Mapping::Indexed:
-        if (s.Map->Indices.size() < corners)
+        if (map.Indices.size() < corners)
             return false;
         for (std::size_t c = 0; c < corners; ++c)
-            if (s.Map->Indices[c] < 0 || static_cast<std::size_t>(s.Map->Indices[c]) >= count)
+            if (map.Indices[c] < 0 || static_cast<std::size_t>(map.Indices[c]) >= count)
                 return false;
         return true;
     }
     return false;
 }
-
-}  // namespace
 
 std::size_t splitCornerAttributes(Mesh &mesh)
 {

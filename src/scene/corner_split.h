@@ -21,4 +21,10 @@ namespace Scene {
 // without corner attributes. Returns the number of vertices afterwards.
 std::size_t splitCornerAttributes(Mesh &mesh);
 
+// The values (`components` doubles each) fit their mapping for `corners`
+// corners of `vertices` vertices: enough of them for every vertex or corner,
+// or an index in range for every corner. An empty array fits.
+bool valuesFitMapping(const std::vector<double> &values, std::size_t components, const AttributeMap &map,
+                      std::size_t corners, std::size_t vertices);
+
 }  // namespace Scene

@@ -175,6 +175,14 @@ public:
     virtual void loadAll(Mesh &mesh) = 0;
 };
 
+// The MeshArrays of a mesh whose arrays are decoded already (what a sink's
+// mesh() hands to its streaming path): loading leaves them as they are.
+class HeldArrays final : public MeshArrays {
+public:
+    void load(Mesh &, MeshPart, std::size_t) override {}
+    void loadAll(Mesh &) override {}
+};
+
 struct Texture {
     QString AbsolutePath;  // resolved against the parameter list's folder
     QString ListedName;  // the file name as the list gives it

@@ -4,6 +4,7 @@
 #include "gltf/gltf_scene_sink.h"
 #include "model/parameter_list.h"
 #include "model/texture_names.h"
+#include "obj/obj_scene_sink.h"
 #include "plc/plc_reader.h"
 
 #include <QDir>
@@ -222,9 +223,10 @@ void TestCli::exportWritesFbx()
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.err.contains(QStringLiteral("Export failed: cannot create /nonexistent-folder/x.glb")),
              qPrintable(run.err));
-    run = cli({"export", sample(QStringLiteral("demo.plc")), fbx, "--format", "obj"});
+    run = cli({"export", sample(QStringLiteral("demo.plc")), fbx, "--format", "stl"});
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("unknown export format \"obj\"")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("unknown export format \"stl\" (fbx, fbx-binary, glb, gltf or obj)")),
+             qPrintable(run.err));
 }
 
 void TestCli::exportWritesEveryFormat_data()
@@ -240,6 +242,9 @@ void TestCli::exportWritesEveryFormat_data()
                                           << QByteArray("Kaydara FBX Binary  \0", 21);
     QTest::newRow("the option over the extension") << QStringLiteral("model.fbx") << QStringList{"--format", "glb"}
                                                    << QByteArray("glTF");
+    QTest::newRow("obj by extension") << QStringLiteral("demo.OBJ") << QStringList() << QByteArray("# Quarrion OBJ\n");
+    QTest::newRow("obj by option") << QStringLiteral("demo-obj.txt") << QStringList{"--format", "obj"}
+                                   << QByteArray("# Quarrion OBJ\n");
 }
 
 void TestCli::exportWritesEveryFormat()
@@ -256,6 +261,9 @@ void TestCli::exportWritesEveryFormat()
     QVERIFY(file.read(magic.size()) == magic);
     if (name.endsWith(QStringLiteral(".gltf")))
         QVERIFY(QFile::exists(Gltf::GltfSceneSink::bufferPathOf(out)));
+    const bool obj = magic.startsWith("# Quarrion OBJ");
+    if (obj)
+        QVERIFY(QFile::exists(Obj::ObjSceneSink::libraryPathOf(out)));
 
     // The same meshes, skeleton and materials as the text form.
     const QString reference = temp(QStringLiteral("reference.fbx"));
@@ -264,8 +272,10 @@ void TestCli::exportWritesEveryFormat()
     // assimp picks its reader by the name: a .glb written under another
     // name is read under its own.
     QString readable = out;
-    if (magic == "glTF" && !out.endsWith(QStringLiteral(".glb"))) {
-        readable = out + QStringLiteral(".glb");
+    const char *suffix = magic == "glTF" ? ".glb" : obj ? ".obj" : nullptr;
+    if (suffix && !out.endsWith(QLatin1String(suffix))) {
+        // Beside the .mtl the file names.
+        readable = obj ? temp(QStringLiteral("demo-obj.txt.obj")) : out + QLatin1String(suffix);
         QFile::remove(readable);
         QVERIFY(QFile::copy(out, readable));
     }
@@ -273,7 +283,8 @@ void TestCli::exportWritesEveryFormat()
     QVERIFY2(got.error.isEmpty(), qPrintable(got.error));
     QVERIFY(expected.triangles > 0 && !expected.bones.empty());
     QCOMPARE(got.triangles, expected.triangles);
-    QCOMPARE(got.bones, expected.bones);
+    // OBJ holds no skeleton.
+    QCOMPARE(got.bones, obj ? decltype(expected.bones)() : expected.bones);
     QCOMPARE(got.materials, expected.materials);
     // A .glb carries the sample's PNG textures inside.
     if (magic == "glTF")

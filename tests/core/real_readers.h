@@ -115,6 +115,9 @@ bpy.ops.wm.read_factory_settings(use_empty=True)
 path = sys.argv[sys.argv.index('--') + 1]
 if path.lower().endswith(('.glb', '.gltf')):
     result = bpy.ops.import_scene.gltf(filepath=path)
+elif path.lower().endswith('.obj'):
+    importer = getattr(bpy.ops.wm, 'obj_import', None)
+    result = importer(filepath=path) if importer else bpy.ops.import_scene.obj(filepath=path)
 else:
     result = bpy.ops.import_scene.fbx(filepath=path)
 meshes = [o for o in bpy.data.objects if o.type == 'MESH']

@@ -330,11 +330,13 @@ void TestCornerAttributes::decodedAndExported()
 
     // Every format, read back by assimp, every corner exact.
     QTemporaryDir dir;
-    for (const SceneFormat format : {SceneFormat::FbxText, SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf}) {
+    for (const SceneFormat format :
+         {SceneFormat::FbxText, SceneFormat::FbxBinary, SceneFormat::Glb, SceneFormat::Gltf, SceneFormat::Obj}) {
         const QString name = sceneFormatName(format);
         const QString path = dir.filePath(QStringLiteral("box.") +
                                           (format == SceneFormat::Glb    ? QStringLiteral("glb")
                                            : format == SceneFormat::Gltf ? QStringLiteral("gltf")
+                                           : format == SceneFormat::Obj  ? QStringLiteral("obj")
                                                                          : QStringLiteral("fbx")));
         QString error;
         QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
@@ -497,6 +499,13 @@ void TestCornerAttributes::refused_data()
     QTest::newRow("a UV index past its array")
         << Layout::OwnIndexStreams << Edit([](MeshParamSet &m) { m.VertexParamSets[0].TexcoordRecs[0].Count = 20; })
         << prefix + QStringLiteral(", uv 0:\nInvalid texcoord index(24) in data, past the 20 values!");
+    QTest::newRow("an indexed array of many values at one address")
+        << Layout::OwnIndexStreams
+        << Edit([](MeshParamSet &m) {
+               m.VertexParamSets[0].TexcoordRecs[0].Stride = 0;
+               m.VertexParamSets[0].TexcoordRecs[0].Count = 1000000000;
+           })
+        << prefix + QStringLiteral(", uv 0:\nInvalid per-corner texcoord stride!");
     QTest::newRow("a normal index stream out of the file")
         << Layout::OwnIndexStreams
         << Edit([](MeshParamSet &m) { m.VertexParamSets[0].NormalRec->IndexRec->Address = 0xC40; })

@@ -434,6 +434,7 @@ private slots:
     void deflatedBlocksInflateToTheInput();
     void recordsAreWellFormed();
     void holdsTheTextFormsObjectsAndConnections();
+    void perCornerLayersCarryTheirMappingAndIndices();
     void assimpReadsBothFormsAlike();
     void truncatedFilesAreRejectedByTheReader();
     void cannotCreateReportsFalse();
@@ -576,6 +577,77 @@ void TestFbxBinary::holdsTheTextFormsObjectsAndConnections()
     // Models 4, geometries 2, materials 2, texture, video, node attributes 2,
     // deformers 2 skins + 3 clusters, the pose.
     QCOMPARE(counts[""], 1 + 4 + 2 + 2 + 1 + 1 + 2 + 5 + 1);
+}
+
+void TestFbxBinary::perCornerLayersCarryTheirMappingAndIndices()
+{
+    // A quad whose UVs are indexed per corner and normals direct per corner:
+    // every property of the two layer elements, in both forms.
+    SceneGeometry g;
+    g.Vertices = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    g.PolygonVertexIndex = {0, 1, ~2, 0, 2, ~3};
+    g.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0.6, 0.8, 0, 0.6, 0.8, 0, 0.6, 0.8};
+    g.NormalsMapping.ByPolygonVertex = true;
+    SceneUVSet uv;
+    uv.Name = "UVMap";
+    uv.Values = {0, 0, 1, 0, 1, 1, 0.5, 0.5};
+    uv.Mapping.ByPolygonVertex = true;
+    uv.Mapping.Index = {0, 1, 2, 3, 2, 0};
+    g.UVSets = {uv};
+    g.MaterialIndices = {0};
+    SceneNode node;
+    node.Name = "Quad";
+    SceneMaterial material;
+    material.Name = "M";
+    QTemporaryDir dir;
+    const QString textPath = dir.filePath(QStringLiteral("quad-text.fbx"));
+    const QString binaryPath = dir.filePath(QStringLiteral("quad-binary.fbx"));
+    for (const QString &path : {textPath, binaryPath}) {
+        std::unique_ptr<CFbxBuilderBase> builder;
+        if (path == textPath)
+            builder = std::make_unique<CAsciiFbxBuilder>(path, 4, 1, false, false, false);
+        else
+            builder = std::make_unique<CBinaryFbxBuilder>(path, 4, 1, false, false, false);
+        builder->SetTimeStampOverride(fbxtest::fixedStamp());
+        QVERIFY(builder->BeginDocument());
+        builder->AddMesh(node, g);
+        builder->LinkMaterial(material, node);
+        builder->AddMaterial(material);
+        QVERIFY(builder->EndDocument());
+    }
+
+    std::vector<Record> top;
+    QString error;
+    const QByteArray bytes = fbxtest::readAll(binaryPath);
+    RecordReader reader(bytes);
+    QVERIFY2(reader.read(&top, &error), qPrintable(error));
+    const Record *geometry = nullptr;
+    for (const Record &r : top[8].children)
+        if (r.name == "Geometry")
+            geometry = &r;
+    QVERIFY(geometry);
+    const Record *uvLayer = geometry->child("LayerElementUV");
+    const Record *normalLayer = geometry->child("LayerElementNormal");
+    QVERIFY(uvLayer && normalLayer);
+    QCOMPARE(num(*uvLayer, 0), std::int64_t(0));
+    QCOMPARE(num(*uvLayer->child("Version"), 0), std::int64_t(101));
+    QCOMPARE(str(*uvLayer->child("Name"), 0), std::string("UVMap"));
+    QCOMPARE(str(*uvLayer->child("MappingInformationType"), 0), std::string("ByPolygonVertex"));
+    QCOMPARE(str(*uvLayer->child("ReferenceInformationType"), 0), std::string("IndexToDirect"));
+    QCOMPARE(std::get<std::vector<double>>(uvLayer->child("UV")->props.at(0)), uv.Values);
+    QCOMPARE(std::get<std::vector<std::int64_t>>(uvLayer->child("UVIndex")->props.at(0)),
+             (std::vector<std::int64_t>{0, 1, 2, 3, 2, 0}));
+    QCOMPARE(str(*normalLayer->child("MappingInformationType"), 0), std::string("ByPolygonVertex"));
+    QCOMPARE(str(*normalLayer->child("ReferenceInformationType"), 0), std::string("Direct"));
+    QCOMPARE(std::get<std::vector<double>>(normalLayer->child("Normals")->props.at(0)), g.Normals);
+    QVERIFY(!normalLayer->child("NormalsIndex"));
+
+    // The text form says the same.
+    const QByteArray text = fbxtest::readAll(textPath);
+    QVERIFY(text.contains("\t\t\tMappingInformationType: \"ByPolygonVertex\"\r\n"
+                          "\t\t\tReferenceInformationType: \"IndexToDirect\"\r\n\t\t\tUV: *8 {"));
+    QVERIFY(text.contains("UVIndex: *6 {\r\n\t\t\t\ta: 0,1,2,3,2,0\r\n"));
+    QVERIFY(text.contains("ReferenceInformationType: \"Direct\"\r\n\t\t\tNormals: *18 {"));
 }
 
 void TestFbxBinary::assimpReadsBothFormsAlike()

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -123,6 +124,7 @@ private slots:
     void roundingTies();
     void floatBitPatterns();
     void integers();
+    void shortestFloatsReadBack();
     void localeChangesNoByte();
 };
 
@@ -304,6 +306,35 @@ void TestFbxNumbers::integers()
         *numfmt::formatUInt(actual, u) = '\0';
         QCOMPARE(actual, expected);
     }
+}
+
+void TestFbxNumbers::shortestFloatsReadBack()
+{
+    // Every finite float reads back exactly, never longer than the nine
+    // digits that always suffice; the special values as printf names them.
+    std::mt19937 random(11);
+    char text[numfmt::kMaxFloatLength + 1];
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint32_t bits = i < 4 ? std::uint32_t(i) * 0x00800000u : static_cast<std::uint32_t>(random());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        *numfmt::formatShortestFloat(text, f) = '\0';
+        if (!std::isfinite(f)) {
+            QCOMPARE(QByteArray(text), QByteArray(std::isnan(f) ? (std::signbit(f) ? "-nan" : "nan")
+                                                                : (f < 0 ? "-inf" : "inf")));
+            continue;
+        }
+        const float back = std::strtof(text, nullptr);
+        if (std::memcmp(&back, &f, sizeof f) != 0)
+            QFAIL(qPrintable(QStringLiteral("float bits %1 wrote %2").arg(QString::number(bits, 16), QLatin1String(text))));
+        char nine[32];
+        std::snprintf(nine, sizeof nine, "%.9g", double(f));
+        QVERIFY2(std::strlen(text) <= std::strlen(nine), text);
+    }
+    *numfmt::formatShortestFloat(text, 0.1f) = '\0';
+    QCOMPARE(QByteArray(text), QByteArray("0.1"));
+    *numfmt::formatShortestFloat(text, -3.5e-7f) = '\0';
+    QCOMPARE(QByteArray(text), QByteArray("-3.5e-07"));
 }
 
 void TestFbxNumbers::localeChangesNoByte()

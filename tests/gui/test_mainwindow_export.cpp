@@ -200,6 +200,9 @@ void TestMainWindowExport::exportFormatFromTheChosenFilter_data()
     QTest::newRow("gltf, name with its extension") << QStringLiteral("glTF Files (*.gltf *.GLTF)")
                                                    << QStringLiteral("quad.gltf") << QStringLiteral("quad.gltf")
                                                    << QByteArray("{");
+    QTest::newRow("obj, extension added") << QStringLiteral("Wavefront OBJ Files (*.obj *.OBJ)")
+                                          << QStringLiteral("quad") << QStringLiteral("quad.obj")
+                                          << QByteArray("# Quarrion OBJ\nmtllib quad.");
     QTest::newRow("the filter decides over the name") << QStringLiteral("glTF Binary Files (*.glb *.GLB)")
                                                       << QStringLiteral("quad.dat") << QStringLiteral("quad.dat")
                                                       << QByteArray("glTF");
@@ -223,7 +226,8 @@ void TestMainWindowExport::exportFormatFromTheChosenFilter()
         f.trigger(action);
         QCOMPARE(f.prompts.dialogFilters.last().split(QStringLiteral(";;")),
                  QStringList({"FBX Text Files (*.fbx *.FBX)", "FBX Binary Files (*.fbx *.FBX)",
-                              "glTF Binary Files (*.glb *.GLB)", "glTF Files (*.gltf *.GLTF)"}));
+                              "glTF Binary Files (*.glb *.GLB)", "glTF Files (*.gltf *.GLTF)",
+                              "Wavefront OBJ Files (*.obj *.OBJ)"}));
         QCOMPARE(f.digest(), QStringLiteral("Export done."));
         QFile file(f.folder() + written);
         QVERIFY2(file.open(QIODevice::ReadOnly), action);

@@ -1,4 +1,4 @@
-// Loads one exported .fbx (text) or .glb with three.js's own loaders and
+// Loads one exported .fbx (text), .glb or .obj (with its .mtl) with three.js's own loaders and
 // prints, as JSON, what arrived: per mesh (per glTF primitive) its name, triangle count, the
 // positions it holds, its skeleton's bone names and, per vertex, the bone
 // weights by bone name.
@@ -19,6 +19,7 @@ const THREE = await load('three/build/three.module.js');
 // The only browser parts the loaders touch: image loading and `self`.
 THREE.TextureLoader.prototype.load = function (url, onLoad) {
   const texture = new THREE.Texture();
+  texture.userData.url = url;
   if (onLoad) queueMicrotask(() => onLoad(texture));
   return texture;
 };
@@ -33,7 +34,20 @@ const dir = path.dirname(file) + '/';
 // becomes Head_1) and puts each glTF primitive in its own object, so for
 // glTF the name comes from the mesh the object was made from.
 let root, nameOf = (object) => object.name;
-if (file.toLowerCase().endsWith('.fbx')) {
+if (file.toLowerCase().endsWith('.obj')) {
+  // The material library named by the file's mtllib, beside it.
+  const { OBJLoader } = await load('three/examples/jsm/loaders/OBJLoader.js');
+  const { MTLLoader } = await load('three/examples/jsm/loaders/MTLLoader.js');
+  const text = bytes.toString('utf8');
+  const loader = new OBJLoader();
+  const lib = /^mtllib (.+)$/m.exec(text);
+  if (lib) {
+    const materials = new MTLLoader().parse(fs.readFileSync(path.join(dir, lib[1].trim()), 'utf8'), '');
+    materials.preload();
+    loader.setMaterials(materials);
+  }
+  root = loader.parse(text);
+} else if (file.toLowerCase().endsWith('.fbx')) {
   const { FBXLoader } = await load('three/examples/jsm/loaders/FBXLoader.js');
   root = new FBXLoader().parse(buffer, dir);
 } else {
@@ -58,6 +72,15 @@ root.traverse((object) => {
     triangles: (geometry.index ? geometry.index.count : position.count) / 3,
     positions: Array.from({ length: position.count }, (_, i) => [position.getX(i), position.getY(i), position.getZ(i)]),
   };
+  if (file.toLowerCase().endsWith('.obj')) {
+    const materials = Array.isArray(object.material) ? object.material : [object.material];
+    entry.materials = materials.map((m) => m.name);
+    entry.maps = materials.filter((m) => m.map).map((m) => m.map.userData.url);
+    entry.normalMaps = materials.filter((m) => m.normalMap).map((m) => m.normalMap.userData.url);
+    entry.uvs = !!geometry.attributes.uv;
+    entry.normals = !!geometry.attributes.normal;
+    entry.colors = !!geometry.attributes.color;
+  }
   if (object.isSkinnedMesh) {
     const bones = object.skeleton.bones.map((b) => b.name);
     const index = geometry.attributes.skinIndex, weight = geometry.attributes.skinWeight;
