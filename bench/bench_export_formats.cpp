@@ -19,9 +19,11 @@
 // a list hands the FBX sink one array at a time, bench_export). The -corner
 // rows store the UV set per polygon corner (6,000,000 values, a seam every 64
 // columns): FBX writes it ByPolygonVertex, glTF splits the seam vertices and
-// takes such a mesh whole.
+// takes such a mesh whole. The fbx-binary-zlib row deflates with zlib alone
+// (the fallback of builds without ISA-L).
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
+#include "fbx/fbx_deflate.h"
 #include "fbx/fbx_scene_sink.h"
 #include "gltf/gltf_scene_sink.h"
 #include "obj/obj_scene_sink.h"
@@ -250,6 +252,11 @@ bool exportFbx(const QString &out, CompactFbxBuilder::FbxBuilderFactory factory,
 
 int child(QString format, const QString &out)
 {
+    // The binary FBX deflated with zlib alone, against the fast deflate in the same run.
+    if (format == QLatin1String("fbx-binary-zlib")) {
+        CompactFbxBuilder::setDeflateEngine(CompactFbxBuilder::DeflateEngine::Zlib);
+        format = QStringLiteral("fbx-binary");
+    }
     if (format.endsWith(QLatin1String("-corner"))) {
         g_cornerUVs = true;
         format.chop(7);
@@ -358,11 +365,12 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QDir dir(dirPath.isEmpty() ? temp.path() : dirPath);
 
-    std::printf("%zu vertices, %zu triangles, normals, one UV set, colours; best of %d\n", kVertices,
-                2 * kVertices, repeat);
+    std::printf("%zu vertices, %zu triangles, normals, one UV set, colours; best of %d; binary FBX deflated with %s\n",
+                kVertices, 2 * kVertices, repeat, CompactFbxBuilder::hasFastDeflate() ? "igzip" : "zlib");
     std::printf("%-11s %9s %9s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s", "ratio",
                 "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
-    for (const char *format : {"glb", "glb-corner", "gltf", "glb-whole", "fbx-binary", "fbx-binary-corner",
+    for (const char *format : {"glb", "glb-corner", "gltf", "glb-whole", "fbx-binary", "fbx-binary-zlib",
+                               "fbx-binary-corner",
                                "fbx-text", "fbx-text-corner", "obj"}) {
         const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
         // A .gltf's size is its JSON and its buffer file together.

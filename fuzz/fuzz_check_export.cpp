@@ -1,6 +1,8 @@
 // A parameter list and a source file from one input: check, then decode and
 // export whatever passes. Layout of the input: 2 bytes little-endian length L,
 // L bytes of list text, the rest is the source file.
+#include "fuzz_list_input.h"
+
 #include "extract/check_param_list.h"
 #include "extract/mesh_extractor.h"
 #include "extract/scene_export.h"
@@ -17,34 +19,14 @@
 
 #include <cstdint>
 
-namespace {
-
-QString workFolder()
-{
-    static QTemporaryDir dir;
-    return dir.path();
-}
-
-}  // namespace
+using fuzzinput::workFolder;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 2)
+    std::optional<ParameterList> input = fuzzinput::listWithSource(data, size);
+    if (!input)
         return 0;
-    const std::size_t listLength = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
-    const QByteArray text(reinterpret_cast<const char *>(data + 2), static_cast<int>(listLength));
-    const QString source = workFolder() + QStringLiteral("/source.bin");
-    {
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data + 2 + listLength),
-                   static_cast<qint64>(size - 2 - listLength));
-    }
-    ParameterList list;
-    if (plc::parseParameterList(text, workFolder() + QLatin1Char('/'), list) != 0)
-        return 0;
-    useSharedSource(list, source);
+    ParameterList &list = *input;
 
     CMeshExtractor engine;
     checkAndExport(engine, list, CheckOptions(), workFolder() + QStringLiteral("/out.fbx"), SceneOptions(),

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -161,6 +162,50 @@ std::uint64_t sourceChangeGeneration() { return g_sourceChanges.load(std::memory
 void noteSourceChanged() { g_sourceChanges.fetch_add(1, std::memory_order_relaxed); }
 
 QString sourceChangedText() { return tr("the source changed while it was read"); }
+
+LinkResult commitUnnamedFile(int fd, const QString &path, const QStringList &inputs, QString *error)
+{
+    const auto failed = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return LinkResult::Failed;
+    };
+    const QString overInput = outputOverInputReason(path, inputs);
+    if (!overInput.isEmpty())
+        return failed(overInput);
+    if (SourceSnapshot *snapshot = currentSourceSnapshot(); snapshot && !snapshot->verify())
+        return failed(tr("cannot write %1: %2").arg(path, sourceChangedText()));
+    const QString target = resolvedOutputPath(path);
+    // Linked under a unique name beside the target, then renamed over it.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    QByteArray temporary;
+    bool linked = false;
+    for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
+        temporary = folder + "/." + QFile::encodeName(QFileInfo(target).fileName()) + "." +
+                    QByteArray::number(static_cast<qulonglong>(::getpid())) + "-" + QByteArray::number(attempt) +
+                    ".part";
+        if (::linkat(AT_FDCWD, proc, AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            linked = true;
+        else if (errno != EEXIST)
+            return LinkResult::Unsupported;
+    }
+    if (!linked)
+        return LinkResult::Unsupported;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat old {};
+    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 07777)
+                                                                                : (0666 & ~mask);
+    if (::fchmod(fd, mode) != 0 || ::fdatasync(fd) != 0 ||
+        ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int e = errno;
+        ::unlink(temporary.constData());
+        return failed(tr("cannot write %1: %2").arg(path, systemReason(e)));
+    }
+    return LinkResult::Done;
+}
 
 // ---- SafeOutput --------------------------------------------------------------------
 

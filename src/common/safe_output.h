@@ -62,6 +62,17 @@ void noteSourceChanged();
 // The text the operations report for it.
 QString sourceChangedText();
 
+// Puts the unnamed file `fd` (opened with O_TMPFILE in the folder of `path`,
+// and written in full) in place as `path`, replacing an old file in one
+// step, under the checks SafeOutput's commit makes: `path` is not one of
+// `inputs`, and the job's sources are still the files it read. The file
+// gets the permissions a new file gets. Unsupported when the file cannot be
+// linked there (another file system, a kernel or file system without it):
+// nothing has changed, and the caller writes the file through a SafeOutput
+// instead.
+enum class LinkResult { Done, Failed, Unsupported };
+LinkResult commitUnnamedFile(int fd, const QString &path, const QStringList &inputs, QString *error);
+
 class SafeOutput {
 public:
     SafeOutput();

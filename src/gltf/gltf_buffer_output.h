@@ -32,6 +32,8 @@ public:
     bool write(const unsigned char *data, std::size_t size, int *error);
     // Exactly `size` bytes from `offset`; false with the errno value.
     bool read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error);
+    // The open descriptor (-1 when closed), for giving the file a name.
+    int descriptor() const { return m_fd; }
 
 private:
     int m_fd = -1;

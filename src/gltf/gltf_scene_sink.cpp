@@ -19,6 +19,9 @@
 
 #include <tiny_gltf.h>
 #include <zlib.h>
+#ifdef QUARRION_HAVE_ISAL
+#include <isa-l/crc64.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +144,43 @@ std::string uriOf(const QString &relativePath)
 
 }  // namespace
 
+// A 64-bit checksum of a .gltf's buffer, for its file's name: CRC-64 (ECMA)
+// with ISA-L, at memory speed; else zlib's CRC-32 and Adler-32 side by side.
+class BufferTag {
+public:
+    void add(const unsigned char *data, std::size_t size)
+    {
+#ifdef QUARRION_HAVE_ISAL
+        m_crc64 = crc64_ecma_refl(m_crc64, data, static_cast<std::uint64_t>(size));
+#else
+        // zlib takes at most 4 GiB - 1 at once.
+        while (size > 0) {
+            const uInt n = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+            m_crc32 = static_cast<std::uint32_t>(crc32(m_crc32, data, n));
+            m_adler = static_cast<std::uint32_t>(adler32(m_adler, data, n));
+            data += n;
+            size -= n;
+        }
+#endif
+    }
+    QString hex() const
+    {
+#ifdef QUARRION_HAVE_ISAL
+        return QStringLiteral("%1").arg(m_crc64, 16, 16, QLatin1Char('0'));
+#else
+        return QStringLiteral("%1%2").arg(m_crc32, 8, 16, QLatin1Char('0')).arg(m_adler, 8, 16, QLatin1Char('0'));
+#endif
+    }
+
+private:
+#ifdef QUARRION_HAVE_ISAL
+    std::uint64_t m_crc64 = 0;
+#else
+    std::uint32_t m_crc32 = 0;
+    std::uint32_t m_adler = 1;
+#endif
+};
+
 struct GltfSceneSink::Impl {
     QString path;
     Container container;
@@ -157,8 +197,7 @@ struct GltfSceneSink::Impl {
     ScratchFile scratch;
     std::unique_ptr<BufferWriter> buffer;
     int scratchError = 0;
-    std::uint32_t bufferCrc = 0;
-    std::uint32_t bufferAdler = 1;
+    BufferTag bufferTag;
 
     tinygltf::Model model;
     Scene::SceneInfo info;
@@ -386,10 +425,8 @@ bool GltfSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
     if (!scratch.open(path, &reason))
         return fail(tr("cannot create a temporary file beside %1: %2").arg(path, reason));
     buffer = std::make_unique<BufferWriter>([this](const unsigned char *data, std::size_t size) {
-        if (container == Container::Text) {
-            bufferCrc = static_cast<std::uint32_t>(crc32(bufferCrc, data, static_cast<uInt>(size)));
-            bufferAdler = static_cast<std::uint32_t>(adler32(bufferAdler, data, static_cast<uInt>(size)));
-        }
+        if (container == Container::Text)
+            bufferTag.add(data, size);
         return scratch.write(data, size, &scratchError);
     });
 
@@ -1081,9 +1118,7 @@ bool GltfSceneSink::Impl::writeText()
     const QString folder = QFileInfo(safeio::resolvedOutputPath(path)).absolutePath();
     QString binName;
     if (!model.buffers.empty()) {
-        binName = bufferBaseName(path) + QLatin1Char('.') +
-                  QStringLiteral("%1%2").arg(bufferCrc, 8, 16, QLatin1Char('0')).arg(bufferAdler, 8, 16, QLatin1Char('0')) +
-                  QStringLiteral(".bin");
+        binName = bufferBaseName(path) + QLatin1Char('.') + bufferTag.hex() + QStringLiteral(".bin");
     }
     const QString binPath = binName.isEmpty() ? QString() : QDir(folder).filePath(binName);
 
@@ -1135,6 +1170,18 @@ bool GltfSceneSink::Impl::writeText()
 
 bool GltfSceneSink::Impl::commitBuffer(const QString &binPath)
 {
+    // The scratch file holds the buffer already: it becomes the buffer file
+    // where the file system lets it, else its bytes are copied into one.
+    QString reason;
+    switch (safeio::commitUnnamedFile(scratch.descriptor(), binPath, inputs, &reason)) {
+    case safeio::LinkResult::Done:
+        scratch.close();
+        return true;
+    case safeio::LinkResult::Failed:
+        return fail(reason);
+    case safeio::LinkResult::Unsupported:
+        break;
+    }
     safeio::SafeOutput bin;
     if (!bin.open(binPath, inputs))
         return fail(reasonOf(bin, binPath));
@@ -1161,9 +1208,14 @@ void GltfSceneSink::Impl::removeStaleBuffers(const QString &folder, const QStrin
     // names this writer makes, and never one of the export's inputs.
     const QString base = bufferBaseName(path);
     const QDir dir(folder);
-    const QStringList names = dir.entryList({base + QStringLiteral(".*.bin")}, QDir::Files | QDir::Hidden);
+    const QStringList names = dir.entryList({base + QStringLiteral(".*.bin"), QLatin1Char('.') + base + QStringLiteral(".*.part")},
+                                            QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
-        if (name == keep || !isTaggedBufferName(name, base))
+        // A buffer linked in by an export killed before its rename:
+        // ".<buffer name>.<process>-<n>.part".
+        const bool part = name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part"));
+        const QString bufferName = part ? name.mid(1).section(QLatin1Char('.'), 0, -3) : name;
+        if (name == keep || !isTaggedBufferName(bufferName, base))
             continue;
         const QString stale = dir.filePath(name);
         if (!safeio::outputOverInputReason(stale, inputs).isEmpty())
