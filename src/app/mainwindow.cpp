@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/computed_fields.h"
+
 #include "app/panel_binder.h"
 #include "app/print_actions.h"
 #include "widgets/prompter.h"
@@ -102,6 +104,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 
     // 7. The workspace docks: live preview and hex view of the source.
     m_workspace = new CWorkspace(*m_doc, this);
+    m_computedFields = new ComputedFieldEditor(*m_doc, this);
     installFindLayout();
     connectListing();
     m_binder->sync();
