@@ -365,8 +365,8 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QDir dir(dirPath.isEmpty() ? temp.path() : dirPath);
 
-    std::printf("%zu vertices, %zu triangles, normals, one UV set, colours; best of %d\n", kVertices,
-                2 * kVertices, repeat);
+    std::printf("%zu vertices, %zu triangles, normals, one UV set, colours; best of %d; binary FBX deflated with %s\n",
+                kVertices, 2 * kVertices, repeat, CompactFbxBuilder::hasFastDeflate() ? "igzip" : "zlib");
     std::printf("%-11s %9s %9s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s", "ratio",
                 "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
     for (const char *format : {"glb", "glb-corner", "gltf", "glb-whole", "fbx-binary", "fbx-binary-zlib",

@@ -1,14 +1,18 @@
 // Workspace benchmark: from a field edit to the new preview frame (decode +
 // preview model + upload + draw; the 150 ms debounce excluded) at 100,000
-// and 1,000,000 vertices, and opening a 4 GiB sparse source in the hex view.
+// and 1,000,000 vertices, opening a 4 GiB sparse source in the hex view, and
+// a click on a listing line with a 1,000,000-vertex mesh shown.
 // The frame is drawn into an offscreen frame buffer; without an OpenGL
 // context (no display) the upload and draw are reported as not measured.
 //
 //   xvfb-run -a bench_workspace      (or QT_QPA_PLATFORM=offscreen bench_workspace)
+#include "document/layout_document.h"
 #include "render/scene_renderer.h"
 #include "scene/live_decode.h"
 #include "workspace/hex_view.h"
 #include "workspace/preview_model.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_docks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +22,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QTemporaryDir>
+#include <QMainWindow>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <cstdio>
@@ -173,6 +179,56 @@ void openSparse(const QString &folder)
                 end);
 }
 
+// A click on a listing line with a 1,000,000-vertex mesh shown: the hex view
+// moves to the line's bytes and the vertex is marked over the frame, drawn.
+// The document and the workspace alone, as the window wires them.
+void listingClick(const QString &folder)
+{
+    const int side = 1000;
+    const ParameterList list = gridList(folder + QStringLiteral("/click.bin"), side);
+    QMainWindow window;
+    LayoutDocument document;
+    CWorkspace workspace(document, &window);
+    window.setCentralWidget(workspace.previewDock()->widget());
+    window.addDockWidget(Qt::BottomDockWidgetArea, workspace.hexDock());
+    window.resize(1000, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was not shown");
+    document.setSharedSource(list.SharedSource);
+    MeshDraft draft = document.draft();
+    draft.fields.vertexCount = side * side;
+    draft.fields.normal.checked = draft.fields.texcoord.checked = draft.fields.color.checked = false;
+    draft.fields.skinning = false;
+    draft.fields.vertexIndexCount = list.MeshParamSets.front().PolygonParamSets.front().PolygonVertexIndexCount;
+    draft.fields.vertexIndexAddress = list.MeshParamSets.front().PolygonParamSets.front().Address;
+    draft.fields.indexType = QStringLiteral("INT32");
+    document.setDraft(draft);
+    workspace.decodeNow();
+    while (workspace.decodePending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+    const PreviewModel *shown = workspace.previewDock()->view()->model();
+    if (!shown || shown->DrawnTriangles == 0)
+        qFatal("no mesh shown: %s", shown ? qPrintable(shown->Message) : "no model");
+    const int framesBefore = workspace.previewDock()->view()->framesDrawn();
+    const quint64 decodes = workspace.decodesStarted();
+    const int clicks = 200;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < clicks; ++i) {
+        const int vertex = (i * 4999) % (side * side);
+        workspace.showListingLine(QStringLiteral("%1  %2: 1.0 2.0 3.0").arg(qint64(vertex) * 12, 8, 16, QLatin1Char('0')).arg(vertex));
+        // What the event loop does after the click: both views paint.
+        QCoreApplication::processEvents();
+    }
+    const double perClick = t.nsecsElapsed() / 1e6 / clicks;
+    std::printf("listing click, %d vertices shown: %.2f ms per click (hex view and preview redrawn, %d frames; "
+                "%llu decodes started by the clicks)\n",
+                side * side, perClick, workspace.previewDock()->view()->framesDrawn() - framesBefore,
+                static_cast<unsigned long long>(workspace.decodesStarted() - decodes));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -183,5 +239,6 @@ int main(int argc, char **argv)
     editToFrame(gl, folder.path(), 317);   // 100,489 vertices
     editToFrame(gl, folder.path(), 1000);  // 1,000,000 vertices
     openSparse(folder.path());
+    listingClick(folder.path());
     return 0;
 }

@@ -279,6 +279,7 @@ private:
     // saved layout and geometry, kept on the screen.
     void arrangeWindow();
     void reflowPanel();
+    void applyDefaultDockSizes();
     void keepOnScreen();
     void installFindLayout();
     void connectListing();
@@ -319,7 +320,8 @@ private:
     void storeMesh(MeshParamSet mesh, int replacing);
     void refineMeshCounts(int mesh);
     bool listNotEmpty(int count, const QString &emptyText);
-    bool confirm(const QString &title);
+    // The destructive-operation question; `subject` names what goes (empty: not named).
+    bool confirm(const QString &title, const QString &subject = QString());
     void fillSetCombo(QComboBox *combo, int count);
 
     // mainwindow_files.cpp
@@ -399,6 +401,7 @@ private:
     // dump dialogs, and the viewer start.
     QString m_exportFolder;
     QString m_exportFromListFolder;
+    QString m_exportFilter;  // the file type chosen last in an export dialog
     QString m_dumpFolder;
     ViewerLauncher m_viewerLauncher;
 };

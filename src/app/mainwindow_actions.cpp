@@ -6,6 +6,7 @@
 // runPrint and dumpCheckedList for the prints, exportFbx for the files.
 // The window only shows what comes back.
 #include "app/mainwindow.h"
+#include "workspace/workspace.h"
 
 #include "app/file_types.h"
 #include "app/long_work.h"
@@ -183,8 +184,7 @@ void MainWindow::printAttribute(PrintAttribute attribute)
     options.showScalingDivisor = ui->groupBoxBoundingBox->isChecked();
     options.hasAlpha = ui->checkBoxColorAlpha->isChecked();
     // The workspace's toggle (workspace/workspace.h).
-    const auto *addresses = findChild<QCheckBox *>(QStringLiteral("checkBoxListingAddresses"));
-    options.byteAddresses = addresses && addresses->isChecked();
+    options.byteAddresses = m_workspace->listingAddressToggle()->isChecked();
 
     if (!printPrecondition(attribute, fromStoredSets, options))
         return;
@@ -306,7 +306,7 @@ QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget 
         return exportFailedText(overInput);
     QString reason;
     switch (exportInWindow(this, checked, file.path, file.format, SceneOptions(), &reason)) {
-    case ExportRun::Written: return tr("Export done.");
+    case ExportRun::Written: return tr("Export done.") + QLatin1Char('\n') + QDir::toNativeSeparators(file.path);
     case ExportRun::Cancelled: return tr("Cancelled.");
     case ExportRun::Failed: break;
     }
@@ -317,7 +317,8 @@ QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget 
 // format, and a name without extension gets the filter's.
 std::optional<MainWindow::ExportTarget> MainWindow::askExportTarget(QString &folder)
 {
-    QString filter;
+    // The dialog opens on the type chosen last.
+    QString filter = m_exportFilter;
     QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(folder), joinedExportFilters(), &filter);
     if (path.isEmpty())
         return std::nullopt;
@@ -328,6 +329,7 @@ std::optional<MainWindow::ExportTarget> MainWindow::askExportTarget(QString &fol
     if (named != path && QFileInfo::exists(named) && !confirmReplace(named))
         return std::nullopt;
     folder = QFileInfo(named).absolutePath();
+    m_exportFilter = filter;
     return ExportTarget{named, type.format};
 }
 

@@ -1,5 +1,6 @@
 // Opening and saving parameter list container files.
 #include "app/mainwindow.h"
+#include "workspace/workspace.h"
 
 #include "app/file_types.h"
 #include "widgets/prompter.h"
@@ -70,6 +71,13 @@ bool MainWindow::openParameterList(const QString &path)
     setEndianness(m_doc->list().IsBigEndian);
     updateWindowTitle();
     rememberRecentFile(m_doc->fileName());
+    // The first mesh goes into the panel, so that the view shows something
+    // at once, framed as a new mesh.
+    if (!m_doc->list().MeshParamSets.empty()) {
+        ui->comboBoxParamList->setCurrentIndex(0);
+        m_workspace->frameNextResult();
+        loadMeshIntoPanel(0);
+    }
     // The list now equals the file.
     setListSaved(true);
     ui->plainTextEditDigest->setPlainText(

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 
 #include "app/panel_binder.h"
+#include "app/screen_fit.h"
 #include "app/viewer_launcher.h"
 #include "ui_mainwindow.h"
 #include "widgets/prompter.h"
@@ -36,6 +37,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <iterator>
 
 namespace {
 
@@ -102,23 +105,6 @@ QDockWidget *makeDock(QMainWindow *window, const QString &title, const char *obj
                       QDockWidget::DockWidgetFloatable);
     dock->setWidget(body);
     return dock;
-}
-
-// The area `rect` (a frame geometry) may take: inside the available area of
-// the screen it is on most, or of the primary screen.
-QRect keptOnScreen(QRect frame, const QRect &available)
-{
-    frame.setWidth(std::min(frame.width(), available.width()));
-    frame.setHeight(std::min(frame.height(), available.height()));
-    if (frame.right() > available.right())
-        frame.moveRight(available.right());
-    if (frame.bottom() > available.bottom())
-        frame.moveBottom(available.bottom());
-    if (frame.left() < available.left())
-        frame.moveLeft(available.left());
-    if (frame.top() < available.top())
-        frame.moveTop(available.top());
-    return frame;
 }
 
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
@@ -190,7 +176,7 @@ void MainWindow::reflowPanel()
                                ui->pushButtonUVSetDelete}),
                     r++, 0, 1, 4);
     // How the attribute rows' values meet the polygons (the binder's box).
-    if (auto *mapping = group->findChild<QGroupBox *>(QStringLiteral("groupBoxCornerMapping")))
+    if (QGroupBox *mapping = m_binder->mappingBox())
         grid->addWidget(mapping, r++, 0, 1, 4);
     grid->addWidget(ui->groupBoxTBNStorage, r, 0, 1, 2);
     grid->addWidget(ui->groupBoxColorOptions, r++, 2, 1, 2);
@@ -239,6 +225,25 @@ void MainWindow::reflowPanel()
         fields->addWidget(ui->labelMappingBoneIndexAddress, 1, 0);
         fields->addWidget(ui->spinBoxMappingBoneIndexAddress, 1, 1);
         fields->addWidget(ui->comboBoxMappingBoneIndexType, 1, 2);
+    }
+    // The listing above two rows of print buttons, so that the dock stays low.
+    {
+        QGroupBox *prints = ui->groupBoxDataInterpretation;
+        const QMargins printMargins = prints->layout()->contentsMargins();
+        delete prints->layout();
+        auto *printGrid = new QGridLayout(prints);
+        printGrid->setContentsMargins(printMargins);
+        printGrid->addWidget(ui->plainTextEditDataInterpretation, 0, 0, 1, 5);
+        QWidget *buttons[] = {ui->pushButtonPrintPositions,     ui->pushButtonPrintNormals,
+                              ui->pushButtonPrintTantgents,     ui->pushButtonPrintBinormals,
+                              ui->pushButtonPrintTexcoords,     ui->pushButtonPrintColors,
+                              ui->pushButtonPrintBlendWeights,  ui->pushButtonPrintBlendIndices,
+                              ui->pushButtonPrintVertexIndices, ui->checkBoxReferenceFromList};
+        for (int i = 0; i < int(std::size(buttons)); ++i)
+            printGrid->addWidget(buttons[i], 1 + i / 5, i % 5);
+        printGrid->setRowStretch(0, 1);
+        const int line = ui->plainTextEditDataInterpretation->fontMetrics().lineSpacing();
+        ui->plainTextEditDataInterpretation->setMinimumHeight(line * 4);
     }
     grid->addWidget(ui->labelVertexParamSets, r, 0);
     grid->addWidget(ui->comboBoxVertexParamSets, r++, 1, 1, 3);
@@ -299,13 +304,26 @@ void MainWindow::arrangeWindow()
     hex->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                      QDockWidget::DockWidgetFloatable);
 
+    // The bottom docks run under the panel too, so that the window is never
+    // wider than the panel beside the preview, or the widest bottom dock.
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, panel);
     addDockWidget(Qt::BottomDockWidgetArea, listing);
     addDockWidget(Qt::BottomDockWidgetArea, hex);
-    splitDockWidget(listing, hex, Qt::Horizontal);
-    addDockWidget(Qt::RightDockWidgetArea, digest);
+    addDockWidget(Qt::BottomDockWidgetArea, digest);
+    // Listing and hex view side by side where the screen has room for both,
+    // otherwise tabbed; the digest is a tab beside the hex view.
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const int screenWidth = primary ? primary->availableGeometry().width() : 0;
+    if (screenWidth >= listing->minimumSizeHint().width() + hex->minimumSizeHint().width() + 48) {
+        splitDockWidget(listing, hex, Qt::Horizontal);
+    } else {
+        tabifyDockWidget(listing, hex);
+    }
     tabifyDockWidget(hex, digest);
     hex->raise();
+    listing->raise();
     m_docks = {panel, listing, hex, digest};
 
     // View: each dock, then Reset Layout.
@@ -327,7 +345,17 @@ void MainWindow::arrangeWindow()
     const QSize wanted(scroll->minimumWidth() + 720, 900);
     resize(wanted.boundedTo(available.size() - QSize(16, 48)));
     m_defaultSize = size();
+    applyDefaultDockSizes();
     restoreLayout();
+}
+
+void MainWindow::applyDefaultDockSizes()
+{
+    // The bottom docks take about a third of the height, the panel its
+    // column's width; the preview gets the rest.
+    const int bottom = std::max(height() / 3, m_docks[1]->minimumSizeHint().height());
+    resizeDocks({m_docks[1], m_docks[2]}, {bottom, bottom}, Qt::Vertical);
+    resizeDocks({m_docks[0]}, {m_docks[0]->minimumSizeHint().width()}, Qt::Horizontal);
 }
 
 void MainWindow::resetLayout()
@@ -339,6 +367,7 @@ void MainWindow::resetLayout()
     restoreState(m_defaultState, kLayoutVersion);
     showNormal();
     resize(m_defaultSize);
+    applyDefaultDockSizes();
 }
 
 void MainWindow::saveLayout() const
@@ -381,7 +410,7 @@ void MainWindow::keepOnScreen()
     // usual title bar and border.
     const QMargins assumed = isVisible() ? margins : QMargins(8, 32, 8, 8);
     frame = geometry().marginsAdded(assumed);
-    const QRect kept = keptOnScreen(frame, available);
+    const QRect kept = windowFrameOnScreen(frame, available);
     if (kept != frame) {
         if (isMaximized() || isFullScreen())
             return;
@@ -392,7 +421,7 @@ void MainWindow::keepOnScreen()
     // Floating docks too.
     for (QDockWidget *dock : m_docks)
         if (dock->isFloating()) {
-            const QRect k = keptOnScreen(dock->frameGeometry(), available);
+            const QRect k = windowFrameOnScreen(dock->frameGeometry(), available);
             if (k != dock->frameGeometry())
                 dock->setGeometry(k.marginsRemoved(assumed));
         }

@@ -4,6 +4,7 @@
 // neither.
 #include "app/mainwindow.h"
 #include "app/panel_binder.h"
+#include "workspace/workspace.h"
 
 #include "widgets/prompter.h"
 #include "dialogs/input_and_switch_dialog.h"
@@ -34,10 +35,13 @@ bool MainWindow::listNotEmpty(int count, const QString &emptyText)
     return false;
 }
 
-bool MainWindow::confirm(const QString &title)
+bool MainWindow::confirm(const QString &title, const QString &subject)
 {
-    return prompter().question(this, title, tr("This operation cannot be undone. Would you like to proceed?"),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QString text = tr("This operation cannot be undone. Would you like to proceed?");
+    if (!subject.isEmpty())
+        text = tr("%1 will be deleted.").arg(subject) + QLatin1Char('\n') + text;
+    return prompter().question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void MainWindow::fillSetCombo(QComboBox *combo, int count)
@@ -57,7 +61,15 @@ int MainWindow::deleteEntries(QComboBox *combo, size_t count, bool all, const De
 {
     if (!listNotEmpty(int(count), texts.empty))
         return -1;
-    if (!confirm(all ? texts.titleAll : texts.title))
+    // A single entry is named in the question: the one the combo shows.
+    QString subject;
+    if (!all) {
+        const int shown = currentRecord(combo, count);
+        subject = combo->itemText(shown < 0 ? int(count) - 1 : shown);
+        if (!subject.isEmpty())
+            subject = QStringLiteral("\u201C%1\u201D").arg(subject);
+    }
+    if (!confirm(all ? texts.titleAll : texts.title, subject))
         return -1;
     const size_t rounds = all ? count : 1;
     int last = -1;
@@ -245,6 +257,8 @@ void MainWindow::on_pushButtonParamLoad_clicked()
     if (!listNotEmpty(int(m_doc->list().MeshParamSets.size()), tr("No mesh parameter in list!")))
         return;
     const int index = std::max(currentRecord(ui->comboBoxParamList, m_doc->list().MeshParamSets.size()), 0);
+    // Another mesh: the preview frames it.
+    m_workspace->frameNextResult();
     loadMeshIntoPanel(index);
     ui->plainTextEditDigest->setPlainText(tr("Loaded mesh parameter set %1.").arg(index));
 }

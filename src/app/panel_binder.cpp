@@ -6,6 +6,7 @@
 #include "widgets/right_clickable_spin_box.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,6 +121,7 @@ void PanelBinder::addMappingBox()
         return;
     auto *box = new QGroupBox(tr("Corner Mapping"), m_ui.groupBoxVertexAttributes);
     box->setObjectName(QStringLiteral("groupBoxCornerMapping"));
+    m_mappingBox = box;
     box->setToolTip(tr("How each attribute's values meet the polygons: one per vertex, one per polygon corner "
                        "(Corner Step: bytes between the corners inside one polygon's record; 0: a record per "
                        "corner), or an array of its own (Count values) with an index stream of its own read in "
@@ -223,12 +225,45 @@ PanelMapping PanelBinder::readMapping(SpanKind kind) const
     return PanelMapping();
 }
 
+namespace {
+
+// Spin boxes and combos in the scrolling panel take the wheel only when they
+// have the focus (a click or Tab gives it); otherwise the wheel scrolls the panel.
+class WheelOnlyWithFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->hasFocus())
+            return false;
+        // Ignored and filtered out: the event goes on to the scroll area.
+        event->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
 void PanelBinder::connectEdits()
 {
+    auto *wheel = new WheelOnlyWithFocus(this);
     const auto changed = [this] { sync(); };
     for (QWidget *part : {static_cast<QWidget *>(m_ui.groupBoxVertexAttributes),
                           static_cast<QWidget *>(m_ui.groupBoxPolygonAttributes),
                           static_cast<QWidget *>(m_ui.groupBoxEndianness)}) {
+        for (QAbstractSpinBox *box : part->findChildren<QAbstractSpinBox *>()) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(wheel);
+        }
+        for (QComboBox *box : part->findChildren<QComboBox *>()) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(wheel);
+        }
         for (QSpinBox *box : part->findChildren<QSpinBox *>())
             connect(box, qOverload<int>(&QSpinBox::valueChanged), this, changed);
         for (QDoubleSpinBox *box : part->findChildren<QDoubleSpinBox *>())
@@ -244,6 +279,12 @@ void PanelBinder::connectEdits()
             connect(group, &QGroupBox::toggled, this, changed);
     }
     connect(m_ui.lineEditMappingBoneIndices, &QLineEdit::textChanged, this, changed);
+    for (QWidget *part : {static_cast<QWidget *>(m_ui.groupBoxParameterList), static_cast<QWidget *>(m_ui.groupBoxMaterials),
+                          static_cast<QWidget *>(m_ui.groupBoxSkeleton), static_cast<QWidget *>(m_ui.groupBoxPreview)})
+        for (QComboBox *box : part->findChildren<QComboBox *>()) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(wheel);
+        }
 }
 
 PanelWidgetState PanelBinder::readFields() const

@@ -20,6 +20,7 @@ class MainWindow;
 }
 class QAbstractButton;
 class QComboBox;
+class QGroupBox;
 class QSpinBox;
 
 // One line of the corner mapping box: how one attribute row's values meet
@@ -70,6 +71,8 @@ public:
     void writeMapping(SpanKind kind, const AttributeRecord &record);
     // The mapping the row's line shows now (per vertex for a row without one).
     PanelMapping readMapping(SpanKind kind) const;
+    // The corner mapping box (the window places it below the attribute rows).
+    QGroupBox *mappingBox() const { return m_mappingBox; }
 
 private:
     void connectEdits();
@@ -87,6 +90,7 @@ private:
     std::function<MaterialGroupDescription()> m_materialGroups;
     std::vector<AttributeRowWidgets> m_rows;
     std::vector<MappingWidgets> m_mappingLines;
+    QGroupBox *m_mappingBox = nullptr;
     bool m_reading = false;
     bool m_writing = false;
 };

@@ -59,6 +59,8 @@ const std::vector<OptionSpec> &optionTable()
          QT_TRANSLATE_NOOP("quarrion-cli", "Scan only the bytes START to END (decimal or 0x hexadecimal).")},
         {"top", 1, "N", QT_TRANSLATE_NOOP("quarrion-cli", "Entries per list (default 10).")},
         {"json", 0, "", QT_TRANSLATE_NOOP("quarrion-cli", "Print one JSON object.")},
+        {"explain", 0, "",
+         QT_TRANSLATE_NOOP("quarrion-cli", "Also print each listed candidate's score card (why it ranks there).")},
         {"help", 0, "", QT_TRANSLATE_NOOP("quarrion-cli", "Show this command's usage.")},
     };
     return table;
@@ -88,7 +90,7 @@ const std::vector<CommandSpec> &commandTable()
          {"data-count", "element-size", "index-count", "index-file", "data-address", "excess-bytes", "index-address",
           "index-type", "index-excess-bytes", "big-endian", "interpret", "output"}},
         {"find", "SOURCE", QT_TRANSLATE_NOOP("quarrion-cli", "suggest vertex and index streams"),
-         {"big-endian", "range", "top", "json"}},
+         {"big-endian", "range", "top", "json", "explain"}},
     };
     return table;
 }

@@ -76,7 +76,11 @@ int runFindCommand(const FindCommandInput &input)
         write(stderr, result.error + QLatin1Char('\n'));
         return kFileError;
     }
-    write(stdout, input.json ? find::layoutJson(result, options.top) : find::layoutTable(result, options.top));
+    if (input.json)
+        write(stdout, find::layoutJson(result, options.top, input.explain));
+    else
+        write(stdout, find::layoutTable(result, options.top) +
+                          (input.explain ? find::layoutExplanation(result, options.top) : QString()));
     // A full disk or a closed pipe behind standard output is an error, not
     // a silent success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -7,6 +7,7 @@ struct FindCommandInput {
     QStringList positional;  // the command's files: SOURCE
     bool bigEndian = false;
     bool json = false;
+    bool explain = false;  // --explain: each listed candidate's score card
     bool rangeSet = false;
     QString rangeStartText;  // --range START END
     QString rangeEndText;

@@ -606,6 +606,7 @@ int Tool::findLayout(const QStringList &args)
     input.positional = args;
     input.bigEndian = m_args.has("big-endian");
     input.json = m_args.has("json");
+    input.explain = m_args.has("explain");
     input.rangeSet = m_args.has("range");
     input.rangeStartText = m_args.value("range", 0);
     input.rangeEndText = m_args.value("range", 1);

@@ -12,8 +12,8 @@
 // record "Key" with typed values; "Class::Name" names become
 // "Name\x00\x01Class". Integer values are 'I' (32-bit), ids 'L' (64-bit),
 // real numbers 'D', "T" flags 'C', texts 'S'; the "a:" arrays are 'd' or 'i'
-// arrays, deflated with zlib when they hold at least kDeflateThreshold bytes
-// (in blocks, on several threads: fbx_deflate.h).
+// arrays, deflated as zlib streams when they hold at least kDeflateThreshold
+// bytes (in blocks, on every core: fbx_deflate.h).
 //
 // The definitions' counts are written as 0 and overwritten at the end, like
 // the text form's placeholders. A file whose size would pass the 32-bit
@@ -51,7 +51,7 @@ public:
     void WriteConnection(const ConnectionRecord &record) override;
     void PatchCounts() override;
 
-    // zlib level of the deflated arrays (1 fastest .. 9 smallest).
+    // Deflate level of the arrays (1 fastest .. 9 smallest; see deflateBlocks).
     void SetDeflateLevel(int level) { m_deflateLevel = level; }
     // Threads deflating one array at once (0: as the machine allows).
     void SetDeflateThreads(unsigned threads) { m_deflateThreads = threads; }

@@ -10,8 +10,10 @@
 // winding (which tells a strip from a list read the wrong way) and whether
 // maximum + 1 is the vertex count of a vertex stream candidate.
 #include "find/find_internal.h"
+#include "find/score_terms.h"
 
 #include <algorithm>
+#include <tuple>
 #include <type_traits>
 #include <unordered_set>
 
@@ -65,6 +67,9 @@ std::vector<IndexReading> indexReadings()
 }
 
 namespace {
+
+constexpr std::size_t kCountedStreams = 16;  // best lists looked at for count fields
+constexpr std::size_t kCountedVariants = 4;      // variants of one run from count fields
 
 // What the index readings of one type see at a byte address, as bits: the
 // three indices there valid and close to each other (the strips' test),
@@ -569,6 +574,8 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
     const double quality = nonDegenerate * coverage * coverage * (0.1 + 0.9 * connectivity) *
                            (1.0 - std::min(1.0, duplicates)) * locality * match;
     s.score = quality * std::log2(1.0 + double(triangles));
+    s.card = {{terms::kTriangles, std::log2(1.0 + double(triangles)), terms::kTrianglesWhy, double(triangles)},
+              {terms::kForm, quality, terms::kFormWhy}};
     return s;
 }
 
@@ -611,6 +618,85 @@ std::vector<std::array<qint64, 3>> sampleTriangles(const Span &span, const Index
     });
     return triangles;
 }
+
+namespace {
+
+// Count fields: a triangle or index count stored just before a list or in
+// the range's first bytes says where the list ends. The best lists that
+// end exactly there gain; a list that went on into the next data (an
+// adjacency table, more small integers that happened to be valid indices)
+// gets a variant of exactly that length beside it, and the triangles decide
+// between them (find_meshes.cpp).
+void addCountedVariants(const Span &span, const std::vector<IndexReading> &readings, std::vector<IndexStream> &streams)
+{
+    std::stable_sort(streams.begin(), streams.end(), [](const IndexStream &a, const IndexStream &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.address < b.address;
+    });
+    std::vector<IndexStream> added;
+    std::vector<std::uint64_t> bits, edges;
+    const std::size_t looked = std::min(streams.size(), kCountedStreams);
+    for (std::size_t n = 0; n < looked; ++n) {
+        IndexStream &ix = streams[n];
+        if (ix.encoding != PolygonEncoding::Triangle)
+            continue;
+        const auto reading = std::find_if(readings.begin(), readings.end(), [&](const IndexReading &r) {
+            return !r.strip && r.type == ix.type && r.padding == ix.excessBytes[2];
+        });
+        if (reading == readings.end())
+            continue;
+        const qint64 triangles = ix.indexCount / 3;
+        bool exact = false;
+        std::vector<std::pair<qint64, qint64>> variants;  // (field address, triangles)
+        // Fields lie at their own alignment, counted from the stream (a
+        // header just before it) or from the range's start.
+        const auto look = [&](qint64 at, qint64 from) {
+            for (const int w : {4, 2}) {
+                if (exact || at < span.begin || at + w > span.end || (at - from) % w != 0)
+                    continue;
+                const qint64 v = w == 4 ? qint64(loadRaw<std::uint32_t>(span.data + at, span.bigEndian))
+                                        : qint64(loadRaw<std::uint16_t>(span.data + at, span.bigEndian));
+                if (v == triangles || v == ix.indexCount) {
+                    ix.countField = at;
+                    exact = true;
+                    return;
+                }
+                for (const qint64 t : {v, v % 3 == 0 ? v / 3 : qint64(-1)}) {
+                    if (t >= 4 && 4 * t >= triangles && t < triangles && variants.size() < kCountedVariants &&
+                        std::none_of(variants.begin(), variants.end(),
+                                     [&](const std::pair<qint64, qint64> &x) { return x.second == t; }))
+                        variants.push_back({at, t});
+                }
+            }
+        };
+        for (qint64 at = ix.address - 2; at >= std::max(span.begin, ix.address - 64); --at)
+            look(at, ix.address);
+        for (qint64 at = span.begin; at < std::min(span.end, span.begin + 256); ++at)
+            look(at, span.begin);
+        if (exact) {
+            ix.score *= terms::kIndexCountFieldFactor;
+            ix.card.push_back({terms::kCountField, terms::kIndexCountFieldFactor, terms::kCountFieldWhy,
+                               double(ix.indexCount), ix.countField});
+            continue;
+        }
+        for (const auto &[at, t] : variants) {
+            const Candidate c{int(reading - readings.begin()), ix.address, t};
+            // Scored on their own: whether some run holds as many vertices
+            // is the triangles' question here.
+            std::optional<IndexStream> v = scoreCandidate(span, *reading, c, {}, bits, edges);
+            if (!v || !(v->score > 0))
+                continue;
+            v->countField = at;
+            v->countVariant = true;
+            v->card.push_back({terms::kCutAt, 1.0, terms::kCutAtWhy, double(t), at});
+            added.push_back(*v);
+        }
+    }
+    streams.insert(streams.end(), added.begin(), added.end());
+}
+
+}  // namespace
 
 std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<IndexReading> &readings,
                                             std::vector<IndexPiece> pieces, const std::vector<qint64> &vertexCounts,
@@ -693,6 +779,7 @@ std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<
     for (auto &s : scored)
         if (s && s->score > 0)
             streams.push_back(*s);
+    addCountedVariants(span, readings, streams);
     std::stable_sort(streams.begin(), streams.end(), [](const IndexStream &a, const IndexStream &b) {
         if (a.score != b.score)
             return a.score > b.score;

@@ -343,6 +343,29 @@ std::vector<IndexStream> finishIndexStreams(const Span &span, const std::vector<
 std::vector<std::array<qint64, 3>> sampleTriangles(const Span &span, const IndexStream &stream, std::size_t limit,
                                                    std::vector<std::array<qint64, 3>> *ends = nullptr);
 
+// ---- plausibility runs ----------------------------------------------------------
+
+// The strides and the shortest run the plausibility scan keeps.
+constexpr int kPlainRunMinStride = 12;
+constexpr int kPlainRunMaxStride = 64;
+constexpr qint64 kPlainRunMinCount = 3;
+
+// A maximal chain of plausible float vertices (three floats, not text) at
+// one stride: the vertex before `address` and the one after the last are not
+// plausible or lie outside the range.
+struct PlainRun {
+    qint64 address = 0;
+    int stride = 0;
+    qint64 count = 0;
+};
+
+// Every such run of at least kPlainRunMinCount vertices at the strides 4 to
+// 64 (multiples of 4), at every byte; longest first. Runs at strides below
+// kPlainRunMinStride are no positions (their vertices overlap) but mark
+// where arrays of floats start and end. Bounded: each 256 KiB
+// of the range keeps its longest runs only.
+std::vector<PlainRun> plainFloatRuns(const Span &span, int threads, const std::atomic<bool> *cancel);
+
 // ---- meshes -------------------------------------------------------------------
 
 // Index streams read against vertex streams: for the best index streams,

@@ -10,13 +10,17 @@
 // or a table that happens to hold as many entries scatters the triangles
 // over the whole cloud.
 #include "find/find_internal.h"
+#include "find/score_terms.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace find::detail {
 namespace {
+
+using namespace find::terms;
 
 constexpr std::size_t kFitIndexStreams = 16;   // index streams given vertex candidates
 constexpr std::size_t kFitVertexStreams = 4000; // vertex runs they are read against
@@ -36,8 +40,20 @@ constexpr std::size_t kProbedStartsKept = 32;
 constexpr double kProbeEdge = 0.3;  // a probe triangle's mean edge against the far vertices' distance
 constexpr int kProbeMisses = 2;     // probe triangles that may be longer
 constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is followed by from its run
+constexpr std::size_t kExactRunAnchors = 512;  // anchors taken from the longest float runs
+constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
+
+// The end of an index stream's bytes (a list's last triangle with its
+// padding).
+qint64 indexStreamEnd(const IndexStream &ix)
+{
+    const qint64 width = indexTypeWidth(ix.type);
+    return ix.address + (ix.encoding == PolygonEncoding::TriangleStrip
+                             ? ix.indexCount * width
+                             : ix.indexCount / 3 * (3 * width + ix.excessBytes[2]));
+}
 
 struct VertexReader {
     const Span &span;
@@ -389,6 +405,20 @@ bool plausibleAt(const Span &span, const VertexStream &model, qint64 address)
            !(v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0);
 }
 
+// The mean distance of `pairs` vertices k / (2 pairs) of the way into the
+// stream from the ones half the stream further; 0 when one cannot be read.
+double farSpread(const VertexReader &reader, qint64 count, int pairs)
+{
+    double spread = 0;
+    for (int k = 0; k < pairs; ++k) {
+        Vec3 a, b;
+        if (!reader.vertex(count * k / (2 * pairs), a) || !reader.vertex(count * (k + pairs) / (2 * pairs), b))
+            return 0;
+        spread += distance(a, b) / pairs;
+    }
+    return spread;
+}
+
 // Whether the vertices of `model`'s layout from `start` on could be those
 // the probe triangles (spread over the index stream) join: each triangle
 // short against the distance between vertices far apart in the stream, all
@@ -400,13 +430,7 @@ bool probeStart(const Span &span, const VertexStream &model, qint64 start, qint6
     at.address = start;
     at.count = count;
     const VertexReader reader{span, at, elementWidth(model.type)};
-    double scale = 0;
-    for (int k = 0; k < 4; ++k) {
-        Vec3 a, b;
-        if (!reader.vertex(count * k / 8, a) || !reader.vertex(count * (k + 4) / 8, b))
-            return false;
-        scale += distance(a, b) / 4;
-    }
+    const double scale = farSpread(reader, count, 4);
     if (!(scale > 0))
         return false;
     int misses = 0;
@@ -462,11 +486,243 @@ void addPlausibleStarts(const Span &span, const VertexStream &model, const std::
     }
 }
 
+// Where a 16- or 32-bit integer equal to `value` is stored, in the list's
+// byte order: in the 64 bytes before `before`, else in the range's first
+// 256 bytes; -1 when nowhere.
+qint64 countFieldFor(const Span &span, qint64 value, qint64 before)
+{
+    if (value <= 0 || value > 0xFFFFFFFFll)
+        return -1;
+    const auto holds = [&](qint64 a) {
+        if (a + 4 <= span.end && loadRaw<std::uint32_t>(span.data + a, span.bigEndian) == std::uint32_t(value))
+            return true;
+        return value <= 0xFFFF && a + 2 <= span.end &&
+               loadRaw<std::uint16_t>(span.data + a, span.bigEndian) == std::uint16_t(value);
+    };
+    for (qint64 a = before - 2; a >= std::max(span.begin, before - 64); --a)
+        if (holds(a))
+            return a;
+    for (qint64 a = span.begin; a < std::min(span.end, span.begin + 256); ++a)
+        if (holds(a))
+            return a;
+    return -1;
+}
+
+// Addresses that offset fields point at: 32-bit values in the range's first
+// bytes taken as file addresses, and, for a structure just before an index
+// stream that holds the stream's own offset (a chunk or surface header
+// whose offsets count from its start), its other fields counted from the
+// same start. In the range, past its first bytes, at most a few hundred.
+std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress)
+{
+    std::vector<qint64> targets;
+    const auto u32 = [&](qint64 a) { return qint64(loadRaw<std::uint32_t>(span.data + a, span.bigEndian)); };
+    const auto add = [&](qint64 target) {
+        if (target > span.begin + 16 && target < span.end)
+            targets.push_back(target);
+    };
+    for (qint64 a = span.begin; a + 4 <= std::min(span.end, span.begin + kOffsetFieldBytes); a += 4)
+        add(u32(a));
+    // A field before the stream whose value leads back from the stream to a
+    // start at or before the field: the structure's start.
+    const qint64 from = std::max(span.begin, indexAddress - kOffsetFieldBytes);
+    for (qint64 a = indexAddress - 4; a >= from; a -= 4) {
+        const qint64 base = indexAddress - u32(a);
+        if (base < from || base > a || base == indexAddress)
+            continue;
+        for (qint64 f = base; f + 4 <= std::min(span.end, base + kOffsetFieldBytes); f += 4)
+            add(base + u32(f));
+    }
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    return targets;
+}
+
+// The fraction of the sample's triangles with three distinct corners that
+// do not lie on a line.
+double properTriangles(const Span &span, const VertexStream &stream, const TriangleSample &sample)
+{
+    const VertexReader reader{span, stream, elementWidth(stream.type)};
+    qint64 proper = 0, all = 0;
+    for (const auto &t : sample.spread) {
+        Vec3 a, b, c;
+        ++all;
+        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+            continue;
+        const double ab = distance(a, b), bc = distance(b, c), ca = distance(c, a);
+        const double squares = ab * ab + bc * bc + ca * ca;
+        proper += squares > 0 && 4.0 * std::sqrt(3.0) * triangleArea(a, b, c) / squares > 0.05;
+    }
+    return all == 0 ? 0.0 : double(proper) / double(all);
+}
+
+// A quick look at a window before its surface is measured: a few vertices
+// far apart plausible and apart, and the probe triangles' edges short
+// against their distance (looser than probeStart: the triangles of a
+// low-polygon model are large against the model).
+bool probeSurface(const Span &span, const VertexStream &model, const std::vector<std::array<qint64, 3>> &probe)
+{
+    const VertexReader reader{span, model, elementWidth(model.type)};
+    const double scale = farSpread(reader, model.count, 8);
+    if (!(scale > 0))
+        return false;
+    double edges = 0;
+    for (const auto &t : probe) {
+        Vec3 a, b, c;
+        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+            return false;
+        edges += distance(a, b) + distance(b, c) + distance(c, a);
+    }
+    return !probe.empty() && edges / (3.0 * double(probe.size())) < kExactProbeEdge * scale;
+}
+
+// Vertex candidates of exactly maximum + 1 records for one index stream,
+// found without runs of ordered vertices: every float run that holds that
+// many vertices (from its first vertex, or ending with its last), and every
+// layout of positions (floats, half-floats, 16-bit and 8-bit integers,
+// packed with other data in the stride) that starts or ends at an anchor:
+// the index stream's own ends, the end of an array of as many records (the
+// separate arrays of a vertex: positions, normals, texture coordinates one
+// after another), and the place right after a count field. The triangles
+// judge each: a window whose triangles are small is the mesh's vertices
+// whatever their order.
+std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun> &runs, const IndexStream &ix,
+                                   const TriangleSample &triangles)
+{
+    std::vector<Fitted> fitted;
+    const qint64 count = ix.maxIndex + 1;
+    if (count < 3 || triangles.spread.empty())
+        return fitted;
+    std::vector<std::array<qint64, 3>> probe;
+    const std::size_t probeEvery = std::max<std::size_t>(1, triangles.spread.size() / kProbeTriangles);
+    for (std::size_t k = 0; k < triangles.spread.size() && probe.size() < kProbeTriangles; k += probeEvery)
+        probe.push_back(triangles.spread[k]);
+
+    struct Candidate {
+        ElementType type;
+        int stride;
+        qint64 start;
+        bool operator<(const Candidate &o) const
+        {
+            return std::tie(start, stride, type) < std::tie(o.start, o.stride, o.type);
+        }
+        bool operator==(const Candidate &o) const
+        {
+            return start == o.start && stride == o.stride && type == o.type;
+        }
+    };
+    std::vector<Candidate> candidates;
+    std::vector<qint64> anchors;
+    std::set<std::pair<qint64, int>> wholeRuns;  // float runs of exactly `count` vertices
+    const qint64 ixEnd = indexStreamEnd(ix);
+    anchors.push_back(ix.address);
+    for (const qint64 align : {qint64(1), qint64(4), qint64(16)})
+        anchors.push_back((ixEnd + align - 1) / align * align);
+    std::size_t runAnchors = 0;
+    for (const PlainRun &run : runs) {
+        if (run.count < count - 1)
+            break;  // longest first
+        if (run.stride >= kPlainRunMinStride && run.count >= count) {
+            candidates.push_back({ElementType::Float, run.stride, run.address});
+            if (run.count == count)
+                wholeRuns.insert({run.address, run.stride});
+        }
+        if (runAnchors < kExactRunAnchors) {
+            // The end of the array of `count` records that starts with the
+            // run: the next array of the vertex may start there.
+            anchors.push_back(run.address + count * run.stride);
+            ++runAnchors;
+        }
+    }
+    for (const qint64 a : offsetFieldTargets(span, ix.address))
+        anchors.push_back(a);
+    const qint64 field = countFieldFor(span, count, ix.address);
+    if (field >= 0)
+        for (const qint64 d : {2, 4})
+            anchors.push_back(field + d);
+    std::sort(anchors.begin(), anchors.end());
+    anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+    struct Layout {
+        ElementType type;
+        int stride;
+    };
+    std::vector<Layout> layouts;
+    for (int s = 12; s <= 64; s += 4)
+        layouts.push_back({ElementType::Float, s});
+    for (int s = 6; s <= 32; s += 2) {
+        layouts.push_back({ElementType::Short, s});
+        layouts.push_back({ElementType::HalfFloat, s});
+    }
+    for (const int s : {6, 8, 12, 16})
+        layouts.push_back({ElementType::Word, s});
+    for (const int s : {3, 4, 6, 8})
+        layouts.push_back({ElementType::Byte, s});
+    for (const qint64 a : anchors)
+        for (const Layout &l : layouts) {
+            candidates.push_back({l.type, l.stride, a});
+        }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    std::map<std::tuple<int, int, qint64>, Fitted> best;
+    for (const Candidate &c : candidates) {
+        const int width = elementWidth(c.type);
+        if (c.start < span.begin || c.start + (count - 1) * c.stride + 3 * width > span.end)
+            continue;
+        const qint64 end = c.start + count * c.stride;
+        if (ix.address < end && ixEnd > c.start)
+            continue;  // index data does not lie among the vertices it indexes
+        VertexStream model;
+        model.type = c.type;
+        model.stride = c.stride;
+        model.address = c.start;
+        model.count = count;
+        const bool smallWholeRun = count <= kSmallMesh && wholeRuns.count({c.start, c.stride});
+        if ((!smallWholeRun && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
+            continue;
+        Fitted f;
+        f.stream = model;
+        f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
+        f.stream.card = {{kExactWindow, f.stream.score, kExactWindowWhy, double(count), ix.address}};
+        f.coverage = 1.0;
+        const Surface surface = surfaceQuality(span, f.stream, triangles);
+        f.quality = surface.quality * unitVectorFactor(span, f.stream);
+        // A small mesh's triangles are as large as the mesh (a box's edges
+        // are its sides), so their length says nothing; a run of plausible
+        // floats that holds exactly the indexed vertices, both its ends
+        // exact, is evidence enough when its triangles are proper ones.
+        if (smallWholeRun)
+            f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles));
+        // Float positions whose first vertex has plausible floats before it
+        // start inside float data: nothing marks the start but an anchor,
+        // and a smooth surface read a component and a few rows off makes a
+        // surface too. The start of a run is where float data begins.
+        Vec3 before;
+        if (c.type == ElementType::Float && c.start - c.stride >= span.begin &&
+            decodeVertex(span.data + c.start - c.stride, c.type, width, span.bigEndian, before) &&
+            !(before.v[0] == 0 && before.v[1] == 0 && before.v[2] == 0))
+            f.quality *= kInsideFloatsFactor;
+        f.endRatio = surface.endRatio;
+        if (f.quality < kMinQuality)
+            continue;
+        Fitted &b = best[{int(c.type), c.stride, c.start % c.stride}];
+        if (f.quality > b.quality)
+            b = f;
+    }
+    for (auto &entry : best) {
+        Fitted f = entry.second;
+        f.thickness = boundingBox(span, f.stream);
+        fitted.push_back(f);
+    }
+    return fitted;
+}
+
 // Vertex candidates of `count` vertices for one index stream: in each
 // family of runs (one type, stride and phase), starting where a run starts
 // or ending where one ends, covered by the family's runs for the most part.
 std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStream> &vertices,
-                                   const std::vector<std::vector<std::size_t>> &families, const IndexStream &ix,
+                                   const std::vector<std::vector<std::size_t>> &families,
+                                   const std::vector<PlainRun> &plainRuns, const IndexStream &ix,
                                    const TriangleSample &triangles)
 {
     std::vector<Fitted> fitted;
@@ -483,7 +739,8 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
     for (std::size_t k = 0; k < triangles.spread.size() && probe.size() < kProbeTriangles; k += probeEvery)
         probe.push_back(triangles.spread[k]);
     for (const std::vector<std::size_t> &runs : families) {
-        if (budget <= 0)
+        // A list cut at a count field is judged by the exact arrays alone.
+        if (budget <= 0 || ix.countVariant)
             break;
         qint64 familyVertices = 0;
         for (const std::size_t r : runs)
@@ -537,8 +794,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
                 continue;
             const qint64 end = start + count * stride;
             // Index data does not lie among the vertices it indexes.
-            const qint64 ixWidth = indexTypeWidth(ix.type);
-            if (ix.address + 3 * ixWidth > start && ix.address < end && stride <= 3 * width)
+            if (ix.address < end && indexStreamEnd(ix) > start)
                 continue;
             qint64 covered = 0;
             for (const std::size_t r : runs) {
@@ -560,6 +816,7 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             // What the runs scored is beside the point now: the triangles
             // tell the readings of these bytes apart.
             f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
+            f.stream.card = {{kExactWindow, f.stream.score, kExactWindowWhy, double(count), ix.address}};
             f.coverage = coverage;
             --budget;
             const Surface surface = surfaceQuality(span, f.stream, triangles);
@@ -575,6 +832,20 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             fitted.push_back(best);
         }
     }
+    // The same windows found from the runs of plausible vertices and the
+    // anchors: one per layout, the better of the two.
+    for (Fitted &f : fitExactArrays(span, plainRuns, ix, triangles)) {
+        const auto same = std::find_if(fitted.begin(), fitted.end(), [&](const Fitted &g) {
+            return g.stream.type == f.stream.type && g.stream.stride == f.stream.stride &&
+                   g.stream.address == f.stream.address;
+        });
+        if (same == fitted.end())
+            fitted.push_back(f);
+    }
+    // A count field is evidence for every window of that many vertices
+    // alike, wherever the window was found.
+    for (Fitted &f : fitted)
+        f.stream.countField = countFieldFor(span, f.stream.count, f.stream.address);
     resolveReadings(fitted);
     return fitted;
 }
@@ -588,7 +859,36 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     const auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
     std::stable_sort(indices.begin(), indices.end(),
                      [](const IndexStream &a, const IndexStream &b) { return a.score > b.score; });
-    const std::size_t fitIndices = std::min(indices.size(), kFitIndexStreams);
+    // The streams read against the vertices: the best runs, and the
+    // variants cut at a count field of those runs (they take no run's
+    // place: each has to win against its own run by its triangles).
+    std::size_t fitIndices = 0;
+    {
+        std::vector<IndexStream> chosen, rest;
+        std::size_t runs = 0;
+        for (const IndexStream &ix : indices) {
+            if (!ix.countVariant && runs < kFitIndexStreams) {
+                chosen.push_back(ix);
+                ++runs;
+            } else {
+                rest.push_back(ix);
+            }
+        }
+        std::vector<IndexStream> later;
+        for (const IndexStream &ix : rest) {
+            const bool ofChosen = ix.countVariant && std::any_of(chosen.begin(), chosen.begin() + std::ptrdiff_t(runs),
+                                                                 [&](const IndexStream &c) {
+                                                                     return c.address == ix.address && c.type == ix.type &&
+                                                                            c.excessBytes == ix.excessBytes &&
+                                                                            c.encoding == ix.encoding &&
+                                                                            c.indexCount > ix.indexCount;
+                                                                 });
+            (ofChosen && chosen.size() < 2 * kFitIndexStreams ? chosen : later).push_back(ix);
+        }
+        fitIndices = chosen.size();
+        chosen.insert(chosen.end(), later.begin(), later.end());
+        indices = std::move(chosen);
+    }
     const auto sampleOf = [&](const IndexStream &ix) {
         TriangleSample t;
         t.spread = sampleTriangles(span, ix, kSampleTriangles, &t.ends);
@@ -599,6 +899,8 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         if (!cancelled())
             triangles[j] = sampleOf(indices[j]);
     });
+
+    const std::vector<PlainRun> plainRuns = plainFloatRuns(span, threads, cancel);
 
     // Families of the strongest runs.
     std::map<std::tuple<int, int, qint64>, std::vector<std::size_t>> families;
@@ -671,7 +973,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::vector<std::vector<Fitted>> fitted(fitIndices);
     parallelFor(threads, fitIndices, [&](std::size_t j) {
         if (!cancelled())
-            fitted[j] = fitIndexStream(span, runs, familyList, indices[j], triangles[j]);
+            fitted[j] = fitIndexStream(span, runs, familyList, plainRuns, indices[j], triangles[j]);
     });
     if (cancelled())
         return {};
@@ -680,6 +982,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     // yet in the list joins it.
     std::vector<double> vertexQuality(vertices.size(), 0.0);
     std::vector<double> fittedScore(vertices.size(), 0.0);
+    std::vector<ScoreCard> fittedCard(vertices.size());
     std::vector<double> surface(indices.size(), 0.0);
     // The listed streams by what identifies one (the first of equal ones).
     using StreamKey = std::tuple<int, int, qint64, qint64>;
@@ -689,28 +992,55 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::map<StreamKey, std::size_t> listed;
     for (std::size_t i = 0; i < vertices.size(); ++i)
         listed.emplace(keyOf(vertices[i]), i);
-    for (std::size_t j = 0; j < fitted.size(); ++j) {
-        const double credibility = std::min(1.0, indexQuality(indices[j]));
-        for (Fitted f : fitted[j]) {
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        for (const Fitted &f : fitted[j])
             surface[j] = std::max(surface[j], f.quality);
+    // A list cut short at a count field that is another number makes as
+    // good a surface as the whole list of its triangles: the longer list of
+    // the same reading and start explains more, and takes the place; the
+    // windows found for the short list count as little.
+    const auto prefixOf = [&](const IndexStream &piece, const IndexStream &whole) {
+        return piece.address == whole.address && piece.type == whole.type && piece.encoding == whole.encoding &&
+               piece.restart == whole.restart && piece.excessBytes == whole.excessBytes &&
+               piece.indexCount < whole.indexCount;
+    };
+    std::vector<bool> cutShort(fitted.size(), false);
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        for (std::size_t k = 0; k < fitted.size() && !cutShort[j]; ++k)
+            cutShort[j] = k != j && indices[j].countVariant && surface[j] > 0 &&
+                          surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k]);
+    for (std::size_t j = 0; j < fitted.size(); ++j) {
+        const double credibility = std::min(1.0, indexQuality(indices[j])) * (cutShort[j] ? kPrefixGain : 1.0);
+        for (Fitted f : fitted[j]) {
             f.quality *= credibility;
-            const double score = f.stream.score * (1.0 + 3.0 * f.quality);
+            const double counted = f.stream.countField >= 0 ? kCountFieldFactor : 1.0;
+            const double score = f.stream.score * (1.0 + kSurfaceGain * f.quality) * counted;
+            ScoreCard card = f.stream.card;
+            card.push_back({kSurface, 1.0 + kSurfaceGain * f.quality, kSurfaceWhy, f.quality});
+            if (f.stream.countField >= 0)
+                card.push_back({kCountField, counted, kCountFieldWhy, double(f.stream.count), f.stream.countField});
             const auto [at, added] = listed.emplace(keyOf(f.stream), vertices.size());
             if (added) {
                 vertices.push_back(f.stream);
                 vertexQuality.push_back(f.quality);
                 fittedScore.push_back(score);
+                fittedCard.push_back(card);
             } else {
                 vertexQuality[at->second] = std::max(vertexQuality[at->second], f.quality);
-                fittedScore[at->second] = std::max(fittedScore[at->second], score);
+                if (score > fittedScore[at->second]) {
+                    fittedScore[at->second] = score;
+                    fittedCard[at->second] = card;
+                }
             }
         }
     }
     // A vertex stream that makes a surface of a credible index stream is
     // scored by that surface; what its run alone scored no longer counts.
     for (std::size_t i = 0; i < vertices.size(); ++i)
-        if (fittedScore[i] > 0)
+        if (fittedScore[i] > 0) {
             vertices[i].score = fittedScore[i];
+            vertices[i].card = std::move(fittedCard[i]);
+        }
     // A stream that holds several index buffers one after another (their
     // pieces listed beside it) makes a surface of one of them at best: when
     // a stream inside it, of the same reading, makes a clearly better one,
@@ -728,12 +1058,19 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     std::vector<double> gain = surface;
     for (std::size_t j = 0; j < fitted.size(); ++j)
         for (std::size_t k = 0; k < fitted.size(); ++k)
-            if (k != j && surface[k] > 1.2 * surface[j] + 0.05 && inside(indices[k], indices[j])) {
+            if (k != j && !indices[k].countVariant && surface[k] > 1.2 * surface[j] + 0.05 &&
+                inside(indices[k], indices[j])) {
                 gain[j] = 0;
                 break;
             }
-    for (std::size_t j = 0; j < indices.size(); ++j)
-        indices[j].score *= 1.0 + 3.0 * gain[j];
+    for (std::size_t j = 0; j < fitted.size(); ++j)
+        if (cutShort[j])
+            gain[j] *= kPrefixGain;
+    for (std::size_t j = 0; j < indices.size(); ++j) {
+        indices[j].score *= 1.0 + kSurfaceGain * gain[j];
+        if (gain[j] > 0)
+            indices[j].card.push_back({kIndexSurface, 1.0 + kSurfaceGain * gain[j], kIndexSurfaceWhy, gain[j]});
+    }
 
     // Both lists best first, then the working set of the pairing.
     std::vector<std::size_t> indexOrder(indices.size());
@@ -743,9 +1080,17 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                      [&](std::size_t a, std::size_t b) { return indices[a].score > indices[b].score; });
     std::vector<IndexStream> sortedIndices;
     std::vector<TriangleSample> sortedTriangles;
+    const auto sameIndexStream = [](const IndexStream &a, const IndexStream &b) {
+        return a.address == b.address && a.type == b.type && a.encoding == b.encoding &&
+               a.excessBytes == b.excessBytes && a.restart == b.restart && a.indexCount == b.indexCount;
+    };
     for (std::size_t j : indexOrder) {
         if (sortedIndices.size() == keep)
             break;
+        // The same stream found twice (by two readings' runs) is one row.
+        if (std::any_of(sortedIndices.begin(), sortedIndices.end(),
+                        [&](const IndexStream &k) { return sameIndexStream(k, indices[j]); }))
+            continue;
         sortedIndices.push_back(indices[j]);
         sortedTriangles.push_back(j < triangles.size() ? std::move(triangles[j])
                                                        : sampleOf(indices[j]));
@@ -756,6 +1101,12 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             return a.score > b.score;
         return a.address < b.address;
     });
+    {
+        std::set<StreamKey> seen;
+        vertices.erase(std::remove_if(vertices.begin(), vertices.end(),
+                                      [&](const VertexStream &v) { return !seen.insert(keyOf(v)).second; }),
+                       vertices.end());
+    }
     if (vertices.size() > keep)
         vertices.resize(keep);
 
@@ -768,18 +1119,22 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             return;
         const IndexStream &ix = indices[j];
         const qint64 used = ix.maxIndex + 1;
-        const qint64 ixEnd = ix.address + 3 * indexTypeWidth(ix.type);
+        const qint64 ixEnd = indexStreamEnd(ix);
         for (std::size_t i = 0; i < vertices.size(); ++i) {
             const VertexStream &v = vertices[i];
             if (used > v.count || v.score <= 0 || ix.score <= 0)
                 continue;
-            if (ixEnd > v.address && ix.address < streamEnd(v) && v.stride <= 3 * elementWidth(v.type))
+            if (ixEnd > v.address && ix.address < streamEnd(v))
                 continue;
-            const double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
+            double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
+            // A small mesh's triangles are as large as the mesh: exactly its
+            // vertices, as floats, with proper triangles will do.
+            if (used == v.count && v.count <= kSmallMesh && v.type == ElementType::Float)
+                quality = std::max(quality, kWholeRunQuality * properTriangles(span, v, sortedTriangles[j]));
             if (quality < kMinQuality)
                 continue;
             const double fit = double(used) / double(v.count);
-            const double exact = used == v.count ? 1.5 : 1.0;
+            const double exact = used == v.count ? kExactCountFactor : 1.0;
             MeshSuggestion m;
             m.vertexStream = int(i);
             m.indexStream = int(j);
@@ -787,6 +1142,11 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             // best surface (and what sets it apart from other readings of
             // its bytes); here the surface only has to be there.
             m.score = std::sqrt(v.score * ix.score) * fit * fit * fit * fit * exact;
+            m.card = {{kPair, std::sqrt(v.score * ix.score), kPairWhy}};
+            if (fit < 1)
+                m.card.push_back({kUsed, fit * fit * fit * fit, kUsedWhy, fit});
+            if (exact > 1)
+                m.card.push_back({kExactCount, exact, kExactCountWhy});
             perIndex[j].push_back(m);
         }
     });
@@ -804,9 +1164,24 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         double weight = 1.0;
         for (MeshSuggestion &m : list) {
             m.score *= weight;
-            weight *= 0.5;
+            if (weight < 1)
+                m.card.push_back({kFurther, weight, kFurtherWhy});
+            weight *= kFurtherFactor;
         }
         meshes.insert(meshes.end(), list.begin(), list.end());
+    }
+    // And so are other index streams read over the same vertices (a list
+    // and a longer or shorter cut of it).
+    std::stable_sort(meshes.begin(), meshes.end(), bestFirst);
+    {
+        std::map<int, double> weight;
+        for (MeshSuggestion &m : meshes) {
+            auto [at, added] = weight.emplace(m.vertexStream, 1.0);
+            m.score *= at->second;
+            if (at->second < 1)
+                m.card.push_back({kFurther, at->second, kFurtherWhy});
+            at->second *= kFurtherFactor;
+        }
     }
     std::stable_sort(meshes.begin(), meshes.end(), bestFirst);
     return meshes;

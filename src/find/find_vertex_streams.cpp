@@ -7,6 +7,7 @@
 // the stride's phase, so runs found by different chunks join exactly. The
 // final pass refines each run's ends vertex by vertex and scores it.
 #include "find/find_internal.h"
+#include "find/score_terms.h"
 
 #include <algorithm>
 #include <map>
@@ -671,6 +672,7 @@ std::optional<VertexStream> finishRun(const Span &span, const Run &run)
             structure = 0.8 + 0.2 * double(matches) / double(total);
     }
     stream.score = coherence * shape * unitPenalty * structure * std::log2(1.0 + double(n));
+    stream.card = {{terms::kRun, stream.score, terms::kRunWhy, double(n)}};
     return stream;
 }
 
@@ -789,6 +791,8 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
             continue;
         VertexStream v = streams[i];
         v.score *= factor[i];
+        if (factor[i] != 1.0)
+            v.card.push_back({terms::kSameLayout, factor[i], terms::kSameLayoutWhy});
         result.push_back(v);
     }
     // One stretch of bytes read as different types: a run of plausible
@@ -824,8 +828,11 @@ std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<Vert
             }
         }
     }
-    for (std::size_t i = 0; i < limit; ++i)
+    for (std::size_t i = 0; i < limit; ++i) {
         result[i].score *= typeFactor[i];
+        if (typeFactor[i] != 1.0)
+            result[i].card.push_back({terms::kOtherType, typeFactor[i], terms::kOtherTypeWhy});
+    }
     std::stable_sort(result.begin(), result.end(), [](const VertexStream &a, const VertexStream &b) {
         if (a.score != b.score)
             return a.score > b.score;

@@ -1,16 +1,22 @@
 #include "find/layout_finder.h"
 
 #include "common/number_format.h"
+#include "common/safe_output.h"
 #include "common/worker_pool.h"
+#include "extract/source_file.h"
 #include "find/find_internal.h"
+#include "find/score_terms.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <tuple>
 #include <unordered_set>
+
+#include <sys/mman.h>
 
 namespace find {
 
@@ -42,6 +48,11 @@ int threadCount(int requested)
 
 // Probe windows: dense for small ranges (every vertex chain is probed),
 // every 4 KiB for large ones.
+bool zeroBytes(const unsigned char *p, qint64 n)
+{
+    return n <= 0 || (p[0] == 0 && std::memcmp(p, p + 1, std::size_t(n - 1)) == 0);
+}
+
 qint64 windowGapFor(qint64 size)
 {
     qint64 gap = size / 16384;
@@ -99,6 +110,9 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         if (cancelled())
             return;
         const Job &job = jobs[i];
+        // Cleared memory and a sparse file's holes hold no mesh.
+        if (zeroBytes(span.data + job.begin, job.end - job.begin))
+            return;
         // Memory stays bounded whatever the bytes: each unit of work keeps
         // its longest runs only.
         if (job.indexType < 0) {
@@ -217,6 +231,9 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         }
         const double fraction = double(covered) / double(std::max<qint64>(1, vEnd - vBegin));
         v.score *= 1.0 - 0.8 * std::min(1.0, fraction);
+        if (fraction > 0)
+            v.card.push_back({terms::kCoveredBytes, 1.0 - 0.8 * std::min(1.0, fraction), terms::kCoveredBytesWhy,
+                              std::min(1.0, fraction)});
     }
     // A vertex count that a well-formed index stream references exactly
     // (maximum + 1) is evidence for the vertex stream too.
@@ -227,8 +244,10 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
             referenced.insert(ix.maxIndex + 1);
     }
     for (VertexStream &v : result.vertexStreams)
-        if (referenced.count(v.count))
+        if (referenced.count(v.count)) {
             v.score *= 1.5;
+            v.card.push_back({terms::kReferenced, 1.5, terms::kReferencedWhy, double(v.count)});
+        }
     std::stable_sort(result.vertexStreams.begin(), result.vertexStreams.end(),
                      [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
 
@@ -250,27 +269,108 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     return result;
 }
 
+namespace {
+
+std::function<void(qint64)> &readHook()
+{
+    static std::function<void(qint64)> hook;
+    return hook;
+}
+
+// A private copy of a file's bytes, read through the source reader's
+// bounded windows: a file that shrinks or changes while it is read gives an
+// error, never a fault (a mapping of the file itself would raise SIGBUS on
+// a page past a new end). Blocks of zeros are left to the copy's untouched
+// pages, so a sparse file costs neither memory nor time for its holes.
+class FileCopy {
+public:
+    FileCopy() = default;
+    FileCopy(const FileCopy &) = delete;
+    FileCopy &operator=(const FileCopy &) = delete;
+    ~FileCopy()
+    {
+        if (m_data)
+            ::munmap(m_data, std::size_t(m_size));
+    }
+
+    bool read(const QString &path)
+    {
+        SourceFile file;
+        if (!file.open(path)) {
+            // "Cannot open a.dat: No such file or directory", "a.dat is a
+            // FIFO, not a regular file".
+            m_error = file.openError();
+            if (m_error.startsWith(QLatin1String("cannot")))
+                m_error[0] = QLatin1Char('C');
+            return false;
+        }
+        m_size = file.size();
+        if (m_size == 0)
+            return true;
+        void *mapped = ::mmap(nullptr, std::size_t(m_size), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED) {
+            m_error = tr("Not enough memory to read %1 (%2 bytes).").arg(path).arg(m_size);
+            return false;
+        }
+        m_data = static_cast<unsigned char *>(mapped);
+        for (qint64 at = 0; at < m_size; at += SourceFile::kWindowBytes) {
+            const qint64 length = std::min(SourceFile::kWindowBytes, m_size - at);
+            const unsigned char *window = file.view(at, length);
+            if (!window || file.changed())
+                return changed(path);
+            if (readHook())
+                readHook()(at + length);
+            for (qint64 block = 0; block < length; block += kZeroBlock) {
+                const qint64 n = std::min(kZeroBlock, length - block);
+                if (!allZero(window + block, n))
+                    std::memcpy(m_data + at + block, window + block, std::size_t(n));
+            }
+        }
+        file.close();
+        if (file.changed())
+            return changed(path);
+        ::mprotect(m_data, std::size_t(m_size), PROT_READ);
+        return true;
+    }
+
+    const unsigned char *data() const { return m_data; }
+    qint64 size() const { return m_size; }
+    const QString &error() const { return m_error; }
+
+private:
+    static constexpr qint64 kZeroBlock = 64 * 1024;
+
+    static bool allZero(const unsigned char *p, qint64 n)
+    {
+        return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, std::size_t(n - 1)) == 0);
+    }
+
+    bool changed(const QString &path)
+    {
+        m_error = tr("Cannot read %1: %2").arg(path, safeio::sourceChangedText());
+        return false;
+    }
+
+    unsigned char *m_data = nullptr;
+    qint64 m_size = 0;
+    QString m_error;
+};
+
+}  // namespace
+
+void setReadHookForTesting(std::function<void(qint64)> hook) { readHook() = std::move(hook); }
+
 FindResult findLayout(const QString &path, const FindOptions &options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    FileCopy copy;
+    if (!copy.read(path)) {
         FindResult result;
-        result.error = tr("Cannot open %1: %2").arg(path, file.errorString());
+        result.fileSize = copy.size();
+        result.error = copy.error();
         return result;
     }
-    const qint64 size = file.size();
-    if (size == 0)
-        return findLayoutInMemory(nullptr, 0, options);
-    uchar *mapped = file.map(0, size);
-    if (!mapped) {
-        FindResult result;
-        result.fileSize = size;
-        result.error = tr("Cannot map %1: %2").arg(path, file.errorString());
-        return result;
-    }
-    FindResult result = findLayoutInMemory(mapped, size, options);
-    file.unmap(mapped);
-    return result;
+    return findLayoutInMemory(copy.data(), copy.size(), options);
 }
 
 // ---- second step ----------------------------------------------------------------
@@ -398,21 +498,13 @@ std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *dat
 std::vector<AttributeSuggestion> findAttributes(const QString &path, const VertexStream &positions, bool bigEndian,
                                                 QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+    FileCopy copy;
+    if (!copy.read(path) || copy.size() == 0) {
         if (error)
-            *error = tr("Cannot open %1: %2").arg(path, file.errorString());
+            *error = copy.error().isEmpty() ? tr("%1 is empty.").arg(path) : copy.error();
         return {};
     }
-    uchar *mapped = file.map(0, file.size());
-    if (!mapped) {
-        if (error)
-            *error = tr("Cannot map %1: %2").arg(path, file.errorString());
-        return {};
-    }
-    std::vector<AttributeSuggestion> result = findAttributesInMemory(mapped, file.size(), positions, bigEndian);
-    file.unmap(mapped);
-    return result;
+    return findAttributesInMemory(copy.data(), copy.size(), positions, bigEndian);
 }
 
 // ---- reports ------------------------------------------------------------------
@@ -441,7 +533,63 @@ QString indexName(IndexType type) { return indexTypeNames().value(int(type)); }
 
 }  // namespace
 
-QString layoutJson(const FindResult &result, int top)
+namespace {
+
+// The first `n` suggestions that refer to listed streams only.
+std::vector<const MeshSuggestion *> listedMeshes(const FindResult &result, std::size_t n)
+{
+    std::vector<const MeshSuggestion *> listed;
+    for (const MeshSuggestion &m : result.meshes) {
+        if (listed.size() == n)
+            break;
+        if (std::size_t(m.vertexStream) < n && std::size_t(m.indexStream) < n)
+            listed.push_back(&m);
+    }
+    return listed;
+}
+
+QString scoreText(double s)
+{
+    std::string text;
+    appendScore(text, s);
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+QString scoreCardText(const ScoreCard &card)
+{
+    QStringList terms;
+    for (const ScoreTerm &t : card) {
+        QString why = tr(t.why);
+        if (why.contains(QLatin1String("%1")))
+            why = why.arg(scoreText(t.value));
+        if (why.contains(QLatin1String("%1")) || why.contains(QLatin1String("%2")))
+            why = why.arg(QStringLiteral("0x") + QString::number(t.at, 16).toUpper());
+        terms << QStringLiteral("%1 %2 (%3)").arg(tr(t.term), scoreText(t.factor), why);
+    }
+    return terms.join(QStringLiteral(" \u00D7 "));
+}
+
+QString layoutExplanation(const FindResult &result, int top)
+{
+    const std::size_t n = std::size_t(std::max(0, top));
+    QString out = tr("Score cards (score = base \u00D7 factors):\n");
+    for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i)
+        out += QStringLiteral("  V%1 %2 = %3\n")
+                   .arg(int(i))
+                   .arg(scoreText(result.vertexStreams[i].score), scoreCardText(result.vertexStreams[i].card));
+    for (std::size_t i = 0; i < std::min(n, result.indexStreams.size()); ++i)
+        out += QStringLiteral("  I%1 %2 = %3\n")
+                   .arg(int(i))
+                   .arg(scoreText(result.indexStreams[i].score), scoreCardText(result.indexStreams[i].card));
+    const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+        out += QStringLiteral("  M%1 %2 = %3\n").arg(int(i)).arg(scoreText(meshes[i]->score), scoreCardText(meshes[i]->card));
+    return out;
+}
+
+QString layoutJson(const FindResult &result, int top, bool explain)
 {
     const std::size_t n = std::size_t(std::max(0, top));
     std::string out = "{\"vertexStreams\": [";
@@ -452,6 +600,20 @@ QString layoutJson(const FindResult &result, int top)
         out += "\": ";
         return out;
     };
+    // The score card as [{"term", "factor", "why"}, ...].
+    const auto card = [&](const ScoreCard &c) {
+        if (!explain)
+            return;
+        key("card") += "[";
+        for (std::size_t t = 0; t < c.size(); ++t) {
+            out += t ? ", " : "";
+            appendString(key("term", true), tr(c[t].term));
+            appendScore(key("factor"), c[t].factor);
+            appendString(key("why"), scoreCardText({c[t]}).section(QLatin1Char('('), 1).chopped(1));
+            out += "}";
+        }
+        out += "]";
+    };
     for (std::size_t i = 0; i < std::min(n, result.vertexStreams.size()); ++i) {
         const VertexStream &v = result.vertexStreams[i];
         out += i ? ", " : "";
@@ -460,6 +622,9 @@ QString layoutJson(const FindResult &result, int top)
         appendString(key("type"), elementTypeName(v.type));
         numfmt::appendInt(key("count"), v.count);
         appendScore(key("score"), v.score);
+        if (v.countField >= 0)
+            numfmt::appendInt(key("countField"), v.countField);
+        card(v.card);
         out += "}";
     }
     out += "], \"indexStreams\": [";
@@ -478,22 +643,22 @@ QString layoutJson(const FindResult &result, int top)
         numfmt::appendInt(key("indexCount"), s.indexCount);
         numfmt::appendInt(key("maxIndex"), s.maxIndex);
         appendScore(key("score"), s.score);
+        if (s.countField >= 0)
+            numfmt::appendInt(key("countField"), s.countField);
+        card(s.card);
         out += "}";
     }
     out += "], \"meshes\": [";
     // Suggestions refer to the listed streams only.
-    std::size_t written = 0;
-    for (const MeshSuggestion &m : result.meshes) {
-        if (written == n)
-            break;
-        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
-            continue;
+    const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
+    for (std::size_t written = 0; written < meshes.size(); ++written) {
+        const MeshSuggestion &m = *meshes[written];
         out += written ? ", " : "";
         numfmt::appendInt(key("vertexStream", true), m.vertexStream);
         numfmt::appendInt(key("indexStream"), m.indexStream);
         appendScore(key("score"), m.score);
+        card(m.card);
         out += "}";
-        ++written;
     }
     out += "]}\n";
     return QString::fromStdString(out);
@@ -503,11 +668,6 @@ QString layoutTable(const FindResult &result, int top)
 {
     const std::size_t n = std::size_t(std::max(0, top));
     const auto hex = [](qint64 v) { return QStringLiteral("0x") + QString::number(v, 16).toUpper(); };
-    const auto score = [](double s) {
-        std::string text;
-        appendScore(text, s);
-        return QString::fromStdString(text);
-    };
     QString out;
     out += tr("Vertex streams (%1 to %2):\n").arg(hex(result.start), hex(result.end));
     out += QStringLiteral("  #   %1 %2 %3 %4 %5\n")
@@ -524,7 +684,7 @@ QString layoutTable(const FindResult &result, int top)
                    .arg(v.stride, 6)
                    .arg(elementTypeName(v.type), -10)
                    .arg(v.count, 10)
-                   .arg(score(v.score), 8);
+                   .arg(scoreText(v.score), 8);
     }
     out += tr("Index streams:\n");
     out += QStringLiteral("  #   %1 %2 %3 %4 %5 %6 %7\n")
@@ -549,22 +709,16 @@ QString layoutTable(const FindResult &result, int top)
                         -9)
                    .arg(s.indexCount, 10)
                    .arg(s.maxIndex, 8)
-                   .arg(score(s.score), 8);
+                   .arg(scoreText(s.score), 8);
     }
     out += tr("Meshes (vertex stream, index stream):\n");
-    std::size_t written = 0;
-    for (const MeshSuggestion &m : result.meshes) {
-        if (written == n)
-            break;
-        if (std::size_t(m.vertexStream) >= n || std::size_t(m.indexStream) >= n)
-            continue;
+    const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
+    for (std::size_t i = 0; i < meshes.size(); ++i)
         out += QStringLiteral("  %1 %2 %3 %4\n")
-                   .arg(int(written), -3)
-                   .arg(m.vertexStream, 4)
-                   .arg(m.indexStream, 4)
-                   .arg(score(m.score), 8);
-        ++written;
-    }
+                   .arg(int(i), -3)
+                   .arg(meshes[i]->vertexStream, 4)
+                   .arg(meshes[i]->indexStream, 4)
+                   .arg(scoreText(meshes[i]->score), 8);
     return out;
 }
 

@@ -14,9 +14,12 @@
 // inside its stride (normals of unit length, texture coordinates in a
 // plausible range).
 //
-// Safe for untrusted input: any bytes, any size. The file is mapped read-only;
-// the scan's own memory stays bounded (a few MiB per worker thread) whatever
-// the file holds, and every loop ends at the range's end. The scan runs on
+// Safe for untrusted input: any bytes, any size. The file is read once,
+// through the source reader's bounded windows, into a private copy (a file
+// that shrinks or changes meanwhile gives an error, never a fault; the
+// holes of a sparse file stay unread pages, and blocks of zeros are not
+// scanned); the scan's own memory stays bounded (a few MiB per worker
+// thread) whatever the file holds, and every loop ends at the range's end. The scan runs on
 // `threads` workers and can be cancelled from another thread.
 #pragma once
 
@@ -52,6 +55,19 @@ struct FindOptions {
     std::function<void(double)> progress;
 };
 
+// One term of a candidate's score: its name, the factor it applied (the
+// first term of a card is the base value the others multiply), and why, as
+// a text with %1 for `value` and %2 for the address `at` (both optional).
+// The terms and their constants are named in find/score_terms.h.
+struct ScoreTerm {
+    const char *term = "";
+    double factor = 1;
+    const char *why = "";
+    double value = 0;
+    qint64 at = -1;
+};
+using ScoreCard = std::vector<ScoreTerm>;
+
 struct VertexStream {
     qint64 address = 0;
     int stride = 0;
@@ -61,6 +77,10 @@ struct VertexStream {
     // Bounding box of the run (decoded values: integers as stored).
     std::array<double, 3> minimum{};
     std::array<double, 3> maximum{};
+    // Address of a 16- or 32-bit integer equal to `count` just before the
+    // stream or in the range's first bytes; -1 when there is none.
+    qint64 countField = -1;
+    ScoreCard card;
 };
 
 struct IndexStream {
@@ -73,12 +93,20 @@ struct IndexStream {
     qint64 maxIndex = 0;
     qint64 triangleCount = 0;
     double score = 0;
+    // Address of a 16- or 32-bit integer equal to the triangle or index
+    // count just before the stream or in the range's first bytes; -1 when
+    // there is none.
+    qint64 countField = -1;
+    // The run cut at that count field (it went on into other data).
+    bool countVariant = false;
+    ScoreCard card;
 };
 
 struct MeshSuggestion {
     int vertexStream = 0;  // index into FindResult::vertexStreams
     int indexStream = 0;   // index into FindResult::indexStreams
     double score = 0;
+    ScoreCard card;
 };
 
 struct FindResult {
@@ -94,9 +122,13 @@ struct FindResult {
     std::vector<MeshSuggestion> meshes;
 };
 
-// Scans the file. Errors (cannot open, bad range) come back in `error` with
-// ok false; a cancelled scan has ok false and cancelled true.
+// Scans the file. Errors (cannot open, bad range, a file that changed while
+// it was read) come back in `error` with ok false; a cancelled scan has ok
+// false and cancelled true.
 FindResult findLayout(const QString &path, const FindOptions &options);
+// Tests only: called after each window of the file is read, with the bytes
+// read so far (to change the file between two reads).
+void setReadHookForTesting(std::function<void(qint64)> hook);
 // The same over bytes in memory (data[0] is address 0).
 FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const FindOptions &options);
 
@@ -124,8 +156,16 @@ std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *dat
 
 QString attributeRoleName(AttributeRole role);
 // The JSON object of the command (one line, best first, `top` entries each).
-QString layoutJson(const FindResult &result, int top);
+// With `explain`, each entry also holds its score card as "card": [{"term",
+// "factor", "why"}, ...]. A stream with a count field holds its address as
+// "countField".
+QString layoutJson(const FindResult &result, int top, bool explain = false);
 // A readable table of the same lists.
 QString layoutTable(const FindResult &result, int top);
+// The score card of every listed candidate (`top` entries each): one line
+// per term, "V0 score 12.5 = run 4.2 (...) × surface 2.98 (...)".
+QString layoutExplanation(const FindResult &result, int top);
+// One card as text: "term factor (why), ...".
+QString scoreCardText(const ScoreCard &card);
 
 }  // namespace find

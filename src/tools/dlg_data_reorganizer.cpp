@@ -1,5 +1,7 @@
 #include "tools/dlg_data_reorganizer.h"
 
+#include <QShortcut>
+
 #include "app/long_work.h"
 #include "widgets/prompter.h"
 #include "ui_dlg_data_reorganizer.h"
@@ -29,6 +31,10 @@ DlgDataReorganizer::DlgDataReorganizer(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::DlgDataReorganizer>())
 {
     ui->setupUi(this);
+    // A tool window, closed with Escape as the dialogs are.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 DlgDataReorganizer::~DlgDataReorganizer() = default;

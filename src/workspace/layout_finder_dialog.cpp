@@ -16,6 +16,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -225,7 +227,7 @@ DlgLayoutFinder::DlgLayoutFinder(const QString &source, bool bigEndian, QWidget 
     m_attributeTable = makeTable(attributeBox, "tableWidgetFindAttributes",
                                  {tr("Role"), tr("Offset"), tr("Address"), tr("Type"), tr("Score")});
     m_attributeTable->setSelectionMode(QAbstractItemView::NoSelection);
-    m_attributeTable->setMinimumHeight(fontMetrics().height() * 7);
+    m_attributeTable->setMinimumHeight(fontMetrics().height() * 3);
     m_attributeTable->setToolTip(tr("Check the attributes to fill in with the position stream."));
     attributes->addWidget(m_attributeTable, 0, 0, 1, 2);
     m_attributeStatus = new QLabel(attributeBox);
@@ -283,7 +285,11 @@ DlgLayoutFinder::DlgLayoutFinder(const QString &source, bool bigEndian, QWidget 
     m_timer = new QTimer(this);
     m_timer->setInterval(50);
     connect(m_timer, &QTimer::timeout, this, &DlgLayoutFinder::poll);
-    resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 34)));
+    // Roomy, but never beyond the screen (the tables scroll).
+    QSize wanted = sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 34));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    resize(wanted.expandedTo(minimumSizeHint()));
 }
 
 DlgLayoutFinder::~DlgLayoutFinder()

@@ -45,6 +45,7 @@ struct PreviewModel {
     qint64 OutOfRange = 0;      // polygon vertex indices at or above the vertex count
     qint64 Degenerate = 0;      // degenerate triangles
     QString Message;            // the failing check's message, shown over the view
+    QString Hint;               // what to do first, shown instead while there is nothing to decode
     QString TextureNote;        // why the diffuse texture is not drawn (Texture on)
 };
 

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -20,10 +22,12 @@ CPreviewWidget::~CPreviewWidget() { releaseGl(); }
 
 void CPreviewWidget::releaseGl()
 {
-    if (!m_renderer || !context())
+    if ((!m_renderer && !m_frame) || !context())
         return;
     makeCurrent();
-    m_renderer->release();
+    m_frame.reset();
+    if (m_renderer)
+        m_renderer->release();
     m_renderer.reset();
     m_drawn.reset();
     doneCurrent();
@@ -39,6 +43,7 @@ void CPreviewWidget::setModel(std::shared_ptr<const PreviewModel> model, bool re
             m_camera.reset();
     }
     m_uploadPending = true;
+    m_sceneDirty = true;
     update();
 }
 
@@ -77,7 +82,11 @@ void CPreviewWidget::initializeGL()
     m_uploadPending = true;
 }
 
-void CPreviewWidget::resizeGL(int, int) { m_camera.setViewportSize(size()); }
+void CPreviewWidget::resizeGL(int, int)
+{
+    m_camera.setViewportSize(size());
+    m_sceneDirty = true;
+}
 
 void CPreviewWidget::paintGL()
 {
@@ -97,7 +106,29 @@ void CPreviewWidget::paintGL()
     }
     const QSize pixels = size() * devicePixelRatioF();
     if (m_renderer) {
-        m_renderer->render(m_camera, pixels, m_model->Wireframe);
+        // The scene is drawn into a frame of its own, kept while only the
+        // overlay (the listing's marker, the texts) changes: a click on a
+        // listing line then costs a copy of the frame, not a new drawing.
+        if (!m_frame || m_frame->size() != pixels) {
+            m_frame.reset();
+            QOpenGLFramebufferObjectFormat format;
+            format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+            m_frame = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+            m_sceneDirty = true;
+        }
+        if (m_frame->isValid()) {
+            if (m_sceneDirty) {
+                m_frame->bind();
+                m_renderer->render(m_camera, pixels, m_model->Wireframe);
+                m_frame->release();
+                m_sceneDirty = false;
+            }
+            QOpenGLFramebufferObject::blitFramebuffer(nullptr, QRect(QPoint(0, 0), pixels), m_frame.get(),
+                                                      QRect(QPoint(0, 0), pixels), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        } else {
+            m_renderer->render(m_camera, pixels, m_model->Wireframe);
+        }
     } else {
         QOpenGLFunctions *gl = context()->functions();
         gl->glClearColor(viewer::colors::kBackground[0], viewer::colors::kBackground[1],
@@ -134,6 +165,9 @@ void CPreviewWidget::paintGL()
     if (!overlay.isEmpty()) {
         painter.setPen(QColor(255, 200, 120));
         painter.drawText(rect().adjusted(12, 24, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, overlay);
+    } else if (m_model && !m_model->Hint.isEmpty()) {
+        painter.setPen(QColor(170, 175, 185));
+        painter.drawText(rect().adjusted(12, 24, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, m_model->Hint);
     }
     painter.end();
     ++m_frames;
@@ -148,16 +182,20 @@ void CPreviewWidget::mousePressEvent(QMouseEvent *event)
 
 void CPreviewWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_mouse.move(*event, m_camera))
+    if (m_mouse.move(*event, m_camera)) {
+        m_sceneDirty = true;
         update();
+    }
 }
 
 void CPreviewWidget::mouseReleaseEvent(QMouseEvent *) { m_mouse.release(); }
 
 void CPreviewWidget::wheelEvent(QWheelEvent *event)
 {
-    if (viewer::CameraMouse::wheel(*event, m_camera))
+    if (viewer::CameraMouse::wheel(*event, m_camera)) {
+        m_sceneDirty = true;
         update();
+    }
     event->accept();
 }
 
@@ -168,5 +206,6 @@ void CPreviewWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_R: m_camera.reset(); break;
     default: QOpenGLWidget::keyPressEvent(event); return;
     }
+    m_sceneDirty = true;
     update();
 }

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+class QOpenGLFramebufferObject;
+
 class CPreviewWidget : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -58,6 +60,10 @@ private:
     // model has arrived.
     std::shared_ptr<const PreviewModel> m_drawn;
     std::unique_ptr<viewer::SceneRenderer> m_renderer;
+    // The last drawn scene, without the overlay; drawn again only when the
+    // model, the camera or the size changed.
+    std::unique_ptr<QOpenGLFramebufferObject> m_frame;
+    bool m_sceneDirty = true;
     bool m_uploadPending = false;
     bool m_glReady = false;
     viewer::OrbitCamera m_camera;

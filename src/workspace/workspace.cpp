@@ -33,6 +33,7 @@ struct CWorkspace::Input {
     std::vector<ParameterList> stored;
     std::vector<std::optional<BoneNode>> bones;
     PreviewToggles toggles;
+    QString hint;  // nothing to decode yet: what to do first
 };
 
 CWorkspace::CWorkspace(LayoutDocument &document, QWidget *dockParent)
@@ -163,6 +164,12 @@ std::shared_ptr<CWorkspace::Input> CWorkspace::gather()
         options.omitMaterialGroups = true;
         composed = m_doc.compose(options);
     }
+    // An empty panel is not an error: the preview says how to begin.
+    const MeshDraft &draft = m_doc.draft();
+    if (m_doc.list().sourcePathFor(SourceSlot::Position).isEmpty())
+        input->hint = tr("Open a source file (File > Open) or a parameter list (File > Open Parameter List).");
+    else if (draft.fields.vertexCount == 0 && draft.sets.vertexSets.empty())
+        input->hint = tr("Set the vertex count and the position address, or let Tools > Find Layout look for a mesh.");
     input->list = std::move(composed.list);
     input->options.unitDivisor = m_doc.unitDivisor();
     input->options.check = draftCheckOptions(m_doc.draft(), false);
@@ -204,9 +211,14 @@ void CWorkspace::decodeNow()
                 if (r.Decoded)
                     stored.push_back(std::move(r.Mesh));
             }
-            if (!cancelled())
+            if (!cancelled()) {
                 model = buildPreviewModel(result->Mesh, result->Decoded, result->Message, input->toggles, stored,
                                           input->bones, result->DiffuseTexture, result->DiffuseUVSet);
+                if (!input->hint.isEmpty()) {
+                    model->Message.clear();
+                    model->Hint = input->hint;
+                }
+            }
         }
         QMetaObject::invokeMethod(
             this, [this, generation, result, model] { takeResult(generation, result, model); }, Qt::QueuedConnection);

@@ -99,6 +99,7 @@ CHexDock::CHexDock(QWidget *parent) : QDockWidget(tr("Source Bytes"), parent)
     m_view->setObjectName(QStringLiteral("hexViewSource"));
     layout->addWidget(m_view, 1);
     m_legend = new QLabel(body);
+    m_legend->setObjectName(QStringLiteral("labelHexLegend"));
     m_legend->setWordWrap(true);
     layout->addWidget(m_legend);
     m_values = new QLabel(body);

@@ -2,18 +2,8 @@
 // label, button, check box, spin box or combo box may be smaller than its
 // size hint (its text would be cut), and no form may be wider or taller
 // than its widgets need when it opens.
-#include "app/mainwindow.h"
-#include "dialogs/dlg_about.h"
-#include "dialogs/dlg_bone_nodes.h"
-#include "dialogs/dlg_material.h"
-#include "dialogs/dlg_material_groups.h"
-#include "dialogs/dlg_multi_sources.h"
-#include "dialogs/dlg_polygon_ranges.h"
-#include "dialogs/dlg_preference.h"
-#include "dialogs/input_and_switch_dialog.h"
+#include "form_catalog.h"
 #include "fixtures/scripted_prompter.h"
-#include "tools/dlg_data_reorganizer.h"
-#include "workspace/layout_finder_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -30,39 +20,8 @@
 
 namespace {
 
-using FormFactory = std::function<std::unique_ptr<QWidget>(const QString &appFolder)>;
-
-struct Form {
-    const char *name;
-    FormFactory make;
-};
-
-const Form kForms[] = {
-    {"MainWindow", [](const QString &folder) { return std::make_unique<MainWindow>(folder); }},
-    {"DlgAbout", [](const QString &) { return std::make_unique<DlgAbout>(); }},
-    {"DlgBoneNodes", [](const QString &) { return std::make_unique<DlgBoneNodes>(); }},
-    {"DlgMaterial", [](const QString &) { return std::make_unique<DlgMaterial>(); }},
-    {"DlgMaterialGroups", [](const QString &) { return std::make_unique<DlgMaterialGroups>(); }},
-    {"DlgMultiSources", [](const QString &) { return std::make_unique<DlgMultiSources>(); }},
-    {"DlgPolygonRanges",
-     [](const QString &) {
-         return std::make_unique<DlgPolygonRanges>(nullptr, 0, 100,
-                                                   QStringList{QStringLiteral("Material_Long_Name_0")}, 0);
-     }},
-    {"DlgPreference", [](const QString &) { return std::make_unique<DlgPreference>(); }},
-    {"CInputAndSwitchDialog",
-     [](const QString &) {
-         return std::make_unique<CInputAndSwitchDialog>(nullptr, QStringLiteral("Update Mesh Parameter Set"),
-                                                        QStringLiteral("Mesh name:"), QStringLiteral("Mesh_0"));
-     }},
-    {"DlgDataReorganizer", [](const QString &) { return std::make_unique<DlgDataReorganizer>(); }},
-    {"DlgLayoutFinder",
-     [](const QString &folder) {
-         auto dialog = std::make_unique<DlgLayoutFinder>(folder + QStringLiteral("/Some_Long_Source_Name.bin"), true);
-         dialog->setSelection(0x12345678, 0x7654321);
-         return dialog;
-     }},
-};
+using formcatalog::kFormCount;
+using formcatalog::kForms;
 
 // Why `w` cuts its text, or an empty string when it does not.
 QString clipped(QWidget *w)
@@ -120,7 +79,7 @@ void TestFormFit::fits_data()
 {
     QTest::addColumn<int>("form");
     QTest::addColumn<double>("scale");
-    for (int i = 0; i < int(sizeof kForms / sizeof kForms[0]); ++i)
+    for (int i = 0; i < kFormCount; ++i)
         for (const double scale : {1.0, 1.5})
             QTest::addRow("%s at %gx", kForms[i].name, scale) << i << scale;
 }

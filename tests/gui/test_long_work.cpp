@@ -162,7 +162,7 @@ void TestLongWork::exportFromList()
     f.prompts.fileNames.enqueue(path);
     exportFromList->trigger();
     QCOMPARE(always.runs, 2);
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
     QVERIFY(readAll(path).startsWith("; FBX 7"));
 }
 

@@ -179,7 +179,7 @@ void TestMainWindowExport::exportPanelMesh()
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExport");
     QCOMPARE(f.prompts.calls.size(), 2);
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QCOMPARE(f.digest(), QStringLiteral("Export done.\n") + QDir::toNativeSeparators(path));
     QVERIFY(fbxFile(path));
     QVERIFY(f.starts.isEmpty());
 }
@@ -228,7 +228,7 @@ void TestMainWindowExport::exportFormatFromTheChosenFilter()
                  QStringList({"FBX Text Files (*.fbx *.FBX)", "FBX Binary Files (*.fbx *.FBX)",
                               "glTF Binary Files (*.glb *.GLB)", "glTF Files (*.gltf *.GLTF)",
                               "Wavefront OBJ Files (*.obj *.OBJ)"}));
-        QCOMPARE(f.digest(), QStringLiteral("Export done."));
+        QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
         QFile file(f.folder() + written);
         QVERIFY2(file.open(QIODevice::ReadOnly), action);
         QCOMPARE(file.read(magic.size()), magic);
@@ -260,7 +260,7 @@ void TestMainWindowExport::exportFileNames()
     f.click("pushButtonParamAdd");
     f.prompts.fileNames.enqueue(f.folder() + chosen);
     f.trigger(action.toLatin1().constData());
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
     QVERIFY(fbxFile(f.folder() + written));
     QCOMPARE(QFile::exists(f.folder() + chosen), chosen == written);
 
@@ -415,7 +415,7 @@ void TestMainWindowExport::exportFromList()
     f.trigger("actionExportFromList");
     QCOMPARE(f.prompts.last().title, QStringLiteral("Export"));
     QCOMPARE(f.prompts.dialogFilters.last().section(QStringLiteral(";;"), 0, 0), QStringLiteral("FBX Text Files (*.fbx *.FBX)"));
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
     QVERIFY(fbxFile(path));
     QVERIFY(f.w().parameterList() == before);
 
@@ -458,7 +458,7 @@ void TestMainWindowExport::exportFindsTexturesAfterSaveAs()
     QVERIFY(QDir().mkpath(f.folder() + QStringLiteral("out")));
     f.prompts.fileNames.enqueue(path);
     f.trigger("actionExportFromList");
-    QCOMPARE(f.digest(), QStringLiteral("Export done."));
+    QVERIFY2(f.digest().startsWith(QStringLiteral("Export done.\n")), qPrintable(f.digest()));
     const QByteArray fbx = fileBytes(path);
     const QByteArray absolute = QDir::cleanPath(old + QStringLiteral("skin.png")).toUtf8();
     QVERIFY2(fbx.contains("\t\tFilename: \"" + absolute + "\"\r\n"), fbx.constData());

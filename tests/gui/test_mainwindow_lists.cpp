@@ -136,7 +136,9 @@ void TestMainWindowLists::meshDeleteAsksAndMayBeRefused()
     QCOMPARE(f.prompts.calls.size(), 1);
     QCOMPARE(f.prompts.last().kind, QStringLiteral("question"));
     QCOMPARE(f.prompts.last().title, QStringLiteral("Delete Mesh"));
-    QCOMPARE(f.prompts.last().text, QStringLiteral("This operation cannot be undone. Would you like to proceed?"));
+    // The question names the mesh that would go.
+    QCOMPARE(f.prompts.last().text, QStringLiteral("\u201CMesh_1\u201D will be deleted.\n"
+                                                   "This operation cannot be undone. Would you like to proceed?"));
     QCOMPARE(f.w().parameterList().MeshParamSets.size(), size_t(2));
     QCOMPARE(f.get<QComboBox>("comboBoxParamList")->count(), 2);
     QCOMPARE(f.digest(), QStringLiteral("Added mesh parameter set 1."));
