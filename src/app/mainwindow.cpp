@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/computed_fields.h"
+
 #include "app/panel_binder.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
@@ -90,6 +92,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 
     // 7. The workspace docks: live preview and hex view of the source.
     m_workspace = new CWorkspace(*m_doc, this);
+    m_computedFields = new ComputedFieldEditor(*m_doc, this);
     installFindLayout();
     connectListing();
     m_binder->sync();

@@ -43,6 +43,7 @@ class MainWindow;
 }
 
 class CWorkspace;
+class ComputedFieldEditor;
 class DlgAbout;
 class PanelBinder;
 class DlgBoneNodes;
@@ -95,6 +96,7 @@ public:
     // workspace docks that observe it.
     LayoutDocument &document() const { return *m_doc; }
     CWorkspace &workspace() const { return *m_workspace; }
+    ComputedFieldEditor &computedFields() const { return *m_computedFields; }
     const QString &applicationFolder() const { return m_appFolder; }
     CMeshExtractor &engine() { return m_engine; }
     const PanelSets &panelSets() const { return m_panelSets; }
@@ -373,6 +375,7 @@ private:
     LayoutDocument *m_doc = nullptr;       // a child of the window
     PanelBinder *m_binder = nullptr;       // a child of the window
     CWorkspace *m_workspace = nullptr;     // a child of the window
+    ComputedFieldEditor *m_computedFields = nullptr;  // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
     QSize m_defaultSize;

@@ -378,6 +378,7 @@ void MainWindow::on_pushButtonPanelResetAll_clicked()
         return;
     on_pushButtonPanelResetPolygon_clicked();
     on_pushButtonPanelResetVertex_clicked();
+    m_doc->setDraftComputed(MeshParamSet());
     setEndianness(false);
     ui->plainTextEditDataInterpretation->clear();
     ui->plainTextEditDigest->clear();
@@ -584,6 +585,7 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
     // while the widgets' signals run.
     const MeshParamSet mesh = m_doc->list().MeshParamSets[size_t(meshIndex)];
     const bool keepSets = mesh.VertexParamSets.size() > 1 || mesh.PolygonParamSets.size() > 1;
+    m_doc->setDraftComputed(mesh);
 
     setEndianness(m_doc->list().IsBigEndian);
 

@@ -37,6 +37,11 @@ const std::vector<OptionSpec> &optionTable()
                                            "executable, else 4096).")},
         {"source", 1, "FILE",
          QT_TRANSLATE_NOOP("quarrion-cli", "Use FILE as the shared source in place of the list's sources.")},
+        {"sources", 1, "FILE...",
+         QT_TRANSLATE_NOOP("quarrion-cli", "Apply the list to each FILE in turn (the files follow the option; a folder "
+                                           "stands for its files), in place of the list's sources.")},
+        {"output-dir", 1, "DIR",
+         QT_TRANSLATE_NOOP("quarrion-cli", "With --sources: write DIR/<source name without extension>.<format>.")},
         {"data-count", 1, "N", QT_TRANSLATE_NOOP("quarrion-cli", "Number of elements in the table.")},
         {"element-size", 1, "S", QT_TRANSLATE_NOOP("quarrion-cli", "Bytes per element.")},
         {"index-count", 1, "N", QT_TRANSLATE_NOOP("quarrion-cli", "Number of reference indices.")},
@@ -69,14 +74,14 @@ const std::vector<OptionSpec> &optionTable()
 const std::vector<CommandSpec> &commandTable()
 {
     static const std::vector<CommandSpec> table = {
-        {"check", "LIST.plc", QT_TRANSLATE_NOOP("quarrion-cli", "run the export check; prints OK or the message"),
-         {"mesh", "unit-divisor", "source"}},
+        {"check", "LIST.plc", QT_TRANSLATE_NOOP("quarrion-cli", "run the export check; prints OK or the message (with --sources: a line per file and a summary)"),
+         {"mesh", "unit-divisor", "source", "sources"}},
         {"print", "LIST.plc --mesh N --attribute A",
          QT_TRANSLATE_NOOP("quarrion-cli", "print one attribute of a stored mesh (listing on stdout, digest on stderr)"),
          {"mesh", "attribute", "uv", "hide-weightless", "unit-divisor", "source"}},
         {"export", "LIST.plc OUT",
-         QT_TRANSLATE_NOOP("quarrion-cli", "export the list (or one mesh) as FBX, glTF or OBJ"),
-         {"format", "mesh", "no-skin", "uv-layout", "unit-divisor", "source"}},
+         QT_TRANSLATE_NOOP("quarrion-cli", "export the list (or one mesh) as FBX, glTF or OBJ; with --sources FILE... --output-dir DIR: one output per file"),
+         {"format", "mesh", "no-skin", "uv-layout", "unit-divisor", "source", "sources", "output-dir"}},
         {"dump", "LIST.plc OUT.bin --mesh N",
          QT_TRANSLATE_NOOP("quarrion-cli", "write the decoded polygon vertex indices"),
          {"mesh", "unit-divisor", "source"}},

@@ -7,6 +7,7 @@
 //   3 a file could not be opened, read or written, 130 interrupted (Ctrl+C:
 //   the file being written is dropped and an old one stays as it was).
 // Long work shows a progress line on stderr when stderr is a terminal.
+#include "batch/batch_run.h"
 #include "cli/cli_arguments.h"
 #include "cli/find_command.h"
 #include "cli/terminal_progress.h"
@@ -124,6 +125,8 @@ private:
     int check(const QStringList &args);
     int print(const QStringList &args);
     int exportFbx(const QStringList &args);
+    // check and export with --sources: one list, many files.
+    int runOnSources(const QStringList &args, bool exporting);
     int dump(const QStringList &args);
     int bones(const QStringList &args);
     int convert(const QStringList &args);
@@ -280,8 +283,92 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
     return kDone;
 }
 
+int Tool::runOnSources(const QStringList &args, bool exporting)
+{
+    if (args.isEmpty())
+        return usage(exporting ? tr("usage: export LIST.plc --sources FILE... --output-dir DIR [--format FORMAT]")
+                               : tr("usage: check LIST.plc --sources FILE..."));
+    if (exporting && !m_args.has("output-dir"))
+        return usage(tr("export --sources needs --output-dir DIR."));
+    if (m_args.has("source") || m_args.has("mesh"))
+        return usage(tr("--sources takes neither --source nor --mesh."));
+    SceneFormat format = SceneFormat::FbxText;
+    if (m_args.has("format")) {
+        const std::optional<SceneFormat> named = sceneFormatByName(m_args.value("format"));
+        if (!named)
+            return usage(tr("unknown export format \"%1\" (%2)")
+                             .arg(m_args.value("format"), sceneFormatNames().join(QStringLiteral(", "))));
+        format = *named;
+    }
+    const QStringList names = QStringList{m_args.value("sources")} + args.mid(1);
+    const QStringList sources = batch::expandSources(names);
+    if (sources.isEmpty()) {
+        errLine(tr("No source files given."));
+        return kUsage;
+    }
+    QString outputDir;
+    if (exporting) {
+        outputDir = m_args.value("output-dir");
+        if (!QFileInfo(outputDir).isDir()) {
+            errLine(tr("%1 is not a folder.").arg(outputDir));
+            return kFileError;
+        }
+    }
+    QString error;
+    const std::optional<std::vector<batch::BatchJob>> jobs = batch::planOutputs(sources, outputDir, format, &error);
+    if (!jobs) {
+        errLine(error);
+        return kUsage;
+    }
+    ParameterList list;
+    if (const int r = readList(args[0], list); r != kDone)
+        return r;
+
+    batch::BatchOptions options;
+    options.Format = format;
+    options.Scene.UVLayout = m_args.has("uv-layout");
+    options.Scene.WithSkin = !m_args.has("no-skin");
+    options.UnitDivisor = m_engine.unitDivisor();
+    options.ListPath = QFileInfo(args[0]).absoluteFilePath();
+    int ok = 0;
+    int failed = 0;
+    bool anyFileError = false;
+    bool cancelled = false;
+    {
+        TerminalProgress line(exporting ? tr("Exporting") : tr("Checking"));
+        options.Cancel = &line.progress();
+        batch::runBatch(list, *jobs, options, [&](std::size_t i, const batch::FileResult &result) {
+            const QString name = QFileInfo((*jobs)[i].Source).fileName();
+            if (result.Result == batch::Outcome::Ok) {
+                ++ok;
+                outLine(QStringLiteral("%1: ok").arg(name));
+            } else {
+                ++failed;
+                anyFileError = anyFileError || result.Result == batch::Outcome::FileError;
+                cancelled = cancelled || result.Result == batch::Outcome::Cancelled;
+                QString message = result.Message;
+                message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                outLine(QStringLiteral("%1: %2").arg(name, message));
+            }
+            line.progress().update(static_cast<std::int64_t>(i) + 1, static_cast<std::int64_t>(jobs->size()));
+        });
+        options.Cancel = nullptr;
+    }
+    outLine((ok + failed == 1 ? tr("1 file: %1 ok, %2 failed.") : tr("%3 files: %1 ok, %2 failed."))
+                .arg(ok)
+                .arg(failed)
+                .arg(ok + failed));
+    if (cancelled)
+        return kInterrupted;
+    if (failed == 0)
+        return kDone;
+    return anyFileError ? kFileError : kRefused;
+}
+
 int Tool::check(const QStringList &args)
 {
+    if (m_args.has("sources"))
+        return runOnSources(args, false);
     if (args.size() != 1)
         return wrongArguments();
     std::optional<CheckedList> target;
@@ -378,6 +465,10 @@ int Tool::print(const QStringList &args)
 
 int Tool::exportFbx(const QStringList &args)
 {
+    if (m_args.has("sources"))
+        return runOnSources(args, true);
+    if (m_args.has("output-dir"))
+        return usage(tr("--output-dir is for export --sources."));
     if (args.size() != 2)
         return wrongArguments();
     SceneFormat format = sceneFormatForPath(args[1]);

@@ -1,5 +1,8 @@
 #include "document/layout_document.h"
 
+#include "resolve/field_paths.h"
+#include "resolve/resolve_list.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -146,6 +149,9 @@ void LayoutDocument::replaceList(ParameterList list, const QString &fileName)
 
 void LayoutDocument::storeMesh(MeshParamSet mesh, int replacing)
 {
+    // The panel's mesh keeps the draft's computed fields (those it has).
+    if (!mesh.isComputed())
+        attachComputed(mesh);
     if (replacing >= 0 && static_cast<size_t>(replacing) < m_list.MeshParamSets.size())
         m_list.MeshParamSets[static_cast<size_t>(replacing)] = std::move(mesh);
     else
@@ -229,7 +235,133 @@ void LayoutDocument::setBigEndian(bool big)
 
 OneMeshList LayoutDocument::compose(const ComposeOptions &options) const
 {
-    return composeOneMeshList(m_draft.fields, m_draft.sets, m_list, options);
+    OneMeshList composed = composeOneMeshList(m_draft.fields, m_draft.sets, m_list, options);
+    if (composed.meshComposed && composed.list.MeshParamSets.size() == 1)
+        attachComputed(composed.list.MeshParamSets.front());
+    return composed;
+}
+
+void LayoutDocument::attachComputed(MeshParamSet &mesh) const
+{
+    if (!m_computed.isComputed())
+        return;
+    // A field the mesh does not have (a print of positions alone leaves the
+    // others out) loses its expression with it.
+    MeshParamSet probe = mesh;
+    for (const auto &entry : m_computed.Expressions)
+        if (resolve::integerField(probe, entry.first))
+            mesh.Expressions.push_back(entry);
+    mesh.Repeat = m_computed.Repeat;
+    mesh.Base = m_computed.Base;
+    mesh.Next = m_computed.Next;
+}
+
+// ---- computed fields ------------------------------------------------------------------------
+
+QString LayoutDocument::computedProblem(const MeshParamSet &computed) const
+{
+    OneMeshList composed = composeOneMeshList(m_draft.fields, m_draft.sets, m_list, ComposeOptions());
+    MeshParamSet mesh = composed.meshComposed && !composed.list.MeshParamSets.empty()
+                            ? composed.list.MeshParamSets.front()
+                            : MeshParamSet();
+    mesh.Expressions = computed.Expressions;
+    mesh.Repeat = computed.Repeat;
+    mesh.Base = computed.Base;
+    mesh.Next = computed.Next;
+    return resolve::checkMeshExpressions(mesh);
+}
+
+void LayoutDocument::takeComputed(MeshParamSet computed)
+{
+    if (computed.Expressions == m_computed.Expressions && computed.Repeat == m_computed.Repeat &&
+        computed.Base == m_computed.Base && computed.Next == m_computed.Next)
+        return;
+    m_computed = std::move(computed);
+    emit computedChanged();
+    // The previews and the checks of the draft follow.
+    emit draftChanged(DraftPart::Vertex | DraftPart::Polygon);
+}
+
+bool LayoutDocument::setDraftExpression(const QString &path, const QString &text, QString *why)
+{
+    MeshParamSet computed = m_computed;
+    computed.setExpression(path, text.trimmed());
+    if (const QString problem = computedProblem(computed); !problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        return false;
+    }
+    takeComputed(std::move(computed));
+    return true;
+}
+
+bool LayoutDocument::setDraftTable(const QString &repeat, const QString &base, const QString &next, QString *why)
+{
+    MeshParamSet computed = m_computed;
+    computed.Repeat = repeat.trimmed();
+    computed.Base = computed.Repeat.isEmpty() ? QString() : base.trimmed();
+    computed.Next = computed.Repeat.isEmpty() ? QString() : next.trimmed();
+    if (const QString problem = computedProblem(computed); !problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        return false;
+    }
+    takeComputed(std::move(computed));
+    return true;
+}
+
+void LayoutDocument::setDraftComputed(const MeshParamSet &mesh)
+{
+    MeshParamSet computed;
+    computed.Expressions = mesh.Expressions;
+    computed.Repeat = mesh.Repeat;
+    computed.Base = mesh.Base;
+    computed.Next = mesh.Next;
+    takeComputed(std::move(computed));
+}
+
+bool LayoutDocument::evaluateDraft(std::vector<std::pair<QString, qint64>> &values, QString *why) const
+{
+    values.clear();
+    if (!m_computed.isComputed())
+        return true;
+    const OneMeshList composed = compose(ComposeOptions());
+    if (!composed.meshComposed || composed.list.MeshParamSets.empty())
+        return false;
+    std::vector<resolve::FieldValue> fields;
+    if (std::optional<resolve::ResolveFailure> failure =
+            resolve::evaluateMesh(composed.list, composed.list.MeshParamSets.front(), fields)) {
+        if (why)
+            *why = failure->Message.mid(failure->Message.indexOf(QLatin1Char('\n')) + 1);
+        return false;
+    }
+    for (const resolve::FieldValue &f : fields)
+        values.emplace_back(f.Path, f.Value);
+    return true;
+}
+
+QString LayoutDocument::draftFieldPath(int target) const
+{
+    const QString set = QStringLiteral("VertexParamSets[0].");
+    switch (target) {
+    case -1: return QStringLiteral("VertexCount");
+    case -2: return QStringLiteral("PolygonParamSets[0].PolygonVertexIndexCount");
+    default: break;
+    }
+    switch (static_cast<SpanKind>(target)) {
+    case SpanKind::Positions: return set + QStringLiteral("PositionRec.Address");
+    case SpanKind::Normals: return set + QStringLiteral("NormalRec.Address");
+    case SpanKind::Texcoords:
+        return set + QStringLiteral("TexcoordRecs[%1].Address").arg(std::max(0, m_draft.fields.currentUVChannel));
+    case SpanKind::Tangents: return set + QStringLiteral("TangentRec.Address");
+    case SpanKind::Binormals: return set + QStringLiteral("BinormalRec.Address");
+    case SpanKind::Colors: return set + QStringLiteral("ColorRec.Address");
+    case SpanKind::BlendWeights: return set + QStringLiteral("BlendWeightRec.Address");
+    case SpanKind::BlendIndices: return set + QStringLiteral("BlendIndexRec.Address");
+    case SpanKind::PolygonIndices: return QStringLiteral("PolygonParamSets[0].Address");
+    case SpanKind::MaterialIndices: return QStringLiteral("PolygonParamSets[0].PolygonMaterialIndex.Address");
+    }
+    return QString();
 }
 
 QString LayoutDocument::listFolder() const

@@ -138,7 +138,28 @@ public:
     bool isModified() const { return m_modified; }
     void setModified(bool modified);
 
+    // ---- computed fields of the draft ---------------------------------------------
+    // Expressions of the draft's fields by their paths in the composed mesh
+    // ("VertexCount", "VertexParamSets[0].PositionRec.Address"), and its
+    // mesh table keys. compose() hands them to the composed mesh, so every
+    // check, print, preview and export of the draft resolves them first.
+    const MeshParamSet &draftComputed() const { return m_computed; }
+    // Sets (text not empty) or removes the expression of a field; false with
+    // `why` when the text does not parse or names no field of the draft.
+    bool setDraftExpression(const QString &path, const QString &text, QString *why = nullptr);
+    bool setDraftTable(const QString &repeat, const QString &base, const QString &next, QString *why = nullptr);
+    // Takes the computed fields of a stored mesh (Load) or drops them all.
+    void setDraftComputed(const MeshParamSet &mesh);
+    // The value of each computed field on the current sources (table entry
+    // 0); false with `why` when one does not evaluate.
+    bool evaluateDraft(std::vector<std::pair<QString, qint64>> &values, QString *why = nullptr) const;
+    // The field path of an address or count the hex view's reads can fill:
+    // "Vertex Count" (-1), "Polygon Vertex Index Count" (-2), or the address
+    // of an attribute kind (>= 0).
+    QString draftFieldPath(int target) const;
+
 signals:
+    void computedChanged();
     void listChanged();
     void sourcesChanged();
     void draftChanged(DraftParts parts);
@@ -152,8 +173,15 @@ signals:
 private:
     void announceListEdit();
 
+    // Checks `computed` against the composed draft; empty when it fits.
+    QString computedProblem(const MeshParamSet &computed) const;
+    void takeComputed(MeshParamSet computed);
+    // Hands the draft's computed fields to a mesh composed from it.
+    void attachComputed(MeshParamSet &mesh) const;
+
     ParameterList m_list;
     MeshDraft m_draft;
+    MeshParamSet m_computed;  // only its Expressions and table keys are used
     SpanKind m_currentAttribute = SpanKind::Positions;
     qint64 m_selectionStart = 0;
     qint64 m_selectionLength = 0;

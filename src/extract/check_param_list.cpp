@@ -1,4 +1,6 @@
 #include "extract/check_param_list.h"
+
+#include "resolve/resolve_list.h"
 #include "extract/corner_attributes.h"
 
 #include <QCoreApplication>
@@ -217,6 +219,10 @@ QString composeCheckMessage(std::uint32_t code, const ErrorLocation &location, c
 
 bool checkParamList(CMeshExtractor &engine, ParameterList &list, QString &message, const CheckOptions &options)
 {
+    if (std::optional<resolve::ResolveFailure> unresolved = resolve::resolveList(list)) {
+        message = unresolved->Message;
+        return false;
+    }
     engine.reset();
     engine.buildStatistics(list);
     const std::uint32_t code =

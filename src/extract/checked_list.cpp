@@ -1,5 +1,7 @@
 #include "extract/checked_list.h"
 
+#include "resolve/resolve_list.h"
+
 #include <utility>
 
 CheckResult CheckResult::success(CheckedList checked)
@@ -27,6 +29,14 @@ namespace {
 
 std::optional<CheckFailure> runParamChecks(CMeshExtractor &engine, ParameterList &list, const CheckOptions &options)
 {
+    // Expressions and mesh tables become plain numbers first: the checks and
+    // the readers see ordinary meshes.
+    if (std::optional<resolve::ResolveFailure> unresolved = resolve::resolveList(list)) {
+        CheckFailure failure;
+        failure.Location.Mesh = unresolved->Mesh;
+        failure.Message = unresolved->Message;
+        return failure;
+    }
     engine.reset();
     engine.buildStatistics(list);
     const std::uint32_t code =

@@ -88,7 +88,7 @@ bool SourceFile::fill(qint64 offset, qint64 length)
 {
     // A whole window from the offset (or what the file holds), so the reads
     // that follow are served from memory.
-    const qint64 want = std::min(std::max(length, kWindowBytes), m_size - offset);
+    const qint64 want = std::min(std::max(length, m_readAhead), m_size - offset);
     if (static_cast<qint64>(m_window.size()) < want)
         m_window.resize(static_cast<std::size_t>(want));
     m_windowStart = offset;

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <ctime>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     // longer than kWindowBytes, or the file changed.
     const unsigned char *view(qint64 offset, qint64 length);
 
+    // How much a read that misses the window reads ahead (1 to kWindowBytes;
+    // kWindowBytes by default). Scattered small reads (the header fields
+    // expressions read) want a small window.
+    void setReadAhead(qint64 bytes) { m_readAhead = std::clamp<qint64>(bytes, 1, kWindowBytes); }
+
     // The file shrank or changed while it was read (or a read failed): what
     // was read cannot be trusted.
     bool changed() const { return m_changed; }
@@ -78,6 +84,7 @@ private:
     std::vector<unsigned char> m_window;
     qint64 m_windowStart = 0;
     qint64 m_windowLength = 0;
+    qint64 m_readAhead = kWindowBytes;
     bool m_changed = false;
     QString m_openError;
     QString m_path;

@@ -214,9 +214,33 @@ bool operator==(const MeshParamSet &a, const MeshParamSet &b)
                         s.ImplicitStorageMethod, s.HasMaterialGroups, s.HasNormal, s.HasTangent, s.HasBinormal,
                         s.HasTexcoord, s.HasColor, s.HasAlphaChannel, s.InverseColorStorage, s.HasSkinningInfo,
                         s.InverseTBNStorage, s.FlipUV, s.UVSetCount, s.UVSetLabels, s.InvertAxis, s.Translation,
-                        s.Rotation, s.Scaling, s.VertexParamSets, s.PolygonParamSets);
+                        s.Rotation, s.Scaling, s.VertexParamSets, s.PolygonParamSets, s.Expressions, s.Repeat,
+                        s.Base, s.Next);
     };
     return fields(a) == fields(b);
+}
+
+const QString *MeshParamSet::expression(const QString &path) const
+{
+    for (const auto &entry : Expressions)
+        if (entry.first.compare(path, Qt::CaseInsensitive) == 0)
+            return &entry.second;
+    return nullptr;
+}
+
+void MeshParamSet::setExpression(const QString &path, const QString &text)
+{
+    for (auto it = Expressions.begin(); it != Expressions.end(); ++it) {
+        if (it->first.compare(path, Qt::CaseInsensitive) == 0) {
+            if (text.isEmpty())
+                Expressions.erase(it);
+            else
+                it->second = text;
+            return;
+        }
+    }
+    if (!text.isEmpty())
+        Expressions.emplace_back(path, text);
 }
 
 bool operator==(const TextureMapInfo &a, const TextureMapInfo &b)

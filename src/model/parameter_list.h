@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using Vec3 = std::array<double, 3>;
@@ -183,6 +184,22 @@ struct MeshParamSet {
     Vec3 Scaling{1, 1, 1};
     std::vector<VertexParamSet> VertexParamSets;
     std::vector<PolygonParamSet> PolygonParamSets;
+    // Computed fields: a field path ("VertexParamSets[0].PositionRec.Address")
+    // and its expression text, in the order they were given. The numbers
+    // above stay beside them (the values on the list's own source).
+    std::vector<std::pair<QString, QString>> Expressions;
+    // A mesh table: how many entries, the first entry's base and the next
+    // entry's base from the current one, as expressions; Repeat empty: one
+    // mesh.
+    QString Repeat;
+    QString Base;
+    QString Next;
+
+    bool isComputed() const { return !Expressions.empty() || !Repeat.isEmpty(); }
+    // The expression of a field, or null.
+    const QString *expression(const QString &path) const;
+    // Sets (non-empty text) or removes (empty text) a field's expression.
+    void setExpression(const QString &path, const QString &text);
 };
 
 struct TextureMapInfo {

@@ -31,6 +31,14 @@ constexpr const char *kDataTypeKey = "DataType";
 constexpr const char *kHasExcessBytesKey = "HasExcessBytes";
 constexpr const char *kExcessBytesKey = "ExcessBytes";
 
+// The optional keys of a mesh whose fields are computed from its source
+// (MeshParamSet::Expressions) or that stands for a table of meshes. A list
+// without them is written exactly as before.
+constexpr const char *kExpressionsKey = "Expressions";
+constexpr const char *kRepeatKey = "Repeat";
+constexpr const char *kBaseKey = "Base";
+constexpr const char *kNextKey = "Next";
+
 // Keys of the "MultiSource" object, indexed by SourceKind.
 constexpr const char *kSourceKindKeys[kSourceCount] = {
     "PolygonVertexIndex", "VertexPosition", "VertexNormal",      "VertexTexcoord",  "VertexTangent",

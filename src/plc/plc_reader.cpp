@@ -3,6 +3,7 @@
 #include "common/safe_output.h"
 
 #include "plc/json.h"
+#include "resolve/resolve_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,6 +236,7 @@ private:
     bool readMaterial(const Value &o, MaterialInfo &m);
     bool readTexture(const Value &o, const char *key, std::optional<TextureMapInfo> &out);
     bool readMesh(const Value &o, int materialCount, MeshParamSet &mesh);
+    bool readComputedFields(const Value &o, MeshParamSet &mesh);
     bool readVertexSet(const Value &o, const MeshParamSet &mesh, VertexParamSet &set);
     bool readAttribute(const Value &o, const char *key, const QStringList &names, const VertexParamSet &set,
                        AttributeRecord &out);
@@ -507,6 +509,38 @@ bool PlcReader::readMesh(const Value &o, int materialCount, MeshParamSet &mesh)
                                             .arg(mesh.PolygonCount)
                                             .arg(polygonTotal));
     }
+    return readComputedFields(o, mesh);
+}
+
+bool PlcReader::readComputedFields(const Value &o, MeshParamSet &mesh)
+{
+    if (o.find(kRepeatKey) && !reqString(o, kRepeatKey, true, mesh.Repeat))
+        return false;
+    for (const char *key : {kBaseKey, kNextKey}) {
+        if (!o.find(key))
+            continue;
+        if (mesh.Repeat.isEmpty())
+            return fail(key, tr("is taken only with \"%1\"").arg(QLatin1String(kRepeatKey)));
+        if (!reqString(o, key, true, key == kBaseKey ? mesh.Base : mesh.Next))
+            return false;
+    }
+    if (o.find(kExpressionsKey)) {
+        const Value *expressions = reqObject(o, kExpressionsKey);
+        if (!expressions)
+            return false;
+        Scope scope(*this, QLatin1String(kExpressionsKey));
+        for (const json::Member &m : expressions->members()) {
+            QString text;
+            if (!stringValue(m.Val, m.Key.c_str(), true, text))
+                return false;
+            const QString path = QString::fromStdString(m.Key);
+            if (mesh.expression(path))
+                return fail(m.Key.c_str(), tr("is given twice"));
+            mesh.Expressions.emplace_back(path, text);
+        }
+    }
+    if (const QString problem = resolve::checkMeshExpressions(mesh); !problem.isEmpty())
+        return fail(kExpressionsKey, problem);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "plc/json.h"
 #include "plc/plc_format.h"
 #include "plc/plc_reader.h"
+#include "resolve/resolve_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -276,6 +277,26 @@ std::optional<Value> PlcWriter::mesh(const MeshParamSet &mesh, const QString &wh
             sets.append(std::move(*v));
         }
         o.insert("PolygonParamSets", std::move(sets));
+    }
+    if (!mesh.isComputed())
+        return o;
+    // The reader refuses what does not parse or names no field: so does the writer.
+    if (const QString problem = resolve::checkMeshExpressions(mesh); !problem.isEmpty()) {
+        m_error = tr("%1: %2").arg(where, problem);
+        return std::nullopt;
+    }
+    if (!mesh.Repeat.isEmpty()) {
+        o.insert(kRepeatKey, Value::string(mesh.Repeat));
+        if (!mesh.Base.isEmpty())
+            o.insert(kBaseKey, Value::string(mesh.Base));
+        if (!mesh.Next.isEmpty())
+            o.insert(kNextKey, Value::string(mesh.Next));
+    }
+    if (!mesh.Expressions.empty()) {
+        Value expressions = Value::object();
+        for (const auto &entry : mesh.Expressions)
+            expressions.insert(entry.first.toStdString(), Value::string(entry.second));
+        o.insert(kExpressionsKey, std::move(expressions));
     }
     return o;
 }

@@ -1,5 +1,7 @@
 #include "widgets/prompter.h"
 
+#include <QInputDialog>
+
 #include <QColorDialog>
 #include <QFileDialog>
 
@@ -64,3 +66,8 @@ Prompter &prompter()
 }
 
 void setPrompter(Prompter *replacement) { g_replacement = replacement; }
+
+QString Prompter::getText(QWidget *parent, const QString &title, const QString &label, const QString &text, bool *ok)
+{
+    return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
+}

@@ -34,6 +34,9 @@ public:
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter, QString *selectedFilter = nullptr);
     virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    // One line of text; `ok` false when the user cancels.
+    virtual QString getText(QWidget *parent, const QString &title, const QString &label, const QString &text,
+                            bool *ok);
     // An invalid colour when the user cancels.
     virtual QColor getColor(const QColor &initial, QWidget *parent, const QString &title);
 };

@@ -448,10 +448,44 @@ std::unique_ptr<QMenu> CHexView::createContextMenu(qint64 at)
         const qint64 offset = target;
         connect(action, &QAction::triggered, this, [this, kind, offset] { emit addressChosen(kind, offset); });
     }
+    addReadMenus(*menu, hasSelection() ? selectionStart() : target, hasSelection() ? selectionLength() : 0);
     if (hasSelection()) {
         QAction *find = menu->addAction(tr("Find Layout in the Selection..."));
         find->setObjectName(QStringLiteral("actionHexFindLayout"));
         connect(find, &QAction::triggered, this, &CHexView::findLayoutRequested);
     }
     return menu;
+}
+
+void CHexView::addReadMenus(QMenu &menu, qint64 at, qint64 length)
+{
+    // A selection of 1, 2 or 4 bytes offers the reads of its width; any
+    // other place every width.
+    static const struct {
+        const char *name;
+        int bytes;
+    } kReads[] = {{"u8", 1}, {"u16", 2}, {"u32", 4}, {"i8", 1}, {"i16", 2}, {"i32", 4}};
+    const bool fitting = length == 1 || length == 2 || length == 4;
+    const QString address = QStringLiteral("0x") + QString::number(at, 16).toUpper();
+    for (const auto &read : kReads) {
+        if (fitting && read.bytes != length)
+            continue;
+        if (at + read.bytes > m_size)
+            continue;
+        const QString name = QLatin1String(read.name);
+        QMenu *sub = menu.addMenu(tr("Use as %1 Read").arg(name));
+        sub->setObjectName(QStringLiteral("menuHexUseAs_") + name);
+        const QString expression = name + QLatin1Char('@') + address;
+        auto add = [&](const QString &text, int targetField) {
+            QAction *action = sub->addAction(text);
+            action->setData(targetField);
+            connect(action, &QAction::triggered, this,
+                    [this, targetField, expression] { emit readChosen(targetField, expression); });
+        };
+        add(tr("Vertex Count"), -1);
+        add(tr("Polygon Vertex Index Count"), -2);
+        for (int k = 0; k < kSpanKindCount; ++k)
+            add(tr("Address of %1").arg(QCoreApplication::translate("SpanKind", spanKindName(static_cast<SpanKind>(k)))),
+                k);
+    }
 }

@@ -87,6 +87,11 @@ signals:
     void selectionChanged(qint64 start, qint64 length);
     // The context menu: make `offset` the address of `kind`.
     void addressChosen(SpanKind kind, qint64 offset);
+    // The context menu: make a read of the bytes at the selection (or the
+    // cursor) the expression of a field: `target` -1 the vertex count, -2
+    // the polygon vertex index count, else the address of that SpanKind;
+    // `expression` "u32@0x1A0".
+    void readChosen(int target, const QString &expression);
     // The context menu: scan the selection for a mesh layout.
     void findLayoutRequested();
 
@@ -100,6 +105,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void addReadMenus(QMenu &menu, qint64 at, qint64 length);
     void updateScrollRange();
     void updateMetrics();
     int visibleRows() const;

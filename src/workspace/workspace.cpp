@@ -1,5 +1,7 @@
 #include "workspace/workspace.h"
 
+#include "widgets/prompter.h"
+
 #include "workspace/workspace_docks.h"
 
 #include <QCheckBox>
@@ -57,6 +59,11 @@ CWorkspace::CWorkspace(LayoutDocument &document, QWidget *dockParent)
     connect(m_preview, &CPreviewDock::togglesChanged, this, &CWorkspace::decodeNow);
     connect(m_hex->view(), &CHexView::addressChosen, this,
             [this](SpanKind kind, qint64 offset) { setAddressFromOffset(kind, offset); });
+    connect(m_hex->view(), &CHexView::readChosen, this, [this](int target, const QString &expression) {
+        QString why;
+        if (!m_doc.setDraftExpression(m_doc.draftFieldPath(target), expression, &why))
+            prompter().warning(m_hex, tr("Error"), why);
+    });
     connect(m_hex->view(), &CHexView::findLayoutRequested, this, &CWorkspace::findLayoutRequested);
     connect(m_hex->view(), &CHexView::selectionChanged, &m_doc, &LayoutDocument::setSelection);
 
