@@ -534,9 +534,12 @@ void CAsciiFbxBuilder::WriteMaterial(const SceneMaterial &material)
     Line(3, "P: \"SpecularColor\", \"Color\", \"\", \"A\",0.9,0.9,0.9");
     Line(3, "P: \"SpecularFactor\", \"Number\", \"\", \"A\", 0");
     Line(3, "P: \"ShininessExponent\", \"Number\", \"\", \"A\", 2");
+    // The plain vectors are the colours above times their factors (1 where
+    // none is written): readers that take these before the colours show
+    // the same material.
     Line(3, "P: \"Emissive\", \"Vector3D\", \"Vector\", \"\",0,0,0");
-    Line(3, "P: \"Ambient\", \"Vector3D\", \"Vector\", \"\",0.6,0.6,0.6");
-    Line(3, "P: \"Diffuse\", \"Vector3D\", \"Vector\", \"\",0.6,0.6,0.6");
+    Line(3, "P: \"Ambient\", \"Vector3D\", \"Vector\", \"\",0,0,0");
+    PropertyVector(3, "Diffuse", "Vector3D", "Vector", "", material.DiffuseColor);
     Line(3, "P: \"Specular\", \"Vector3D\", \"Vector\", \"\",0,0,0");
     Line(3, "P: \"Shininess\", \"double\", \"Number\", \"\", 2");
     Line(3, "P: \"Opacity\", \"double\", \"Number\", \"\", 1");

@@ -683,9 +683,12 @@ void CBinaryFbxBuilder::WriteMaterial(const SceneMaterial &material)
     PropertyVector("SpecularColor", "Color", "", "A", Vector3{0.9, 0.9, 0.9});
     PropertyDouble("SpecularFactor", "Number", "", "A", 0);
     PropertyDouble("ShininessExponent", "Number", "", "A", 2);
+    // The plain vectors are the colours above times their factors (1 where
+    // none is written): readers that take these before the colours show
+    // the same material.
     PropertyVector("Emissive", "Vector3D", "Vector", "", Vector3{0, 0, 0});
-    PropertyVector("Ambient", "Vector3D", "Vector", "", Vector3{0.6, 0.6, 0.6});
-    PropertyVector("Diffuse", "Vector3D", "Vector", "", Vector3{0.6, 0.6, 0.6});
+    PropertyVector("Ambient", "Vector3D", "Vector", "", Vector3{0, 0, 0});
+    PropertyVector("Diffuse", "Vector3D", "Vector", "", material.DiffuseColor);
     PropertyVector("Specular", "Vector3D", "Vector", "", Vector3{0, 0, 0});
     PropertyDouble("Shininess", "double", "Number", "", 2);
     PropertyDouble("Opacity", "double", "Number", "", 1);

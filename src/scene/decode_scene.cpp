@@ -144,6 +144,40 @@ void setFaces(Scene::Mesh &mesh, std::vector<std::int32_t> encoded, std::size_t 
     mesh.FaceVertices = std::move(encoded);
 }
 
+// Calls swap(i, j) for every pair of positions that trade places when each
+// face of an encoded polygon stream (last index complemented) has its
+// corners reversed; a run without its end mark is no face and stays.
+template <typename Swap>
+void forEachReversedCornerPair(const std::int32_t *encoded, std::size_t count, Swap &&swap)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (encoded[i] >= 0)
+            continue;
+        for (std::size_t a = start, b = i; a < b; ++a, --b)
+            swap(a, b);
+        start = i + 1;
+    }
+}
+
+// Reverses the corner order of every face of an encoded polygon stream, the
+// end mark staying on each face's last corner.
+void reverseFaceCorners(std::vector<std::int32_t> &encoded, std::size_t count)
+{
+    count = std::min(count, encoded.size());
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < count; ++i)
+        if (encoded[i] < 0)
+            encoded[i] = ~encoded[i], ends.push_back(i);
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        std::reverse(encoded.begin() + static_cast<std::ptrdiff_t>(start),
+                     encoded.begin() + static_cast<std::ptrdiff_t>(end + 1));
+        encoded[end] = ~encoded[end];
+        start = end + 1;
+    }
+}
+
 // Merges influences of one (vertex, bone) by summing their weights; sorted by
 // vertex, then bone.
 void mergeInfluences(std::vector<Scene::Influence> &influences)
@@ -203,6 +237,11 @@ private:
     // meet the corners, cut to the corners the faces hold.
     std::optional<std::vector<double>> readMapped(AttributeRole role, int uvSet, Scene::AttributeMap &map);
     const std::vector<std::int32_t> &corners();
+    // The list mirrors one axis, which turns every face inside out: the
+    // faces come with their corners reversed (and per-corner values with
+    // them), so the winding agrees with the mirrored normals again. The UV
+    // layout draws texture space, which no axis inversion touches.
+    bool reversesWinding() const { return params().InvertAxis != InvertAxis::None && !m_options.UVLayout; }
     bool loadUVSet(Scene::Mesh &mesh, std::size_t uvSet);
     void loadFaces(Scene::Mesh &mesh);
     void loadMaterials(Scene::Mesh &mesh);
@@ -286,6 +325,22 @@ std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, i
     if (!read.Values)
         return std::nullopt;
     MappedValues &values = *read.Values;
+    // Values and indices per corner follow the corners of the stored
+    // faces: with the faces reversed, they are reversed the same way.
+    if (reversesWinding() && values.Mapping == AttributeMapping::PerCorner && values.Components > 0) {
+        const auto width = static_cast<std::size_t>(values.Components);
+        std::vector<double> &v = values.Values;
+        forEachReversedCornerPair(faces.data(), std::min(faces.size(), v.size() / width),
+                                  [&v, width](std::size_t a, std::size_t b) {
+                                      std::swap_ranges(v.begin() + static_cast<std::ptrdiff_t>(a * width),
+                                                       v.begin() + static_cast<std::ptrdiff_t>((a + 1) * width),
+                                                       v.begin() + static_cast<std::ptrdiff_t>(b * width));
+                                  });
+    } else if (reversesWinding() && values.Mapping == AttributeMapping::Indexed) {
+        std::vector<std::int32_t> &indices = values.Indices;
+        forEachReversedCornerPair(faces.data(), std::min(faces.size(), indices.size()),
+                                  [&indices](std::size_t a, std::size_t b) { std::swap(indices[a], indices[b]); });
+    }
     switch (values.Mapping) {
     case AttributeMapping::PerVertex: map.Kind = Scene::Mapping::PerVertex; break;
     case AttributeMapping::PerCorner: map.Kind = Scene::Mapping::PerCorner; break;
@@ -343,6 +398,8 @@ void MeshDecoder::loadFaces(Scene::Mesh &mesh)
                           .arg(m_mesh)
                           .arg(params().MeshName);
     }
+    if (indices && reversesWinding())
+        reverseFaceCorners(*indices, static_cast<std::size_t>(std::max(indexCount, 0)));
     if (indices)
         setFaces(mesh, std::move(*indices), static_cast<std::size_t>(std::max(indexCount, 0)));
     else

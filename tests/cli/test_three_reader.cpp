@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -140,6 +141,7 @@ struct Read {
     std::set<QString> bones;
     std::vector<Point> positions;
     std::vector<Weights> weights;
+    std::map<QString, QString> materialColors;  // material name -> sRGB hex
 };
 
 std::map<QString, Read> readWithThree(const QString &file, QString *failure)
@@ -163,6 +165,9 @@ std::map<QString, Read> readWithThree(const QString &file, QString *failure)
             const QJsonArray xyz = p.toArray();
             read.positions.push_back(point(xyz[0].toDouble(), xyz[1].toDouble(), xyz[2].toDouble()));
         }
+        const QJsonObject colors = m.value(QStringLiteral("materialColors")).toObject();
+        for (auto it = colors.begin(); it != colors.end(); ++it)
+            read.materialColors[it.key()] = it.value().toString();
         for (const QJsonValue &w : m.value(QStringLiteral("weights")).toArray()) {
             Weights byBone;
             const QJsonObject o = w.toObject();
@@ -203,6 +208,8 @@ private slots:
     void initTestCase();
     void loadsWhatWasDecoded_data();
     void loadsWhatWasDecoded();
+    void materialColours_data();
+    void materialColours();
 
 private:
     QString twoMeshList();
@@ -369,6 +376,48 @@ void TestThreeReader::loadsWhatWasDecoded()
         }
         QVERIFY2(compared > 0, qPrintable(where + QStringLiteral(": no vertex to compare weights on")));
     }
+}
+
+void TestThreeReader::materialColours_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("FBX text") << "fbx" << "fbx";
+    QTest::newRow("FBX binary") << "fbx-binary" << "fbx";
+}
+
+void TestThreeReader::materialColours()
+{
+    // Every material of the sample arrives with the colour the list gives it
+    // (the mesh without material groups with the default grey).
+    QFETCH(QString, format);
+    QFETCH(QString, extension);
+    const QString plc = QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc");
+    const QString out = m_dir.filePath(QStringLiteral("colours-") + format + QLatin1Char('.') + extension);
+    const Run exported = cli({QStringLiteral("export"), plc, out, QStringLiteral("--format"), format});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    QString failure;
+    const std::map<QString, Read> read = readWithThree(out, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const std::map<QString, std::array<int, 3>> expected{
+        {QStringLiteral("Skin"), {230, 190, 160}}, {QStringLiteral("Cloth"), {60, 80, 160}},
+        {QStringLiteral("Paint"), {200, 30, 30}}, {QStringLiteral("DefaultMaterial"), {153, 153, 153}}};
+    std::set<QString> seen;
+    for (const auto &[mesh, r] : read) {
+        for (const auto &[material, hex] : r.materialColors) {
+            const auto want = expected.find(material);
+            QVERIFY2(want != expected.end(), qPrintable(mesh + QStringLiteral(": unknown material ") + material));
+            bool ok = false;
+            const uint rgb = hex.toUInt(&ok, 16);
+            QVERIFY2(ok && hex.size() == 6, qPrintable(mesh + QStringLiteral(": colour ") + hex));
+            const int got[3] = {int(rgb >> 16 & 0xff), int(rgb >> 8 & 0xff), int(rgb & 0xff)};
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2(std::abs(got[k] - want->second[std::size_t(k)]) <= 1,
+                         qPrintable(QStringLiteral("%1 %2: #%3 read").arg(mesh, material, hex)));
+            seen.insert(material);
+        }
+    }
+    QCOMPARE(int(seen.size()), int(expected.size()));
 }
 
 QTEST_GUILESS_MAIN(TestThreeReader)

@@ -227,9 +227,25 @@ void build(Case &c, Layout layout, bool bigEndian)
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
+// The expected corners of a list that mirrors axis `axis` (0..2; -1: none):
+// normals mirrored, and each triangle's corners reversed, so that its
+// winding still agrees with its normals.
+std::vector<Corner> mirroredCorners(std::vector<Corner> corners, int axis)
+{
+    if (axis < 0)
+        return corners;
+    for (std::size_t t = 0; t + 2 < corners.size(); t += 3)
+        std::swap(corners[t], corners[t + 2]);
+    for (Corner &c : corners)
+        c.normal[static_cast<std::size_t>(axis)] = -c.normal[static_cast<std::size_t>(axis)];
+    return corners;
+}
+
 // Every face corner of an imported mesh against the expected corners (faces
-// in order, corners in order).
-QString compareImported(const aiMesh *m, const std::vector<Corner> &corners)
+// in order, corners in order), positions mirrored on `axis` (-1: none); every
+// face wound so that its normal (by the cross product) agrees with the
+// stored normals of its corners.
+QString compareImported(const aiMesh *m, const std::vector<Corner> &corners, int axis = -1)
 {
     if (!m->HasTextureCoords(0) || !m->HasNormals())
         return QStringLiteral("no UVs or normals");
@@ -244,7 +260,9 @@ QString compareImported(const aiMesh *m, const std::vector<Corner> &corners)
             const aiVector3D &p = m->mVertices[v];
             const aiVector3D &uv = m->mTextureCoords[0][v];
             const aiVector3D &n = m->mNormals[v];
-            const V3 pos = boxPosition(want.vertex);
+            V3 pos = boxPosition(want.vertex);
+            if (axis >= 0)
+                pos[static_cast<std::size_t>(axis)] = -pos[static_cast<std::size_t>(axis)];
             if (!near(p.x, pos[0]) || !near(p.y, pos[1]) || !near(p.z, pos[2]))
                 return QStringLiteral("corner %1: position").arg(3 * f + k);
             if (!near(uv.x, want.uv[0]) || !near(uv.y, want.uv[1]))
@@ -257,6 +275,10 @@ QString compareImported(const aiMesh *m, const std::vector<Corner> &corners)
             if (!near(n.x, want.normal[0]) || !near(n.y, want.normal[1]) || !near(n.z, want.normal[2]))
                 return QStringLiteral("corner %1: normal").arg(3 * f + k);
         }
+        const aiVector3D &a = m->mVertices[m->mFaces[f].mIndices[0]];
+        const aiVector3D face = (m->mVertices[m->mFaces[f].mIndices[1]] - a) ^ (m->mVertices[m->mFaces[f].mIndices[2]] - a);
+        if (face * m->mNormals[m->mFaces[f].mIndices[0]] <= 0)
+            return QStringLiteral("face %1 is wound against its normals").arg(f);
     }
     return QString();
 }
@@ -290,20 +312,29 @@ void TestCornerAttributes::decodedAndExported_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<int>("invertAxis");  // InvertAxis as an int
     for (const bool big : {false, true}) {
         const char *order = big ? "big-endian" : "little-endian";
-        QTest::addRow("inside 36-byte triangle records, %s", order) << Layout::InsideRecords << big;
-        QTest::addRow("own index streams, %s", order) << Layout::OwnIndexStreams << big;
-        QTest::addRow("strips with restarts, %s", order) << Layout::StripsWithRestarts << big;
+        QTest::addRow("inside 36-byte triangle records, %s", order) << Layout::InsideRecords << big << 0;
+        QTest::addRow("own index streams, %s", order) << Layout::OwnIndexStreams << big << 0;
+        QTest::addRow("strips with restarts, %s", order) << Layout::StripsWithRestarts << big << 0;
     }
+    // A mirrored list: every corner's values follow its reversed face.
+    QTest::addRow("inside records, X inverted") << Layout::InsideRecords << false << 1;
+    QTest::addRow("own index streams, Y inverted") << Layout::OwnIndexStreams << false << 2;
+    QTest::addRow("strips with restarts, Z inverted") << Layout::StripsWithRestarts << true << 3;
 }
 
 void TestCornerAttributes::decodedAndExported()
 {
     QFETCH(Layout, layout);
     QFETCH(bool, bigEndian);
+    QFETCH(int, invertAxis);
     Case c;
     build(c, layout, bigEndian);
+    c.list.MeshParamSets.front().InvertAxis = static_cast<InvertAxis>(invertAxis);
+    const int axis = invertAxis - 1;
+    c.corners = mirroredCorners(c.corners, axis);
     CMeshExtractor engine;
     const CheckResult checked = checkListForExport(engine, c.list);
     QVERIFY2(checked.ok(), qPrintable(checked.message()));
@@ -343,7 +374,7 @@ void TestCornerAttributes::decodedAndExported()
         Assimp::Importer importer;
         const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
         QVERIFY2(scene && scene->mNumMeshes == 1, qPrintable(name + QLatin1String(": ") + importer.GetErrorString()));
-        const QString fault = compareImported(scene->mMeshes[0], c.corners);
+        const QString fault = compareImported(scene->mMeshes[0], c.corners, axis);
         QVERIFY2(fault.isEmpty(), qPrintable(name + QLatin1String(": ") + fault));
         if (format == SceneFormat::Glb || format == SceneFormat::Gltf) {
             QCOMPARE(int(scene->mMeshes[0]->mNumVertices), c.distinctVertices);

@@ -316,6 +316,8 @@ private slots:
     void sampleInAnotherFolderKeepsTextures();
     void materialsThroughEverySink_data();
     void materialsThroughEverySink();
+    void windingAgreesWithNormals_data();
+    void windingAgreesWithNormals();
 };
 
 void TestFbxAssimp::skinnedMeshWithTwoBones()
@@ -798,6 +800,69 @@ void TestFbxAssimp::materialsThroughEverySink()
     for (unsigned i = 0; i < read->mNumMeshes; ++i)
         triangles[materialName(read, read->mMeshes[i]->mMaterialIndex)] += int(read->mMeshes[i]->mNumFaces);
     QCOMPARE(triangles, expected);
+}
+
+void TestFbxAssimp::windingAgreesWithNormals_data()
+{
+    QTest::addColumn<SceneFormat>("format");
+    QTest::addColumn<int>("invertAxis");  // InvertAxis as an int
+    const struct {
+        SceneFormat format;
+        const char *name;
+    } formats[] = {{SceneFormat::FbxText, "fbx"},
+                   {SceneFormat::FbxBinary, "fbx-binary"},
+                   {SceneFormat::Glb, "glb"},
+                   {SceneFormat::Gltf, "gltf"},
+                   {SceneFormat::Obj, "obj"}};
+    for (const auto &f : formats)
+        for (int axis = 0; axis <= 3; ++axis)
+            QTest::addRow("%s, %s", f.name, qPrintable(invertAxisNames().at(axis))) << f.format << axis;
+}
+
+void TestFbxAssimp::windingAgreesWithNormals()
+{
+    // The sample is wound counter-clockwise around its normals. Mirroring an
+    // axis must keep it so: every triangle's normal by the cross product of
+    // its edges points the way its corners' stored normals do.
+    QFETCH(SceneFormat, format);
+    QFETCH(int, invertAxis);
+    ParameterList list;
+    const QString plc = QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc");
+    QCOMPARE(plc::readParameterList(plc, list), 0);
+    for (MeshParamSet &mesh : list.MeshParamSets)
+        mesh.InvertAxis = static_cast<InvertAxis>(invertAxis);
+    CMeshExtractor engine;
+    const CheckResult checked = checkListForExport(engine, list);
+    QVERIFY2(checked, qPrintable(checked.message()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.") + sceneFormatName(format).section(QLatin1Char('-'), 0, 0));
+    SceneOptions options;
+    options.WithSkin = false;
+    QString error;
+    QVERIFY2(exportSceneFile(checked.value(), path, format, options, &error), qPrintable(error));
+
+    Assimp::Importer importer;
+    const aiScene *read = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
+    QVERIFY2(read, importer.GetErrorString());
+    int triangles = 0, agreeing = 0;
+    for (unsigned m = 0; m < read->mNumMeshes; ++m) {
+        const aiMesh *mesh = read->mMeshes[m];
+        if (!mesh->HasNormals())
+            continue;  // the sample's third mesh has none
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace &face = mesh->mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            const aiVector3D &a = mesh->mVertices[face.mIndices[0]];
+            const aiVector3D n = (mesh->mVertices[face.mIndices[1]] - a) ^ (mesh->mVertices[face.mIndices[2]] - a);
+            const aiVector3D stored =
+                mesh->mNormals[face.mIndices[0]] + mesh->mNormals[face.mIndices[1]] + mesh->mNormals[face.mIndices[2]];
+            ++triangles;
+            agreeing += n * stored > 0 ? 1 : 0;
+        }
+    }
+    QVERIFY(triangles > 0);
+    QCOMPARE(agreeing, triangles);
 }
 
 QTEST_GUILESS_MAIN(TestFbxAssimp)

@@ -1,7 +1,7 @@
 // Loads one exported .fbx (text), .glb or .obj (with its .mtl) with three.js's own loaders and
 // prints, as JSON, what arrived: per mesh (per glTF primitive) its name, triangle count, the
-// positions it holds, its skeleton's bone names and, per vertex, the bone
-// weights by bone name.
+// positions it holds, its materials' colours, its skeleton's bone names and,
+// per vertex, the bone weights by bone name.
 //
 //   node three_read.mjs NODE_MODULES FILE
 //
@@ -72,8 +72,10 @@ root.traverse((object) => {
     triangles: (geometry.index ? geometry.index.count : position.count) / 3,
     positions: Array.from({ length: position.count }, (_, i) => [position.getX(i), position.getY(i), position.getZ(i)]),
   };
+  const materials = Array.isArray(object.material) ? object.material : [object.material];
+  // Each material's colour as sRGB hex, as a user picking it would see it.
+  entry.materialColors = Object.fromEntries(materials.map((m) => [m.name, m.color ? m.color.getHexString() : '']));
   if (file.toLowerCase().endsWith('.obj')) {
-    const materials = Array.isArray(object.material) ? object.material : [object.material];
     entry.materials = materials.map((m) => m.name);
     entry.maps = materials.filter((m) => m.map).map((m) => m.map.userData.url);
     entry.normalMaps = materials.filter((m) => m.normalMap).map((m) => m.normalMap.userData.url);
