@@ -203,6 +203,10 @@ struct GltfSceneSink::Impl {
     Scene::SceneInfo info;
     std::vector<int> jointOfBone;  // bone NodeIndex -> joint (position in info.Bones)
     std::vector<int> boneNodes;  // joint -> glTF node
+    // The node the skeleton hangs from, named after the written file: a
+    // reader that makes an armature of the joints' common parent names it
+    // so, and no mesh has to give up its name to it (-1: no bones).
+    int armatureNode = -1;
     // Per material: the texCoord of its diffuse and normal maps (-1: the
     // map is left out), once a mesh that uses it has told. A mesh whose UV
     // sets give other texCoords gets a copy of the material with its own
@@ -499,10 +503,17 @@ void GltfSceneSink::Impl::addBones()
         model.nodes.push_back(std::move(node));
         boneNodes[j] = static_cast<int>(model.nodes.size() - 1);
     }
+    tinygltf::Node armature;
+    armature.name = utf8(QFileInfo(path).completeBaseName());
+    if (armature.name.empty())
+        armature.name = "Armature";
+    model.nodes.push_back(std::move(armature));
+    armatureNode = static_cast<int>(model.nodes.size() - 1);
+    model.scenes[0].nodes.push_back(armatureNode);
     for (std::size_t j = 0; j < bones.size(); ++j) {
         const int parent = parentJoint[j];
         if (parent < 0)
-            model.scenes[0].nodes.push_back(boneNodes[j]);
+            model.nodes[static_cast<std::size_t>(armatureNode)].children.push_back(boneNodes[j]);
         else
             model.nodes[static_cast<std::size_t>(boneNodes[static_cast<std::size_t>(parent)])].children.push_back(
                 boneNodes[j]);
@@ -876,7 +887,10 @@ bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::map<s
     if (inverseBind < 0)
         return false;
     tinygltf::Skin skin;
-    skin.name = utf8(mesh.Name);
+    // A skin of its own name: a reader that names an armature after the
+    // skin would otherwise take the mesh's name from it.
+    skin.name = utf8(mesh.Name) + "_skin";
+    skin.skeleton = armatureNode;
     skin.inverseBindMatrices = inverseBind;
     skin.joints = boneNodes;
     model.skins.push_back(std::move(skin));

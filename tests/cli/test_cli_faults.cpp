@@ -595,7 +595,8 @@ void TestCliFaults::interruptTellsWhatHappened()
     // Ctrl+C at many moments of an export over an old file: exit 0 says the
     // new file is in place, 130 that the old one is untouched; never the
     // one with the other.
-    const QString out = temp(QStringLiteral("interrupted.glb"));
+    // Names of one length: the skeleton's root node is named after the file.
+    const QString out = temp(QStringLiteral("interrupt.glb"));
     const QString reference = temp(QStringLiteral("reference.glb"));
     QCOMPARE(cli({"export", m_list, reference}).exitCode, 0);
     const QByteArray fresh = contents(reference);

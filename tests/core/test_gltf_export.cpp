@@ -640,6 +640,30 @@ void TestGltfExport::modelKeepsTheInvariants()
     QCOMPARE(model->meshes[0].name, std::string("Body"));
     QCOMPARE(model->skins.size(), std::size_t(1));
     QCOMPARE(model->skins[0].joints.size(), std::size_t(2));
+    // The skeleton hangs from one root node named after the file, which is
+    // the skin's skeleton; the skin's name is no mesh's, and the meshes stay
+    // scene roots of their own names.
+    const tinygltf::Skin &skin = model->skins[0];
+    QVERIFY(skin.skeleton >= 0);
+    const tinygltf::Node &armature = model->nodes[static_cast<std::size_t>(skin.skeleton)];
+    QCOMPARE(armature.name, std::string("s"));
+    QCOMPARE(armature.mesh, -1);
+    const std::vector<int> &roots = model->scenes[0].nodes;
+    QVERIFY(std::find(roots.begin(), roots.end(), skin.skeleton) != roots.end());
+    for (const int joint : skin.joints)
+        QVERIFY(std::find(roots.begin(), roots.end(), joint) == roots.end());
+    QVERIFY(std::find(armature.children.begin(), armature.children.end(), skin.joints[0]) != armature.children.end());
+    QVERIFY(!skin.name.empty());
+    int meshNodes = 0;
+    for (const int root : roots) {
+        const tinygltf::Node &node = model->nodes[static_cast<std::size_t>(root)];
+        if (node.mesh < 0)
+            continue;
+        ++meshNodes;
+        QCOMPARE(node.name, model->meshes[static_cast<std::size_t>(node.mesh)].name);
+        QVERIFY(node.name != skin.name && node.name != armature.name);
+    }
+    QCOMPARE(meshNodes, 2);
     const tinygltf::Primitive &quad = model->meshes[0].primitives[0];
     QCOMPARE(quad.material, 0);
     QCOMPARE(unsignedValues(*model, quad.indices), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
@@ -726,7 +750,9 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
     QStringList bins;
     for (const Container container : {Container::Binary, Container::Text}) {
         const QString ext = container == Container::Binary ? QStringLiteral(".glb") : QStringLiteral(".gltf");
-        const QString whole = dir.filePath(QStringLiteral("whole") + ext);
+        // Names of one length: the skeleton's root node is named after the
+        // file, and the two files differ in that name alone.
+        const QString whole = dir.filePath(QStringLiteral("complete") + ext);
         const QString streamed = dir.filePath(QStringLiteral("streamed") + ext);
         GltfSceneSink wholeSink(whole, container);
         QVERIFY2(scenetest::runSink(wholeSink, info, meshes), qPrintable(wholeSink.errorString()));
@@ -752,6 +778,8 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
             QCOMPARE(fileBytes(streamedBin), fileBytes(wholeBin));
             bins << QFileInfo(streamedBin).fileName() << QFileInfo(wholeBin).fileName();
         }
+        if (skin)
+            streamedBytes.replace("\"streamed\"", "\"complete\"");
         QCOMPARE(streamedBytes, fileBytes(whole));
         QString error;
         const std::optional<tinygltf::Model> model = loadModel(streamed, &error);
@@ -762,7 +790,7 @@ void TestGltfExport::streamedMeshesWriteTheSameFile()
         QVERIFY2(importer.ReadFile(streamed.toStdString(), 0), importer.GetErrorString());
     }
     // Nothing but the outputs and the texture is left in the folder.
-    QStringList expected{"skin.png", "streamed.glb", "streamed.gltf", "whole.glb", "whole.gltf"};
+    QStringList expected{"skin.png", "streamed.glb", "streamed.gltf", "complete.glb", "complete.gltf"};
     expected << bins;
     expected.sort();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
