@@ -88,6 +88,18 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
 }
 
+// An FBX text with its creation time stamp block taken out: two exports of
+// one list differ only there (and a field such as the millisecond changes
+// length with its value).
+QByteArray withoutTimeStamp(QByteArray fbx)
+{
+    const int start = fbx.indexOf("CreationTimeStamp: {");
+    const int end = start < 0 ? -1 : fbx.indexOf('}', start);
+    if (end >= 0)
+        fbx.remove(start, end + 1 - start);
+    return fbx;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -313,7 +325,7 @@ void TestCliFaults::outputsThatAreNotFiles()
     // The counts patched at the end reached the pipe too: the same text as a file.
     const QString file = temp(QStringLiteral("out-file.fbx"));
     QCOMPARE(cli({"export", m_list, file}).exitCode, 0);
-    QCOMPARE(received.size(), contents(file).size());
+    QCOMPARE(withoutTimeStamp(received), withoutTimeStamp(contents(file)));
     struct stat st {};
     QVERIFY(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 
