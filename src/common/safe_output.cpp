@@ -109,6 +109,25 @@ int openRegularForReading(const QString &path, QString *error)
     return fd;
 }
 
+QString taggedSideFileBase(const QString &outputPath)
+{
+    const QFileInfo info(outputPath);
+    return info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+}
+
+bool isTaggedSideFileName(const QString &name, const QString &base, QLatin1String extension)
+{
+    if (!name.startsWith(base + QLatin1Char('.')) || !name.endsWith(extension))
+        return false;
+    const QString tag = name.mid(base.size() + 1, name.size() - base.size() - 1 - extension.size());
+    if (tag.size() != 16)
+        return false;
+    for (const QChar c : tag)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
+
 QString outputOverInputReason(const QString &output, const QStringList &inputs)
 {
     if (output.isEmpty())

@@ -45,6 +45,14 @@ bool readFully(int fd, void *dst, std::size_t size, std::uint64_t offset, int *e
 // "cannot write X: it is the input file Y". Empty otherwise.
 QString outputOverInputReason(const QString &output, const QStringList &inputs);
 
+// Side files named for their content ("scene.<16 hex digits>.bin" beside
+// scene.gltf, "scene.<16 hex digits>.mtl" beside scene.obj), so the main file
+// always names a side file that exists while an older one is replaced.
+// The name part before the tag: the output's name without its extension.
+QString taggedSideFileBase(const QString &outputPath);
+// Whether `name` is "<base>.<16 lower-case hex digits><extension>".
+bool isTaggedSideFileName(const QString &name, const QString &base, QLatin1String extension);
+
 // The path a new file for `path` is committed to: links followed to the
 // file they name (/dev/stdout redirected to a file gives that file), a new
 // name in its folder's real place.

@@ -333,28 +333,6 @@ void commitStep(GltfSceneSink::CommitStep step)
         g_commitStepHook(step);
 }
 
-// The name part before a .gltf buffer's content tag: the output's name
-// without its extension.
-QString bufferBaseName(const QString &gltfPath)
-{
-    const QFileInfo info(gltfPath);
-    return info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-}
-
-// A buffer file this writer names: "<base>.<16 hex digits>.bin".
-bool isTaggedBufferName(const QString &name, const QString &base)
-{
-    if (!name.startsWith(base + QLatin1Char('.')) || !name.endsWith(QLatin1String(".bin")))
-        return false;
-    const QString tag = name.mid(base.size() + 1, name.size() - base.size() - 5);
-    if (tag.size() != 16)
-        return false;
-    for (const QChar c : tag)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 void GltfSceneSink::setEmbedReadHookForTesting(std::function<void(const QString &, qint64)> hook)
@@ -1132,7 +1110,7 @@ bool GltfSceneSink::Impl::writeText()
     const QString folder = QFileInfo(safeio::resolvedOutputPath(path)).absolutePath();
     QString binName;
     if (!model.buffers.empty()) {
-        binName = bufferBaseName(path) + QLatin1Char('.') + bufferTag.hex() + QStringLiteral(".bin");
+        binName = safeio::taggedSideFileBase(path) + QLatin1Char('.') + bufferTag.hex() + QStringLiteral(".bin");
     }
     const QString binPath = binName.isEmpty() ? QString() : QDir(folder).filePath(binName);
 
@@ -1220,7 +1198,7 @@ void GltfSceneSink::Impl::removeStaleBuffers(const QString &folder, const QStrin
     // Earlier buffers of this output: the one the old .gltf named, and any
     // an export that was killed between its two commits left behind. Only
     // names this writer makes, and never one of the export's inputs.
-    const QString base = bufferBaseName(path);
+    const QString base = safeio::taggedSideFileBase(path);
     const QDir dir(folder);
     const QStringList names = dir.entryList({base + QStringLiteral(".*.bin"), QLatin1Char('.') + base + QStringLiteral(".*.part")},
                                             QDir::Files | QDir::Hidden);
@@ -1229,7 +1207,7 @@ void GltfSceneSink::Impl::removeStaleBuffers(const QString &folder, const QStrin
         // ".<buffer name>.<process>-<n>.part".
         const bool part = name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part"));
         const QString bufferName = part ? name.mid(1).section(QLatin1Char('.'), 0, -3) : name;
-        if (name == keep || !isTaggedBufferName(bufferName, base))
+        if (name == keep || !safeio::isTaggedSideFileName(bufferName, base, QLatin1String(".bin")))
             continue;
         const QString stale = dir.filePath(name);
         if (!safeio::outputOverInputReason(stale, inputs).isEmpty())

@@ -88,28 +88,6 @@ private:
     std::set<std::string> m_used;
 };
 
-// The name part before a material library's content tag: the output's name
-// without its extension.
-QString libraryBaseName(const QString &objPath)
-{
-    const QFileInfo info(objPath);
-    return info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-}
-
-// A material library this writer names: "<base>.<16 hex digits>.mtl".
-bool isTaggedLibraryName(const QString &name, const QString &base)
-{
-    if (!name.startsWith(base + QLatin1Char('.')) || !name.endsWith(QLatin1String(".mtl")))
-        return false;
-    const QString tag = name.mid(base.size() + 1, name.size() - base.size() - 5);
-    if (tag.size() != 16)
-        return false;
-    for (const QChar c : tag)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
-            return false;
-    return true;
-}
-
 // Frees an array's memory.
 template <typename T>
 void release(std::vector<T> &v)
@@ -351,7 +329,7 @@ bool ObjSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
         const std::string text = libraryText();
         const auto *bytes = reinterpret_cast<const Bytef *>(text.data());
         const auto size = static_cast<uInt>(text.size());
-        libraryName = libraryBaseName(path) + QLatin1Char('.') +
+        libraryName = safeio::taggedSideFileBase(path) + QLatin1Char('.') +
                       QStringLiteral("%1%2")
                           .arg(crc32(0L, bytes, size), 8, 16, QLatin1Char('0'))
                           .arg(adler32(1L, bytes, size), 8, 16, QLatin1Char('0')) +
@@ -624,10 +602,10 @@ void ObjSceneSink::Impl::removeStaleLibraries()
     // Earlier libraries of this output: the one the old .obj named, and any
     // an export that was killed between its two commits left behind. Only
     // names this writer makes, and never one of the export's inputs.
-    const QString base = libraryBaseName(path);
+    const QString base = safeio::taggedSideFileBase(path);
     const QDir dir(folder);
     for (const QString &name : dir.entryList({base + QStringLiteral(".*.mtl")}, QDir::Files | QDir::Hidden)) {
-        if (name == libraryName || !isTaggedLibraryName(name, base))
+        if (name == libraryName || !safeio::isTaggedSideFileName(name, base, QLatin1String(".mtl")))
             continue;
         const QString stale = dir.filePath(name);
         if (safeio::outputOverInputReason(stale, refused).isEmpty())
