@@ -33,10 +33,10 @@ public:
     }
 
     // The texts of an attribute stored per corner or with its own index stream.
-    static QString mapped(std::uint32_t step, const AttributeRoleSpec &spec, const ErrorLocation &location,
+    static QString mapped(std::uint32_t step, const AttributeRoleTraits &traits, const ErrorLocation &location,
                           const ParameterList &list)
     {
-        const QString what = tr(spec.Word);
+        const QString what = tr(traits.Word);
         switch (step) {
         case MappedNeedsOneVertexSet: return tr("Per-corner %1 data needs a mesh of one vertex set!").arg(what);
         case MappedNeedsOnePolygonSet:
@@ -53,7 +53,7 @@ public:
                 const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(location.Mesh)];
                 if (!mesh.VertexParamSets.empty())
                     if (const AttributeRecord *rec =
-                            attributeRecord(mesh.VertexParamSets.front(), spec.Role, std::max(location.UV, 0)))
+                            attributeRecord(mesh.VertexParamSets.front(), traits.Role, std::max(location.UV, 0)))
                         count = rec->Count;
             }
             return tr("Invalid %1 index(%2) in data, past the %3 values!")
@@ -175,9 +175,9 @@ QString Texts::message(std::uint32_t code, const ErrorLocation &location, const 
     for (const AttributeCodes &a : kAttributeCodes)
         if (code >= a.base && code <= a.base + RunTooLong)
             return attribute(code - a.base, a.word);
-    for (const AttributeRoleSpec &spec : attributeRoleSpecs())
-        if (code >= spec.MappedBase && code < spec.MappedBase + MappedCodeCount)
-            return mapped(code - spec.MappedBase, spec, location, list);
+    for (const AttributeRoleTraits &traits : attributeRoleTable())
+        if (code >= traits.MappedBase && code < traits.MappedBase + MappedCodeCount)
+            return mapped(code - traits.MappedBase, traits, location, list);
     for (const AttributeCodes &b : kBlendCodes)
         if (code >= b.base && code <= b.base + 3)
             return attribute(code == b.base ? MissingRecord : code - b.base + 1, b.word);

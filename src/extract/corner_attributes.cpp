@@ -12,7 +12,7 @@ namespace {
 
 using VertexLayout::kMaxCount;
 
-const std::vector<AttributeRoleSpec> kRoles = {
+const std::vector<AttributeRoleTraits> kRoles = {
     {AttributeRole::Normal, AttributeKind::Tbn, SourceSlot::Normal, CheckCode::NormalBase,
      CheckCode::mappedBase(0), 3, QT_TRANSLATE_NOOP("MainWindow", "normal")},
     {AttributeRole::Tangent, AttributeKind::Tbn, SourceSlot::Tangent, CheckCode::TangentBase,
@@ -202,9 +202,9 @@ struct ValuePlan {
 
 }  // namespace
 
-const std::vector<AttributeRoleSpec> &attributeRoleSpecs() { return kRoles; }
+const std::vector<AttributeRoleTraits> &attributeRoleTable() { return kRoles; }
 
-const AttributeRoleSpec &attributeRoleSpec(AttributeRole role) { return kRoles[static_cast<std::size_t>(role)]; }
+const AttributeRoleTraits &attributeRoleTraits(AttributeRole role) { return kRoles[static_cast<std::size_t>(role)]; }
 
 const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole role, int uvSet)
 {
@@ -246,10 +246,10 @@ bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet)
 
 bool meshHasMappedAttributes(const MeshParamSet &mesh)
 {
-    for (const AttributeRoleSpec &spec : kRoles) {
-        const int sets = spec.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
+    for (const AttributeRoleTraits &traits : kRoles) {
+        const int sets = traits.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
         for (int u = 0; u < sets; ++u)
-            if (roleIsMapped(mesh, spec.Role, u))
+            if (roleIsMapped(mesh, traits.Role, u))
                 return true;
     }
     return false;
@@ -268,7 +268,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     const MeshParamSet *mesh = VertexLayout::meshAt(list, meshIndex);
     if (!mesh || !meshHasRole(*mesh, role, uvSet) || mesh->VertexParamSets.empty())
         return fault(MappedFault::Unreadable);
-    const AttributeRoleSpec &spec = attributeRoleSpec(role);
+    const AttributeRoleTraits &traits = attributeRoleTraits(role);
     const VertexParamSet &set = mesh->VertexParamSets.front();
     const AttributeRecord *rec = attributeRecord(set, role, uvSet);
     if (!rec)
@@ -276,14 +276,14 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     // The corners (and this reader's one run) count over the whole mesh.
     if (mesh->VertexParamSets.size() != 1)
         return fault(MappedFault::NeedsOneVertexSet);
-    const std::optional<ElementType> type = elementTypeOf(spec.Kind, rec->DataType);
+    const std::optional<ElementType> type = elementTypeOf(traits.Kind, rec->DataType);
     if (!type)
         return fault(MappedFault::Unreadable);
     if (corners == nullptr)
         cornerCount = 0;
 
     SourceFile file;
-    if (!file.open(list.sourcePathFor(spec.Slot)))
+    if (!file.open(list.sourcePathFor(traits.Slot)))
         return fault(MappedFault::Unreadable);
     const qint64 fileSize = file.size();
 
@@ -301,7 +301,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
 
     MappedValues values;
     values.Mapping = rec->Mapping;
-    values.Components = spec.OutComponents;
+    values.Components = traits.OutComponents;
     ValuePlan plan;
     plan.Start = address;
     plan.Stride = stride;
@@ -385,7 +385,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
         if (plan.Count > 0)
             values.Spans.insert(values.Spans.begin(), ReadSpan{address, stride, plan.Count, extent});
     }
-    if (static_cast<qint64>(plan.Count) * spec.OutComponents > kMaxCount)
+    if (static_cast<qint64>(plan.Count) * traits.OutComponents > kMaxCount)
         return fault(MappedFault::RunPastFile, address);
 
     values.ValueStart = plan.Start;
@@ -399,7 +399,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     // convert and apply the role's post-steps.
     const auto count = static_cast<std::size_t>(plan.Count);
     const std::size_t valueBytes = static_cast<std::size_t>(packed ? width : stored * width);
-    const int out = spec.OutComponents;
+    const int out = traits.OutComponents;
     values.Values.resize(count * static_cast<std::size_t>(out));
     double divisor = 1.0;
     if (role == AttributeRole::Texcoord)
@@ -450,10 +450,10 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
             reverseComponents(raw.data(), n, stored, static_cast<int>(width));
         double *dst = values.Values.data() + first * static_cast<std::size_t>(out);
         if (stored == out) {
-            convertElements(dst, raw.data(), n, stored, *type, spec.Kind, divisor);
+            convertElements(dst, raw.data(), n, stored, *type, traits.Kind, divisor);
         } else {
             // Colours without alpha: r, g, b, then alpha 1.
-            convertElements(converted.data(), raw.data(), n, stored, *type, spec.Kind, divisor);
+            convertElements(converted.data(), raw.data(), n, stored, *type, traits.Kind, divisor);
             for (std::size_t i = 0; i < n; ++i) {
                 for (int k = 0; k < stored; ++k)
                     dst[i * static_cast<std::size_t>(out) + static_cast<std::size_t>(k)] =
@@ -464,7 +464,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     }
 
     std::vector<double> &v = values.Values;
-    switch (spec.Kind) {
+    switch (traits.Kind) {
     case AttributeKind::Texcoord:
         if (mesh->FlipUV)
             for (std::size_t i = 1; i < v.size(); i += 2)

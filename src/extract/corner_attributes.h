@@ -3,7 +3,7 @@
 // own with an index stream of their own (AttributeRecord::Mapping), and
 // per-vertex values whose components are not side by side (ComponentStep).
 //
-// The reader is driven by one table of roles (attributeRoleSpec): which
+// The reader is driven by one table of roles (attributeRoleTable): which
 // record a vertex set holds for the role, its element kind, its source, its
 // check codes and the post-steps (unit factor and FlipUV for texture
 // coordinates, stored z, y, x order and axis inversion for the TBN vectors,
@@ -30,7 +30,7 @@
 
 enum class AttributeRole : int { Normal, Tangent, Binormal, Color, Texcoord };
 
-struct AttributeRoleSpec {
+struct AttributeRoleTraits {
     AttributeRole Role;
     AttributeKind Kind;
     SourceSlot Slot;
@@ -41,8 +41,8 @@ struct AttributeRoleSpec {
 };
 
 // The table, one row per role in the order of AttributeRole.
-const std::vector<AttributeRoleSpec> &attributeRoleSpecs();
-const AttributeRoleSpec &attributeRoleSpec(AttributeRole role);
+const std::vector<AttributeRoleTraits> &attributeRoleTable();
+const AttributeRoleTraits &attributeRoleTraits(AttributeRole role);
 
 // The record of `role` (UV set `uvSet` for texture coordinates) in a vertex
 // set, or null when the set has none.

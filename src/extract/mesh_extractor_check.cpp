@@ -465,26 +465,26 @@ std::uint32_t CMeshExtractor::checkMappedAttributes(const ParameterList &list, i
                                                    const std::int32_t *corners, std::size_t cornerCount)
 {
     const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
-    for (const AttributeRoleSpec &spec : attributeRoleSpecs()) {
-        const int sets = spec.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
+    for (const AttributeRoleTraits &traits : attributeRoleTable()) {
+        const int sets = traits.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
         for (int u = 0; u < sets; ++u) {
-            if (!roleIsMapped(mesh, spec.Role, u))
+            if (!roleIsMapped(mesh, traits.Role, u))
                 continue;
             m_errorLocation.Set = 0;
-            if (spec.Role == AttributeRole::Texcoord)
+            if (traits.Role == AttributeRole::Texcoord)
                 m_errorLocation.UV = u;
-            const MappedRead read = readMappedAttribute(list, meshIndex, spec.Role, u, corners, cornerCount, false);
+            const MappedRead read = readMappedAttribute(list, meshIndex, traits.Role, u, corners, cornerCount, false);
             m_errorLocation.Index = read.Index;
             switch (read.Fault) {
             case MappedFault::None: break;
-            case MappedFault::NeedsOneVertexSet: return spec.MappedBase + MappedNeedsOneVertexSet;
-            case MappedFault::NeedsOnePolygonSet: return spec.MappedBase + MappedNeedsOnePolygonSet;
-            case MappedFault::AddressOutOfFile: return spec.MappedBase + MappedAddressOutOfFile;
-            case MappedFault::RunPastFile: return spec.MappedBase + MappedRunPastFile;
-            case MappedFault::IndexStreamOutOfFile: return spec.MappedBase + MappedIndexStreamOutOfFile;
-            case MappedFault::IndexPastArray: return spec.MappedBase + MappedIndexPastArray;
-            case MappedFault::StrideZero: return spec.MappedBase + MappedStrideZero;
-            case MappedFault::Unreadable: return SourceUnavailableBase + slotIndex(spec.Slot);
+            case MappedFault::NeedsOneVertexSet: return traits.MappedBase + MappedNeedsOneVertexSet;
+            case MappedFault::NeedsOnePolygonSet: return traits.MappedBase + MappedNeedsOnePolygonSet;
+            case MappedFault::AddressOutOfFile: return traits.MappedBase + MappedAddressOutOfFile;
+            case MappedFault::RunPastFile: return traits.MappedBase + MappedRunPastFile;
+            case MappedFault::IndexStreamOutOfFile: return traits.MappedBase + MappedIndexStreamOutOfFile;
+            case MappedFault::IndexPastArray: return traits.MappedBase + MappedIndexPastArray;
+            case MappedFault::StrideZero: return traits.MappedBase + MappedStrideZero;
+            case MappedFault::Unreadable: return SourceUnavailableBase + slotIndex(traits.Slot);
             }
         }
     }

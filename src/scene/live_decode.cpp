@@ -189,7 +189,7 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
             return;
         const AttributeRecord *rec = first ? attributeRecord(*first, role, std::max(uvSet, 0)) : nullptr;
         const std::optional<ElementType> type =
-            rec ? elementTypeOf(attributeRoleSpec(role).Kind, rec->DataType) : std::nullopt;
+            rec ? elementTypeOf(attributeRoleTraits(role).Kind, rec->DataType) : std::nullopt;
         AttributeSpans s;
         s.Kind = kind;
         s.UVSet = uvSet;
