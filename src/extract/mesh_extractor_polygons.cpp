@@ -23,6 +23,7 @@
 // that count is clamped to the set's part, and polygons no group covers keep
 // slot 0.
 #include "extract/mesh_extractor.h"
+#include "common/huge_pages.h"
 #include "extract/vertex_layout.h"
 
 #include "extract/source_file.h"
@@ -32,9 +33,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -79,25 +77,6 @@ qint64 setCapacity(const PolygonParamSet &set)
     if (set.Encoding == PolygonEncoding::TriangleStrip)
         return n >= 3 ? 3 * (n - 2) : 0;
     return n;
-}
-
-// A large output is written once, front to back, into fresh memory, and the
-// page faults of that memory cost more than the decoding itself. On Linux ask
-// for transparent huge pages over it (one fault per 2 MiB instead of 4 KiB).
-// Only a hint: the contents do not change, and a refusal changes nothing.
-void adviseHugePages(const void *data, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
-    if (bytes >= 2 * kHuge && last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 inline std::int32_t decodedIndex(std::int32_t e) { return e >= 0 ? e : ~e; }
@@ -805,7 +784,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
 
     std::vector<std::int32_t> out;
     out.reserve(static_cast<std::size_t>(capacity));
-    adviseHugePages(out.data(), out.capacity() * sizeof(std::int32_t));
+    memhint::adviseHugePages(out.data(), out.capacity() * sizeof(std::int32_t));
     std::vector<unsigned char> buffer;
     qint64 totalPolygons = 0;
     qint64 accumulatedBase = 0;

@@ -1,32 +1,14 @@
 #include "scene/corner_split.h"
+#include "common/huge_pages.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace Scene {
 
 namespace {
-
-// A hint only: transparent huge pages over a large fresh array.
-void adviseHugePages(const void *data, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
-    if (bytes >= 2 * kHuge && last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
 
 // One attribute as the split sees it.
 struct Stream {
@@ -116,7 +98,7 @@ std::size_t splitCornerAttributes(Mesh &mesh)
     std::vector<std::vector<double>> copyValues(cornerStreams.size());
     for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
         copyValues[i].reserve(room * cornerStreams[i]->Components);
-        adviseHugePages(copyValues[i].data(), room * cornerStreams[i]->Components * sizeof(double));
+        memhint::adviseHugePages(copyValues[i].data(), room * cornerStreams[i]->Components * sizeof(double));
     }
     std::vector<std::int32_t> &faces = mesh.FaceVertices;
     // Bit for bit, so that equal NaNs share a copy too.
@@ -174,7 +156,7 @@ std::size_t splitCornerAttributes(Mesh &mesh)
     const auto gather = [&](const std::vector<double> &from, std::size_t components) {
         std::vector<double> out;
         out.reserve(copies * components);
-        adviseHugePages(out.data(), copies * components * sizeof(double));
+        memhint::adviseHugePages(out.data(), copies * components * sizeof(double));
         for (std::size_t k = 0; k < copies; ++k) {
             const double *src = from.data() + static_cast<std::size_t>(originVertex[k]) * components;
             out.insert(out.end(), src, src + components);

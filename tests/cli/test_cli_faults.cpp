@@ -556,7 +556,7 @@ void TestCliFaults::regularFilesUnderDevAreReplaced()
         const QByteArray once = contents(path);
         QCOMPARE(cli(args).exitCode, 0);
         const QByteArray twice = contents(path);
-        QCOMPARE(twice.size(), once.size());
+        QCOMPARE(withoutTimeStamp(twice), withoutTimeStamp(once));
         QCOMPARE(twice.count(name.endsWith(QLatin1String(".fbx")) ? "; FBX 7.1.0 project file" : "\"Document\""), 1);
     }
 }
