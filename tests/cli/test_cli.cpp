@@ -1,5 +1,6 @@
 // quarrion-cli as a user runs it: every command on the bundled sample, and
 // the exit codes and messages on broken input.
+#include "fixtures/process_run.h"
 #include "fixtures/mesh_fixture.h"
 #include "gltf/gltf_scene_sink.h"
 #include "model/parameter_list.h"
@@ -25,24 +26,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProcessRun;
 
-Run cli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUARRION_CLI), args);
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+Run cli(const QStringList &args) { return runProcess(QStringLiteral(QUARRION_CLI), args); }
 
 QString sample(const QString &name) { return QStringLiteral(QUARRION_SAMPLE_DIR "/") + name; }
 

@@ -1,5 +1,6 @@
 // One parameter list of a small model format applied to many files: the
 // batch forms of export and check, judged by assimp reading each output.
+#include "fixtures/process_run.h"
 #include "fixtures/byte_fixture.h"
 #include "fixtures/table_format.h"
 #include "plc/plc_writer.h"
@@ -20,24 +21,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QStringList lines;
-    QString err;
-};
+using Run = ProcessRun;
 
-Run cli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUARRION_CLI), args);
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+Run cli(const QStringList &args) { return runProcess(QStringLiteral(QUARRION_CLI), args); }
 
 struct Box {
     double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
@@ -123,7 +109,7 @@ void TestCliBatch::exportsEveryFileAndAssimpReadsItsMeshes()
     const Run run = cli({QStringLiteral("export"), ws.listPath(), QStringLiteral("--sources"), ws.sources()[0],
                          ws.sources()[1], ws.sources()[2], QStringLiteral("--output-dir"), ws.outDir()});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines, QStringList({"model1.qmd: ok", "model2.qmd: ok", "model3.qmd: ok",
+    QCOMPARE(run.lines(), QStringList({"model1.qmd: ok", "model2.qmd: ok", "model3.qmd: ok",
                                      "3 files: 3 ok, 0 failed."}));
     for (int file = 0; file < 3; ++file) {
         const QString out = QDir(ws.outDir()).filePath(QStringLiteral("model%1.fbx").arg(file + 1));
@@ -169,16 +155,16 @@ void TestCliBatch::oneBadFileAmongGoodOnes()
     const Run run = cli({QStringLiteral("export"), ws.listPath(), QStringLiteral("--sources"), ws.sources()[0], bad,
                          ws.sources()[2], missing, QStringLiteral("--output-dir"), ws.outDir(),
                          QStringLiteral("--format"), format});
-    QCOMPARE(run.lines.size(), 5);
-    QCOMPARE(run.lines[0], QStringLiteral("model1.qmd: ok"));
+    QCOMPARE(run.lines().size(), 5);
+    QCOMPARE(run.lines()[0], QStringLiteral("model1.qmd: ok"));
     // The check's message, on one line, with the file's name.
-    QVERIFY2(run.lines[1].startsWith(QStringLiteral(
+    QVERIFY2(run.lines()[1].startsWith(QStringLiteral(
                  "broken.qmd: Error occured while checking params, mesh 0, entry 0: Cannot evaluate VertexCount = "
                  "\"u32@base\": read outside the source (u32 at 0x100000)!")),
-             qPrintable(run.lines[1]));
-    QCOMPARE(run.lines[2], QStringLiteral("model3.qmd: ok"));
-    QVERIFY2(run.lines[3].startsWith(QStringLiteral("gone.qmd: cannot open")), qPrintable(run.lines[3]));
-    QCOMPARE(run.lines[4], QStringLiteral("4 files: 2 ok, 2 failed."));
+             qPrintable(run.lines()[1]));
+    QCOMPARE(run.lines()[2], QStringLiteral("model3.qmd: ok"));
+    QVERIFY2(run.lines()[3].startsWith(QStringLiteral("gone.qmd: cannot open")), qPrintable(run.lines()[3]));
+    QCOMPARE(run.lines()[4], QStringLiteral("4 files: 2 ok, 2 failed."));
     QCOMPARE(run.exitCode, 3);  // a file could not be read
     QVERIFY(QFileInfo::exists(QDir(ws.outDir()).filePath("model1" + extension)));
     QVERIFY(QFileInfo::exists(QDir(ws.outDir()).filePath("model3" + extension)));
@@ -189,7 +175,7 @@ void TestCliBatch::oneBadFileAmongGoodOnes()
     const Run refused = cli({QStringLiteral("export"), ws.listPath(), QStringLiteral("--sources"), bad,
                              ws.sources()[1], QStringLiteral("--output-dir"), ws.outDir()});
     QCOMPARE(refused.exitCode, 1);
-    QCOMPARE(refused.lines.last(), QStringLiteral("2 files: 1 ok, 1 failed."));
+    QCOMPARE(refused.lines().last(), QStringLiteral("2 files: 1 ok, 1 failed."));
 }
 
 void TestCliBatch::checkWithSources()
@@ -203,7 +189,7 @@ void TestCliBatch::checkWithSources()
     const Run run = cli({QStringLiteral("check"), ws.listPath(), QStringLiteral("--sources"),
                          ws.path(QStringLiteral("models"))});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines, QStringList({"model1.qmd: ok", "model2.qmd: ok", "model3.qmd: ok",
+    QCOMPARE(run.lines(), QStringList({"model1.qmd: ok", "model2.qmd: ok", "model3.qmd: ok",
                                      "3 files: 3 ok, 0 failed."}));
     QCOMPARE(QDir(ws.outDir()).entryList(QDir::Files).size(), 0);
 }
@@ -218,7 +204,7 @@ void TestCliBatch::sameOutputNameRefusedBeforeWriting()
                          ws.sources()[0], twin, QStringLiteral("--output-dir"), ws.outDir()});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QStringLiteral("would both be written to")), qPrintable(run.err));
-    QVERIFY(run.lines.isEmpty());
+    QVERIFY(run.lines().isEmpty());
     QCOMPARE(QDir(ws.outDir()).entryList(QDir::Files).size(), 0);
 }
 

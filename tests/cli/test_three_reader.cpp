@@ -4,6 +4,7 @@
 // triangles, its vertex positions and, per vertex, the bone weights the
 // command-line tool decodes. Skips when node or the npm package three is not
 // installed (scripts/bootstrap puts it in build/npm).
+#include "fixtures/process_run.h"
 #include "fixtures/byte_fixture.h"
 
 #include <QFile>
@@ -26,27 +27,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProcessRun;
 
-Run run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.start(program, args);
-    Run result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
+Run run(const QString &program, const QStringList &args) { return runProcess(program, args); }
 
 Run cli(const QStringList &args) { return run(QStringLiteral(QUARRION_CLI), args); }
 
