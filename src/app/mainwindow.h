@@ -48,6 +48,7 @@ class DlgAbout;
 class PanelBinder;
 class PrintActions;
 class ExportActions;
+class PreviewActions;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
@@ -121,6 +122,8 @@ public:
     PrintActions &prints() const { return *m_prints; }
     // Export and Export from List (export_actions.h).
     ExportActions &exports() const { return *m_exports; }
+    // Preview, Preview All in List, Preview Skeleton (preview_actions.h).
+    PreviewActions &previews() const { return *m_previews; }
     // Highest decoded polygon vertex index + 1 of the last polygon print;
     // "Calculated" copies it into the vertex count.
     int theoreticalVertexCount() const;
@@ -362,8 +365,6 @@ private:
     // The checks of a whole-mesh export or preview (checkListForExport),
     // with the list's texture names relative to the list's folder.
     CheckResult checkForExport(ParameterList list, const CheckOptions &options);
-    bool previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent, bool needBinormal,
-                          bool needColor);
     void launchViewer(const QStringList &extraArguments);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -373,6 +374,7 @@ private:
     CWorkspace *m_workspace = nullptr;     // a child of the window
     PrintActions *m_prints = nullptr;      // a child of the window
     ExportActions *m_exports = nullptr;    // a child of the window
+    PreviewActions *m_previews = nullptr;  // a child of the window
     ComputedFieldEditor *m_computedFields = nullptr;  // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
