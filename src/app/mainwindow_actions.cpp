@@ -1,12 +1,13 @@
 // The main window's actions: the data prints and the polygon index dump, the
 // exports and previews, the skeleton tools and the multi sources dialog.
 //
-// The prints and the dump are PrintActions (print_actions.*); their slots here
-// only forward. Every other action builds a parameter list (a one-mesh list
+// The prints and the dump are PrintActions (print_actions.*), the exports
+// ExportActions (export_actions.*); their slots here only forward. Every other action builds a parameter list (a one-mesh list
 // composed from the panel, or the current list), checks it and only then
 // hands it to the core. The window only shows what comes back.
 #include "app/mainwindow.h"
 #include "app/print_actions.h"
+#include "app/export_actions.h"
 #include "workspace/workspace.h"
 
 #include "app/file_types.h"
@@ -54,30 +55,6 @@ void refreshPreviewColors(Ui::MainWindow &ui)
 // with several lines per text block.
 constexpr int kGroupedListingSize = 2 << 20;
 constexpr int kLinesPerBlock = 16;
-
-// The source files a list reads: no output may replace one of them.
-QStringList listSources(const ParameterList &list)
-{
-    QStringList files{list.SharedSource};
-    for (const QString &source : list.SourceFiles)
-        files << source;
-    return files;
-}
-
-// The text of a failed export: the write layer's reason when there is one.
-QString exportFailedText(const QString &reason)
-{
-    // The reason goes under the message, on a line of its own.
-    const QString failed = QCoreApplication::translate("MainWindow", "Export failed.");
-    return reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason;
-}
-
-QString startFolder(QString &remembered)
-{
-    if (remembered.isEmpty())
-        remembered = QDir::currentPath();
-    return remembered;
-}
 
 }  // namespace
 
@@ -166,40 +143,6 @@ CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &o
     return checked;
 }
 
-QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget &file)
-{
-    const QString overInput = safeio::outputOverInputReason(file.path, listSources(checked.list()));
-    if (!overInput.isEmpty())
-        return exportFailedText(overInput);
-    QString reason;
-    switch (exportInWindow(this, checked, file.path, file.format, SceneOptions(), &reason)) {
-    case ExportRun::Written: return tr("Export done.") + QLatin1Char('\n') + QDir::toNativeSeparators(file.path);
-    case ExportRun::Cancelled: return tr("Cancelled.");
-    case ExportRun::Failed: break;
-    }
-    return exportFailedText(reason);
-}
-
-// The Export dialogs: the export file types; the chosen filter decides the
-// format, and a name without extension gets the filter's.
-std::optional<MainWindow::ExportTarget> MainWindow::askExportTarget(QString &folder)
-{
-    // The dialog opens on the type chosen last.
-    QString filter = m_exportFilter;
-    QString path = prompter().getSaveFileName(this, tr("Export"), startFolder(folder), joinedExportFilters(), &filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    const ExportFileType &type = exportFileTypeForFilter(filter);
-    const QString named = withDefaultExtension(path, type.type.extension);
-    // The dialog asked about replacing the name it returned, not about the
-    // one with the extension added.
-    if (named != path && QFileInfo::exists(named) && !confirmReplace(named))
-        return std::nullopt;
-    folder = QFileInfo(named).absolutePath();
-    m_exportFilter = filter;
-    return ExportTarget{named, type.format};
-}
-
 bool MainWindow::confirmReplace(const QString &path)
 {
     return prompter().question(this, tr("Notification"),
@@ -208,36 +151,9 @@ bool MainWindow::confirmReplace(const QString &path)
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-void MainWindow::on_actionExport_triggered()
-{
-    const std::optional<ExportTarget> target = askExportTarget(m_exportFolder);
-    if (!target)
-        return;
-
-    // The whole panel: all channels, the set lists, the list's sources,
-    // skeleton and materials. A polygon part that cannot be composed has
-    // been reported; the export then stops rather than write a file without
-    // the mesh.
-    OneMeshList composed = composeOneMeshListFromPanel();
-    if (!composed.meshComposed)
-        return;
-    const CheckResult checked = checkForExport(std::move(composed.list), panelCheckOptions(false));
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *target) : checked.message());
-}
-
-void MainWindow::on_actionExportFromList_triggered()
-{
-    if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
-        return;
-    const std::optional<ExportTarget> target = askExportTarget(m_exportFromListFolder);
-    if (!target)
-        return;
-
-    // The checks and the decoding write derived counts into the list they
-    // run on; the list the user edits stays as it is.
-    const CheckResult checked = checkForExport(m_doc->list(), CheckOptions());
-    ui->plainTextEditDigest->setPlainText(checked ? exportToFile(checked.value(), *target) : checked.message());
-}
+// Export and Export from List are ExportActions (export_actions.*).
+void MainWindow::on_actionExport_triggered() { m_exports->exportDraft(); }
+void MainWindow::on_actionExportFromList_triggered() { m_exports->exportList(); }
 
 void MainWindow::on_actionPreviewAll_triggered()
 {
