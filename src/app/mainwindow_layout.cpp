@@ -38,6 +38,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <iterator>
 
 namespace {
@@ -498,14 +500,15 @@ void MainWindow::connectListing()
     connect(listing, &QPlainTextEdit::cursorPositionChanged, this, [this, listing] {
         if (listing->textCursor().hasSelection())
             return;
-        const QTextBlock block = listing->textCursor().block();
-        const int at = listing->textCursor().positionInBlock();
-        // Long listings hold several lines per block, split by line separators.
-        const QString text = block.text();
-        const int begin = text.lastIndexOf(QChar::LineSeparator, at - 1) + 1;
-        int end = text.indexOf(QChar::LineSeparator, at);
-        if (end < 0)
-            end = text.size();
-        m_workspace->showListingLine(text.mid(begin, end - begin));
+        // Long listings hold several lines per block, split by line
+        // separators: the line is the block's first plus the separators
+        // before the cursor.
+        const QTextCursor cursor = listing->textCursor();
+        const QString text = cursor.block().text();
+        const int at = std::min(cursor.positionInBlock(), int(text.size()));
+        qint64 line = qint64(cursor.blockNumber()) * m_listingLinesPerBlock;
+        if (m_listingLinesPerBlock > 1)
+            line += std::count(text.constBegin(), text.constBegin() + at, QChar(QChar::LineSeparator));
+        m_workspace->showListingLine(line);
     });
 }
