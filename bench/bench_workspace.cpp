@@ -229,9 +229,17 @@ void listingClick(const QString &folder)
     const int clicks = 200;
     QElapsedTimer t;
     t.start();
+    qint64 lookUpNs = 0;
+    qint64 hexPaintNs = 0;
     for (int i = 0; i < clicks; ++i) {
         const int vertex = (i * 4999) % (side * side);
+        QElapsedTimer one;
+        one.start();
         workspace.showListingLine(vertex);
+        lookUpNs += one.nsecsElapsed();
+        one.restart();
+        workspace.hexDock()->view()->repaint();
+        hexPaintNs += one.nsecsElapsed();
         // What the event loop does after the click: both views paint.
         QCoreApplication::processEvents();
     }
@@ -239,9 +247,12 @@ void listingClick(const QString &folder)
     if (document.highlightedVertex() != ((clicks - 1) * 4999) % (side * side))
         qFatal("the last click highlighted vertex %d", document.highlightedVertex());
     std::printf("listing click, %d vertices shown: %.2f ms per click (hex view and preview redrawn, %d frames; "
-                "%llu decodes started by the clicks); taking the %lld-line listing once: %.1f ms (%.0f ns per line)\n",
+                "%llu decodes started by the clicks); of which the look-up, hex jump and marker %.3f ms, the hex "
+                "view's paint %.2f ms, the preview's frame the rest; taking the %lld-line listing once: %.1f ms "
+                "(%.0f ns per line)\n",
                 side * side, perClick, workspace.previewDock()->view()->framesDrawn() - framesBefore,
-                static_cast<unsigned long long>(workspace.decodesStarted() - decodes),
+                static_cast<unsigned long long>(workspace.decodesStarted() - decodes), lookUpNs / 1e6 / clicks,
+                hexPaintNs / 1e6 / clicks,
                 static_cast<long long>(side) * side, takeMs, takeMs * 1e6 / (double(side) * side));
 }
 

@@ -109,6 +109,19 @@ QDockWidget *makeDock(QMainWindow *window, const QString &title, const char *obj
     return dock;
 }
 
+// A bottom dock's body that can be squeezed below its own minimum height (a
+// small screen, a large font): it scrolls rather than take the room of the
+// preview and the panel.
+QScrollArea *squeezable(QWidget *body, const char *objectName)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QLatin1String(objectName));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    return scroll;
+}
+
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
 {
     auto *row = new QHBoxLayout;
@@ -287,7 +300,8 @@ void MainWindow::arrangeWindow()
     QDockWidget *panel = makeDock(this, tr("Parameters"), "dockWidgetPanel", scroll);
 
     // The listing with its print buttons, and the digest.
-    QDockWidget *listing = makeDock(this, tr("Listing"), "dockWidgetListing", ui->groupBoxDataInterpretation);
+    QDockWidget *listing = makeDock(this, tr("Listing"), "dockWidgetListing",
+                                    squeezable(ui->groupBoxDataInterpretation, "scrollAreaListing"));
     auto *digestBody = new QWidget;
     auto *digestLayout = new QVBoxLayout(digestBody);
     digestLayout->setContentsMargins(2, 2, 2, 2);
@@ -305,6 +319,7 @@ void MainWindow::arrangeWindow()
     CHexDock *hex = m_workspace->hexDock();
     hex->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                      QDockWidget::DockWidgetFloatable);
+    hex->setWidget(squeezable(hex->widget(), "scrollAreaHexView"));
 
     // The bottom docks run under the panel too, so that the window is never
     // wider than the panel beside the preview, or the widest bottom dock.
@@ -318,7 +333,11 @@ void MainWindow::arrangeWindow()
     // otherwise tabbed; the digest is a tab beside the hex view.
     const QScreen *primary = QGuiApplication::primaryScreen();
     const int screenWidth = primary ? primary->availableGeometry().width() : 0;
-    if (screenWidth >= listing->minimumSizeHint().width() + hex->minimumSizeHint().width() + 48) {
+    const auto contentsWidth = [](const QDockWidget *dock) {
+        const auto *area = qobject_cast<const QScrollArea *>(dock->widget());
+        return (area && area->widget() ? area->widget() : dock->widget())->minimumSizeHint().width();
+    };
+    if (screenWidth >= contentsWidth(listing) + contentsWidth(hex) + 48) {
         splitDockWidget(listing, hex, Qt::Horizontal);
     } else {
         tabifyDockWidget(listing, hex);
@@ -353,9 +372,15 @@ void MainWindow::arrangeWindow()
 
 void MainWindow::applyDefaultDockSizes()
 {
-    // The bottom docks take about a third of the height, the panel its
-    // column's width; the preview gets the rest.
-    const int bottom = std::max(height() / 3, m_docks[1]->minimumSizeHint().height());
+    // The bottom docks take about a third of the height, or what their
+    // contents need without scrolling, but never more than two fifths: on a
+    // small screen the preview and the panel keep the rest. The panel takes
+    // its column's width; the preview gets the rest.
+    int contents = 0;
+    for (QDockWidget *dock : {m_docks[1], m_docks[2]})
+        if (const auto *area = qobject_cast<const QScrollArea *>(dock->widget()); area && area->widget())
+            contents = std::max(contents, area->widget()->minimumSizeHint().height());
+    const int bottom = std::min(std::max(height() / 3, contents), height() * 2 / 5);
     resizeDocks({m_docks[1], m_docks[2]}, {bottom, bottom}, Qt::Vertical);
     resizeDocks({m_docks[0]}, {m_docks[0]->minimumSizeHint().width()}, Qt::Horizontal);
 }
