@@ -35,7 +35,12 @@ using namespace detail;
 
 QString tr(const char *text) { return QCoreApplication::translate("LayoutFinder", text); }
 
-constexpr qint64 kChunk = qint64(1) << 18;
+// Units of work: at most 256 KiB, and small enough that a small range
+// still gives every core a few. They depend on the range alone, so the
+// answer is the same for any number of threads.
+constexpr qint64 kMaxChunk = qint64(1) << 18;
+constexpr qint64 kMinChunk = qint64(1) << 12;
+constexpr qint64 kChunksWanted = 64;
 constexpr std::size_t kMaxVertexPieces = 512;  // per unit of work
 constexpr std::size_t kMaxIndexPieces = 64;    // per unit of work and reading
 
@@ -46,19 +51,28 @@ int threadCount(int requested)
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// Probe windows: dense for small ranges (every vertex chain is probed),
-// every 4 KiB for large ones.
 bool zeroBytes(const unsigned char *p, qint64 n)
 {
     return n <= 0 || (p[0] == 0 && std::memcmp(p, p + 1, std::size_t(n - 1)) == 0);
 }
 
+// Probe windows: dense for ranges up to 32 KiB (every vertex chain is
+// probed), about a thousand up to 4 MiB, then one every 4 KiB, so the
+// vertex scan costs a small constant up to a few MiB and grows linearly
+// beyond. Long runs are found however sparse the windows; the short arrays
+// of small meshes are found by the plausibility runs and the exact windows
+// the index streams judge.
+constexpr qint64 kDenseWindows = 1024;
+constexpr qint64 kMaxWindowGap = 4096;
+
 qint64 windowGapFor(qint64 size)
 {
-    qint64 gap = size / 16384;
-    gap = std::clamp<qint64>(gap, 32, 4096);
+    qint64 gap = size / kDenseWindows;
+    gap = std::clamp<qint64>(gap, 32, kMaxWindowGap);
     return gap - gap % 32;
 }
+
+qint64 chunkBytesFor(qint64 length) { return std::clamp(length / kChunksWanted, kMinChunk, kMaxChunk); }
 
 }  // namespace
 
@@ -94,7 +108,8 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         qint64 begin, end;
     };
     std::vector<Job> jobs;
-    const qint64 chunk = options.chunkBytes > 0 ? std::max<qint64>(options.chunkBytes, 256) : kChunk;
+    const qint64 chunk =
+        options.chunkBytes > 0 ? std::max<qint64>(options.chunkBytes, 256) : chunkBytesFor(length);
     std::size_t chunks = 0;
     for (qint64 c = start; c < end; c += chunk, ++chunks) {
         const qint64 cEnd = std::min(end, c + chunk);
