@@ -46,8 +46,7 @@ struct FindOptions {
     int top = 10;
     // Worker threads; 0 means one per core.
     int threads = 0;
-    // Bytes of one unit of work (0: chosen by the range's size, 4 to
-    // 256 KiB).
+    // Bytes of one unit of work (0: 256 KiB).
     qint64 chunkBytes = 0;
     // Set from any thread to stop the scan; the result then says cancelled.
     const std::atomic<bool> *cancel = nullptr;
