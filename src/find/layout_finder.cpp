@@ -139,7 +139,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     };
     std::vector<Job> jobs;
     const qint64 chunk = options.chunkBytes > 0 ? std::max<qint64>(options.chunkBytes, 256) : kChunk;
-    const qint64 partBytes = partBytesFor(length, chunk);
+    const qint64 partBytes = options.chunkBytes > 0 ? chunk : partBytesFor(length, chunk);
     std::size_t chunks = 0, parts = 0;
     std::vector<std::pair<std::size_t, std::size_t>> partsOfChunk;  // [first, end) in vertexParts
     for (qint64 c = start; c < end; c += chunk, ++chunks) {
