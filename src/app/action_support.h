@@ -3,6 +3,7 @@
 // theirs may replace a file the list reads.
 #pragma once
 
+#include "extract/checked_list.h"
 #include "model/parameter_list.h"
 #include "widgets/prompter.h"
 
@@ -25,6 +26,14 @@ inline QAction *makeWindowAction(QObject *group, const char *objectName, const c
         action->setShortcut(QKeySequence(QLatin1String(shortcut)));
     return action;
 }
+
+class CMeshExtractor;
+
+// The checks of a whole-mesh export or preview (checkListForExport), memory
+// first since they decode the polygons; a passing check resolves texture
+// names against `listFolder`.
+CheckResult checkForExport(CMeshExtractor &engine, ParameterList list, const CheckOptions &options,
+                           const QString &listFolder);
 
 // The source files a list reads.
 inline QStringList listSourceFiles(const ParameterList &list)

@@ -4,7 +4,6 @@
 #include "app/action_support.h"
 #include "app/long_work.h"
 #include "common/safe_output.h"
-#include "extract/memory_estimate.h"
 #include "widgets/prompter.h"
 
 #include <QAction>
@@ -35,20 +34,6 @@ ExportActions::ExportActions(LayoutDocument &document, CMeshExtractor &engine, E
 }
 
 QList<QAction *> ExportActions::actions() const { return {m_export, m_exportFromList}; }
-
-CheckResult ExportActions::check(ParameterList list, const CheckOptions &options)
-{
-    // Memory first: the check decodes the polygons.
-    if (QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
-        CheckFailure failure;
-        failure.Message = std::move(shortfall);
-        return CheckResult::failure(std::move(failure));
-    }
-    CheckResult checked = checkListForExport(m_engine, std::move(list), options);
-    if (checked)
-        checked.value().setListFolder(m_doc.listFolder());
-    return checked;
-}
 
 QString ExportActions::write(const CheckedList &checked, const Target &target)
 {
@@ -100,7 +85,8 @@ void ExportActions::exportDraft()
         prompter().warning(m_view.window, windowText("Error"), windowText("Invalid Material Group Parameters!"));
         return;
     }
-    const CheckResult checked = check(std::move(composed.list), draftCheckOptions(m_doc.draft(), false));
+    const CheckResult checked = checkForExport(m_engine, std::move(composed.list),
+                                               draftCheckOptions(m_doc.draft(), false), m_doc.listFolder());
     m_view.showDigest(checked ? write(checked.value(), *target) : checked.message());
 }
 
@@ -115,6 +101,6 @@ void ExportActions::exportList()
         return;
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
-    const CheckResult checked = check(m_doc.list(), CheckOptions());
+    const CheckResult checked = checkForExport(m_engine, m_doc.list(), CheckOptions(), m_doc.listFolder());
     m_view.showDigest(checked ? write(checked.value(), *target) : checked.message());
 }

@@ -2,7 +2,6 @@
 
 #include "app/action_support.h"
 #include "app/long_work.h"
-#include "extract/memory_estimate.h"
 #include "extract/mesh_extractor.h"
 #include "model/preferences.h"
 #include "widgets/prompter.h"
@@ -56,20 +55,6 @@ PreviewActions::PreviewActions(LayoutDocument &document, CMeshExtractor &engine,
     connect(m_preview, &QAction::triggered, this, &PreviewActions::previewDraft);
     connect(m_previewAll, &QAction::triggered, this, &PreviewActions::previewList);
     connect(m_previewSkeleton, &QAction::triggered, this, &PreviewActions::previewSkeleton);
-}
-
-CheckResult PreviewActions::check(ParameterList list, const CheckOptions &options)
-{
-    // Memory first: the check decodes the polygons.
-    if (QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
-        CheckFailure failure;
-        failure.Message = std::move(shortfall);
-        return CheckResult::failure(std::move(failure));
-    }
-    CheckResult checked = checkListForExport(m_engine, std::move(list), options);
-    if (checked)
-        checked.value().setListFolder(m_doc.listFolder());
-    return checked;
 }
 
 bool PreviewActions::available(bool fromList, const PreviewChoice &choice)
@@ -149,7 +134,7 @@ void PreviewActions::previewDraft()
     CheckOptions options = draftCheckOptions(m_doc.draft(), !fromList);
     options.allowMissingRecords = needs.layout;
     options.allowPartialTriangles = choice.pointCloud;
-    const CheckResult checked = check(std::move(composed.list), options);
+    const CheckResult checked = checkForExport(m_engine, std::move(composed.list), options, m_doc.listFolder());
     if (!checked) {
         prompter().warning(m_view.window, windowText("Error"), checked.message());
         return;
@@ -182,7 +167,7 @@ void PreviewActions::previewList()
         prompter().information(m_view.window, windowText("Notification"), windowText("No mesh param in list!"));
         return;
     }
-    const CheckResult checked = check(m_doc.list(), CheckOptions());
+    const CheckResult checked = checkForExport(m_engine, m_doc.list(), CheckOptions(), m_doc.listFolder());
     if (!checked) {
         m_view.showDigest(checked.message());
         return;

@@ -72,7 +72,6 @@ private:
     // Whether the draft (or, with Reference From List, its stored sets)
     // holds what the choice shows; a message says what is missing.
     bool available(bool fromList, const PreviewChoice &choice);
-    CheckResult check(ParameterList list, const CheckOptions &options);
 
     LayoutDocument &m_doc;
     CMeshExtractor &m_engine;

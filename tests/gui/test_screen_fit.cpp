@@ -49,6 +49,15 @@ private slots:
     void layoutSavedAndRestored();
 
 private:
+    // The platform's font at `scale` times its size becomes the application's.
+    QFont scaledFont(double scale)
+    {
+        QFont font = m_defaultFont;
+        font.setPointSizeF(m_defaultFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        return font;
+    }
+
     QFont m_defaultFont;
 };
 
@@ -77,9 +86,7 @@ void TestScreenFit::fits()
     QFETCH(int, form);
     QFETCH(QSize, screen);
     QFETCH(double, scale);
-    QFont font = m_defaultFont;
-    font.setPointSizeF(m_defaultFont.pointSizeF() * scale);
-    QApplication::setFont(font);
+    const QFont font = scaledFont(scale);
 
     QTemporaryDir appDir;
     ScriptedPrompter prompts;
@@ -119,9 +126,7 @@ void TestScreenFit::previewAndPanelKeepTheirHeight()
 {
     QFETCH(QSize, screen);
     QFETCH(double, scale);
-    QFont font = m_defaultFont;
-    font.setPointSizeF(m_defaultFont.pointSizeF() * scale);
-    QApplication::setFont(font);
+    const QFont font = scaledFont(scale);
     QTemporaryDir appDir;
     ScriptedPrompter prompts;
     MainWindow w(appDir.path());
