@@ -222,6 +222,10 @@ void TestWindowDocument::wheelOnlyWithFocus()
     DocumentFixture f;
     f.w().show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.w()));
+    // Focus lives in the active window; without a window manager (a bare
+    // X server) nothing activates it, so the test does.
+    QApplication::setActiveWindow(&f.w());
+    QCOMPARE(QApplication::activeWindow(), &f.w());
     auto *count = f.get<QSpinBox>("spinBoxVertexCount");
     count->setValue(45);
     auto *type = f.get<QComboBox>("comboBoxPositionType");
@@ -253,7 +257,10 @@ void TestWindowDocument::escapeClosesEveryDialog()
     for (const auto &form : forms) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
+        // Escape is a shortcut of the active window; without a window
+        // manager nothing activates the form, so the test does.
+        QApplication::setActiveWindow(form.get());
+        QCOMPARE(QApplication::activeWindow(), form.get());
         QWidget *target = form->focusWidget() ? form->focusWidget() : form.get();
         QTest::keyClick(target, Qt::Key_Escape);
         QTRY_VERIFY2(!form->isVisible(), form->metaObject()->className());
