@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -103,8 +104,17 @@ bool DlgMaterialGroups::loadFrom(const PolygonParamSet &set)
 {
     switch (set.MaterialGroupInfoType) {
     case MaterialGroupInfoType::ByPolygonRange:
-        loadRangeGroups(set.PolygonRange, set.MaterialIDs);
+    {
+        // Range ends are polygon numbers; one past what a polygon count holds
+        // stays past every polygon (the check refuses it).
+        std::vector<int> ends;
+        ends.reserve(set.PolygonRange.size());
+        for (const std::int64_t end : set.PolygonRange)
+            ends.push_back(static_cast<int>(std::clamp<std::int64_t>(end, std::numeric_limits<int>::min(),
+                                                                     std::numeric_limits<int>::max())));
+        loadRangeGroups(ends, set.MaterialIDs);
         return true;
+    }
     case MaterialGroupInfoType::ByPolygonMaterialIndex:
         loadIndexGroup(set.PolygonMaterialIndex.value_or(IndexStreamRecord{}));
         return true;
@@ -121,9 +131,13 @@ void DlgMaterialGroups::storeTo(PolygonParamSet &set) const
     set.PolygonMaterialIndex.reset();
     switch (materialGroupKind()) {
     case kByRanges:
+    {
         set.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonRange;
-        rangeGroups(set.PolygonRange, set.MaterialIDs);
+        std::vector<int> ends;
+        rangeGroups(ends, set.MaterialIDs);
+        set.PolygonRange.assign(ends.begin(), ends.end());
         break;
+    }
     case kByIndex:
         set.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonMaterialIndex;
         set.PolygonMaterialIndex = indexGroup();

@@ -251,7 +251,7 @@ void LayoutDocument::attachComputed(MeshParamSet &mesh) const
     // others out) loses its expression with it.
     MeshParamSet probe = mesh;
     for (const auto &entry : m_computed.Expressions)
-        if (resolve::integerField(probe, entry.first))
+        if (!resolve::integerField(probe, entry.first).isNull())
             mesh.Expressions.push_back(entry);
     mesh.Repeat = m_computed.Repeat;
     mesh.Base = m_computed.Base;
