@@ -49,6 +49,7 @@ class PanelBinder;
 class PrintActions;
 class ExportActions;
 class PreviewActions;
+class SkeletonActions;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
@@ -375,6 +376,7 @@ private:
     PrintActions *m_prints = nullptr;      // a child of the window
     ExportActions *m_exports = nullptr;    // a child of the window
     PreviewActions *m_previews = nullptr;  // a child of the window
+    SkeletonActions *m_skeleton = nullptr; // a child of the window
     ComputedFieldEditor *m_computedFields = nullptr;  // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
