@@ -1,5 +1,6 @@
 #include "dialogs/dlg_material_groups.h"
 
+#include "widgets/hex_spin_box.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_polygon_ranges.h"
 #include "ui_dlg_material_groups.h"
@@ -22,6 +23,10 @@ DlgMaterialGroups::DlgMaterialGroups(QWidget *parent)
     ui->setupUi(this);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &DlgMaterialGroups::acceptWithValidation);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &DlgMaterialGroups::rejectClean);
+    // The index stream may lie past 2 GiB; a change past the int range
+    // counts as an edit too.
+    ui->spinBoxIndexAddress->setWideRange(ui->spinBoxIndexAddress->minimum(), std::numeric_limits<qint64>::max());
+    connect(ui->spinBoxIndexAddress, &CHexSpinBox::value64Changed, this, [this] { updateIndexChanged(); });
 }
 
 DlgMaterialGroups::~DlgMaterialGroups() = default;
@@ -198,7 +203,7 @@ void DlgMaterialGroups::restoreWorkingRanges()
 void DlgMaterialGroups::restoreIndexFields()
 {
     ui->spinBoxIndexCount->setValue(m_committedCount);
-    ui->spinBoxIndexAddress->setValue(m_committedAddress);
+    ui->spinBoxIndexAddress->setValue64(m_committedAddress);
     setDataType(m_committedType);
     updateIndexChanged();
 }
@@ -212,7 +217,7 @@ void DlgMaterialGroups::restoreCheckMarks()
 void DlgMaterialGroups::updateIndexChanged()
 {
     m_indexChanged = ui->spinBoxIndexCount->value() != m_committedCount ||
-                     ui->spinBoxIndexAddress->value() != m_committedAddress || getDataType() != m_committedType;
+                     ui->spinBoxIndexAddress->value64() != m_committedAddress || getDataType() != m_committedType;
 }
 
 void DlgMaterialGroups::acceptWithValidation()
@@ -255,7 +260,7 @@ void DlgMaterialGroups::acceptWithValidation()
         restoreIndexFields();
     } else {
         m_committedCount = ui->spinBoxIndexCount->value();
-        m_committedAddress = ui->spinBoxIndexAddress->value();
+        m_committedAddress = ui->spinBoxIndexAddress->value64();
         m_committedType = getDataType();
     }
 
