@@ -264,8 +264,10 @@ private:
         }
         return v;
     }
-    // An array of exactly `length` numbers taken as 32-bit integers.
-    bool reqIntArray(const Value &o, const char *key, qint64 length, std::vector<int> &out)
+    // An array of exactly `length` integers, each taken by `take(element,
+    // value, entry)` (false: refused, the error recorded).
+    template <typename T, typename Take>
+    bool reqIntegers(const Value &o, const char *key, qint64 length, std::vector<T> &out, Take take)
     {
         const Value *a = reqArray(o, key, length);
         if (!a)
@@ -273,29 +275,31 @@ private:
         out.clear();
         out.reserve(a->elements().size());
         for (const Value &e : a->elements()) {
-            if (!e.isNumber())
-                return fail(key, tr("entry %1 must be a number").arg(out.size()));
-            out.push_back(e.toInt32());
+            T value{};
+            if (!take(e, value, out.size()))
+                return false;
+            out.push_back(value);
         }
         return true;
+    }
+    // An array of exactly `length` numbers taken as 32-bit integers.
+    bool reqIntArray(const Value &o, const char *key, qint64 length, std::vector<int> &out)
+    {
+        return reqIntegers(o, key, length, out, [&](const Value &e, int &value, std::size_t entry) {
+            if (!e.isNumber())
+                return fail(key, tr("entry %1 must be a number").arg(entry));
+            value = e.toInt32();
+            return true;
+        });
     }
     // An array of exactly `length` 64-bit fields.
     bool reqWideArray(const Value &o, const char *key, qint64 length, std::vector<std::int64_t> &out)
     {
-        const Value *a = reqArray(o, key, length);
-        if (!a)
-            return false;
-        out.clear();
-        out.reserve(a->elements().size());
-        for (const Value &e : a->elements()) {
+        return reqIntegers(o, key, length, out, [&](const Value &e, std::int64_t &value, std::size_t entry) {
             if (!e.isNumber() && !e.isString())
-                return fail(key, tr("entry %1 must be a number").arg(out.size()));
-            std::int64_t v = 0;
-            if (!wideValue(e, key, v))
-                return false;
-            out.push_back(v);
-        }
-        return true;
+                return fail(key, tr("entry %1 must be a number").arg(entry));
+            return wideValue(e, key, value);
+        });
     }
     bool optVec3(const Value &o, const char *key, bool rotation, Vec3 &out)
     {
