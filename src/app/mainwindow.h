@@ -153,6 +153,16 @@ public:
     // Every dock back to where it starts, the window back to its first size.
     void resetLayout();
 
+    // The entry points of the actions the action groups own, under their
+    // usual names; they only forward to the group (the groups connect their
+    // actions themselves).
+    void on_actionExport_triggered();
+    void on_actionExportFromList_triggered();
+    void on_actionPreviewAll_triggered();
+    void on_actionPreviewSkeleton_triggered();
+    void on_actionAutoBoneGeneration_triggered();
+    void on_actionPreview_triggered();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -204,14 +214,8 @@ private slots:
 
     // actions (mainwindow_actions.cpp)
     void on_actionMultiSources_triggered();
-    void on_actionExport_triggered();
-    void on_actionExportFromList_triggered();
-    void on_actionPreviewAll_triggered();
-    void on_actionPreviewSkeleton_triggered();
-    void on_actionAutoBoneGeneration_triggered();
     void on_actionDumpPolygonVertexIndices_triggered();
     void on_pushButtonPreview_clicked();
-    void on_actionPreview_triggered();
     void on_actionPrintPositions_triggered();
     void on_actionPrintNormals_triggered();
     void on_actionPrintTantgents_triggered();
@@ -387,6 +391,7 @@ private:
     PanelSets m_panelSets;
     PanelFlags m_panelFlags;
     QStringList m_materialNames;  // kept equal to the items of comboBoxMaterialList
+    int m_listingLinesPerBlock = 1;  // lines per text block of the listing shown
     bool m_refreshing = false;
     bool m_checkingMappingText = false;
 

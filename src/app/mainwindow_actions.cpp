@@ -66,7 +66,10 @@ void MainWindow::showListing(QString listing, const QString &digest)
     // kLinesPerBlock lines into one block, breaking the lines inside it with
     // line separators: they show and copy as the same lines (toPlainText
     // gives the line breaks back), at a tenth of the cost.
-    if (listing.size() >= kGroupedListingSize) {
+    // What each line names is taken now, so that a click only looks it up.
+    m_workspace->setListing(listing);
+    m_listingLinesPerBlock = listing.size() >= kGroupedListingSize ? kLinesPerBlock : 1;
+    if (m_listingLinesPerBlock > 1) {
         int line = 0;
         QChar *const end = listing.data() + listing.size();
         for (QChar *c = listing.data(); c != end; ++c)
