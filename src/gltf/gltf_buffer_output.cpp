@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <stdlib.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace Gltf {
@@ -68,6 +70,44 @@ bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool ScratchFile::writeAt(std::uint64_t offset, const unsigned char *data, std::size_t size, int *error)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+std::uint64_t ScratchFile::insertUnit() const
+{
+    struct statfs fs {};
+    if (m_fd < 0 || ::fstatfs(m_fd, &fs) != 0 || fs.f_bsize <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(fs.f_bsize);
+}
+
+bool ScratchFile::insertAtStart(std::uint64_t size, int *error)
+{
+#ifdef FALLOC_FL_INSERT_RANGE
+    if (::fallocate(m_fd, FALLOC_FL_INSERT_RANGE, 0, static_cast<off_t>(size)) == 0)
+        return true;
+    *error = errno;
+#else
+    (void)size;
+    *error = EOPNOTSUPP;
+#endif
+    return false;
 }
 
 bool ScratchFile::read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error)

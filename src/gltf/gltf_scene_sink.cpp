@@ -280,6 +280,9 @@ struct GltfSceneSink::Impl {
         return static_cast<int>(model.accessors.size() - 1);
     }
 
+    // The block values are converted into before they go to the buffer.
+    std::vector<unsigned char> convertBlock;
+
     // A view of `count` elements of `components` values of T, filled by
     // `fill(element, out)` a block at a time; the view's index, -1 on failure.
     template <typename T, typename Fill>
@@ -289,12 +292,17 @@ struct GltfSceneSink::Impl {
             return -1;
         const std::uint64_t offset = buffer->size();
         const std::size_t perBlock = std::max<std::size_t>(1, (std::size_t(64) << 10) / components);
-        std::vector<T> block(std::min(count, perBlock) * components);
+        // One block for every view of the export: fresh memory for each
+        // would be pages the system zeroes again.
+        const std::size_t blockBytes = std::min(count, perBlock) * components * sizeof(T);
+        if (convertBlock.size() < blockBytes)
+            convertBlock.resize(blockBytes);
+        T *const block = reinterpret_cast<T *>(convertBlock.data());
         for (std::size_t first = 0; first < count; first += perBlock) {
             const std::size_t n = std::min(perBlock, count - first);
             for (std::size_t i = 0; i < n; ++i)
-                fill(first + i, block.data() + i * components);
-            if (!buffer->put(block.data(), n * components * sizeof(T))) {
+                fill(first + i, block + i * components);
+            if (!buffer->put(block, n * components * sizeof(T))) {
                 failBuffer();
                 return -1;
             }
@@ -351,6 +359,9 @@ struct GltfSceneSink::Impl {
     void addBones();
     bool addMaterials();
     bool writeBinary();
+    // The first `bytes` of the scratch file into the output, committed
+    // unless `commit` is false.
+    bool copyScratch(std::uint64_t bytes, bool commit = true);
     bool writeText();
     bool commitBuffer(const QString &binPath);
     void removeStaleBuffers(const QString &folder, const QString &keep);
@@ -1151,11 +1162,65 @@ bool GltfSceneSink::Impl::writeBinary()
     }
     putUint32(head, static_cast<std::uint32_t>(binPadded));
     putUint32(head, 0x004E4942);  // BIN
+    static const unsigned char kZeros[4] = {0, 0, 0, 0};
+
+    // The scratch file holds the binary chunk already: where the file system
+    // can insert room at its start, the header and the JSON go there and the
+    // scratch file becomes the .glb, so the buffer is written once. The JSON
+    // chunk is then padded with spaces to whole blocks of the file system.
+    const std::uint64_t unit = safeio::isDirectOutput(path) ? 0 : scratch.insertUnit();
+    if (unit > 0 && unit <= (std::uint64_t(1) << 20)) {
+        const std::uint64_t room = (head.size() + unit - 1) / unit * unit;
+        const std::uint64_t grown = room - head.size();
+        if (room + binPadded <= 0xFFFFFFFFu && scratch.writeAt(binSize, kZeros, binPadded - binSize, &scratchError)) {
+            int insertError = 0;
+            if (scratch.insertAtStart(room, &insertError)) {
+                std::string placed = head;
+                const std::size_t jsonAt = 20;
+                placed.insert(jsonAt + static_cast<std::size_t>(jsonPadded), static_cast<std::size_t>(grown), ' ');
+                const auto setUint32 = [&](std::size_t at, std::uint64_t v) {
+                    for (int i = 0; i < 4; ++i)
+                        placed[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+                };
+                setUint32(8, room + binPadded);
+                setUint32(12, jsonPadded + grown);
+                if (!scratch.writeAt(0, reinterpret_cast<const unsigned char *>(placed.data()), placed.size(),
+                                     &scratchError))
+                    return failBuffer();
+                QString reason;
+                switch (safeio::commitUnnamedFile(scratch.descriptor(), path, inputs, &reason)) {
+                case safeio::LinkResult::Done:
+                    scratch.close();
+                    file->cancel();
+                    return true;
+                case safeio::LinkResult::Failed:
+                    return fail(reason);
+                case safeio::LinkResult::Unsupported:
+                    // It lies elsewhere (the temporary folder): the whole
+                    // file is copied.
+                    return copyScratch(room + binPadded);
+                }
+            }
+        } else if (scratchError != 0) {
+            return failBuffer();
+        }
+    }
+
     if (!file->write(head.data(), static_cast<qint64>(head.size())))
         return fail(reasonOf(*file, path));
+    if (!copyScratch(binSize, false))
+        return false;
+    if (!file->write(reinterpret_cast<const char *>(kZeros), static_cast<qint64>(binPadded - binSize)) ||
+        !file->commit())
+        return fail(reasonOf(*file, path));
+    return true;
+}
+
+bool GltfSceneSink::Impl::copyScratch(std::uint64_t bytes, bool commit)
+{
     std::vector<unsigned char> block(BufferWriter::kBlock);
-    for (std::uint64_t done = 0; done < binSize;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), binSize - done));
+    for (std::uint64_t done = 0; done < bytes;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - done));
         if (!scratch.read(done, block.data(), n, &scratchError))
             return failBuffer();
         if (!file->write(reinterpret_cast<const char *>(block.data()), static_cast<qint64>(n)))
@@ -1163,8 +1228,7 @@ bool GltfSceneSink::Impl::writeBinary()
         done += n;
     }
     scratch.close();
-    static const char kZeros[4] = {0, 0, 0, 0};
-    if (!file->write(kZeros, static_cast<qint64>(binPadded - binSize)) || !file->commit())
+    if (commit && !file->commit())
         return fail(reasonOf(*file, path));
     return true;
 }

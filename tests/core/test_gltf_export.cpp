@@ -725,14 +725,22 @@ void TestGltfExport::writesTextWithBufferBeside()
 void TestGltfExport::modelKeepsTheInvariants_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("glb") << QStringLiteral("s.glb");
-    QTest::newRow("gltf") << QStringLiteral("s.gltf");
+    QTest::addColumn<QString>("folder");  // where the output goes (empty: the temporary folder)
+    QTest::newRow("glb") << QStringLiteral("s.glb") << QString();
+    QTest::newRow("gltf") << QStringLiteral("s.gltf") << QString();
+    // tmpfs cannot insert room before the binary chunk: the .glb is copied
+    // together instead of made in place.
+    QTest::newRow("glb on tmpfs") << QStringLiteral("s.glb") << QStringLiteral("/dev/shm");
 }
 
 void TestGltfExport::modelKeepsTheInvariants()
 {
     QFETCH(QString, name);
-    QTemporaryDir dir;
+    QFETCH(QString, folder);
+    if (!folder.isEmpty() && !QFileInfo(folder).isWritable())
+        QSKIP("no writable /dev/shm");
+    QTemporaryDir dir(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/test_gltf-XXXXXX")
+                                       : folder + QStringLiteral("/test_gltf-XXXXXX"));
     const Written w =
         writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);
     QVERIFY(!w.path.isEmpty());
@@ -741,6 +749,25 @@ void TestGltfExport::modelKeepsTheInvariants()
     QVERIFY2(model, qPrintable(error));
     const QStringList problems = invariantProblems(*model);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    if (name.endsWith(QStringLiteral(".glb"))) {
+        // The container's lengths add up; the JSON chunk is JSON with
+        // spaces after it (made in place: up to a whole block of them).
+        const QByteArray bytes = fileBytes(w.path);
+        const auto u32 = [&](int at) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, bytes.constData() + at, 4);
+            return v;
+        };
+        QVERIFY(bytes.size() > 28);
+        QCOMPARE(qint64(u32(8)), qint64(bytes.size()));
+        const int jsonLength = int(u32(12));
+        QCOMPARE(jsonLength % 4, 0);
+        QCOMPARE(qint64(20 + jsonLength + 8 + u32(20 + jsonLength)), qint64(bytes.size()));
+        QCOMPARE(u32(20 + jsonLength + 4), 0x004E4942u);
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(bytes.mid(20, jsonLength), &parseError);
+        QCOMPARE(parseError.error, QJsonParseError::NoError);
+    }
 
     // One mesh per mesh, one primitive per material, names kept.
     QCOMPARE(model->meshes.size(), std::size_t(2));
@@ -1108,16 +1135,22 @@ void TestGltfExport::reportsAnOutputThatCannotBeCreated()
 void TestGltfExport::passesTheKhronosValidator_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("glb") << QStringLiteral("v.glb");
-    QTest::newRow("gltf") << QStringLiteral("v.gltf");
+    QTest::addColumn<QString>("folder");  // where the output goes (empty: the temporary folder)
+    QTest::newRow("glb") << QStringLiteral("v.glb") << QString();
+    QTest::newRow("gltf") << QStringLiteral("v.gltf") << QString();
+    QTest::newRow("glb on tmpfs") << QStringLiteral("v.glb") << QStringLiteral("/dev/shm");
 }
 
 void TestGltfExport::passesTheKhronosValidator()
 {
     QFETCH(QString, name);
+    QFETCH(QString, folder);
     if (readers::validatorModules().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         QSKIP("node or the npm package gltf-validator is not installed");
-    QTemporaryDir dir;
+    if (!folder.isEmpty() && !QFileInfo(folder).isWritable())
+        QSKIP("no writable /dev/shm");
+    QTemporaryDir dir(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/test_gltf-XXXXXX")
+                                       : folder + QStringLiteral("/test_gltf-XXXXXX"));
     // Both textures real here, so that the validator can read them.
     const Written w =
         writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);
