@@ -449,6 +449,13 @@ int main(int argc, char **argv)
             }
             const double before = writeFloor(floorPath, qint64(row.size));
             QFile::remove(floorPath);
+            // The export writes a new file, as the floor does (replacing an
+            // old one would add the time its removal takes).
+            if (format == QLatin1String("gltf"))
+                QFile::remove(Gltf::GltfSceneSink::bufferPathOf(out));
+            if (format == QLatin1String("obj"))
+                QFile::remove(Obj::ObjSceneSink::libraryPathOf(out));
+            QFile::remove(out);
             QProcess process;
             process.start(QCoreApplication::applicationFilePath(),
                           {QStringLiteral("--child"), format, out, QString::number(kSide)});

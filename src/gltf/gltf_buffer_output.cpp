@@ -54,6 +54,7 @@ void ScratchFile::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_written = m_flushed = 0;
 }
 
 bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
@@ -68,6 +69,15 @@ bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        m_written += static_cast<std::uint64_t>(n);
+    }
+    // The bytes go to the disk while the next are made: writing back what
+    // is written so far starts now, so the sync at the end finds little left.
+    // (A hint only: its failure changes nothing.)
+    if (m_written - m_flushed >= kWriteBehind) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_flushed), static_cast<off_t>(m_written - m_flushed),
+                          SYNC_FILE_RANGE_WRITE);
+        m_flushed = m_written;
     }
     return true;
 }

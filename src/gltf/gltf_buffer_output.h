@@ -47,7 +47,10 @@ public:
     int descriptor() const { return m_fd; }
 
 private:
+    static constexpr std::uint64_t kWriteBehind = std::uint64_t(8) << 20;
     int m_fd = -1;
+    std::uint64_t m_written = 0;  // appended so far
+    std::uint64_t m_flushed = 0;  // written back from here on (asked for)
 };
 
 // The binary buffer as it is made: bytes gathered in one block and handed

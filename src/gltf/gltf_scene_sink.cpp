@@ -1,6 +1,7 @@
 #include "gltf/gltf_scene_sink.h"
 #include "scene/corner_split.h"
 
+#include "common/ordered_chunks.h"
 #include "common/safe_output.h"
 
 #include "fbx/fbx_matrix.h"
@@ -280,32 +281,53 @@ struct GltfSceneSink::Impl {
         return static_cast<int>(model.accessors.size() - 1);
     }
 
-    // The block values are converted into before they go to the buffer.
-    std::vector<unsigned char> convertBlock;
+    // The block a small view's values are converted into; doubles, for
+    // the alignment of every value type.
+    static constexpr std::size_t kConvertChunkBytes = std::size_t(256) << 10;
+    // Threads that convert a large view: a few keep ahead of the writes,
+    // more only wait on them.
+    static constexpr unsigned kConvertThreads = 4;
+    std::vector<double> convertBlock;
 
     // A view of `count` elements of `components` values of T, filled by
     // `fill(element, out)` a block at a time; the view's index, -1 on failure.
+    // A large view is filled in chunks on every core (`fill` must then be
+    // safe to call from several threads at once) and handed to the buffer in
+    // order, so converting overlaps writing.
     template <typename T, typename Fill>
     int fillView(std::size_t count, std::size_t components, int target, Fill fill)
     {
         if (!beginView(count * components * sizeof(T)))
             return -1;
         const std::uint64_t offset = buffer->size();
-        const std::size_t perBlock = std::max<std::size_t>(1, (std::size_t(64) << 10) / components);
-        // One block for every view of the export: fresh memory for each
-        // would be pages the system zeroes again.
-        const std::size_t blockBytes = std::min(count, perBlock) * components * sizeof(T);
-        if (convertBlock.size() < blockBytes)
-            convertBlock.resize(blockBytes);
-        T *const block = reinterpret_cast<T *>(convertBlock.data());
-        for (std::size_t first = 0; first < count; first += perBlock) {
-            const std::size_t n = std::min(perBlock, count - first);
+        const std::size_t elementBytes = components * sizeof(T);
+        const std::size_t perChunk = std::max<std::size_t>(1, kConvertChunkBytes / elementBytes);
+        const std::size_t chunks = (count + perChunk - 1) / perChunk;
+        const auto produce = [&](std::size_t chunk, char *out) {
+            const std::size_t first = chunk * perChunk;
+            const std::size_t n = std::min(perChunk, count - first);
+            T *const values = reinterpret_cast<T *>(out);
             for (std::size_t i = 0; i < n; ++i)
-                fill(first + i, block + i * components);
-            if (!buffer->put(block, n * components * sizeof(T))) {
-                failBuffer();
-                return -1;
-            }
+                fill(first + i, values + i * components);
+            return out + n * elementBytes;
+        };
+        bool ok = true;
+        if (chunks >= 4) {
+            ordered::produceInOrder(chunks, perChunk * elementBytes, kConvertThreads, produce, [&](std::string_view bytes) {
+                ok = ok && buffer->put(bytes.data(), bytes.size());
+            });
+        } else {
+            // One block for every small view of the export: fresh memory for
+            // each would be pages the system zeroes again.
+            if (convertBlock.size() * sizeof(double) < perChunk * elementBytes)
+                convertBlock.resize((perChunk * elementBytes + sizeof(double) - 1) / sizeof(double));
+            char *const block = reinterpret_cast<char *>(convertBlock.data());
+            for (std::size_t c = 0; c < chunks && ok; ++c)
+                ok = buffer->put(block, static_cast<std::size_t>(produce(c, block) - block));
+        }
+        if (!ok) {
+            failBuffer();
+            return -1;
         }
         return endView(offset, target);
     }
@@ -620,16 +642,19 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
         std::vector<std::array<float, 3>> lo(rangeAttributes.size(), {kBig, kBig, kBig});
         std::vector<std::array<float, 3>> hi(rangeAttributes.size(), {-kBig, -kBig, -kBig});
         const double *p = mesh.Positions.data();
-        std::size_t range = 0;
-        const int view = fillView<float>(written, 3, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
-            while (i >= vertexRanges[range + 1])
-                ++range;
-            const double *in = p + 3 * src(i);
-            for (std::size_t c = 0; c < 3; ++c) {
-                out[c] = safeFloat(in[c]);
-                lo[range][c] = std::min(lo[range][c], out[c]);
-                hi[range][c] = std::max(hi[range][c], out[c]);
+        for (std::size_t r = 0; r < rangeAttributes.size(); ++r)
+            for (std::size_t i = vertexRanges[r]; i < vertexRanges[r + 1]; ++i) {
+                const double *in = p + 3 * src(i);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const float v = safeFloat(in[c]);
+                    lo[r][c] = std::min(lo[r][c], v);
+                    hi[r][c] = std::max(hi[r][c], v);
+                }
             }
+        const int view = fillView<float>(written, 3, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
+            const double *in = p + 3 * src(i);
+            for (std::size_t c = 0; c < 3; ++c)
+                out[c] = safeFloat(in[c]);
         });
         if (view < 0)
             return false;
