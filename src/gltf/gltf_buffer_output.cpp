@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -109,6 +111,19 @@ std::uint64_t ScratchFile::insertUnit() const
 
 bool ScratchFile::insertAtStart(std::uint64_t size, int *error)
 {
+    // The system does not hold an insertion to the file size limit the
+    // process has (ulimit -f): the file may not grow past it this way either.
+    struct stat st {};
+    struct rlimit limit {};
+    if (::fstat(m_fd, &st) != 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        *error = errno;
+        return false;
+    }
+    if (limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(st.st_size) + size > static_cast<std::uint64_t>(limit.rlim_cur)) {
+        *error = EFBIG;
+        return false;
+    }
 #ifdef FALLOC_FL_INSERT_RANGE
     if (::fallocate(m_fd, FALLOC_FL_INSERT_RANGE, 0, static_cast<off_t>(size)) == 0)
         return true;

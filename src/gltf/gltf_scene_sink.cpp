@@ -1191,9 +1191,12 @@ bool GltfSceneSink::Impl::writeBinary()
 
     // The scratch file holds the binary chunk already: where the file system
     // can insert room at its start, the header and the JSON go there and the
-    // scratch file becomes the .glb, so the buffer is written once. The JSON
-    // chunk is then padded with spaces to whole blocks of the file system.
-    const std::uint64_t unit = safeio::isDirectOutput(path) ? 0 : scratch.insertUnit();
+    // scratch file becomes the .glb, so a large buffer is written once. The
+    // JSON chunk is then padded with spaces to whole blocks of the file
+    // system (a small file is copied: it stays as short as it can be).
+    constexpr std::uint64_t kInPlaceBytes = std::uint64_t(1) << 20;
+    const std::uint64_t unit =
+        safeio::isDirectOutput(path) || binSize < kInPlaceBytes ? 0 : scratch.insertUnit();
     if (unit > 0 && unit <= (std::uint64_t(1) << 20)) {
         const std::uint64_t room = (head.size() + unit - 1) / unit * unit;
         const std::uint64_t grown = room - head.size();

@@ -33,11 +33,31 @@ def import_file(path):
     return bpy.ops.import_scene.fbx(filepath=path)
 
 
+def socket_colour(socket, depth=0):
+    # A linked input (the glTF importer multiplies the factor by the vertex
+    # colours) gives the colour of the first unlinked colour input upstream.
+    if not socket.is_linked:
+        return list(socket.default_value)[:3]
+    node = socket.links[0].from_node
+    if node.type == 'RGB':
+        return list(node.outputs[0].default_value)[:3]
+    if depth < 8:
+        for other in node.inputs:
+            if other.type == 'RGBA' and not other.is_linked:
+                return list(other.default_value)[:3]
+        for other in node.inputs:
+            if other.type == 'RGBA':
+                return socket_colour(other, depth + 1)
+    return None
+
+
 def material_colour(material):
     if material.use_nodes and material.node_tree:
         for node in material.node_tree.nodes:
             if node.type == 'BSDF_PRINCIPLED':
-                return list(node.inputs['Base Color'].default_value)[:3]
+                colour = socket_colour(node.inputs['Base Color'])
+                if colour is not None:
+                    return colour
     return list(material.diffuse_color)[:3]
 
 

@@ -342,6 +342,7 @@ private slots:
     void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
     void refusesIndicesOutsideTheVertices();
+    void largeGlbMadeInPlaceHoldsTheSameModel();
     void reportsAnOutputThatCannotBeCreated();
     void passesTheKhronosValidator_data();
     void passesTheKhronosValidator();
@@ -1102,6 +1103,76 @@ void TestGltfExport::writesSecondJointSetBeyondFourInfluences()
     const aiMesh *quad = meshNamed(scene, "Body", 0);
     QVERIFY(quad);
     QCOMPARE(quad->mNumBones, 6u);
+}
+
+void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
+{
+    // A buffer over 1 MiB: on a file system that inserts room before it
+    // (ext4, XFS) the .glb is made in place; tmpfs cannot, and it is copied.
+    // Both hold the same JSON (but for the spaces after it) and binary chunk.
+    constexpr int kSide = 200;
+    Scene::Mesh grid;
+    grid.Name = QStringLiteral("Grid");
+    grid.Positions.reserve(3 * kSide * kSide);
+    grid.UVSets = {Scene::UVSet{QStringLiteral("UVMap"), {}}};
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            grid.Positions.insert(grid.Positions.end(), {double(x), double(y), 0.25 * std::sin(x * 0.1)});
+            grid.Normals.insert(grid.Normals.end(), {0, 0, 1});
+            grid.UVSets[0].Values.insert(grid.UVSets[0].Values.end(), {x / double(kSide), y / double(kSide)});
+        }
+    grid.FaceSize = 3;
+    for (int y = 0; y + 1 < kSide; ++y)
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const int a = y * kSide + x;
+            grid.FaceVertices.insert(grid.FaceVertices.end(), {a, a + 1, a + kSide + 1, a, a + kSide + 1, a + kSide});
+        }
+    grid.UsedMaterials = {0};
+    const Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+
+    struct Chunks {
+        QByteArray json;
+        QByteArray bin;
+        qint64 size = 0;
+    };
+    const auto writeIn = [&](const QString &folder, Chunks *out) {
+        QTemporaryDir dir(folder + QStringLiteral("/test_gltf-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("grid.glb"));
+        GltfSceneSink sink(path, Container::Binary);
+        QVERIFY2(scenetest::runSink(sink, info, {grid}), qPrintable(sink.errorString()));
+        QString error;
+        const std::optional<tinygltf::Model> model = loadModel(path, &error);
+        QVERIFY2(model, qPrintable(error));
+        const QStringList problems = invariantProblems(*model);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(model->accessors[static_cast<std::size_t>(model->meshes[0].primitives[0].attributes.at("POSITION"))].count,
+                 std::size_t(kSide * kSide));
+        const QByteArray bytes = fileBytes(path);
+        std::uint32_t jsonLength = 0, binLength = 0;
+        std::memcpy(&jsonLength, bytes.constData() + 12, 4);
+        std::memcpy(&binLength, bytes.constData() + 20 + jsonLength, 4);
+        QCOMPARE(qint64(20 + jsonLength + 8 + binLength), qint64(bytes.size()));
+        out->json = bytes.mid(20, int(jsonLength)).trimmed();
+        out->bin = bytes.mid(int(28 + jsonLength));
+        out->size = bytes.size();
+        // Nothing but the output is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.glb")});
+    };
+    Chunks here, copied;
+    writeIn(QDir::tempPath(), &here);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(here.bin.size() > (1 << 20));
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        QSKIP("no writable /dev/shm to compare with");
+    writeIn(QStringLiteral("/dev/shm"), &copied);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(here.json, copied.json);
+    QVERIFY(here.bin == copied.bin);
+    // The JSON chunk is padded by less than a block of the file system.
+    QVERIFY(here.size - copied.size < 65536);
 }
 
 void TestGltfExport::refusesIndicesOutsideTheVertices()
