@@ -61,18 +61,9 @@ void ScratchFile::close()
 
 bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        m_written += static_cast<std::uint64_t>(n);
-    }
+    if (!writeAt(m_written, data, size, error))
+        return false;
+    m_written += size;
     // The bytes go to the disk while the next are made: writing back what
     // is written so far starts now, so the sync at the end finds little left.
     // (A hint only: its failure changes nothing.)
