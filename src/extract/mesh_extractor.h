@@ -47,6 +47,41 @@ struct ReadSpan {
     qint64 end() const { return Count > 0 ? Start + (Count - 1) * Stride + Bytes : Start; }
 };
 
+// The lowest start and highest end byte offset a read touched; -1 when
+// nothing was read.
+struct ByteRange {
+    qint64 Start = -1;
+    qint64 End = -1;
+    void widen(qint64 start, qint64 end)
+    {
+        if (Start < 0 || start < Start)
+            Start = start;
+        if (End < 0 || end > End)
+            End = end;
+    }
+};
+
+// A mesh's polygons decoded: the vertex indices in FBX form (the last index
+// of a polygon stored as its complement), the counts, and the runs read.
+struct PolygonDecode {
+    std::vector<std::int32_t> Indices;
+    int IndexCount = 0;
+    int PolygonCount = 0;
+    std::vector<int> SetPolygonCounts;  // polygons of each polygon set
+    // One run per polygon set read from the file (per corner of the repeat
+    // where indices have excess bytes); none for implicit polygons.
+    std::vector<ReadSpan> Spans;
+    ByteRange Range;
+};
+
+// Decodes the polygons of mesh `mesh`. Reads only the list; remembers nothing.
+// Nothing when the mesh is out of range, its polygons do not fit their file
+// or do not decode.
+std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int mesh);
+// The decoded counts, written where the list keeps them (what a check does
+// for the list it hands on).
+void storeDecodedCounts(MeshParamSet &mesh, const PolygonDecode &decoded);
+
 // Where the last failed check stopped; -1 where it does not apply.
 struct ErrorLocation {
     int Mesh = -1;
@@ -144,10 +179,9 @@ public:
     const std::vector<ReadSpan> &readSpans() const { return m_readSpans; }
 
     // ---- polygons ----------------------------------------------------------------
-    // Polygon vertex indices in FBX form (the last index of a polygon stored
-    // as its complement). Writes the decoded counts back into the list.
-    std::optional<std::vector<std::int32_t>> decodePolygons(ParameterList &list, int mesh, int *indexCount = nullptr,
-                                                            int *polygonCount = nullptr);
+    // decodeMeshPolygons, its runs noted as this engine's read spans.
+    std::optional<std::vector<std::int32_t>> decodePolygons(const ParameterList &list, int mesh,
+                                                            int *indexCount = nullptr, int *polygonCount = nullptr);
     // Triangle indices over n consecutive vertices, appended to `target`.
     // Returns the number of indices written.
     static int generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target);
@@ -222,7 +256,8 @@ private:
                                                            int uvSet);
     void widenAddressRange(qint64 start, qint64 end);
     void resetAddressRange();
-    void recordIndexRuns(const PolygonParamSet &set);
+    // Takes over a stateless read's runs and range as the last reader call's.
+    void noteSpans(const std::vector<ReadSpan> &spans, const ByteRange &range);
     // Widens the address range to start .. end and records the run.
     void noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes);
 };

@@ -672,31 +672,31 @@ std::optional<FormResult> formRunInWindows(SourceFile &file, const PolygonParamS
     return FormResult::Ok;
 }
 
-}  // namespace
-
-void CMeshExtractor::recordIndexRuns(const PolygonParamSet &set)
+void recordIndexRuns(const PolygonParamSet &set, std::vector<ReadSpan> &spans)
 {
     const qint64 n = set.PolygonVertexIndexCount;
     const qint64 width = indexTypeWidth(set.DataType);
     if (n <= 0 || width <= 0)
         return;
     if (!excessInForce(set)) {
-        m_readSpans.push_back(ReadSpan{set.Address, width, n, width});
+        spans.push_back(ReadSpan{set.Address, width, n, width});
         return;
     }
     // As setIndexBytes walks them: "Triangle" data repeats every three
     // indices with ExcessBytes[corner] after each, the others every index.
     if (set.Encoding != PolygonEncoding::Triangle) {
-        m_readSpans.push_back(ReadSpan{set.Address, width + set.ExcessBytes[0], n, width});
+        spans.push_back(ReadSpan{set.Address, width + set.ExcessBytes[0], n, width});
         return;
     }
     const qint64 period = 3 * width + set.ExcessBytes[0] + set.ExcessBytes[1] + set.ExcessBytes[2];
     qint64 start = set.Address;
     for (qint64 corner = 0; corner < 3 && corner < n; ++corner) {
-        m_readSpans.push_back(ReadSpan{start, period, (n - corner + 2) / 3, width});
+        spans.push_back(ReadSpan{start, period, (n - corner + 2) / 3, width});
         start += width + set.ExcessBytes[static_cast<std::size_t>(corner)];
     }
 }
+
+}  // namespace
 
 int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target)
 {
@@ -725,34 +725,25 @@ int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::
     return static_cast<int>(count);
 }
 
-std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(ParameterList &list, int meshIndex,
-                                                                        int *indexCount, int *polygonCount)
+std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int meshIndex)
 {
-    if (!meshAt(list, meshIndex))
+    const MeshParamSet *found = meshAt(list, meshIndex);
+    if (!found)
         return std::nullopt;
-    MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
+    const MeshParamSet &mesh = *found;
+    PolygonDecode decoded;
 
     if (mesh.IsImplicit) {
-        m_readSpans.clear();  // nothing is read
+        // Nothing is read.
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
-        if (count > kMaxCount)
+        if (count == 0 || count > kMaxCount)
             return std::nullopt;
-        if (count == 0) {
-            mesh.DecodedIndexCount = 0;
-            mesh.PolygonCount = 0;
-            return std::nullopt;
-        }
-        std::vector<std::int32_t> out;
-        generateImplicitIndices(mesh.VertexCount, strip, out);
-        markEveryThird(out.data(), out.size());
-        mesh.DecodedIndexCount = static_cast<int>(out.size());
-        mesh.PolygonCount = mesh.DecodedIndexCount / 3;
-        if (indexCount)
-            *indexCount = mesh.DecodedIndexCount;
-        if (polygonCount)
-            *polygonCount = mesh.PolygonCount;
-        return out;
+        CMeshExtractor::generateImplicitIndices(mesh.VertexCount, strip, decoded.Indices);
+        markEveryThird(decoded.Indices.data(), decoded.Indices.size());
+        decoded.IndexCount = static_cast<int>(decoded.Indices.size());
+        decoded.PolygonCount = decoded.IndexCount / 3;
+        return decoded;
     }
 
     // Plan: the output size from the sets themselves.
@@ -770,7 +761,6 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
         anyAccumulation = anyAccumulation || set.EnableZeroAccumulation;
     }
 
-    resetAddressRange();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
@@ -782,19 +772,20 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
                 return std::nullopt;
     }
 
-    std::vector<std::int32_t> out;
+    std::vector<std::int32_t> &out = decoded.Indices;
     out.reserve(static_cast<std::size_t>(capacity));
+    decoded.SetPolygonCounts.reserve(mesh.PolygonParamSets.size());
     memhint::adviseHugePages(out.data(), out.capacity() * sizeof(std::int32_t));
     std::vector<unsigned char> buffer;
     qint64 totalPolygons = 0;
     qint64 accumulatedBase = 0;
     qint64 earlierExtent = 0;  // greatest extent of the sets before, before any shift
 
-    for (PolygonParamSet &set : mesh.PolygonParamSets) {
+    for (const PolygonParamSet &set : mesh.PolygonParamSets) {
         const std::size_t runStart = out.size();
         qint64 polygons = 0;
         if (set.IsImplicit) {
-            const int written = generateImplicitIndices(set.PolygonVertexIndexCount,
+            const int written = CMeshExtractor::generateImplicitIndices(set.PolygonVertexIndexCount,
                                                         set.Encoding == PolygonEncoding::TriangleStrip, out);
             polygons = written / 3;
             markEveryThird(out.data() + runStart, out.size() - runStart);
@@ -810,8 +801,8 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
                                : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
             }
             const FormResult result = *windowed;
-            widenAddressRange(set.Address, endPosition);
-            recordIndexRuns(set);
+            decoded.Range.widen(set.Address, endPosition);
+            recordIndexRuns(set, decoded.Spans);
             if (result != FormResult::Ok || polygons == 0)
                 return std::nullopt;
             if (set.EnableZeroCalibration)
@@ -831,18 +822,38 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
             earlierExtent = std::max(earlierExtent, extent);
         }
 
-        set.DecodedPolygonCount = static_cast<int>(polygons);
+        decoded.SetPolygonCounts.push_back(static_cast<int>(polygons));
         totalPolygons += polygons;
     }
 
-    mesh.DecodedIndexCount = static_cast<int>(out.size());
-    mesh.PolygonCount = static_cast<int>(totalPolygons);
-    if (indexCount)
-        *indexCount = mesh.DecodedIndexCount;
-    if (polygonCount)
-        *polygonCount = mesh.PolygonCount;
-    return out;
+    decoded.IndexCount = static_cast<int>(out.size());
+    decoded.PolygonCount = static_cast<int>(totalPolygons);
+    return decoded;
 }
+
+void storeDecodedCounts(MeshParamSet &mesh, const PolygonDecode &decoded)
+{
+    mesh.DecodedIndexCount = decoded.IndexCount;
+    mesh.PolygonCount = decoded.PolygonCount;
+    for (std::size_t s = 0; s < mesh.PolygonParamSets.size() && s < decoded.SetPolygonCounts.size(); ++s)
+        mesh.PolygonParamSets[s].DecodedPolygonCount = decoded.SetPolygonCounts[s];
+}
+
+std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(const ParameterList &list, int meshIndex,
+                                                                        int *indexCount, int *polygonCount)
+{
+    resetAddressRange();
+    std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, meshIndex);
+    if (!decoded)
+        return std::nullopt;
+    noteSpans(decoded->Spans, decoded->Range);
+    if (indexCount)
+        *indexCount = decoded->IndexCount;
+    if (polygonCount)
+        *polygonCount = decoded->PolygonCount;
+    return std::move(decoded->Indices);
+}
+
 
 std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(const ParameterList &list,
                                                                                int meshIndex, bool *allSame,
