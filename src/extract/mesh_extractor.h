@@ -61,18 +61,93 @@ struct ByteRange {
     }
 };
 
+// The runs one read call read, in reading order, and their byte range.
+struct ReadRuns {
+    std::vector<ReadSpan> Spans;
+    ByteRange Range;
+    // A run of `count` elements of `bytes` bytes, `stride` apart from
+    // `start`, that ended at `end`.
+    void note(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes)
+    {
+        Range.widen(start, end);
+        if (count > 0 && bytes > 0)
+            Spans.push_back(ReadSpan{start, stride, count, bytes});
+    }
+};
+
+// Why a read gave nothing. NotPresent is the caller's mistake (no such mesh,
+// the mesh does not store the attribute, a set has no record or no known
+// type); the others concern the bytes, at Address where one applies.
+enum class AttributeFault {
+    None,
+    NotPresent,
+    NeedsOneVertexSet,     // a per-corner or indexed record in a mesh of several vertex sets
+    NeedsOnePolygonSet,    // an indexed record without exactly one polygon set read from the file
+    AddressOutOfFile,      // the values start outside the file
+    RunPastFile,           // the last value (corner or array entry) ends past the end of the file, or a count is out of range
+    IndexStreamOutOfFile,  // an index stream of its own does not lie wholly inside the file
+    IndexPastArray,        // an own index names no entry of the array
+    StrideZero,            // several values at one address (a count the file does not bound)
+    StrideTooShort,        // per vertex: the stride does not hold one value
+    Unreadable,            // the source cannot be opened or read
+};
+
+// What every stateless read gives besides its values: its fault (None when
+// it read) and the runs it read.
+struct ReadOutcome {
+    AttributeFault Fault = AttributeFault::None;
+    qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
+    ReadRuns Runs;
+    bool ok() const { return Fault == AttributeFault::None; }
+};
+
 // A mesh's polygons decoded: the vertex indices in FBX form (the last index
-// of a polygon stored as its complement), the counts, and the runs read.
+// of a polygon stored as its complement), the counts, and the runs read: one
+// per polygon set read from the file (per corner of the repeat where indices
+// have excess bytes), none for implicit polygons.
 struct PolygonDecode {
     std::vector<std::int32_t> Indices;
     int IndexCount = 0;
     int PolygonCount = 0;
     std::vector<int> SetPolygonCounts;  // polygons of each polygon set
-    // One run per polygon set read from the file (per corner of the repeat
-    // where indices have excess bytes); none for implicit polygons.
-    std::vector<ReadSpan> Spans;
-    ByteRange Range;
+    ReadRuns Runs;
 };
+
+// Positions, x, y, z per vertex, with the scaling divisor the read applied
+// (integer sets: the unit divisor; a bounding box fit: its per-axis divisor).
+struct PositionRead : ReadOutcome {
+    std::vector<double> Values;
+    std::optional<Vec3> ScalingDivisor;
+};
+// PerVertexBoneCount weights (or indices) per vertex, over every vertex set.
+struct BlendWeightRead : ReadOutcome {
+    std::vector<double> Values;
+};
+struct BlendIndexRead : ReadOutcome {
+    std::vector<std::int32_t> Values;
+};
+// One influence per weight and index; the runs are the indices' (read last).
+struct SkinInfluenceRead : ReadOutcome {
+    std::vector<SkinInfluence> Influences;
+    int BoneCount = 0;  // highest bone index with a nonzero weight, plus one
+};
+
+// One material slot per polygon (see the material groups notes in the
+// implementation) and the ascending distinct material ids the slots name.
+struct MaterialGroupRead : ReadOutcome {
+    std::vector<std::int32_t> Slots;
+    bool AllSame = false;
+    std::vector<int> Used;
+};
+
+// The stateless readers: each reads only the list and its sources and
+// remembers nothing; the engine's readers below are thin wrappers.
+PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitDivisor);
+BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh);
+BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh);
+SkinInfluenceRead readMeshSkinInfluences(const ParameterList &list, int mesh);
+// Needs the decoded polygon counts a check writes into the list it hands on.
+MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int mesh);
 
 // Decodes the polygons of mesh `mesh`. Reads only the list; remembers nothing.
 // Nothing when the mesh is out of range, its polygons do not fit their file
@@ -136,7 +211,7 @@ public:
     // forward by stride - run bytes before every run but the first. The stream
     // must stand at the first vertex. False (nothing read) when the capacity is
     // less than run * vertexCount or the stride is shorter than the run.
-    bool readStridedElements(void *buffer, std::size_t capacity, int vertexCount, int stride, int elementWidth,
+    static bool readStridedElements(void *buffer, std::size_t capacity, int vertexCount, int stride, int elementWidth,
                              int componentsPerVertex, SourceFile &stream, bool bigEndian);
 
     // ---- vertex attribute readers ---------------------------------------------
@@ -258,6 +333,15 @@ private:
     void resetAddressRange();
     // Takes over a stateless read's runs and range as the last reader call's.
     void noteSpans(const std::vector<ReadSpan> &spans, const ByteRange &range);
+    // The same for a read's outcome: a caller's mistake touches nothing.
+    // True when the read succeeded.
+    bool adoptRuns(const ReadOutcome &read)
+    {
+        if (read.Fault == AttributeFault::NotPresent)
+            return false;
+        noteSpans(read.Runs.Spans, read.Runs.Range);
+        return read.ok();
+    }
     // Widens the address range to start .. end and records the run.
     void noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes);
 };

@@ -369,13 +369,13 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     }
 
     // 5. Decode.
-    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, meshIndex);
-    if (!decoded)
+    const std::optional<PolygonDecode> decode = decodeMeshPolygons(list, meshIndex);
+    if (!decode)
         return PolygonDataCorrupted;
     // The checked list carries the decoded counts.
-    storeDecodedCounts(list.MeshParamSets[static_cast<std::size_t>(meshIndex)], *decoded);
-    const std::vector<std::int32_t> *corners = &decoded->Indices;
-    const int cornerCount = decoded->IndexCount;
+    storeDecodedCounts(list.MeshParamSets[static_cast<std::size_t>(meshIndex)], *decode);
+    const std::vector<std::int32_t> *corners = &decode->Indices;
+    const int cornerCount = decode->IndexCount;
 
     // 5a. Attributes per corner or with their own index stream, against the
     // decoded corners.

@@ -801,8 +801,8 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
                                : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
             }
             const FormResult result = *windowed;
-            decoded.Range.widen(set.Address, endPosition);
-            recordIndexRuns(set, decoded.Spans);
+            decoded.Runs.Range.widen(set.Address, endPosition);
+            recordIndexRuns(set, decoded.Runs.Spans);
             if (result != FormResult::Ok || polygons == 0)
                 return std::nullopt;
             if (set.EnableZeroCalibration)
@@ -846,7 +846,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(const Pa
     std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, meshIndex);
     if (!decoded)
         return std::nullopt;
-    noteSpans(decoded->Spans, decoded->Range);
+    noteSpans(decoded->Runs.Spans, decoded->Runs.Range);
     if (indexCount)
         *indexCount = decoded->IndexCount;
     if (polygonCount)
@@ -855,23 +855,25 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(const Pa
 }
 
 
-std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(const ParameterList &list,
-                                                                               int meshIndex, bool *allSame,
-                                                                               std::vector<int> *usedMaterials)
+MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshIndex)
 {
+    MaterialGroupRead read;
+    const auto refused = [&read](AttributeFault fault) {
+        read.Fault = fault;
+        return std::move(read);
+    };
     const MeshParamSet *mesh = meshAt(list, meshIndex);
     if (!mesh || !mesh->HasMaterialGroups)
-        return std::nullopt;
+        return refused(AttributeFault::NotPresent);
     const std::vector<PolygonParamSet> &sets = mesh->PolygonParamSets;
 
     // One set, one range, one material: every polygon uses it.
     if (sets.size() == 1 && sets[0].MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange &&
         sets[0].MaterialIDs.size() == 1) {
-        if (allSame)
-            *allSame = true;
-        if (usedMaterials)
-            *usedMaterials = {sets[0].MaterialIDs[0]};
-        return std::vector<std::int32_t>{0};
+        read.AllSame = true;
+        read.Used = {sets[0].MaterialIDs[0]};
+        read.Slots = {0};
+        return read;
     }
 
     // Plan: each set's part of the slot array, and the streams to read.
@@ -879,41 +881,41 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
     bool needsFile = false;
     for (const PolygonParamSet &set : sets) {
         if (set.DecodedPolygonCount < 0)
-            return std::nullopt;
+            return refused(AttributeFault::RunPastFile);
         total += set.DecodedPolygonCount;
         if (total > kMaxCount)
-            return std::nullopt;
+            return refused(AttributeFault::RunPastFile);
         if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
             if (set.MaterialIDs.size() > 1 && set.PolygonRange.size() < set.MaterialIDs.size())
-                return std::nullopt;
+                return refused(AttributeFault::NotPresent);
         } else if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonMaterialIndex) {
             if (!set.PolygonMaterialIndex)
-                return std::nullopt;
+                return refused(AttributeFault::NotPresent);
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
             if (stream.Count < 0 || stream.Address < 0 || indexTypeWidth(stream.DataType) == 0)
-                return std::nullopt;
+                return refused(AttributeFault::NotPresent);
             needsFile = needsFile || std::min(stream.Count, set.DecodedPolygonCount) > 0;
         }
     }
 
-    m_readSpans.clear();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
-            return std::nullopt;
+            return refused(AttributeFault::Unreadable);
         for (const PolygonParamSet &set : sets) {
             if (set.MaterialGroupInfoType != MaterialGroupInfoType::ByPolygonMaterialIndex)
                 continue;
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
-            const qint64 read = std::min(stream.Count, set.DecodedPolygonCount);
-            if (read * indexTypeWidth(stream.DataType) > file.size())
-                return std::nullopt;
+            const qint64 entries = std::min(stream.Count, set.DecodedPolygonCount);
+            if (entries * indexTypeWidth(stream.DataType) > file.size())
+                return refused(AttributeFault::IndexStreamOutOfFile);
         }
     }
 
     // First pass: the material ids, stream values in place.
-    std::vector<std::int32_t> slotArray(static_cast<std::size_t>(total), 0);
-    std::vector<int> used;
+    std::vector<std::int32_t> &slotArray = read.Slots;
+    slotArray.assign(static_cast<std::size_t>(total), 0);
+    std::vector<int> &used = read.Used;
     std::vector<unsigned char> raw;
     std::size_t offset = 0;
     for (const PolygonParamSet &set : sets) {
@@ -928,9 +930,9 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
                 raw.assign(count * width, 0);  // bytes past the end of the file read as 0
                 file.seek(stream.Address);
                 if (!readElements(raw.data(), raw.size(), static_cast<int>(width), count, file, list.IsBigEndian))
-                    return std::nullopt;
-                m_readSpans.push_back(ReadSpan{stream.Address, static_cast<qint64>(width), static_cast<qint64>(count),
-                                               static_cast<qint64>(width)});
+                    return refused(AttributeFault::Unreadable);
+                read.Runs.note(stream.Address, stream.Address + static_cast<qint64>(count * width),
+                               static_cast<qint64>(width), static_cast<qint64>(count), static_cast<qint64>(width));
                 std::int32_t *values = slotArray.data() + offset;
                 widenIndices(values, raw.data(), count, stream.DataType);
                 for (std::size_t i = 0; i < count; ++i)
@@ -976,9 +978,23 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
         offset += static_cast<std::size_t>(part);
     }
 
+    read.AllSame = false;
+    return read;
+}
+
+std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(const ParameterList &list,
+                                                                               int meshIndex, bool *allSame,
+                                                                               std::vector<int> *usedMaterials)
+{
+    MaterialGroupRead read = resolveMeshMaterialGroups(list, meshIndex);
+    // Only the read spans are taken over: the groups never set the address range.
+    if (read.Fault != AttributeFault::NotPresent)
+        m_readSpans = read.Runs.Spans;
+    if (!read.ok())
+        return std::nullopt;
     if (allSame)
-        *allSame = false;
+        *allSame = read.AllSame;
     if (usedMaterials)
-        *usedMaterials = std::move(used);
-    return slotArray;
+        *usedMaterials = std::move(read.Used);
+    return std::move(read.Slots);
 }

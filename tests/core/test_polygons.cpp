@@ -236,7 +236,7 @@ void TestPolygons::implicitMesh()
     QVERIFY(decoded);
     QCOMPARE(decoded->IndexCount, expected.size());
     QCOMPARE(decoded->PolygonCount, expected.size() / 3);
-    QVERIFY(decoded->Spans.empty());
+    QVERIFY(decoded->Runs.Spans.empty());
     qint64 start = 0;
     qint64 end = 0;
     engine.addressRange(start, end);
