@@ -1,6 +1,7 @@
 #include "app/export_actions.h"
 
 #include "app/file_types.h"
+#include "app/action_support.h"
 #include "app/long_work.h"
 #include "common/safe_output.h"
 #include "extract/memory_estimate.h"
@@ -13,18 +14,6 @@
 
 namespace {
 
-// The exports' texts keep the window's translation context.
-QString windowText(const char *text) { return QCoreApplication::translate("MainWindow", text); }
-
-// The source files a list reads: no output may replace one of them.
-QStringList listSources(const ParameterList &list)
-{
-    QStringList files{list.SharedSource};
-    for (const QString &source : list.SourceFiles)
-        files << source;
-    return files;
-}
-
 // The text of a failed export: the write layer's reason, when there is one,
 // on a line of its own under the message.
 QString exportFailedText(const QString &reason)
@@ -33,22 +22,14 @@ QString exportFailedText(const QString &reason)
     return reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason;
 }
 
-QAction *makeAction(QObject *parent, const char *objectName, const char *text, const char *shortcut)
-{
-    auto *action = new QAction(windowText(text), parent);
-    action->setObjectName(QLatin1String(objectName));
-    action->setShortcut(QKeySequence(QLatin1String(shortcut)));
-    return action;
-}
-
 }  // namespace
 
 ExportActions::ExportActions(LayoutDocument &document, CMeshExtractor &engine, ExportView view, QObject *parent)
     : QObject(parent), m_doc(document), m_engine(engine), m_view(std::move(view))
 {
-    m_export = makeAction(this, "actionExport", QT_TRANSLATE_NOOP("MainWindow", "Export (&E)"), "Ctrl+E");
-    m_exportFromList = makeAction(this, "actionExportFromList",
-                                  QT_TRANSLATE_NOOP("MainWindow", "Export from List (&L)"), "Ctrl+Shift+E");
+    m_export = makeWindowAction(this, "actionExport", QT_TRANSLATE_NOOP("MainWindow", "Export (&E)"), "Ctrl+E");
+    m_exportFromList = makeWindowAction(this, "actionExportFromList",
+                                        QT_TRANSLATE_NOOP("MainWindow", "Export from List (&L)"), "Ctrl+Shift+E");
     connect(m_export, &QAction::triggered, this, &ExportActions::exportDraft);
     connect(m_exportFromList, &QAction::triggered, this, &ExportActions::exportList);
 }
@@ -71,7 +52,7 @@ CheckResult ExportActions::check(ParameterList list, const CheckOptions &options
 
 QString ExportActions::write(const CheckedList &checked, const Target &target)
 {
-    const QString overInput = safeio::outputOverInputReason(target.path, listSources(checked.list()));
+    const QString overInput = safeio::outputOverInputReason(target.path, listSourceFiles(checked.list()));
     if (!overInput.isEmpty())
         return exportFailedText(overInput);
     QString reason;

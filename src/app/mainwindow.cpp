@@ -5,6 +5,8 @@
 #include "app/panel_binder.h"
 #include "app/print_actions.h"
 #include "app/export_actions.h"
+#include "app/preview_actions.h"
+#include "app/skeleton_actions.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
 #include "dialogs/dlg_bone_nodes.h"
@@ -32,12 +34,13 @@
 
 namespace {
 
-// Puts an action group's actions into `menu` right after `anchor`.
+// Puts an action group's actions into `menu` right after `anchor`; a null
+// anchor puts them first.
 void insertActionsAfter(QMenu *menu, QAction *anchor, const QList<QAction *> &actions)
 {
     const QList<QAction *> present = menu->actions();
-    const int at = present.indexOf(anchor) + 1;
-    menu->insertActions(at > 0 && at < present.size() ? present[at] : nullptr, actions);
+    const int at = anchor ? present.indexOf(anchor) + 1 : 0;
+    menu->insertActions(at > 0 || !anchor ? present.value(at) : nullptr, actions);
 }
 
 // The widest line of the prints of normals, tangents and binormals: index,
@@ -94,6 +97,25 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     exportView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_exports = new ExportActions(*m_doc, m_engine, std::move(exportView), this);
     insertActionsAfter(ui->menuFile, ui->actionMultiSources, m_exports->actions());
+    // The previews start the Options menu.
+    PreviewView previewView;
+    previewView.window = this;
+    previewView.syncDraft = [this] { m_binder->sync(); };
+    previewView.choice = [this] { return m_binder->previewChoice(); };
+    previewView.previewFile = [this] { return previewFile(); };
+    previewView.launchViewer = [this](const QStringList &arguments) { launchViewer(arguments); };
+    previewView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_previews = new PreviewActions(*m_doc, m_engine, m_preferences, std::move(previewView), this);
+    insertActionsAfter(ui->menuOptions, nullptr, m_previews->actions());
+    // Auto Bone Generation starts the Tools menu.
+    SkeletonView skeletonView;
+    skeletonView.window = this;
+    skeletonView.dialogHoldsSkeleton = [this] { return boneDialogHoldsSkeleton(); };
+    skeletonView.resetDialog = [this](bool deleteBones) { resetBoneDialog(deleteBones); };
+    skeletonView.showBones = [this] { showBonesInDialog(); };
+    skeletonView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_skeleton = new SkeletonActions(*m_doc, m_engine, std::move(skeletonView), this);
+    insertActionsAfter(ui->menuTools, nullptr, m_skeleton->actions());
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
     // 2. Positions are always part of a vertex set: shown partially checked,

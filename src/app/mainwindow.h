@@ -48,6 +48,8 @@ class DlgAbout;
 class PanelBinder;
 class PrintActions;
 class ExportActions;
+class PreviewActions;
+class SkeletonActions;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
@@ -121,6 +123,8 @@ public:
     PrintActions &prints() const { return *m_prints; }
     // Export and Export from List (export_actions.h).
     ExportActions &exports() const { return *m_exports; }
+    // Preview, Preview All in List, Preview Skeleton (preview_actions.h).
+    PreviewActions &previews() const { return *m_previews; }
     // Highest decoded polygon vertex index + 1 of the last polygon print;
     // "Calculated" copies it into the vertex count.
     int theoreticalVertexCount() const;
@@ -148,6 +152,16 @@ public:
     void restoreLayout();
     // Every dock back to where it starts, the window back to its first size.
     void resetLayout();
+
+    // The entry points of the actions the action groups own, under their
+    // usual names; they only forward to the group (the groups connect their
+    // actions themselves).
+    void on_actionExport_triggered();
+    void on_actionExportFromList_triggered();
+    void on_actionPreviewAll_triggered();
+    void on_actionPreviewSkeleton_triggered();
+    void on_actionAutoBoneGeneration_triggered();
+    void on_actionPreview_triggered();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -200,14 +214,8 @@ private slots:
 
     // actions (mainwindow_actions.cpp)
     void on_actionMultiSources_triggered();
-    void on_actionExport_triggered();
-    void on_actionExportFromList_triggered();
-    void on_actionPreviewAll_triggered();
-    void on_actionPreviewSkeleton_triggered();
-    void on_actionAutoBoneGeneration_triggered();
     void on_actionDumpPolygonVertexIndices_triggered();
     void on_pushButtonPreview_clicked();
-    void on_actionPreview_triggered();
     void on_actionPrintPositions_triggered();
     void on_actionPrintNormals_triggered();
     void on_actionPrintTantgents_triggered();
@@ -362,8 +370,6 @@ private:
     // The checks of a whole-mesh export or preview (checkListForExport),
     // with the list's texture names relative to the list's folder.
     CheckResult checkForExport(ParameterList list, const CheckOptions &options);
-    bool previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent, bool needBinormal,
-                          bool needColor);
     void launchViewer(const QStringList &extraArguments);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -373,6 +379,8 @@ private:
     CWorkspace *m_workspace = nullptr;     // a child of the window
     PrintActions *m_prints = nullptr;      // a child of the window
     ExportActions *m_exports = nullptr;    // a child of the window
+    PreviewActions *m_previews = nullptr;  // a child of the window
+    SkeletonActions *m_skeleton = nullptr; // a child of the window
     ComputedFieldEditor *m_computedFields = nullptr;  // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
@@ -383,6 +391,7 @@ private:
     PanelSets m_panelSets;
     PanelFlags m_panelFlags;
     QStringList m_materialNames;  // kept equal to the items of comboBoxMaterialList
+    int m_listingLinesPerBlock = 1;  // lines per text block of the listing shown
     bool m_refreshing = false;
     bool m_checkingMappingText = false;
 

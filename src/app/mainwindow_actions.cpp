@@ -2,12 +2,16 @@
 // exports and previews, the skeleton tools and the multi sources dialog.
 //
 // The prints and the dump are PrintActions (print_actions.*), the exports
-// ExportActions (export_actions.*); their slots here only forward. Every other action builds a parameter list (a one-mesh list
+// ExportActions (export_actions.*), the previews PreviewActions
+// (preview_actions.*), the bone generation SkeletonActions
+// (skeleton_actions.*); their slots here only forward. Every other action builds a parameter list (a one-mesh list
 // composed from the panel, or the current list), checks it and only then
 // hands it to the core. The window only shows what comes back.
 #include "app/mainwindow.h"
 #include "app/print_actions.h"
 #include "app/export_actions.h"
+#include "app/preview_actions.h"
+#include "app/skeleton_actions.h"
 #include "workspace/workspace.h"
 
 #include "app/file_types.h"
@@ -27,27 +31,11 @@
 
 namespace {
 
-// The items of comboBoxPreviewAttributes, in form order.
-enum PreviewAttribute {
-    kPreviewPositions = 0,
-    kPreviewNormals,
-    kPreviewTexcoords,
-    kPreviewPositionsTexcoords,
-    kPreviewNormalsTangents,
-    kPreviewNormalsBinormals,
-    kPreviewTbn,
-};
-
-bool holdsBone(const std::vector<std::optional<BoneNode>> &bones)
-{
-    return std::any_of(bones.begin(), bones.end(), [](const std::optional<BoneNode> &b) { return b.has_value(); });
-}
-
 // Vertex colours belong to the mesh mode, and not to "Positions & Texcoords",
 // which has no mode choice.
 void refreshPreviewColors(Ui::MainWindow &ui)
 {
-    ui.checkBoxPreviewColors->setEnabled(ui.comboBoxPreviewAttributes->currentIndex() != kPreviewPositionsTexcoords &&
+    ui.checkBoxPreviewColors->setEnabled(ui.comboBoxPreviewAttributes->currentIndex() != PreviewChoice::PositionsTexcoords &&
                                          !ui.radioButtonPreviewPointCloud->isChecked());
 }
 
@@ -78,7 +66,10 @@ void MainWindow::showListing(QString listing, const QString &digest)
     // kLinesPerBlock lines into one block, breaking the lines inside it with
     // line separators: they show and copy as the same lines (toPlainText
     // gives the line breaks back), at a tenth of the cost.
-    if (listing.size() >= kGroupedListingSize) {
+    // What each line names is taken now, so that a click only looks it up.
+    m_workspace->setListing(listing);
+    m_listingLinesPerBlock = listing.size() >= kGroupedListingSize ? kLinesPerBlock : 1;
+    if (m_listingLinesPerBlock > 1) {
         int line = 0;
         QChar *const end = listing.data() + listing.size();
         for (QChar *c = listing.data(); c != end; ++c)
@@ -104,7 +95,7 @@ void MainWindow::on_actionPrintColors_triggered() { m_prints->print(PrintAttribu
 void MainWindow::on_actionPrintBlendWeights_triggered() { m_prints->print(PrintAttribute::BlendWeights); }
 void MainWindow::on_actionPrintBlendIndices_triggered() { m_prints->print(PrintAttribute::BlendIndices); }
 void MainWindow::on_actionPrintVertexIndices_triggered() { m_prints->print(PrintAttribute::PolygonIndices); }
-void MainWindow::on_actionPreview_triggered() { ui->pushButtonPreview->click(); }
+void MainWindow::on_actionPreview_triggered() { m_previews->previewDraft(); }
 
 // ---- exports and previews ----------------------------------------------------------
 
@@ -155,140 +146,16 @@ bool MainWindow::confirmReplace(const QString &path)
 void MainWindow::on_actionExport_triggered() { m_exports->exportDraft(); }
 void MainWindow::on_actionExportFromList_triggered() { m_exports->exportList(); }
 
-void MainWindow::on_actionPreviewAll_triggered()
-{
-    if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
-        return;
-    const CheckResult checked = checkForExport(m_doc->list(), CheckOptions());
-    if (!checked) {
-        ui->plainTextEditDigest->setPlainText(checked.message());
-        return;
-    }
-    if (exportInWindow(this, checked.value(), previewFile(), SceneFormat::FbxText, SceneOptions()) == ExportRun::Written)
-        launchViewer(QStringList());
-}
-
-bool MainWindow::previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent,
-                                  bool needBinormal, bool needColor)
-{
-    struct Need {
-        bool needed;
-        bool available;
-        const char *setWord;    // "No %1 attribute in parameter set!"
-        const char *panelWord;  // "%1 is disabled!"
-    };
-    QString missing;
-    if (fromList && ui->comboBoxVertexParamSets->count() > 0) {
-        const VertexSetAttributes &has = m_panelFlags.attributes;
-        const Need needs[] = {
-            {needNormal, has.normals, QT_TR_NOOP("normal"), nullptr},
-            {needTex, has.texcoords, QT_TR_NOOP("texcoord"), nullptr},
-            {needTangent, has.tangents, QT_TR_NOOP("tangent"), nullptr},
-            {needBinormal, has.binormals, QT_TR_NOOP("binormal"), nullptr},
-            {needColor, has.colors, QT_TR_NOOP("color"), nullptr},
-        };
-        for (const Need &n : needs)
-            if (missing.isEmpty() && n.needed && !n.available)
-                missing = tr("No %1 attribute in parameter set!").arg(tr(n.setWord));
-    } else {
-        const Need needs[] = {
-            {needNormal, ui->checkBoxNormals->isChecked(), nullptr, QT_TR_NOOP("Normal")},
-            {needTex, ui->checkBoxTexcoords->isChecked(), nullptr, QT_TR_NOOP("Texcoord")},
-            {needTangent, ui->checkBoxTangents->isEnabled() && ui->checkBoxTangents->isChecked(), nullptr,
-             QT_TR_NOOP("Tangent")},
-            {needBinormal, ui->checkBoxBinormals->isEnabled() && ui->checkBoxBinormals->isChecked(), nullptr,
-             QT_TR_NOOP("Binormal")},
-            {needColor, ui->checkBoxColors->isChecked(), nullptr, QT_TR_NOOP("Color")},
-        };
-        for (const Need &n : needs)
-            if (missing.isEmpty() && n.needed && !n.available)
-                missing = tr("%1 is disabled!").arg(tr(n.panelWord));
-    }
-    if (missing.isEmpty())
-        return true;
-    prompter().information(this, tr("Notification"), missing);
-    return false;
-}
-
-void MainWindow::on_pushButtonPreview_clicked()
-{
-    // 1. The choice. A disabled colour box asks for nothing.
-    const bool pc = ui->radioButtonPreviewPointCloud->isEnabled() && ui->radioButtonPreviewPointCloud->isChecked();
-    const bool colorsChosen = ui->checkBoxPreviewColors->isEnabled() && ui->checkBoxPreviewColors->isChecked();
-    const bool dropMaterials = pc || colorsChosen;
-    const int attr = ui->comboBoxPreviewAttributes->currentIndex();
-    const bool fromList = ui->checkBoxReferenceFromList->isChecked();
-
-    // 2. What the preview needs. Tangent and binormal layers are named after
-    //    the first UV set, so they need texture coordinates too.
-    const bool layout = attr == kPreviewTexcoords;
-    const bool needNormal = attr != kPreviewPositions && attr != kPreviewTexcoords && attr != kPreviewPositionsTexcoords;
-    const bool needTangent = attr == kPreviewNormalsTangents || attr == kPreviewTbn;
-    const bool needBinormal = attr == kPreviewNormalsBinormals || attr == kPreviewTbn;
-    const bool needTex =
-        attr == kPreviewTexcoords || attr == kPreviewPositionsTexcoords || needTangent || needBinormal;
-    const bool needColor = !pc && colorsChosen;
-
-    // 3. Availability.
-    if (!previewAvailable(fromList, needNormal, needTex, needTangent, needBinormal, needColor))
-        return;
-
-    // 4. The one-mesh list.
-    ComposeOptions compose;
-    compose.omitSkeleton = true;
-    compose.omitPolygons = pc;
-    compose.omitMaterialGroups = dropMaterials;
-    compose.omitPositions = layout;
-    compose.omitNormals = !needNormal;
-    compose.omitTexcoords = !needTex;
-    compose.omitTangents = !needTangent;
-    compose.omitBinormals = !needBinormal;
-    compose.omitColors = !needColor;
-    compose.omitBlendWeights = true;
-    compose.omitBlendIndices = true;
-    compose.oneUVChannel = true;
-    compose.widgetsOnly = !fromList;
-    OneMeshList composed = composeOneMeshListFromPanel(compose);
-    if (!composed.meshComposed)
-        return;
-
-    // 5. The checks.
-    CheckOptions check = panelCheckOptions(!fromList);
-    check.allowMissingRecords = layout;
-    check.allowPartialTriangles = pc;
-    const CheckResult checked = checkForExport(std::move(composed.list), check);
-    if (!checked) {
-        prompter().warning(this, tr("Error"), checked.message());
-        return;
-    }
-
-    // 6. The file and the viewer.
-    SceneOptions scene;
-    scene.UVLayout = layout;
-    scene.WithSkin = false;
-    if (exportInWindow(this, checked.value(), previewFile(), SceneFormat::FbxText, scene) != ExportRun::Written)
-        return;
-    QStringList arguments;
-    if (pc)
-        arguments << QStringLiteral("-pc");
-    arguments << (needNormal ? QStringLiteral("-dn") : QStringLiteral("-fn"));
-    if (layout && needTex)
-        arguments << QStringLiteral("-gf");
-    if (needTangent)
-        arguments << QStringLiteral("-dt");
-    if (needBinormal)
-        arguments << QStringLiteral("-db");
-    if (needColor)
-        arguments << QStringLiteral("-vc");
-    launchViewer(arguments);
-}
+// The previews are PreviewActions (preview_actions.*).
+void MainWindow::on_actionPreviewAll_triggered() { m_previews->previewList(); }
+void MainWindow::on_pushButtonPreview_clicked() { m_previews->previewDraft(); }
 
 void MainWindow::on_radioButtonPreviewMesh_toggled(bool) { refreshPreviewColors(*ui); }
 void MainWindow::on_radioButtonPreviewPointCloud_toggled(bool) { refreshPreviewColors(*ui); }
 
 void MainWindow::on_comboBoxPreviewAttributes_currentIndexChanged(int index)
 {
-    const bool modes = index != kPreviewPositionsTexcoords;
+    const bool modes = index != PreviewChoice::PositionsTexcoords;
     ui->radioButtonPreviewPointCloud->setEnabled(modes);
     ui->radioButtonPreviewMesh->setEnabled(modes);
     refreshPreviewColors(*ui);
@@ -296,70 +163,10 @@ void MainWindow::on_comboBoxPreviewAttributes_currentIndexChanged(int index)
 
 // ---- skeleton tools -------------------------------------------------------------------
 
-void MainWindow::on_actionAutoBoneGeneration_triggered()
-{
-    if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
-        return;
-    if (boneDialogHoldsSkeleton() || holdsBone(m_doc->list().BoneNodeList)) {
-        const QMessageBox::StandardButton answer =
-            prompter().question(this, tr("Warning"), tr("A bone list already exists. Would you like to overwrite it?"),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
-        resetBoneDialog(true);
-    } else {
-        resetBoneDialog(false);
-    }
+// Auto Bone Generation is SkeletonActions (skeleton_actions.*).
+void MainWindow::on_actionAutoBoneGeneration_triggered() { m_skeleton->generateBones(); }
 
-    if (const QString shortfall = listMemoryShortfall(m_doc->list()); !shortfall.isEmpty()) {
-        prompter().information(this, tr("Error"), shortfall);
-        return;
-    }
-    m_engine.reset();
-    // The engine writes derived counts into the list it reads: a copy.
-    ParameterList work = m_doc->list();
-    m_engine.buildStatistics(work);
-    const std::uint64_t generation = safeio::sourceChangeGeneration();
-    std::uint32_t failedCheck = 0;
-    std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(work, &failedCheck);
-    if (!bones) {
-        QString text = tr("Failed to generate bone list!");
-        // A skinned mesh that does not fit its files says where.
-        if (failedCheck != 0)
-            text += QLatin1Char('\n') +
-                    composeCheckMessage(failedCheck, m_engine.errorLocation(), m_doc->list(), CheckOptions());
-        prompter().information(this, tr("Error"), text);
-        return;
-    }
-    if (safeio::sourceChangeGeneration() != generation) {
-        prompter().information(this, tr("Error"), safeio::sourceChangedText());
-        return;
-    }
-    m_doc->setBones(std::move(*bones));
-    showBonesInDialog();
-    ui->plainTextEditDigest->setPlainText(tr("Auto generated %1 bones.").arg(ui->comboBoxSkeleton->count()));
-    setListSaved(false);
-}
-
-void MainWindow::on_actionPreviewSkeleton_triggered()
-{
-    if (ui->comboBoxSkeleton->count() == 0) {
-        prompter().information(this, tr("Notification"), tr("No bones in list!"));
-        return;
-    }
-    ParameterList skeleton;
-    skeleton.BoneNodeList = m_doc->list().BoneNodeList;
-    const CheckResult checked = checkSkeletonList(m_engine, std::move(skeleton));
-    QString message;
-    if (!checked)
-        message = tr("Invalid skeleton parameters!");
-    else if (m_engine.exportFbx(checked.value(), previewFile(), false, false))
-        launchViewer(m_preferences.DisplayBoneNodeNames ? QStringList{QStringLiteral("-nn")} : QStringList());
-    else
-        message = tr("Failed to export FBX!");
-    if (!message.isEmpty())
-        ui->plainTextEditDigest->setPlainText(message);
-}
+void MainWindow::on_actionPreviewSkeleton_triggered() { m_previews->previewSkeleton(); }
 
 // ---- multi sources -------------------------------------------------------------------------
 

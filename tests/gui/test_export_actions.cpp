@@ -6,6 +6,7 @@
 #include "extract/mesh_extractor.h"
 
 #include "../fixtures/scripted_prompter.h"
+#include "../fixtures/triangle_document.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -14,10 +15,7 @@
 
 namespace {
 
-struct ExportFixture {
-    QTemporaryDir folder;
-    QString source;
-    LayoutDocument doc;
+struct ExportFixture : TriangleDocument {
     CMeshExtractor engine;
     QWidget window;
     ScriptedPrompter prompts;
@@ -25,43 +23,13 @@ struct ExportFixture {
     int syncs = 0;
     std::unique_ptr<ExportActions> exports;
 
-    // Three float positions at 0, then the triangle's indices 0 2 1 (UINT16) at 36.
     ExportFixture()
     {
-        const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        const quint16 indices[3] = {0, 2, 1};
-        QByteArray bytes(reinterpret_cast<const char *>(positions), sizeof positions);
-        bytes.append(reinterpret_cast<const char *>(indices), sizeof indices);
-        source = folder.filePath(QStringLiteral("mesh.bin"));
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the fixture");
-        file.close();
-        doc.setSharedSource(source);
-
-        MeshDraft draft = doc.draft();
-        draft.fields.vertexCount = 3;
-        draft.fields.position = {true, true, 0, 12, QStringLiteral("Float")};
-        draft.fields.normal.checked = false;
-        draft.fields.texcoord.checked = false;
-        draft.fields.color.checked = false;
-        draft.fields.skinning = false;
-        draft.fields.vertexIndexCount = 3;
-        draft.fields.vertexIndexAddress = 36;
-        doc.setDraft(draft);
-
         ExportView view;
         view.window = &window;
         view.syncDraft = [this] { ++syncs; };
         view.showDigest = [this](const QString &d) { digests << d; };
         exports = std::make_unique<ExportActions>(doc, engine, std::move(view));
-    }
-    QString path(const char *name) const { return folder.filePath(QLatin1String(name)); }
-    void storeDraft()
-    {
-        const OneMeshList composed = doc.compose(ComposeUse::WholeMesh);
-        QVERIFY(composed.meshComposed);
-        doc.storeMesh(composed.list.MeshParamSets.front(), -1);
     }
 };
 
@@ -121,14 +89,14 @@ void TestExportActions::writesInTheChosenType()
     QFETCH(QByteArray, magic);
     ExportFixture f;
     if (fromList)
-        f.storeDraft();
+        QVERIFY(f.storeDraft());
     // A name without an extension gets the chosen type's.
     f.prompts.fileNames << f.path("out");
     if (!filter.isEmpty())
         f.prompts.selectedFilters << filter;
     fromList ? f.exports->exportList() : f.exports->exportDraft();
 
-    QVERIFY2(f.prompts.calls.size() == 1, qPrintable(f.prompts.last().text));
+    QVERIFY2(f.prompts.calls.size() == 1, qPrintable(f.prompts.calls.value(0).text));
     QCOMPARE(f.prompts.last().kind, QStringLiteral("save"));
     const QString written = f.folder.filePath(expectedFile);
     QCOMPARE(f.digests, QStringList{QStringLiteral("Export done.\n") + QDir::toNativeSeparators(written)});
@@ -163,9 +131,7 @@ void TestExportActions::refusals()
         f.exports->exportDraft();
         break;
     default: {
-        MeshDraft draft = f.doc.draft();
-        draft.fields.vertexCount = 1000;
-        f.doc.setDraft(draft);
+        f.edit([](PanelWidgetState &s) { s.vertexCount = 1000; });
         f.prompts.fileNames << f.path("beyond.fbx");
         f.exports->exportDraft();
         break;
