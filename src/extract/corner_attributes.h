@@ -82,6 +82,7 @@ struct AttributeRead {
     AttributeFault Fault = AttributeFault::None;
     qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
     qint64 Index = -1;    // IndexPastArray: the offending index
+    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
 };
 
 // Reads `role` of mesh `mesh`. Values one per vertex need no corners (null

@@ -97,6 +97,7 @@ enum class AttributeFault {
 struct ReadOutcome {
     AttributeFault Fault = AttributeFault::None;
     qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
+    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
     ReadRuns Runs;
     bool ok() const { return Fault == AttributeFault::None; }
 };

@@ -36,10 +36,11 @@ using VertexLayout::meshAt;
 
 // Marks a read as failed: its values are dropped, the runs read so far kept.
 template <typename Read>
-Read refusedRead(Read &read, AttributeFault fault, qint64 address = -1)
+Read refusedRead(Read &read, AttributeFault fault, qint64 address = -1, int set = -1)
 {
     read.Fault = fault;
     read.Address = address;
+    read.Set = set;
     return std::move(read);
 }
 
@@ -280,9 +281,9 @@ PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitD
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Position)))
         return refusedRead(read, AttributeFault::Unreadable);
-    for (const VertexParamSet &set : m->VertexParamSets)
-        if (set.BoundingConstraint && set.BoundingBoxAddress < 0)
-            return refusedRead(read, AttributeFault::AddressOutOfFile, set.BoundingBoxAddress);
+    for (std::size_t s = 0; s < m->VertexParamSets.size(); ++s)
+        if (const VertexParamSet &set = m->VertexParamSets[s]; set.BoundingConstraint && set.BoundingBoxAddress < 0)
+            return refusedRead(read, AttributeFault::AddressOutOfFile, set.BoundingBoxAddress, static_cast<int>(s));
     qint64 total = 0;
     const std::optional<std::vector<AttributePlan>> plans =
         planAttribute(*m, AttributeKind::Position, 3, 3, file.size(), total, recordOf);
@@ -309,7 +310,7 @@ PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitD
         const std::size_t base = out.size();
         if (!appendConverted(file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Position, divisor, 3,
                              out, raw))
-            return refusedRead(read, AttributeFault::Unreadable, plan.run.start);
+            return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
         read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
 
@@ -414,7 +415,8 @@ BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
             const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                       elementWidth(plan.type), set.PerVertexBoneCount, file.size());
             if (!run)
-                return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec));
+                return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec),
+                                   static_cast<int>(plans.size()));
             plan.run = *run;
         }
         plans.push_back(plan);
@@ -437,7 +439,7 @@ BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
         } else if (!plan.run.empty()) {
             if (!appendConverted(file, plan.run, list.IsBigEndian, plan.type, AttributeKind::BlendWeight, 1.0,
                                  set.PerVertexBoneCount, out, raw))
-                return refusedRead(read, AttributeFault::Unreadable, plan.run.start);
+                return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
             read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
         }
@@ -492,14 +494,16 @@ BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
         const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                   indexTypeWidth(type), set.PerVertexBoneCount, file.size());
         if (!run || !addValues(total, set.VertexCount, set.PerVertexBoneCount))
-            return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec));
+            return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec),
+                               static_cast<int>(plans.size()));
         Plan plan{*run, type, std::nullopt};
         if (readsTable(set)) {
             // One contiguous stream of Count elements at an absolute address.
             const IndexStreamRecord &table = *set.MappingBoneIndexRec;
             plan.table = planRun(table.Address, 1, 0, indexTypeWidth(table.DataType), table.Count, file.size());
             if (!plan.table)
-                return refusedRead(read, AttributeFault::IndexStreamOutOfFile, table.Address);
+                return refusedRead(read, AttributeFault::IndexStreamOutOfFile, table.Address,
+                                   static_cast<int>(plans.size()));
         }
         plans.push_back(plan);
     }
@@ -520,7 +524,7 @@ BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
                                       widenIndices(dst, data, vertices * perVertex, plan.type);
                                   });
         if (!ok)
-            return refusedRead(read, AttributeFault::Unreadable, plan.run.start);
+            return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
         read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
         std::int32_t *indices = out.data() + base;

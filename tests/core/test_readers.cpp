@@ -1273,6 +1273,7 @@ void TestReaders::interleavedCallsKeepTheirOwnRuns()
     QVERIFY(!normalsC.Values);
     QCOMPARE(normalsC.Fault, AttributeFault::RunPastFile);
     QCOMPARE(normalsC.Address, qint64(2 * kFullStride + 60));
+    QCOMPARE(normalsC.Set, 0);
 
     QVERIFY(normalsA.Values);
     QCOMPARE(normalsA.Values->Spans.size(), std::size_t(1));
