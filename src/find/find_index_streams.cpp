@@ -318,9 +318,40 @@ qint64 unitSpread(const Span &span, const IndexReading &r, const Candidate &c, q
     return std::max({a, b, cc}) - std::min({a, b, cc});
 }
 
+// Whether list triangle `i` of a candidate shares an edge (two of its
+// indices) with another of its triangles, looked for among the nearest
+// kEdgeSearch triangles. A triangle read from what lies beside a list
+// rarely does; a real one at the end of a mesh almost always does, however
+// far its corners lie apart in the numbering.
+constexpr qint64 kEdgeSearch = qint64(1) << 15;
+
+bool sharesEdge(const Span &span, const IndexReading &r, const Candidate &c, qint64 i)
+{
+    const int w = r.width;
+    const qint64 unit = 3 * w + r.padding;
+    const auto load = [&](qint64 k, int corner) {
+        return loadIndex(span.data + c.address + k * unit + corner * w, r.type, span.bigEndian);
+    };
+    const qint64 own[3] = {load(i, 0), load(i, 1), load(i, 2)};
+    const qint64 from = std::max<qint64>(0, i - kEdgeSearch), to = std::min(c.units, i + kEdgeSearch + 1);
+    for (qint64 k = from; k < to; ++k) {
+        if (k == i)
+            continue;
+        int common = 0;
+        for (int corner = 0; corner < 3; ++corner) {
+            const qint64 v = load(k, corner);
+            common += v == own[0] || v == own[1] || v == own[2];
+        }
+        if (common >= 2)
+            return true;
+    }
+    return false;
+}
+
 // The first or last triangle may take in a value of what lies beside the
 // run (a zero, a count) that happens to be a valid index: such a triangle
-// spans far more of the index range than the run's triangles do.
+// spans far more of the index range than the run's triangles do, and
+// (in a list) shares no edge with them.
 void trimOutlyingEnds(const Span &span, const IndexReading &r, Candidate &c)
 {
     const qint64 units = r.strip ? c.units - 2 : c.units;
@@ -339,11 +370,14 @@ void trimOutlyingEnds(const Span &span, const IndexReading &r, Candidate &c)
     const qint64 limit = 4 * spreads[spreads.size() / 2] + 4;
     const int w = r.width;
     const qint64 unitBytes = r.strip ? w : 3 * w + r.padding;
-    for (int k = 0; k < 2 && unitSpread(span, r, c, 0) > limit; ++k) {
+    const auto outlying = [&](qint64 i) {
+        return unitSpread(span, r, c, i) > limit && (r.strip || !sharesEdge(span, r, c, i));
+    };
+    for (int k = 0; k < 2 && outlying(0); ++k) {
         c.address += unitBytes;
         --c.units;
     }
-    for (int k = 0; k < 2 && unitSpread(span, r, c, (r.strip ? c.units - 2 : c.units) - 1) > limit; ++k)
+    for (int k = 0; k < 2 && outlying((r.strip ? c.units - 2 : c.units) - 1); ++k)
         --c.units;
 }
 
