@@ -69,7 +69,8 @@ std::vector<IndexReading> indexReadings()
 namespace {
 
 constexpr std::size_t kCountedStreams = 16;  // best lists looked at for count fields
-constexpr std::size_t kCountedVariants = 4;      // variants of one run from count fields
+constexpr std::size_t kCountedVariants = 4;      // variants of one run from the fields before it
+constexpr std::size_t kHeaderVariants = 8;       // and from the range's first bytes (a header of counts and offsets)
 
 // What the index readings of one type see at a byte address, as bits: the
 // three indices there valid and close to each other (the strips' test),
@@ -685,6 +686,10 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
         std::vector<std::pair<qint64, qint64>> variants;  // (field address, triangles)
         // Fields lie at their own alignment, counted from the stream (a
         // header just before it) or from the range's start.
+        // Each place gets its own share of variants: the bytes just before a
+        // list hold many small numbers (the data before it), and they must
+        // not use up the share of the header's counts.
+        std::size_t share = kCountedVariants;
         const auto look = [&](qint64 at, qint64 from) {
             for (const int w : {4, 2}) {
                 if (exact || at < span.begin || at + w > span.end || (at - from) % w != 0)
@@ -697,7 +702,7 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
                     return;
                 }
                 for (const qint64 t : {v, v % 3 == 0 ? v / 3 : qint64(-1)}) {
-                    if (t >= 4 && 4 * t >= triangles && t < triangles && variants.size() < kCountedVariants &&
+                    if (t >= 4 && 4 * t >= triangles && t < triangles && variants.size() < share &&
                         std::none_of(variants.begin(), variants.end(),
                                      [&](const std::pair<qint64, qint64> &x) { return x.second == t; }))
                         variants.push_back({at, t});
@@ -706,6 +711,7 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
         };
         for (qint64 at = ix.address - 2; at >= std::max(span.begin, ix.address - 64); --at)
             look(at, ix.address);
+        share = variants.size() + kHeaderVariants;
         for (qint64 at = span.begin; at < std::min(span.end, span.begin + 256); ++at)
             look(at, span.begin);
         if (exact) {
