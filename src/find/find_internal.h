@@ -379,6 +379,13 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                                       std::vector<IndexStream> &indices, std::size_t keep, int threads,
                                       const std::atomic<bool> *cancel);
 
+// Arrays of one layout and count one after another that are frames of one
+// mesh: the first `looked` streams (best first) are followed back to their
+// first frame, which they are reported by, and forth over their further
+// frames (VertexStream::frames); the listed arrays that are frames of a
+// better-ranked stream leave the list. The order stays.
+void foldFrames(const Span &span, std::vector<VertexStream> &vertices, std::size_t looked);
+
 // Runs `count` jobs on `threads` workers (job i gets i); returns when all ended.
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job);
 

@@ -1107,6 +1107,8 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                                       [&](const VertexStream &v) { return !seen.insert(keyOf(v)).second; }),
                        vertices.end());
     }
+    // One stream's animation frames are one row.
+    foldFrames(span, vertices, 4 * keep);
     if (vertices.size() > keep)
         vertices.resize(keep);
 

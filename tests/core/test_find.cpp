@@ -512,6 +512,11 @@ void TestFind::otherAttributesInTheStride()
     }
     QVERIFY(normal);
     QVERIFY(uv);
+    // One row per column of bytes: an offset before the position is the
+    // same column as the one a stride further on.
+    for (const auto &a : found)
+        for (const auto &b : found)
+            QVERIFY2(!(a.role == b.role && a.type == b.type && a.offset + 36 == b.offset), qPrintable(all));
 }
 
 void TestFind::refusesBadInput()
@@ -630,7 +635,12 @@ void TestFind::reportsInTheCommandForm()
                             "\"type\": \"INT32\", \"encoding\": \"Triangle Strip\", \"excessBytes\": [0, 0, 4], "
                             "\"indexCount\": 1152, \"maxIndex\": 220, \"score\": 3.5}], \"meshes\": "
                             "[{\"vertexStream\": 0, \"indexStream\": 0, \"score\": 2.25}]}\n"));
+    // Animation frames: their addresses in the JSON, and a line under the
+    // stream's row in the table.
+    r.vertexStreams[0].frames = {4096 + 221 * 32, 4096 + 2 * 221 * 32};
+    QVERIFY(find::layoutJson(r, 1).contains(QStringLiteral("\"count\": 221, \"score\": 7.1235, \"frames\": [11168, 18240]}")));
     const QString table = find::layoutTable(r, 10);
+    QVERIFY2(table.contains(QStringLiteral("2 further frames: 0x2BA0, 0x4740\n")), qPrintable(table));
     QVERIFY(table.contains(QStringLiteral("0x1000")));
     QVERIFY(table.contains(QStringLiteral("Half-float")));
     QVERIFY(table.contains(QStringLiteral("Triangle Strip")));
@@ -863,6 +873,16 @@ void TestFind::findsWhatExportersWrite()
         // Known gap: a surface of 9 vertices and 14 triangles among larger
         // ones is not yet found.
         const bool gap = writer == int(Writer::SurfaceFrames) && m == 1;
+        // Animation frames are the stream's frames, not rows of their own.
+        if (vRank >= 0 && writer == int(Writer::SurfaceFrames)) {
+            const find::VertexStream &v = r.vertexStreams[std::size_t(vRank)];
+            const std::vector<qint64> frames{t.positions + t.count * t.stride, t.positions + 2 * t.count * t.stride};
+            QVERIFY2(v.frames == frames, qPrintable(QStringLiteral("mesh %1: %2 further frames").arg(m).arg(v.frames.size())));
+            for (const find::VertexStream &other : r.vertexStreams)
+                QVERIFY2(!(other.type == v.type && other.stride == v.stride && other.count == v.count &&
+                           std::count(frames.begin(), frames.end(), other.address)),
+                         qPrintable(QStringLiteral("a frame listed as a stream of its own") + found));
+        }
         if (gap)
             QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
         QVERIFY2(vRank >= 0, qPrintable(QStringLiteral("mesh %1: expected V @%2 s%3 n%4")
