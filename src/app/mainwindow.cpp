@@ -4,6 +4,8 @@
 
 #include "app/panel_binder.h"
 #include "app/print_actions.h"
+#include "app/export_actions.h"
+#include "app/preview_actions.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
 #include "dialogs/dlg_bone_nodes.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -29,6 +32,15 @@
 #include <QScrollArea>
 
 namespace {
+
+// Puts an action group's actions into `menu` right after `anchor`; a null
+// anchor puts them first.
+void insertActionsAfter(QMenu *menu, QAction *anchor, const QList<QAction *> &actions)
+{
+    const QList<QAction *> present = menu->actions();
+    const int at = anchor ? present.indexOf(anchor) + 1 : 0;
+    menu->insertActions(at > 0 || !anchor ? present.value(at) : nullptr, actions);
+}
 
 // The widest line of the prints of normals, tangents and binormals: index,
 // three components and the length.
@@ -76,6 +88,24 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     };
     printView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_prints = new PrintActions(*m_doc, m_engine, m_preferences, std::move(printView), this);
+    // Export and Export from List: the group owns the actions; they sit in
+    // the File menu after Multi Sources.
+    ExportView exportView;
+    exportView.window = this;
+    exportView.syncDraft = [this] { m_binder->sync(); };
+    exportView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_exports = new ExportActions(*m_doc, m_engine, std::move(exportView), this);
+    insertActionsAfter(ui->menuFile, ui->actionMultiSources, m_exports->actions());
+    // The previews start the Options menu.
+    PreviewView previewView;
+    previewView.window = this;
+    previewView.syncDraft = [this] { m_binder->sync(); };
+    previewView.choice = [this] { return m_binder->previewChoice(); };
+    previewView.previewFile = [this] { return previewFile(); };
+    previewView.launchViewer = [this](const QStringList &arguments) { launchViewer(arguments); };
+    previewView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_previews = new PreviewActions(*m_doc, m_engine, m_preferences, std::move(previewView), this);
+    insertActionsAfter(ui->menuOptions, nullptr, m_previews->actions());
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
     // 2. Positions are always part of a vertex set: shown partially checked,

@@ -321,10 +321,10 @@ std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, i
 {
     map = Scene::AttributeMap();
     const std::vector<std::int32_t> &faces = corners();
-    MappedRead read = readMappedAttribute(m_list, m_mesh, role, uvSet, faces.data(), faces.size());
+    AttributeRead read = readAttribute(m_list, m_mesh, role, uvSet, faces.data(), faces.size());
     if (!read.Values)
         return std::nullopt;
-    MappedValues &values = *read.Values;
+    AttributeValues &values = *read.Values;
     // Values and indices per corner follow the corners of the stored
     // faces: with the faces reversed, they are reversed the same way.
     if (reversesWinding() && values.Mapping == AttributeMapping::PerCorner && values.Components > 0) {
