@@ -379,6 +379,15 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                                       std::vector<IndexStream> &indices, std::size_t keep, int threads,
                                       const std::atomic<bool> *cancel);
 
+// An array of the vertex's normals right before or after a tight window of
+// positions, of exactly its count (three floats of unit length each, the
+// array's far end exact). `what` None when there is none.
+struct BesideArray {
+    enum Kind { None, Normals } what = None;
+    qint64 address = -1;
+};
+BesideArray arrayBeside(const Span &span, const VertexStream &window);
+
 // Arrays of one layout and count one after another that are frames of one
 // mesh: the first `looked` streams (best first) are followed back to their
 // first frame, which they are reported by, and forth over their further

@@ -263,6 +263,7 @@ struct Fitted {
     double endRatio = 1;
     double thickness = 0;  // across the cloud's flattest direction
     double coverage = 0;
+    BesideArray beside;  // the vertex's next array beside the window
 };
 
 // Whether the Float triple at `address` has unit length.
@@ -841,11 +842,15 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
         });
         if (same == fitted.end())
             fitted.push_back(f);
+        else if (f.quality > same->quality)
+            *same = f;
     }
     // A count field is evidence for every window of that many vertices
     // alike, wherever the window was found.
-    for (Fitted &f : fitted)
+    for (Fitted &f : fitted) {
         f.stream.countField = countFieldFor(span, f.stream.count, f.stream.address);
+        f.beside = arrayBeside(span, f.stream);
+    }
     resolveReadings(fitted);
     return fitted;
 }
@@ -1014,11 +1019,14 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         for (Fitted f : fitted[j]) {
             f.quality *= credibility;
             const double counted = f.stream.countField >= 0 ? kCountFieldFactor : 1.0;
-            const double score = f.stream.score * (1.0 + kSurfaceGain * f.quality) * counted;
+            const double beside = f.beside.what != BesideArray::None ? kBesideArrayFactor : 1.0;
+            const double score = f.stream.score * (1.0 + kSurfaceGain * f.quality) * counted * beside;
             ScoreCard card = f.stream.card;
             card.push_back({kSurface, 1.0 + kSurfaceGain * f.quality, kSurfaceWhy, f.quality});
             if (f.stream.countField >= 0)
                 card.push_back({kCountField, counted, kCountFieldWhy, double(f.stream.count), f.stream.countField});
+            if (f.beside.what != BesideArray::None)
+                card.push_back({kBesideArray, beside, kBesideNormalsWhy, 0, f.beside.address});
             const auto [at, added] = listed.emplace(keyOf(f.stream), vertices.size());
             if (added) {
                 vertices.push_back(f.stream);

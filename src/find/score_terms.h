@@ -52,6 +52,10 @@ inline constexpr const char *kUsed = "vertices used";
 inline constexpr const char *kUsedWhy = "the index stream uses %1 of the vertices (fourth power)";
 inline constexpr const char *kExactCount = "exact count";
 inline constexpr const char *kExactCountWhy = "the index stream uses every vertex";
+inline constexpr const char *kBesideArray = "attribute array";
+inline constexpr const char *kBesideNormalsWhy = "as many unit normals as an array of their own at %2";
+// A tight window with an array of as many normals right beside it.
+inline constexpr double kBesideArrayFactor = 1.5;
 inline constexpr const char *kFrames = "frames";
 inline constexpr const char *kFramesWhy = "%1 arrays of this count one after another: its animation frames";
 inline constexpr const char *kFurther = "further reading";

@@ -326,6 +326,13 @@ void TestFind::ranksTrueStreamsFirst()
              qPrintable(QStringLiteral("expected V @%1 s%2 n%3").arg(b.vertexAddress).arg(row.vertices.stride)
                             .arg(b.vertexCount) + found));
 
+    // An array of as many normals right after the positions is named as
+    // evidence on the positions' card.
+    if (row.separateNormals)
+        QVERIFY2(std::any_of(mv.card.begin(), mv.card.end(),
+                             [](const find::ScoreTerm &t) { return QByteArray(t.term) == "attribute array"; }),
+                 qPrintable(find::scoreCardText(mv.card)));
+
     // And the true position stream ranks first among the vertex streams.
     const bool first = mv.address == b.vertexAddress && m.vertexStream == 0;
     if (kKnownVertexGaps.contains(tag))

@@ -416,7 +416,7 @@ void TestLayoutFinderDialog::valueBeyondAFieldChangesNothing()
     v.address = qint64(1) << 32;  // in a 4 GiB file: past what the panel holds
     v.stride = 12;
     v.count = 100;
-    choice.vertices = v;
+    choice.vertices.emplace(v);
     find::IndexStream s;
     s.indexCount = 300;
     choice.indices = s;
