@@ -1009,11 +1009,36 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                piece.restart == whole.restart && piece.excessBytes == whole.excessBytes &&
                piece.indexCount < whole.indexCount;
     };
+    // The longer list is judged by its tail, the triangles past the count:
+    // read over the longer list's best window they make as good a surface
+    // when the list does go on (the count field was another number), and
+    // none when the run went on into other data (an adjacency table, the
+    // next mesh's triangles).
+    const auto tailSurface = [&](std::size_t j, std::size_t k) {
+        const Fitted *best = nullptr;
+        for (const Fitted &f : fitted[k])
+            if (!best || f.quality > best->quality)
+                best = &f;
+        if (!best)
+            return 0.0;
+        IndexStream tail = indices[k];
+        const qint64 width = indexTypeWidth(tail.type);
+        tail.address += indices[j].indexCount / 3 * (3 * width + tail.excessBytes[2]);
+        tail.indexCount -= indices[j].indexCount;
+        tail.triangleCount = tail.indexCount / 3;
+        if (tail.triangleCount <= 0)
+            return 0.0;
+        TriangleSample sample;
+        sample.spread = sampleTriangles(span, tail, kSampleTriangles);
+        return surfaceQuality(span, best->stream, sample).quality;
+    };
     std::vector<bool> cutShort(fitted.size(), false);
     for (std::size_t j = 0; j < fitted.size(); ++j)
         for (std::size_t k = 0; k < fitted.size() && !cutShort[j]; ++k)
             cutShort[j] = k != j && indices[j].countVariant && surface[j] > 0 &&
-                          surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k]);
+                          surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k]) &&
+                          indices[k].encoding == PolygonEncoding::Triangle &&
+                          tailSurface(j, k) >= kPrefixSurface * surface[j];
     for (std::size_t j = 0; j < fitted.size(); ++j) {
         const double credibility = std::min(1.0, indexQuality(indices[j])) * (cutShort[j] ? kPrefixGain : 1.0);
         for (Fitted f : fitted[j]) {
