@@ -6,6 +6,7 @@
 #include "app/print_actions.h"
 #include "app/export_actions.h"
 #include "app/preview_actions.h"
+#include "app/skeleton_actions.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
 #include "dialogs/dlg_bone_nodes.h"
@@ -106,6 +107,15 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     previewView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_previews = new PreviewActions(*m_doc, m_engine, m_preferences, std::move(previewView), this);
     insertActionsAfter(ui->menuOptions, nullptr, m_previews->actions());
+    // Auto Bone Generation starts the Tools menu.
+    SkeletonView skeletonView;
+    skeletonView.window = this;
+    skeletonView.dialogHoldsSkeleton = [this] { return boneDialogHoldsSkeleton(); };
+    skeletonView.resetDialog = [this](bool deleteBones) { resetBoneDialog(deleteBones); };
+    skeletonView.showBones = [this] { showBonesInDialog(); };
+    skeletonView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_skeleton = new SkeletonActions(*m_doc, m_engine, std::move(skeletonView), this);
+    insertActionsAfter(ui->menuTools, nullptr, m_skeleton->actions());
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
     // 2. Positions are always part of a vertex set: shown partially checked,

@@ -3,13 +3,15 @@
 //
 // The prints and the dump are PrintActions (print_actions.*), the exports
 // ExportActions (export_actions.*), the previews PreviewActions
-// (preview_actions.*); their slots here only forward. Every other action builds a parameter list (a one-mesh list
+// (preview_actions.*), the bone generation SkeletonActions
+// (skeleton_actions.*); their slots here only forward. Every other action builds a parameter list (a one-mesh list
 // composed from the panel, or the current list), checks it and only then
 // hands it to the core. The window only shows what comes back.
 #include "app/mainwindow.h"
 #include "app/print_actions.h"
 #include "app/export_actions.h"
 #include "app/preview_actions.h"
+#include "app/skeleton_actions.h"
 #include "workspace/workspace.h"
 
 #include "app/file_types.h"
@@ -28,11 +30,6 @@
 #include <climits>
 
 namespace {
-
-bool holdsBone(const std::vector<std::optional<BoneNode>> &bones)
-{
-    return std::any_of(bones.begin(), bones.end(), [](const std::optional<BoneNode> &b) { return b.has_value(); });
-}
 
 // Vertex colours belong to the mesh mode, and not to "Positions & Texcoords",
 // which has no mode choice.
@@ -69,7 +66,10 @@ void MainWindow::showListing(QString listing, const QString &digest)
     // kLinesPerBlock lines into one block, breaking the lines inside it with
     // line separators: they show and copy as the same lines (toPlainText
     // gives the line breaks back), at a tenth of the cost.
-    if (listing.size() >= kGroupedListingSize) {
+    // What each line names is taken now, so that a click only looks it up.
+    m_workspace->setListing(listing);
+    m_listingLinesPerBlock = listing.size() >= kGroupedListingSize ? kLinesPerBlock : 1;
+    if (m_listingLinesPerBlock > 1) {
         int line = 0;
         QChar *const end = listing.data() + listing.size();
         for (QChar *c = listing.data(); c != end; ++c)
@@ -163,50 +163,8 @@ void MainWindow::on_comboBoxPreviewAttributes_currentIndexChanged(int index)
 
 // ---- skeleton tools -------------------------------------------------------------------
 
-void MainWindow::on_actionAutoBoneGeneration_triggered()
-{
-    if (!listNotEmpty(ui->comboBoxParamList->count(), tr("No mesh param in list!")))
-        return;
-    if (boneDialogHoldsSkeleton() || holdsBone(m_doc->list().BoneNodeList)) {
-        const QMessageBox::StandardButton answer =
-            prompter().question(this, tr("Warning"), tr("A bone list already exists. Would you like to overwrite it?"),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
-        resetBoneDialog(true);
-    } else {
-        resetBoneDialog(false);
-    }
-
-    if (const QString shortfall = listMemoryShortfall(m_doc->list()); !shortfall.isEmpty()) {
-        prompter().information(this, tr("Error"), shortfall);
-        return;
-    }
-    m_engine.reset();
-    // The engine writes derived counts into the list it reads: a copy.
-    ParameterList work = m_doc->list();
-    m_engine.buildStatistics(work);
-    const std::uint64_t generation = safeio::sourceChangeGeneration();
-    std::uint32_t failedCheck = 0;
-    std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(work, &failedCheck);
-    if (!bones) {
-        QString text = tr("Failed to generate bone list!");
-        // A skinned mesh that does not fit its files says where.
-        if (failedCheck != 0)
-            text += QLatin1Char('\n') +
-                    composeCheckMessage(failedCheck, m_engine.errorLocation(), m_doc->list(), CheckOptions());
-        prompter().information(this, tr("Error"), text);
-        return;
-    }
-    if (safeio::sourceChangeGeneration() != generation) {
-        prompter().information(this, tr("Error"), safeio::sourceChangedText());
-        return;
-    }
-    m_doc->setBones(std::move(*bones));
-    showBonesInDialog();
-    ui->plainTextEditDigest->setPlainText(tr("Auto generated %1 bones.").arg(ui->comboBoxSkeleton->count()));
-    setListSaved(false);
-}
+// Auto Bone Generation is SkeletonActions (skeleton_actions.*).
+void MainWindow::on_actionAutoBoneGeneration_triggered() { m_skeleton->generateBones(); }
 
 void MainWindow::on_actionPreviewSkeleton_triggered() { m_previews->previewSkeleton(); }
 

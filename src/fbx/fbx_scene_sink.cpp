@@ -316,6 +316,7 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
     m_modelNames.clear();
     m_writesSkin = info.WritesSkin;
     m_builder = m_factory(m_path, 4, 1, info.HasSkeleton, info.WritesSkin, info.HasTextures);
+    m_builder->SetGlobalSettings(m_globalSettings);
     if (m_stamp)
         m_builder->SetTimeStampOverride(m_stamp);
     if (info.UVLayout)

@@ -96,7 +96,7 @@ void TestExportActions::writesInTheChosenType()
         f.prompts.selectedFilters << filter;
     fromList ? f.exports->exportList() : f.exports->exportDraft();
 
-    QVERIFY2(f.prompts.calls.size() == 1, qPrintable(f.prompts.last().text));
+    QVERIFY2(f.prompts.calls.size() == 1, qPrintable(f.prompts.calls.value(0).text));
     QCOMPARE(f.prompts.last().kind, QStringLiteral("save"));
     const QString written = f.folder.filePath(expectedFile);
     QCOMPARE(f.digests, QStringList{QStringLiteral("Export done.\n") + QDir::toNativeSeparators(written)});
