@@ -151,4 +151,25 @@ void foldFrames(const Span &span, std::vector<VertexStream> &vertices, std::size
     vertices.resize(out);
 }
 
+void demoteOtherReadings(std::vector<VertexStream> &vertices, std::size_t looked)
+{
+    looked = std::min(looked, vertices.size());
+    std::vector<bool> demoted(looked, false);
+    for (std::size_t i = 1; i < looked; ++i) {
+        const VertexStream &v = vertices[i];
+        for (std::size_t j = 0; j < i && !demoted[i]; ++j) {
+            const VertexStream &w = vertices[j];
+            demoted[i] = !demoted[j] && w.stride == v.stride && w.count == v.count &&
+                         std::abs(w.address - v.address) < v.stride;
+        }
+    }
+    for (std::size_t i = 0; i < looked; ++i)
+        if (demoted[i]) {
+            vertices[i].score *= terms::kOtherReadingFactor;
+            vertices[i].card.push_back({terms::kOtherReading, terms::kOtherReadingFactor, terms::kOtherReadingWhy});
+        }
+    std::stable_sort(vertices.begin(), vertices.end(),
+                     [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
+}
+
 }  // namespace find::detail

@@ -399,6 +399,13 @@ BesideArray arrayBeside(const Span &span, const VertexStream &window);
 // better-ranked stream leave the list. The order stays.
 void foldFrames(const Span &span, std::vector<VertexStream> &vertices, std::size_t looked);
 
+// Among the first `looked` streams (best first), one that reads the same
+// records as a better one (its stride and count, an address within one
+// record of it: another type, another attribute, a component off) is a
+// further reading of that stream: it loses score and the list is sorted
+// again.
+void demoteOtherReadings(std::vector<VertexStream> &vertices, std::size_t looked);
+
 // Runs `count` jobs on `threads` workers (job i gets i); returns when all ended.
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job);
 

@@ -543,13 +543,20 @@ qint64 countFieldFor(const Span &span, qint64 value, qint64 before)
 // stream that holds the stream's own offset (a chunk or surface header
 // whose offsets count from its start), its other fields counted from the
 // same start. In the range, past its first bytes, at most a few hundred.
-std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress)
+// `structures`, when given, receives the targets of each such structure
+// alone, sorted: the arrays of one mesh, in the order they lie.
+std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress,
+                                       std::vector<std::vector<qint64>> *structures = nullptr)
 {
     std::vector<qint64> targets;
+    std::vector<qint64> *structure = nullptr;
     const auto u32 = [&](qint64 a) { return qint64(loadRaw<std::uint32_t>(span.data + a, span.bigEndian)); };
     const auto add = [&](qint64 target) {
         if (target > span.begin + 16 && target < span.end)
             targets.push_back(target);
+        // The end of the range may end the structure's last array.
+        if (structure && target > span.begin + 16 && target <= span.end)
+            structure->push_back(target);
     };
     for (qint64 a = span.begin; a + 4 <= std::min(span.end, span.begin + kOffsetFieldBytes); a += 4)
         add(u32(a));
@@ -560,8 +567,16 @@ std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress)
         const qint64 base = indexAddress - u32(a);
         if (base < from || base > a || base == indexAddress)
             continue;
+        if (structures) {
+            structures->emplace_back();
+            structure = &structures->back();
+        }
         for (qint64 f = base; f + 4 <= std::min(span.end, base + kOffsetFieldBytes); f += 4)
             add(base + u32(f));
+        if (structure) {
+            std::sort(structure->begin(), structure->end());
+            structure->erase(std::unique(structure->begin(), structure->end()), structure->end());
+        }
     }
     std::sort(targets.begin(), targets.end());
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
@@ -664,9 +679,25 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
             ++runAnchors;
         }
     }
-    for (const qint64 a : offsetFieldTargets(span, ix.address))
+    std::vector<std::vector<qint64>> structures;
+    for (const qint64 a : offsetFieldTargets(span, ix.address, &structures))
         anchors.push_back(a);
     const qint64 field = countFieldFor(span, count, ix.address);
+    // A window the file delimits on both sides: it starts where an offset
+    // of the index stream's own structure points, and it (with as many
+    // frames of it as fit) ends where the next one points, in a file that
+    // also holds the count.
+    const auto delimited = [&](qint64 start, int stride) {
+        if (field < 0)
+            return false;
+        const qint64 bytes = count * stride;
+        return std::any_of(structures.begin(), structures.end(), [&](const std::vector<qint64> &structure) {
+            if (!std::binary_search(structure.begin(), structure.end(), start))
+                return false;
+            const auto next = std::upper_bound(structure.begin(), structure.end(), start);
+            return next != structure.end() && *next - start >= bytes && (*next - start) % bytes == 0;
+        });
+    };
     if (field >= 0)
         for (const qint64 d : {2, 4})
             anchors.push_back(field + d);
@@ -707,7 +738,8 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         model.stride = c.stride;
         model.address = c.start;
         model.count = count;
-        const bool smallWholeRun = count <= kSmallMesh && wholeRuns.count({c.start, c.stride});
+        const bool smallWholeRun =
+            count <= kSmallMesh && (wholeRuns.count({c.start, c.stride}) || delimited(c.start, c.stride));
         if ((!smallWholeRun && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
             continue;
         Fitted f;
@@ -720,7 +752,8 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         // A small mesh's triangles are as large as the mesh (a box's edges
         // are its sides), so their length says nothing; a run of plausible
         // floats that holds exactly the indexed vertices, both its ends
-        // exact, is evidence enough when its triangles are proper ones.
+        // exact, or a window whose both ends the file's offsets mark, is
+        // evidence enough when its triangles are proper ones.
         if (smallWholeRun)
             f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles));
         // Float positions whose first vertex has plausible floats before it
@@ -1098,11 +1131,18 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     }
     // A vertex stream that makes a surface of a credible index stream is
     // scored by that surface; what its run alone scored no longer counts.
-    for (std::size_t i = 0; i < vertices.size(); ++i)
+    // Where index streams judge some vertex streams, a run that none of
+    // them makes a surface of has only its own order for evidence.
+    const bool judged = std::any_of(fittedScore.begin(), fittedScore.end(), [](double s) { return s > 0; });
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
         if (fittedScore[i] > 0) {
             vertices[i].score = fittedScore[i];
             vertices[i].card = std::move(fittedCard[i]);
+        } else if (judged) {
+            vertices[i].score *= kUnjudgedFactor;
+            vertices[i].card.push_back({kUnjudged, kUnjudgedFactor, kUnjudgedWhy});
         }
+    }
     // A stream that holds several index buffers one after another (their
     // pieces listed beside it) makes a surface of one of them at best: when
     // a stream inside it, of the same reading, makes a clearly better one,
@@ -1171,6 +1211,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     }
     // One stream's animation frames are one row.
     foldFrames(span, vertices, 4 * keep);
+    demoteOtherReadings(vertices, 4 * keep);
     if (vertices.size() > keep)
         vertices.resize(keep);
 

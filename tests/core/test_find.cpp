@@ -886,9 +886,6 @@ void TestFind::findsWhatExportersWrite()
                 s.encoding == PolygonEncoding::Triangle && s.excessBytes[2] == t.padding)
                 iRank = int(i);
         }
-        // Known gap: a surface of 9 vertices and 14 triangles among larger
-        // ones is not yet found.
-        const bool gap = writer == int(Writer::SurfaceFrames) && m == 1;
         // Animation frames are the stream's frames, not rows of their own.
         if (vRank >= 0 && writer == int(Writer::SurfaceFrames)) {
             const find::VertexStream &v = r.vertexStreams[std::size_t(vRank)];
@@ -899,12 +896,8 @@ void TestFind::findsWhatExportersWrite()
                            std::count(frames.begin(), frames.end(), other.address)),
                          qPrintable(QStringLiteral("a frame listed as a stream of its own") + found));
         }
-        if (gap)
-            QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
         QVERIFY2(vRank >= 0, qPrintable(QStringLiteral("mesh %1: expected V @%2 s%3 n%4")
                                             .arg(m).arg(t.positions).arg(t.stride).arg(t.count) + found));
-        if (gap)
-            QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
         QVERIFY2(iRank >= 0, qPrintable(QStringLiteral("mesh %1: expected I @%2 n%3")
                                             .arg(m).arg(t.indices).arg(t.indexCount) + found));
         // Every listed candidate's score is its card: the base times the
