@@ -776,8 +776,8 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     if (count <= kSmallMesh)
         for (const Candidate &c : candidates)
-            if (delimited(c.start, c.stride))
-                wholeRuns.insert({c.start, c.stride});
+            if (delimited(c.start(), c.layout().stride))
+                wholeRuns.insert({c.start(), c.layout().stride});
     return plan;
 }
 
