@@ -18,6 +18,8 @@ namespace CompactFbxBuilder {
 
 namespace {
 
+using Scene::release;
+
 std::string utf8(const QString &s)
 {
     const QByteArray bytes = s.toUtf8();
@@ -113,12 +115,6 @@ std::vector<std::int32_t> polygonVertexIndex(Scene::Mesh &mesh)
                                        : mesh.FaceVertices[static_cast<std::size_t>(i)]);
     }
     return out;
-}
-
-template <typename T>
-void release(std::vector<T> &v)
-{
-    std::vector<T>().swap(v);
 }
 
 // One pass of packCornerValues over `corners` values of N doubles: the
@@ -217,13 +213,6 @@ bool packCornerValues(std::vector<double> &values, std::size_t components,
     return true;
 }
 
-
-// A mesh whose arrays are already decoded.
-class HeldArrays final : public Scene::MeshArrays {
-public:
-    void load(Scene::Mesh &, Scene::MeshPart, std::size_t) override {}
-    void loadAll(Scene::Mesh &) override {}
-};
 
 // The geometry of one mesh, each array taken from the mesh's arrays just
 // before the builder writes it and freed when it asks for the next, so the
@@ -493,7 +482,7 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
 
 bool FbxSceneSink::mesh(Scene::Mesh &mesh)
 {
-    HeldArrays held;
+    Scene::HeldArrays held;
     return streamMesh(mesh, held);
 }
 
