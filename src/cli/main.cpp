@@ -25,6 +25,7 @@
 #include "plc/plc_reader.h"
 #include "plc/plc_writer.h"
 #include "reorganize/data_reorganizer.h"
+#include "scene/winding_survey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,6 +166,9 @@ private:
     const cli::ParsedArguments &m_args;
     CMeshExtractor m_engine;
     std::uint64_t m_generation = 0;
+    // --up and --unit: in place of the list's.
+    std::optional<SourceUpAxis> m_up;
+    std::optional<SourceUnit> m_unit;
 };
 
 int Tool::refused(const ParameterList &list, const QString &message)
@@ -191,6 +195,22 @@ bool Tool::setUp()
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     if (readPreferencesFile(preferencesReadPath(folder), preferences))
         divisor = preferences.UnitDivisor;
+    if (m_args.has("up")) {
+        const int up = sourceUpAxisNames().indexOf(m_args.value("up").toUpper());
+        if (up < 0) {
+            usage(tr("--up takes y or z."));
+            return false;
+        }
+        m_up = static_cast<SourceUpAxis>(up);
+    }
+    if (m_args.has("unit")) {
+        const int unit = sourceUnitNames().indexOf(m_args.value("unit"));
+        if (unit < 0) {
+            usage(tr("--unit takes m, cm, mm or in."));
+            return false;
+        }
+        m_unit = static_cast<SourceUnit>(unit);
+    }
     if (m_args.has("unit-divisor")) {
         bool ok = false;
         divisor = m_args.value("unit-divisor").toDouble(&ok);
@@ -212,6 +232,10 @@ int Tool::readList(const QString &path, ParameterList &list)
     if (result == plc::ReadOk) {
         if (m_args.has("source"))
             useSharedSource(list, QFileInfo(m_args.value("source")).absoluteFilePath());
+        if (m_up)
+            list.UpAxis = *m_up;
+        if (m_unit)
+            list.Unit = *m_unit;
         return kDone;
     }
     QString message = plc::readResultMessage(result);
@@ -375,6 +399,11 @@ int Tool::check(const QStringList &args)
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
     outLine(QStringLiteral("OK"));
+    // Warnings, not refusals: the list exports as it is.
+    for (const QString &warning : windingWarnings(surveyWinding(*target)))
+        errLine(tr("warning: %1").arg(warning));
+    if (sourceChanged())
+        return reportSourceChanged();
     return kDone;
 }
 

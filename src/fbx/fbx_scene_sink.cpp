@@ -16,6 +16,22 @@ namespace CompactFbxBuilder {
 
 namespace {
 
+// The builders' unit code of the written lengths (UnitScaleFactor, in
+// centimetres per unit: mm 0.1, cm 1, m 100, in 2.54); centimetres when the
+// list states none, as such lists were always written.
+int fbxUnitCode(const std::optional<SourceUnit> &unit)
+{
+    if (!unit)
+        return 1;
+    switch (*unit) {
+    case SourceUnit::Millimetre: return 0;
+    case SourceUnit::Centimetre: return 1;
+    case SourceUnit::Metre: return 3;
+    case SourceUnit::Inch: return 5;
+    }
+    return 1;
+}
+
 std::string utf8(const QString &s)
 {
     const QByteArray bytes = s.toUtf8();
@@ -315,7 +331,7 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
 {
     m_modelNames.clear();
     m_writesSkin = info.WritesSkin;
-    m_builder = m_factory(m_path, 4, 1, info.HasSkeleton, info.WritesSkin, info.HasTextures);
+    m_builder = m_factory(m_path, 4, fbxUnitCode(info.Unit), info.HasSkeleton, info.WritesSkin, info.HasTextures);
     if (m_stamp)
         m_builder->SetTimeStampOverride(m_stamp);
     if (info.UVLayout)
