@@ -4,6 +4,7 @@
 
 #include "app/panel_binder.h"
 #include "app/print_actions.h"
+#include "app/source_frame_actions.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
 #include "dialogs/dlg_bone_nodes.h"
@@ -76,6 +77,8 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     };
     printView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_prints = new PrintActions(*m_doc, m_engine, m_preferences, std::move(printView), this);
+    // The list's up axis and unit, in the Options menu.
+    new SourceFrameActions(*m_doc, ui->menuOptions, ui->actionPreferences, this);
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
     // 2. Positions are always part of a vertex set: shown partially checked,
@@ -194,6 +197,9 @@ void MainWindow::on_actionPreferences_triggered()
         dialog.setPreferenceValue(option, m_preferences.flag(option).value_or(false) ? 1 : 0,
                                   DlgPreference::kFlagValue);
     dialog.setPreferenceValue(DlgPreference::kDivisorOption, m_preferences.UnitDivisor, DlgPreference::kInt32Value);
+    dialog.setPreferenceValue(DlgPreference::kUnitOption,
+                              m_preferences.DefaultUnit ? static_cast<int>(*m_preferences.DefaultUnit) + 1 : 0,
+                              DlgPreference::kInt32Value);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
@@ -205,6 +211,10 @@ void MainWindow::on_actionPreferences_triggered()
     qint32 divisor = m_preferences.UnitDivisor;
     if (dialog.preferenceValue(DlgPreference::kDivisorOption, divisor, DlgPreference::kInt32Value))
         m_preferences.UnitDivisor = divisor;
+    qint32 unit = 0;
+    if (dialog.preferenceValue(DlgPreference::kUnitOption, unit, DlgPreference::kInt32Value))
+        m_preferences.DefaultUnit =
+            unit > 0 ? std::optional<SourceUnit>(static_cast<SourceUnit>(unit - 1)) : std::nullopt;
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
     m_doc->setUnitDivisor(m_engine.unitDivisor());
     // A file that cannot be written is skipped without a message.

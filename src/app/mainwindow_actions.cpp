@@ -15,6 +15,7 @@
 #include "common/safe_output.h"
 #include "dialogs/dlg_multi_sources.h"
 #include "extract/memory_estimate.h"
+#include "scene/winding_survey.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -160,6 +161,7 @@ CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &o
         failure.Message = std::move(shortfall);
         return CheckResult::failure(std::move(failure));
     }
+    applyDefaultUnit(list, m_preferences);
     CheckResult checked = checkListForExport(m_engine, std::move(list), options);
     if (checked)
         checked.value().setListFolder(listFolder());
@@ -173,7 +175,13 @@ QString MainWindow::exportToFile(const CheckedList &checked, const ExportTarget 
         return exportFailedText(overInput);
     QString reason;
     switch (exportInWindow(this, checked, file.path, file.format, SceneOptions(), &reason)) {
-    case ExportRun::Written: return tr("Export done.") + QLatin1Char('\n') + QDir::toNativeSeparators(file.path);
+    case ExportRun::Written: {
+        QString done = tr("Export done.") + QLatin1Char('\n') + QDir::toNativeSeparators(file.path);
+        // Written as asked; what would show inside out is said beside it.
+        for (const QString &warning : windingWarnings(surveyWinding(checked)))
+            done += QLatin1Char('\n') + warning;
+        return done;
+    }
     case ExportRun::Cancelled: return tr("Cancelled.");
     case ExportRun::Failed: break;
     }

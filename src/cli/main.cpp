@@ -169,6 +169,8 @@ private:
     // --up and --unit: in place of the list's.
     std::optional<SourceUpAxis> m_up;
     std::optional<SourceUnit> m_unit;
+    // The unit exports take for a list that states none (QRN.cfg).
+    std::optional<SourceUnit> m_defaultUnit;
 };
 
 int Tool::refused(const ParameterList &list, const QString &message)
@@ -193,8 +195,10 @@ bool Tool::setUp()
     double divisor = 4096.0;
     Preferences preferences;
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    if (readPreferencesFile(preferencesReadPath(folder), preferences))
+    if (readPreferencesFile(preferencesReadPath(folder), preferences)) {
         divisor = preferences.UnitDivisor;
+        m_defaultUnit = preferences.DefaultUnit;
+    }
     if (m_args.has("up")) {
         const int up = sourceUpAxisNames().indexOf(m_args.value("up").toUpper());
         if (up < 0) {
@@ -291,6 +295,8 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
         return exitCode;
     CheckOptions options;
     options.hideMesh = mesh.has_value();
+    if (!list.Unit)
+        list.Unit = m_defaultUnit;
     ParameterList subject = mesh ? *singleMeshList(list, *mesh) : std::move(list);
     // Before the check: checking decodes the polygons.
     if (const QString shortfall = listMemoryShortfall(subject); !shortfall.isEmpty()) {
@@ -347,6 +353,8 @@ int Tool::runOnSources(const QStringList &args, bool exporting)
     ParameterList list;
     if (const int r = readList(args[0], list); r != kDone)
         return r;
+    if (!list.Unit)
+        list.Unit = m_defaultUnit;
 
     batch::BatchOptions options;
     options.Format = format;
