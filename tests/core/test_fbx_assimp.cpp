@@ -11,6 +11,7 @@
 
 #include "fbx_scene_fixture.h"
 #include "fbx_test_support.h"
+#include "real_readers.h"
 
 #include <QtTest>
 
@@ -330,6 +331,8 @@ private slots:
     void windingAgreesWithNormals();
     void upAxisAndUnit_data();
     void upAxisAndUnit();
+    void blenderSeesOneSizeUpright_data();
+    void blenderSeesOneSizeUpright();
 };
 
 void TestFbxAssimp::skinnedMeshWithTwoBones()
@@ -995,6 +998,69 @@ void TestFbxAssimp::upAxisAndUnit()
                                 .arg(readHigh[i])
                                 .arg(wantLow[i] * scale)
                                 .arg(wantHigh[i] * scale)));
+    }
+}
+
+void TestFbxAssimp::blenderSeesOneSizeUpright_data()
+{
+    QTest::addColumn<SceneFormat>("format");
+    QTest::addColumn<int>("unit");  // SourceUnit as an int
+    // Blender reads no FBX text (README); the binary form stands for FBX.
+    QTest::newRow("fbx-binary, in") << SceneFormat::FbxBinary << int(SourceUnit::Inch);
+    QTest::newRow("fbx-binary, m") << SceneFormat::FbxBinary << int(SourceUnit::Metre);
+    QTest::newRow("glb, in") << SceneFormat::Glb << int(SourceUnit::Inch);
+    QTest::newRow("obj, in") << SceneFormat::Obj << int(SourceUnit::Inch);
+}
+
+void TestFbxAssimp::blenderSeesOneSizeUpright()
+{
+    // Blender is Z up: the sample as a Z-up source must arrive with the
+    // stored coordinates, at the size its unit says, whatever the format.
+    if (QStandardPaths::findExecutable(QStringLiteral("blender")).isEmpty())
+        QSKIP("blender is not installed");
+    QFETCH(SceneFormat, format);
+    QFETCH(int, unit);
+    ParameterList list;
+    QCOMPARE(plc::readParameterList(QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc"), list), 0);
+    CMeshExtractor engine;
+    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (int m = 0; m < static_cast<int>(list.MeshParamSets.size()); ++m) {
+        const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(m)];
+        const std::vector<double> p = engine.readPositions(list, m).value_or(std::vector<double>());
+        const CompactFbxBuilder::Matrix4 place =
+            CompactFbxBuilder::composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling);
+        for (std::size_t v = 0; v + 2 < p.size(); v += 3) {
+            const CompactFbxBuilder::Vector4 w = CompactFbxBuilder::transformPoint({p[v], p[v + 1], p[v + 2], 1}, place);
+            for (std::size_t k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], w[k]);
+                high[k] = std::max(high[k], w[k]);
+            }
+        }
+    }
+    list.UpAxis = SourceUpAxis::Z;
+    list.Unit = static_cast<SourceUnit>(unit);
+    const CheckResult checked = checkListForExport(engine, list);
+    QVERIFY2(checked, qPrintable(checked.message()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(format == SceneFormat::Glb ? QStringLiteral("demo.glb")
+                                      : format == SceneFormat::Obj ? QStringLiteral("demo.obj")
+                                                                   : QStringLiteral("demo.fbx"));
+    QString error;
+    QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
+    QString failure;
+    const std::optional<std::array<double, 6>> bounds = readers::blenderBounds(path, &failure);
+    QVERIFY2(bounds, qPrintable(failure));
+    const double metres = metresPerUnit(static_cast<SourceUnit>(unit));
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double tolerance = 1e-4 * std::max(1e-3, (high[k] - low[k]) * metres);
+        QVERIFY2(std::fabs((*bounds)[k] - low[k] * metres) <= tolerance &&
+                     std::fabs((*bounds)[k + 3] - high[k] * metres) <= tolerance,
+                 qPrintable(QStringLiteral("axis %1: Blender %2 .. %3, want %4 .. %5")
+                                .arg(k)
+                                .arg((*bounds)[k])
+                                .arg((*bounds)[k + 3])
+                                .arg(low[k] * metres)
+                                .arg(high[k] * metres)));
     }
 }
 
