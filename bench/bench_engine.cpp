@@ -203,20 +203,20 @@ int main(int argc, char **argv)
     row("readTexcoords (Half-float, stride 32)", texcoords, sequentialRead(path, 12, vertexBytes - stride + 4, repeat),
         allocateAndFill<double>(std::size_t(vertices) * 2, repeat, sink));
 
-    // The table-driven reader on the same bytes: a component step equal to
-    // the element width is today's layout, read through readMappedAttribute.
+    // The same bytes described with a component step equal to the element
+    // width: the reader's gathering path instead of its side-by-side one.
     {
         ParameterList mapped = list;
         mapped.MeshParamSets[0].VertexParamSets[0].TexcoordRecs[0].ComponentStep = 2;
         const double table = bestSeconds(repeat, [&] {
-            MappedRead r = readMappedAttribute(mapped, 0, AttributeRole::Texcoord, 0, nullptr, 0);
+            AttributeRead r = readAttribute(mapped, 0, AttributeRole::Texcoord, 0, nullptr, 0);
             if (!r.Values)
                 std::abort();
             sink += r.Values->Values.size();
         });
-        row("readMappedAttribute (same texcoords)", table, sequentialRead(path, 12, vertexBytes - stride + 4, repeat),
+        row("readAttribute (component step 2)", table, sequentialRead(path, 12, vertexBytes - stride + 4, repeat),
             allocateAndFill<double>(std::size_t(vertices) * 2, repeat, sink));
-        std::printf("(table-driven reader / readTexcoords: %.2fx)\n", table / texcoords);
+        std::printf("(component-step path / per-vertex path: %.2fx)\n", table / texcoords);
     }
 
     std::size_t decoded = 0;

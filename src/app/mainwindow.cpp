@@ -4,6 +4,9 @@
 
 #include "app/panel_binder.h"
 #include "app/print_actions.h"
+#include "app/export_actions.h"
+#include "app/preview_actions.h"
+#include "app/skeleton_actions.h"
 #include "app/source_frame_actions.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -30,6 +34,15 @@
 #include <QScrollArea>
 
 namespace {
+
+// Puts an action group's actions into `menu` right after `anchor`; a null
+// anchor puts them first.
+void insertActionsAfter(QMenu *menu, QAction *anchor, const QList<QAction *> &actions)
+{
+    const QList<QAction *> present = menu->actions();
+    const int at = anchor ? present.indexOf(anchor) + 1 : 0;
+    menu->insertActions(at > 0 || !anchor ? present.value(at) : nullptr, actions);
+}
 
 // The widest line of the prints of normals, tangents and binormals: index,
 // three components and the length.
@@ -77,7 +90,34 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     };
     printView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_prints = new PrintActions(*m_doc, m_engine, m_preferences, std::move(printView), this);
-    // The list's up axis and unit, in the Options menu.
+    // Export and Export from List: the group owns the actions; they sit in
+    // the File menu after Multi Sources.
+    ExportView exportView;
+    exportView.window = this;
+    exportView.syncDraft = [this] { m_binder->sync(); };
+    exportView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_exports = new ExportActions(*m_doc, m_engine, std::move(exportView), this);
+    insertActionsAfter(ui->menuFile, ui->actionMultiSources, m_exports->actions());
+    // The previews start the Options menu.
+    PreviewView previewView;
+    previewView.window = this;
+    previewView.syncDraft = [this] { m_binder->sync(); };
+    previewView.choice = [this] { return m_binder->previewChoice(); };
+    previewView.previewFile = [this] { return previewFile(); };
+    previewView.launchViewer = [this](const QStringList &arguments) { launchViewer(arguments); };
+    previewView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_previews = new PreviewActions(*m_doc, m_engine, m_preferences, std::move(previewView), this);
+    insertActionsAfter(ui->menuOptions, nullptr, m_previews->actions());
+    // Auto Bone Generation starts the Tools menu.
+    SkeletonView skeletonView;
+    skeletonView.window = this;
+    skeletonView.dialogHoldsSkeleton = [this] { return boneDialogHoldsSkeleton(); };
+    skeletonView.resetDialog = [this](bool deleteBones) { resetBoneDialog(deleteBones); };
+    skeletonView.showBones = [this] { showBonesInDialog(); };
+    skeletonView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    m_skeleton = new SkeletonActions(*m_doc, m_engine, std::move(skeletonView), this);
+    insertActionsAfter(ui->menuTools, nullptr, m_skeleton->actions());
+    // The list's up axis and unit, after the previews.
     new SourceFrameActions(*m_doc, ui->menuOptions, ui->actionPreferences, this);
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
@@ -104,6 +144,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     // 6. The unit divisor; the engine keeps its own when the value is out of range.
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
     m_doc->setUnitDivisor(m_engine.unitDivisor());
+    m_doc->setDefaultUnit(m_preferences.DefaultUnit);
 
     // 7. The workspace docks: live preview and hex view of the source.
     m_workspace = new CWorkspace(*m_doc, this);
@@ -217,6 +258,7 @@ void MainWindow::on_actionPreferences_triggered()
             unit > 0 ? std::optional<SourceUnit>(static_cast<SourceUnit>(unit - 1)) : std::nullopt;
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
     m_doc->setUnitDivisor(m_engine.unitDivisor());
+    m_doc->setDefaultUnit(m_preferences.DefaultUnit);
     // A file that cannot be written is skipped without a message.
     writePreferencesFile(preferencesWritePath(m_appFolder), m_preferences);
 }

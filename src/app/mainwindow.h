@@ -47,6 +47,9 @@ class ComputedFieldEditor;
 class DlgAbout;
 class PanelBinder;
 class PrintActions;
+class ExportActions;
+class PreviewActions;
+class SkeletonActions;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
@@ -118,6 +121,10 @@ public:
     // The data prints and the polygon index dump (print_actions.h); the
     // print slots forward to it.
     PrintActions &prints() const { return *m_prints; }
+    // Export and Export from List (export_actions.h).
+    ExportActions &exports() const { return *m_exports; }
+    // Preview, Preview All in List, Preview Skeleton (preview_actions.h).
+    PreviewActions &previews() const { return *m_previews; }
     // Highest decoded polygon vertex index + 1 of the last polygon print;
     // "Calculated" copies it into the vertex count.
     int theoreticalVertexCount() const;
@@ -349,12 +356,6 @@ private:
     void loadMaterialGroupsFrom(const PolygonParamSet &set);
 
     // mainwindow_actions.cpp
-    struct ExportTarget {
-        QString path;  // with the chosen type's extension when the name had none
-        SceneFormat format = SceneFormat::FbxText;
-    };
-    // The export file dialog; `folder` is the remembered folder of the action.
-    std::optional<ExportTarget> askExportTarget(QString &folder);
     // Asks before replacing `path`, which no file dialog asked about.
     bool confirmReplace(const QString &path);
     // A print's listing and digest into their docks.
@@ -365,10 +366,6 @@ private:
     // The checks of a whole-mesh export or preview (checkListForExport),
     // with the list's texture names relative to the list's folder.
     CheckResult checkForExport(ParameterList list, const CheckOptions &options);
-    // "Export done.", or "Export failed." with the reason on the next line.
-    QString exportToFile(const CheckedList &checked, const ExportTarget &file);
-    bool previewAvailable(bool fromList, bool needNormal, bool needTex, bool needTangent, bool needBinormal,
-                          bool needColor);
     void launchViewer(const QStringList &extraArguments);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -377,6 +374,9 @@ private:
     PanelBinder *m_binder = nullptr;       // a child of the window
     CWorkspace *m_workspace = nullptr;     // a child of the window
     PrintActions *m_prints = nullptr;      // a child of the window
+    ExportActions *m_exports = nullptr;    // a child of the window
+    PreviewActions *m_previews = nullptr;  // a child of the window
+    SkeletonActions *m_skeleton = nullptr; // a child of the window
     ComputedFieldEditor *m_computedFields = nullptr;  // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
@@ -401,10 +401,6 @@ private:
     std::unique_ptr<DlgBoneNodes> m_boneNodesDialog;
     std::unique_ptr<DlgMaterialGroups> m_materialGroupsDialog;
 
-    // actions (mainwindow_actions.cpp): remembered folders of the export
-    // dialogs, and the viewer start.
-    QString m_exportFolder;
-    QString m_exportFromListFolder;
-    QString m_exportFilter;  // the file type chosen last in an export dialog
+    // actions (mainwindow_actions.cpp): the viewer start.
     ViewerLauncher m_viewerLauncher;
 };

@@ -358,6 +358,15 @@ PanelWidgetState PanelBinder::readFields() const
     return s;
 }
 
+PreviewChoice PanelBinder::previewChoice() const
+{
+    PreviewChoice choice;
+    choice.attributes = m_ui.comboBoxPreviewAttributes->currentIndex();
+    choice.pointCloud = m_ui.radioButtonPreviewPointCloud->isEnabled() && m_ui.radioButtonPreviewPointCloud->isChecked();
+    choice.colors = m_ui.checkBoxPreviewColors->isEnabled() && m_ui.checkBoxPreviewColors->isChecked();
+    return choice;
+}
+
 void PanelBinder::sync()
 {
     if (m_writing)

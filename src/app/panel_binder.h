@@ -8,6 +8,7 @@
 // AttributeRowWidgets and one line in readRow / writeRow.
 #pragma once
 
+#include "app/preview_actions.h"
 #include "document/layout_document.h"
 
 #include <QObject>
@@ -71,6 +72,8 @@ public:
     void writeMapping(SpanKind kind, const AttributeRecord &record);
     // The mapping the row's line shows now (per vertex for a row without one).
     PanelMapping readMapping(SpanKind kind) const;
+    // What the preview group asks for now (a disabled choice asks for nothing).
+    PreviewChoice previewChoice() const;
     // The corner mapping box (the window places it below the attribute rows).
     QGroupBox *mappingBox() const { return m_mappingBox; }
 

@@ -1,5 +1,6 @@
 #include "app/print_actions.h"
 
+#include "app/action_support.h"
 #include "app/long_work.h"
 #include "common/safe_output.h"
 #include "document/panel_compose.h"
@@ -14,22 +15,6 @@
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-
-// The prints' texts keep the window's translation context.
-QString windowText(const char *text) { return QCoreApplication::translate("MainWindow", text); }
-
-// The source files a list reads: no output may replace one of them.
-QStringList listSources(const ParameterList &list)
-{
-    QStringList files{list.SharedSource};
-    for (const QString &source : list.SourceFiles)
-        files << source;
-    return files;
-}
-
-}  // namespace
 
 PrintActions::PrintActions(LayoutDocument &document, CMeshExtractor &engine, const Preferences &preferences,
                            PrintView view, QObject *parent)
@@ -156,7 +141,7 @@ void PrintActions::dumpPolygonVertexIndices()
     m_dumpFolder = QFileInfo(path).absolutePath();
 
     QString message;
-    switch (dumpCheckedList(checked.value(), path, message, listSources(checked.value().list()))) {
+    switch (dumpCheckedList(checked.value(), path, message, listSourceFiles(checked.value().list()))) {
     case DumpOutcome::Saved:
         m_view.showDigest(message);
         break;

@@ -200,6 +200,231 @@ struct ValuePlan {
     }
 };
 
+// How the values of one record are stored and what they become.
+struct ValueCodec {
+    ElementType Type = ElementType::Float;
+    AttributeKind Kind = AttributeKind::Tbn;
+    int Stored = 0;              // components stored per value
+    int Out = 0;                 // components given per value
+    qint64 Width = 0;            // bytes of one element (of the word, for packed types)
+    qint64 ComponentStep = 0;    // bytes from one component to the next
+    bool Packed = false;
+    qint64 Extent = 0;           // bytes one value spans in the file
+    std::size_t ValueBytes = 0;  // bytes of one value with its components side by side
+    double Divisor = 1.0;
+    bool BigEndian = false;
+    bool Reverse = false;        // colours stored A, B, G, R (or B, G, R)
+};
+
+ValueCodec makeCodec(const ParameterList &list, const MeshParamSet &mesh, const VertexParamSet &set,
+                     const AttributeRecord &rec, const AttributeRoleTraits &traits, ElementType type, int uvSet)
+{
+    ValueCodec codec;
+    codec.Type = type;
+    codec.Kind = traits.Kind;
+    codec.Stored = storedComponents(mesh, traits.Role);
+    codec.Out = traits.OutComponents;
+    codec.Packed = isPackedType(type);
+    codec.Width = elementWidth(type);
+    codec.ComponentStep = rec.ComponentStep > 0 ? rec.ComponentStep : codec.Width;
+    codec.Extent = codec.Packed ? codec.Width : (codec.Stored - 1) * codec.ComponentStep + codec.Width;
+    codec.ValueBytes = static_cast<std::size_t>(codec.Packed ? codec.Width : codec.Stored * codec.Width);
+    if (traits.Role == AttributeRole::Texcoord)
+        codec.Divisor = uvFactorDivisor(uvFactorOf(set, uvSet), type);
+    codec.BigEndian = list.IsBigEndian;
+    codec.Reverse = traits.Role == AttributeRole::Color && mesh.InverseColorStorage;
+    return codec;
+}
+
+// Decodes the plan's values into dst (codec.Out per value): each value's
+// components gathered side by side a block at a time, then converted. Gives
+// the address of a read the file refused, or -1. The caller has tested every
+// value against the file.
+qint64 decodeValues(SourceFile &file, const ValuePlan &plan, const ValueCodec &codec, double *dstBase,
+                    std::vector<unsigned char> &raw, std::vector<double> &converted)
+{
+    const auto count = static_cast<std::size_t>(plan.Count);
+    if (count == 0)
+        return -1;
+    const int stored = codec.Stored;
+    const int out = codec.Out;
+    // Values per block: 4096, fewer where the records are long, so that one
+    // block stays inside the file's read window.
+    const std::size_t kBlock = static_cast<std::size_t>(std::clamp<qint64>(
+        (SourceFile::kWindowBytes - codec.Extent) / std::max<qint64>(plan.Stride, 1), 1, 4096));
+    raw.resize(std::min(kBlock, count) * codec.ValueBytes);
+    if (stored != out)
+        converted.resize(std::min(kBlock, count) * static_cast<std::size_t>(stored));
+    const bool sideBySide = codec.Packed || codec.ComponentStep == codec.Width;
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        // A regular run is viewed a block at a time, the values of a
+        // polygon record one by one.
+        const unsigned char *block = nullptr;
+        if (plan.Offsets.empty()) {
+            const qint64 at = plan.offset(static_cast<qint64>(first));
+            block = file.view(at, static_cast<qint64>(n - 1) * plan.Stride + codec.Extent);
+            if (!block)
+                return at;
+        }
+        if (block && sideBySide) {
+            copyRegular(raw.data(), block, n, plan.Stride, codec.ValueBytes);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned char *p = block ? block + static_cast<qint64>(i) * plan.Stride : nullptr;
+                if (!p) {
+                    const qint64 at = plan.offset(static_cast<qint64>(first + i));
+                    p = file.view(at, codec.Extent);
+                    if (!p)
+                        return at;
+                }
+                unsigned char *dst = raw.data() + i * codec.ValueBytes;
+                if (sideBySide) {
+                    std::memcpy(dst, p, codec.ValueBytes);
+                } else {
+                    for (int k = 0; k < stored; ++k)
+                        std::memcpy(dst + static_cast<std::size_t>(k * codec.Width), p + k * codec.ComponentStep,
+                                    static_cast<std::size_t>(codec.Width));
+                }
+            }
+        }
+        const std::size_t words = codec.Packed ? n : n * static_cast<std::size_t>(stored);
+        if (codec.BigEndian)
+            swapElementBytes(raw.data(), static_cast<int>(codec.Width), words);
+        if (codec.Reverse)
+            reverseComponents(raw.data(), n, stored, static_cast<int>(codec.Width));
+        double *dst = dstBase + first * static_cast<std::size_t>(out);
+        if (stored == out) {
+            convertElements(dst, raw.data(), n, stored, codec.Type, codec.Kind, codec.Divisor);
+        } else {
+            // Colours without alpha: r, g, b, then alpha 1.
+            convertElements(converted.data(), raw.data(), n, stored, codec.Type, codec.Kind, codec.Divisor);
+            for (std::size_t i = 0; i < n; ++i) {
+                for (int k = 0; k < stored; ++k)
+                    dst[i * static_cast<std::size_t>(out) + static_cast<std::size_t>(k)] =
+                        converted[i * static_cast<std::size_t>(stored) + static_cast<std::size_t>(k)];
+                dst[i * static_cast<std::size_t>(out) + static_cast<std::size_t>(out - 1)] = 1.0;
+            }
+        }
+    }
+    return -1;
+}
+
+// The role's post-steps over the whole mesh's values: FlipUV for texture
+// coordinates; stored z, y, x order and axis inversion for the TBN vectors;
+// absolute values for colours.
+void applyPostSteps(const MeshParamSet &mesh, AttributeKind kind, std::vector<double> &v)
+{
+    switch (kind) {
+    case AttributeKind::Texcoord:
+        if (mesh.FlipUV)
+            for (std::size_t i = 1; i < v.size(); i += 2)
+                v[i] = 1.0 - v[i];
+        break;
+    case AttributeKind::Tbn: {
+        if (mesh.InverseTBNStorage)
+            for (std::size_t i = 0; i + 2 < v.size(); i += 3)
+                std::swap(v[i], v[i + 2]);
+        const int axis = static_cast<int>(mesh.InvertAxis) - 1;
+        if (axis >= 0 && axis <= 2)
+            for (std::size_t i = static_cast<std::size_t>(axis); i < v.size(); i += 3)
+                v[i] = -v[i];
+        break;
+    }
+    case AttributeKind::Color:
+        for (double &x : v)
+            x = std::fabs(x);
+        break;
+    default: break;
+    }
+}
+
+AttributeRead failedRead(AttributeFault fault, qint64 address = -1, qint64 index = -1)
+{
+    AttributeRead result;
+    result.Fault = fault;
+    result.Address = address;
+    result.Index = index;
+    return result;
+}
+
+// Values one per vertex, each vertex set with its own run, element type and
+// UV factor; the runs are refused by the rule the checks use.
+AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh, const AttributeRoleTraits &traits,
+                            int uvSet, bool valuesToo)
+{
+    struct SetPlan {
+        ValuePlan Plan;
+        ValueCodec Codec;
+    };
+    std::vector<const AttributeRecord *> records;
+    std::vector<ElementType> types;
+    records.reserve(mesh.VertexParamSets.size());
+    types.reserve(mesh.VertexParamSets.size());
+    for (const VertexParamSet &set : mesh.VertexParamSets) {
+        const AttributeRecord *rec = attributeRecord(set, traits.Role, uvSet);
+        const std::optional<ElementType> type = rec ? elementTypeOf(traits.Kind, rec->DataType) : std::nullopt;
+        if (!type)
+            return failedRead(AttributeFault::NotPresent);
+        records.push_back(rec);
+        types.push_back(*type);
+    }
+    SourceFile file;
+    if (!file.open(list.sourcePathFor(traits.Slot)))
+        return failedRead(AttributeFault::Unreadable);
+    const qint64 fileSize = file.size();
+
+    AttributeValues values;
+    values.Mapping = AttributeMapping::PerVertex;
+    values.Components = traits.OutComponents;
+    std::vector<SetPlan> plans;
+    plans.reserve(mesh.VertexParamSets.size());
+    qint64 total = 0;
+    for (std::size_t s = 0; s < mesh.VertexParamSets.size(); ++s) {
+        const VertexParamSet &set = mesh.VertexParamSets[s];
+        SetPlan plan;
+        plan.Codec = makeCodec(list, mesh, set, *records[s], traits, types[s], uvSet);
+        const qint64 address = VertexLayout::attributeAddress(set, *records[s]);
+        const qint64 stride = VertexLayout::attributeStride(set, *records[s]);
+        switch (VertexLayout::runFault(address, true, plan.Codec.Extent, stride, set.VertexCount, fileSize)) {
+        case VertexLayout::RunFault::None: break;
+        case VertexLayout::RunFault::AddressOutOfFile: return failedRead(AttributeFault::AddressOutOfFile, address);
+        case VertexLayout::RunFault::StrideTooShort: return failedRead(AttributeFault::StrideTooShort, address);
+        case VertexLayout::RunFault::RunTooLong: return failedRead(AttributeFault::RunPastFile, address);
+        }
+        total += static_cast<qint64>(set.VertexCount) * traits.OutComponents;
+        if (total > kMaxCount)
+            return failedRead(AttributeFault::RunPastFile, address);
+        plan.Plan.Start = address;
+        plan.Plan.Stride = stride;
+        plan.Plan.Count = set.VertexCount;
+        if (s == 0) {
+            values.ValueStart = address;
+            values.ValueStride = stride;
+        }
+        if (set.VertexCount > 0)
+            values.Spans.push_back(ReadSpan{address, stride, set.VertexCount, plan.Codec.Extent});
+        plans.push_back(std::move(plan));
+    }
+    AttributeRead result;
+    if (valuesToo) {
+        values.Values.resize(static_cast<std::size_t>(total));
+        std::vector<unsigned char> raw;
+        std::vector<double> converted;
+        std::size_t at = 0;
+        for (const SetPlan &plan : plans) {
+            if (const qint64 refused = decodeValues(file, plan.Plan, plan.Codec, values.Values.data() + at, raw,
+                                                    converted);
+                refused >= 0)
+                return failedRead(AttributeFault::Unreadable, refused);
+            at += static_cast<std::size_t>(plan.Plan.Count) * static_cast<std::size_t>(traits.OutComponents);
+        }
+        applyPostSteps(mesh, traits.Kind, values.Values);
+    }
+    result.Values = std::move(values);
+    return result;
+}
+
 }  // namespace
 
 const std::vector<AttributeRoleTraits> &attributeRoleTable() { return kRoles; }
@@ -255,51 +480,52 @@ bool meshHasMappedAttributes(const MeshParamSet &mesh)
     return false;
 }
 
-MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, AttributeRole role, int uvSet,
+AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeRole role, int uvSet,
                                const std::int32_t *corners, std::size_t cornerCount, bool valuesToo)
 {
-    MappedRead result;
-    const auto fault = [&result](MappedFault f, qint64 address = -1) {
+    AttributeRead result;
+    const auto fault = [&result](AttributeFault f, qint64 address = -1) {
         result.Fault = f;
         result.Address = address;
         result.Values.reset();
         return result;
     };
     const MeshParamSet *mesh = VertexLayout::meshAt(list, meshIndex);
-    if (!mesh || !meshHasRole(*mesh, role, uvSet) || mesh->VertexParamSets.empty())
-        return fault(MappedFault::Unreadable);
+    if (!mesh || !meshHasRole(*mesh, role, uvSet))
+        return fault(AttributeFault::NotPresent);
     const AttributeRoleTraits &traits = attributeRoleTraits(role);
+    if (!roleIsMapped(*mesh, role, uvSet))
+        return readPerVertex(list, *mesh, traits, uvSet, valuesToo);
+    if (mesh->VertexParamSets.empty())
+        return fault(AttributeFault::NotPresent);
     const VertexParamSet &set = mesh->VertexParamSets.front();
     const AttributeRecord *rec = attributeRecord(set, role, uvSet);
     if (!rec)
-        return fault(MappedFault::Unreadable);
+        return fault(AttributeFault::NotPresent);
     // The corners (and this reader's one run) count over the whole mesh.
     if (mesh->VertexParamSets.size() != 1)
-        return fault(MappedFault::NeedsOneVertexSet);
+        return fault(AttributeFault::NeedsOneVertexSet);
     const std::optional<ElementType> type = elementTypeOf(traits.Kind, rec->DataType);
     if (!type)
-        return fault(MappedFault::Unreadable);
+        return fault(AttributeFault::NotPresent);
     if (corners == nullptr)
         cornerCount = 0;
 
     SourceFile file;
     if (!file.open(list.sourcePathFor(traits.Slot)))
-        return fault(MappedFault::Unreadable);
+        return fault(AttributeFault::Unreadable);
     const qint64 fileSize = file.size();
 
-    const int stored = storedComponents(*mesh, role);
-    const bool packed = isPackedType(*type);
-    const qint64 width = elementWidth(*type);
-    const qint64 componentStep = rec->ComponentStep > 0 ? rec->ComponentStep : width;
-    const qint64 extent = packed ? width : (stored - 1) * componentStep + width;  // bytes of one value
+    const ValueCodec codec = makeCodec(list, *mesh, set, *rec, traits, *type, uvSet);
+    const qint64 extent = codec.Extent;  // bytes of one value
     const qint64 address = VertexLayout::attributeAddress(set, *rec);
     const qint64 stride = VertexLayout::attributeStride(set, *rec);
     if (address < 0 || address >= fileSize)
-        return fault(MappedFault::AddressOutOfFile, address);
+        return fault(AttributeFault::AddressOutOfFile, address);
     if (stride < 0)
-        return fault(MappedFault::RunPastFile, address);
+        return fault(AttributeFault::RunPastFile, address);
 
-    MappedValues values;
+    AttributeValues values;
     values.Mapping = rec->Mapping;
     values.Components = traits.OutComponents;
     ValuePlan plan;
@@ -332,7 +558,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
                 }
             }
             if (highest >= 0 && highest + extent > fileSize)
-                return fault(MappedFault::RunPastFile, highest);
+                return fault(AttributeFault::RunPastFile, highest);
             // One run per corner place, as many polygons long as reach it.
             for (std::size_t k = 0; k < reach.size(); ++k)
                 values.Spans.push_back(ReadSpan{address + static_cast<qint64>(k) * rec->CornerStep, stride,
@@ -343,7 +569,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
         plan.Count = rec->Count;
         if (mesh->IsImplicit || mesh->PolygonParamSets.size() != 1 || mesh->PolygonParamSets.front().IsImplicit ||
             !rec->IndexRec)
-            return fault(MappedFault::NeedsOnePolygonSet);
+            return fault(AttributeFault::NeedsOnePolygonSet);
         const PolygonParamSet &polygons = mesh->PolygonParamSets.front();
         const CornerIndexRecord &indexRec = *rec->IndexRec;
         const std::optional<std::vector<std::int32_t>> stream =
@@ -351,10 +577,10 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
                             indexRec.HasExcessBytes, indexRec.ExcessBytes, polygons.Encoding, list.IsBigEndian,
                             &values.Spans);
         if (!stream)
-            return fault(MappedFault::IndexStreamOutOfFile, indexRec.Address);
+            return fault(AttributeFault::IndexStreamOutOfFile, indexRec.Address);
         const std::optional<std::vector<qint64>> sources = cornerSources(list, polygons, cornerCount);
         if (!sources)
-            return fault(MappedFault::Unreadable);
+            return fault(AttributeFault::Unreadable);
         values.Indices.resize(cornerCount);
         for (std::size_t c = 0; c < cornerCount; ++c) {
             const qint64 from = (*sources)[c];
@@ -363,7 +589,7 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
                                            : -1;
             if (index < 0 || index >= rec->Count) {
                 result.Index = index;
-                return fault(MappedFault::IndexPastArray, indexRec.Address);
+                return fault(AttributeFault::IndexPastArray, indexRec.Address);
             }
             values.Indices[c] = index;
         }
@@ -374,119 +600,31 @@ MappedRead readMappedAttribute(const ParameterList &list, int meshIndex, Attribu
     if (plan.Offsets.empty()) {
         // Counts stay within 32 bits and strides within int, so the product cannot overflow.
         if (plan.Count < 0 || plan.Count > kMaxCount)
-            return fault(MappedFault::RunPastFile, address);
+            return fault(AttributeFault::RunPastFile, address);
         // Values one after another: then the file bounds their count (and
         // what the reader allocates for them).
         if (plan.Count > 1 && stride <= 0 && rec->Mapping != AttributeMapping::PerCorner)
-            return fault(MappedFault::StrideZero, address);
+            return fault(AttributeFault::StrideZero, address);
         const qint64 last = plan.Count > 0 ? address + (plan.Count - 1) * stride : address;
         if (plan.Count > 0 && last + extent > fileSize)
-            return fault(MappedFault::RunPastFile, last);
+            return fault(AttributeFault::RunPastFile, last);
         if (plan.Count > 0)
             values.Spans.insert(values.Spans.begin(), ReadSpan{address, stride, plan.Count, extent});
     }
     if (static_cast<qint64>(plan.Count) * traits.OutComponents > kMaxCount)
-        return fault(MappedFault::RunPastFile, address);
+        return fault(AttributeFault::RunPastFile, address);
 
     values.ValueStart = plan.Start;
     values.ValueStride = plan.Stride;
-    if (!valuesToo) {
-        result.Values = std::move(values);
-        return result;
+    if (valuesToo) {
+        values.Values.resize(static_cast<std::size_t>(plan.Count) * static_cast<std::size_t>(codec.Out));
+        std::vector<unsigned char> raw;
+        std::vector<double> converted;
+        if (const qint64 refused = decodeValues(file, plan, codec, values.Values.data(), raw, converted); refused >= 0)
+            return fault(AttributeFault::Unreadable, refused);
+        applyPostSteps(*mesh, traits.Kind, values.Values);
+        values.ValueOffsets = std::move(plan.Offsets);
     }
-
-    // Gather each value's components side by side, a block at a time, then
-    // convert and apply the role's post-steps.
-    const auto count = static_cast<std::size_t>(plan.Count);
-    const std::size_t valueBytes = static_cast<std::size_t>(packed ? width : stored * width);
-    const int out = traits.OutComponents;
-    values.Values.resize(count * static_cast<std::size_t>(out));
-    double divisor = 1.0;
-    if (role == AttributeRole::Texcoord)
-        divisor = uvFactorDivisor(uvFactorOf(set, uvSet), *type);
-    // Values per block: 4096, fewer where the records are long, so that one
-    // block stays inside the file's read window.
-    const std::size_t kBlock = static_cast<std::size_t>(std::clamp<qint64>(
-        (SourceFile::kWindowBytes - extent) / std::max<qint64>(plan.Stride, 1), 1, 4096));
-    std::vector<unsigned char> raw(kBlock * valueBytes);
-    std::vector<double> converted(kBlock * static_cast<std::size_t>(stored));
-    for (std::size_t first = 0; first < count; first += kBlock) {
-        const std::size_t n = std::min(kBlock, count - first);
-        // A regular run is viewed a block at a time, the values of a
-        // polygon record one by one.
-        const unsigned char *block = nullptr;
-        if (plan.Offsets.empty()) {
-            const qint64 at = plan.offset(static_cast<qint64>(first));
-            block = file.view(at, static_cast<qint64>(n - 1) * plan.Stride + extent);
-            if (!block)
-                return fault(MappedFault::Unreadable, at);
-        }
-        const bool sideBySide = packed || componentStep == width;
-        if (block && sideBySide) {
-            copyRegular(raw.data(), block, n, plan.Stride, valueBytes);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) {
-                const unsigned char *p = block ? block + static_cast<qint64>(i) * plan.Stride : nullptr;
-                if (!p) {
-                    const qint64 at = plan.offset(static_cast<qint64>(first + i));
-                    p = file.view(at, extent);
-                    if (!p)
-                        return fault(MappedFault::Unreadable, at);
-                }
-                unsigned char *dst = raw.data() + i * valueBytes;
-                if (sideBySide) {
-                    std::memcpy(dst, p, valueBytes);
-                } else {
-                    for (int k = 0; k < stored; ++k)
-                        std::memcpy(dst + static_cast<std::size_t>(k * width), p + k * componentStep,
-                                    static_cast<std::size_t>(width));
-                }
-            }
-        }
-        const std::size_t words = packed ? n : n * static_cast<std::size_t>(stored);
-        if (list.IsBigEndian)
-            swapElementBytes(raw.data(), static_cast<int>(width), words);
-        if (role == AttributeRole::Color && mesh->InverseColorStorage)
-            reverseComponents(raw.data(), n, stored, static_cast<int>(width));
-        double *dst = values.Values.data() + first * static_cast<std::size_t>(out);
-        if (stored == out) {
-            convertElements(dst, raw.data(), n, stored, *type, traits.Kind, divisor);
-        } else {
-            // Colours without alpha: r, g, b, then alpha 1.
-            convertElements(converted.data(), raw.data(), n, stored, *type, traits.Kind, divisor);
-            for (std::size_t i = 0; i < n; ++i) {
-                for (int k = 0; k < stored; ++k)
-                    dst[i * static_cast<std::size_t>(out) + static_cast<std::size_t>(k)] =
-                        converted[i * static_cast<std::size_t>(stored) + static_cast<std::size_t>(k)];
-                dst[i * static_cast<std::size_t>(out) + static_cast<std::size_t>(out - 1)] = 1.0;
-            }
-        }
-    }
-
-    std::vector<double> &v = values.Values;
-    switch (traits.Kind) {
-    case AttributeKind::Texcoord:
-        if (mesh->FlipUV)
-            for (std::size_t i = 1; i < v.size(); i += 2)
-                v[i] = 1.0 - v[i];
-        break;
-    case AttributeKind::Tbn: {
-        if (mesh->InverseTBNStorage)
-            for (std::size_t i = 0; i + 2 < v.size(); i += 3)
-                std::swap(v[i], v[i + 2]);
-        const int axis = static_cast<int>(mesh->InvertAxis) - 1;
-        if (axis >= 0 && axis <= 2)
-            for (std::size_t i = static_cast<std::size_t>(axis); i < v.size(); i += 3)
-                v[i] = -v[i];
-        break;
-    }
-    case AttributeKind::Color:
-        for (double &x : v)
-            x = std::fabs(x);
-        break;
-    default: break;
-    }
-    values.ValueOffsets = std::move(plan.Offsets);
     result.Values = std::move(values);
     return result;
 }

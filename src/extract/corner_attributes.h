@@ -1,7 +1,9 @@
-// Attributes whose values are not one per vertex: stored per polygon corner
-// (in a corner array, or inside each polygon's record) or as an array of their
-// own with an index stream of their own (AttributeRecord::Mapping), and
-// per-vertex values whose components are not side by side (ComponentStep).
+// The one reader of the vertex attributes (normals, tangents, binormals,
+// colours, UV sets): values one per vertex over every vertex set, stored per
+// polygon corner (in a corner array, or inside each polygon's record) or as an
+// array of their own with an index stream of their own
+// (AttributeRecord::Mapping), and values whose components are not side by side
+// (ComponentStep).
 //
 // The reader is driven by one table of roles (attributeRoleTable): which
 // record a vertex set holds for the role, its element kind, its source, its
@@ -14,7 +16,7 @@
 // a count it has not tested against the file, and every loop ends on
 // malformed data.
 //
-// Limits: a mesh with such an attribute (a component step included) has one
+// Limits: a mesh with a per-corner or indexed attribute (a component step included) has one
 // vertex set (the corners count over the whole mesh, not per set); an Indexed attribute needs one polygon
 // set read from the file (its index stream is read in that set's encoding).
 // The index stream lies in the attribute's own source file.
@@ -51,13 +53,14 @@ const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole 
 // set of that number).
 bool meshHasRole(const MeshParamSet &mesh, AttributeRole role, int uvSet = 0);
 // Some vertex set of the mesh holds the role in a form the per-vertex readers
-// do not take (a mapping or a component step): readMappedAttribute reads it.
+// do not take (a mapping or a component step): readAttribute reads it.
 bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet = 0);
 // Any role of the mesh is mapped.
 bool meshHasMappedAttributes(const MeshParamSet &mesh);
 
-enum class MappedFault {
+enum class AttributeFault {
     None,
+    NotPresent,            // no such mesh, the mesh does not store the role, a set has no record or no known type
     NeedsOneVertexSet,     // a per-corner or indexed record in a mesh of several vertex sets
     NeedsOnePolygonSet,    // an indexed record without exactly one polygon set read from the file
     AddressOutOfFile,      // the values start outside the file
@@ -65,10 +68,11 @@ enum class MappedFault {
     IndexStreamOutOfFile,  // the own index stream does not lie wholly inside the file
     IndexPastArray,        // an own index names no entry of the array
     StrideZero,            // several values at one address (a count the file does not bound)
+    StrideTooShort,        // per vertex: the stride does not hold one value
     Unreadable,            // the source cannot be opened or changed, or the polygons did not decode
 };
 
-struct MappedValues {
+struct AttributeValues {
     AttributeMapping Mapping = AttributeMapping::PerVertex;
     int Components = 0;
     std::vector<double> Values;          // PerVertex: per vertex; PerCorner: per corner; Indexed: Count entries
@@ -86,17 +90,19 @@ struct MappedValues {
     }
 };
 
-struct MappedRead {
-    std::optional<MappedValues> Values;
-    MappedFault Fault = MappedFault::None;
+struct AttributeRead {
+    std::optional<AttributeValues> Values;
+    AttributeFault Fault = AttributeFault::None;
     qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
     qint64 Index = -1;    // IndexPastArray: the offending index
 };
 
-// Reads `role` of mesh `mesh`. `corners` are the mesh's decoded polygon
+// Reads `role` of mesh `mesh`. Values one per vertex need no corners (null
+// and 0); their spans are one per vertex set, and ValueStart/ValueStride
+// describe the first set. For the other mappings `corners` are the mesh's decoded polygon
 // vertex indices in FBX form (each polygon's last index complemented) as
 // decodePolygons gives them, `cornerCount` of them. With `valuesToo` false
 // only the layout and the index stream are tested (what the check needs) and
 // Values stays empty on success.
-MappedRead readMappedAttribute(const ParameterList &list, int mesh, AttributeRole role, int uvSet,
+AttributeRead readAttribute(const ParameterList &list, int mesh, AttributeRole role, int uvSet,
                                const std::int32_t *corners, std::size_t cornerCount, bool valuesToo = true);

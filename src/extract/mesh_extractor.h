@@ -29,6 +29,7 @@
 
 class SourceFile;
 class CheckedList;
+enum class AttributeRole : int;
 
 struct SkinInfluence {
     std::int32_t VertexIndex = 0;
@@ -215,6 +216,10 @@ private:
 
     std::vector<ReadSpan> m_readSpans;
 
+    // The table-driven reader (extract/corner_attributes.h) for values one
+    // per vertex, its runs noted as this engine's read spans.
+    std::optional<std::vector<double>> readVertexAttribute(const ParameterList &list, int mesh, AttributeRole role,
+                                                           int uvSet);
     void widenAddressRange(qint64 start, qint64 end);
     void resetAddressRange();
     void recordIndexRuns(const PolygonParamSet &set);

@@ -473,18 +473,20 @@ std::uint32_t CMeshExtractor::checkMappedAttributes(const ParameterList &list, i
             m_errorLocation.Set = 0;
             if (traits.Role == AttributeRole::Texcoord)
                 m_errorLocation.UV = u;
-            const MappedRead read = readMappedAttribute(list, meshIndex, traits.Role, u, corners, cornerCount, false);
+            const AttributeRead read = readAttribute(list, meshIndex, traits.Role, u, corners, cornerCount, false);
             m_errorLocation.Index = read.Index;
             switch (read.Fault) {
-            case MappedFault::None: break;
-            case MappedFault::NeedsOneVertexSet: return traits.MappedBase + MappedNeedsOneVertexSet;
-            case MappedFault::NeedsOnePolygonSet: return traits.MappedBase + MappedNeedsOnePolygonSet;
-            case MappedFault::AddressOutOfFile: return traits.MappedBase + MappedAddressOutOfFile;
-            case MappedFault::RunPastFile: return traits.MappedBase + MappedRunPastFile;
-            case MappedFault::IndexStreamOutOfFile: return traits.MappedBase + MappedIndexStreamOutOfFile;
-            case MappedFault::IndexPastArray: return traits.MappedBase + MappedIndexPastArray;
-            case MappedFault::StrideZero: return traits.MappedBase + MappedStrideZero;
-            case MappedFault::Unreadable: return SourceUnavailableBase + slotIndex(traits.Slot);
+            case AttributeFault::None: break;
+            case AttributeFault::NeedsOneVertexSet: return traits.MappedBase + MappedNeedsOneVertexSet;
+            case AttributeFault::NeedsOnePolygonSet: return traits.MappedBase + MappedNeedsOnePolygonSet;
+            case AttributeFault::AddressOutOfFile: return traits.MappedBase + MappedAddressOutOfFile;
+            case AttributeFault::RunPastFile: return traits.MappedBase + MappedRunPastFile;
+            case AttributeFault::IndexStreamOutOfFile: return traits.MappedBase + MappedIndexStreamOutOfFile;
+            case AttributeFault::IndexPastArray: return traits.MappedBase + MappedIndexPastArray;
+            case AttributeFault::StrideZero: return traits.MappedBase + MappedStrideZero;
+            case AttributeFault::StrideTooShort: return traits.MappedBase + MappedRunPastFile;
+            case AttributeFault::NotPresent:
+            case AttributeFault::Unreadable: return SourceUnavailableBase + slotIndex(traits.Slot);
             }
         }
     }

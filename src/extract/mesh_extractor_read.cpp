@@ -1,19 +1,22 @@
 // Vertex attribute readers of CMeshExtractor.
 //
-// Every reader follows the same road: test its arguments (mesh index, the
-// mesh's attribute flags, every vertex set's record and type), reset the
-// address range, open the attribute's source, plan each vertex set's run
-// against the file, allocate the whole output once, then read, convert and
-// transform set by set.
+// Normals, tangents, binormals, texture coordinates and colours go through
+// the table-driven reader (extract/corner_attributes.h); the engine only
+// notes its runs. Positions (unit divisor, bounding box) and the skinning
+// records (implicit weights, bone index mapping tables) keep readers of their
+// own here, on the same road: test the arguments, open the source, plan each
+// vertex set's run against the file, allocate the whole output once, then
+// read, convert and transform set by set.
 //
 // Output sizes come from the list itself (the sum over the vertex sets of
 // VertexCount x components, in 64-bit arithmetic), never from the engine's
 // statistics. A plan is refused when a count or an address is negative, a
 // stride is shorter than the data of one vertex, the data of a set would be
 // larger than its whole file (it cannot be there, whatever the address) or the
-// output would exceed the 32-bit counts of the model. Buffers are zeroed, so
-// the bytes of a run that lie past the end of its file read as 0.
+// output would exceed the 32-bit counts of the model.
 #include "extract/mesh_extractor.h"
+
+#include "extract/corner_attributes.h"
 #include "extract/vertex_layout.h"
 
 #include "extract/source_file.h"
@@ -169,7 +172,7 @@ bool recordsKnown(const MeshParamSet &mesh, AttributeKind kind, RecordOf recordO
 {
     for (const VertexParamSet &set : mesh.VertexParamSets) {
         const AttributeRecord *rec = recordOf(set);
-        // Values per corner or with spread components are read by readMappedAttribute.
+        // Values per corner or with spread components are read by readAttribute.
         if (!rec || !rec->plainPerVertex() || !elementTypeOf(kind, rec->DataType))
             return false;
     }
@@ -312,157 +315,45 @@ std::optional<std::vector<double>> CMeshExtractor::readPositions(const Parameter
     return out;
 }
 
-// ---- normals, tangents, binormals ------------------------------------------------
+// ---- normals, tangents, binormals, texture coordinates, colours ----------------
+
+std::optional<std::vector<double>> CMeshExtractor::readVertexAttribute(const ParameterList &list, int mesh,
+                                                                       AttributeRole role, int uvSet)
+{
+    const MeshParamSet *m = meshAt(list, mesh);
+    // Values per corner or with an index stream of their own follow the
+    // decoded polygons: readAttribute takes them with the corners.
+    if (!m || roleIsMapped(*m, role, uvSet))
+        return std::nullopt;
+    AttributeRead read = readAttribute(list, mesh, role, uvSet, nullptr, 0);
+    // A caller's mistake (an absent attribute) touches nothing.
+    if (read.Fault == AttributeFault::NotPresent)
+        return std::nullopt;
+    resetAddressRange();
+    if (!read.Values)
+        return std::nullopt;
+    for (const ReadSpan &span : read.Values->Spans)
+        noteRun(span.Start, span.end(), span.Stride, span.Count, span.Bytes);
+    return std::move(read.Values->Values);
+}
 
 std::optional<std::vector<double>> CMeshExtractor::readTbnVectors(const ParameterList &list, int mesh, int which)
 {
-    const MeshParamSet *m = meshAt(list, mesh);
-    if (!m || which < 0 || which > 2)
+    static constexpr AttributeRole kRoles[3] = {AttributeRole::Normal, AttributeRole::Tangent,
+                                                AttributeRole::Binormal};
+    if (which < 0 || which > 2)
         return std::nullopt;
-    const bool present[3] = {m->HasNormal, m->HasTangent, m->HasBinormal};
-    if (!present[which])
-        return std::nullopt;
-    static constexpr std::optional<AttributeRecord> VertexParamSet::*kRecords[3] = {
-        &VertexParamSet::NormalRec, &VertexParamSet::TangentRec, &VertexParamSet::BinormalRec};
-    static constexpr SourceSlot kSlots[3] = {SourceSlot::Normal, SourceSlot::Tangent, SourceSlot::Binormal};
-    const auto member = kRecords[which];
-    const auto recordOf = [member](const VertexParamSet &set) { return set.*member ? &*(set.*member) : nullptr; };
-    if (!recordsKnown(*m, AttributeKind::Tbn, recordOf))
-        return std::nullopt;
-
-    resetAddressRange();
-    SourceFile file;
-    if (!file.open(list.sourcePathFor(kSlots[which])))
-        return std::nullopt;
-    qint64 total = 0;
-    const std::optional<std::vector<AttributePlan>> plans =
-        planAttribute(*m, AttributeKind::Tbn, 3, 3, file.size(), total, recordOf);
-    if (!plans)
-        return std::nullopt;
-
-    std::vector<double> out;
-    out.reserve(static_cast<std::size_t>(total));
-    std::vector<unsigned char> raw;
-    for (const AttributePlan &plan : *plans) {
-        if (plan.run.empty())
-            continue;
-        const auto count = static_cast<std::size_t>(plan.run.vertexCount);
-        const std::size_t base = out.size();
-        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Tbn, 1.0, 3, out, raw))
-            return std::nullopt;
-        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
-                static_cast<qint64>(plan.run.width) * plan.run.components);
-        // Stored z, y, x becomes x, y, z.
-        if (m->InverseTBNStorage) {
-            double *xyz = out.data() + base;
-            for (std::size_t v = 0; v < count; ++v)
-                std::swap(xyz[3 * v], xyz[3 * v + 2]);
-        }
-    }
-    invertAxis(out, m->InvertAxis);
-    return out;
+    return readVertexAttribute(list, mesh, kRoles[which], 0);
 }
-
-// ---- texture coordinates ---------------------------------------------------------
 
 std::optional<std::vector<double>> CMeshExtractor::readTexcoords(const ParameterList &list, int mesh, int uvSet)
 {
-    const MeshParamSet *m = meshAt(list, mesh);
-    if (!m || !m->HasTexcoord || uvSet < 0 || uvSet >= m->UVSetCount)
-        return std::nullopt;
-    const auto uv = static_cast<std::size_t>(uvSet);
-    const auto recordOf = [uv](const VertexParamSet &set) {
-        return uv < set.TexcoordRecs.size() ? &set.TexcoordRecs[uv] : nullptr;
-    };
-    if (!recordsKnown(*m, AttributeKind::Texcoord, recordOf))
-        return std::nullopt;
-
-    resetAddressRange();
-    SourceFile file;
-    if (!file.open(list.sourcePathFor(SourceSlot::Texcoord)))
-        return std::nullopt;
-    qint64 total = 0;
-    const std::optional<std::vector<AttributePlan>> plans =
-        planAttribute(*m, AttributeKind::Texcoord, 2, 2, file.size(), total, recordOf);
-    if (!plans)
-        return std::nullopt;
-
-    std::vector<double> out;
-    out.reserve(static_cast<std::size_t>(total));
-    std::vector<unsigned char> raw;
-    for (std::size_t s = 0; s < plans->size(); ++s) {
-        const AttributePlan &plan = (*plans)[s];
-        if (plan.run.empty())
-            continue;
-        const double divisor = uvFactorDivisor(uvFactorOf(m->VertexParamSets[s], uvSet), plan.type);
-        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Texcoord, divisor,
-                             2, out, raw))
-            return std::nullopt;
-        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
-                static_cast<qint64>(plan.run.width) * plan.run.components);
-    }
-    if (m->FlipUV)
-        for (std::size_t i = 1; i < out.size(); i += 2)
-            out[i] = 1.0 - out[i];
-    return out;
+    return readVertexAttribute(list, mesh, AttributeRole::Texcoord, uvSet);
 }
-
-// ---- colours -----------------------------------------------------------------------
 
 std::optional<std::vector<double>> CMeshExtractor::readColors(const ParameterList &list, int mesh)
 {
-    const MeshParamSet *m = meshAt(list, mesh);
-    if (!m || !m->HasColor)
-        return std::nullopt;
-    const auto recordOf = [](const VertexParamSet &set) { return set.ColorRec ? &*set.ColorRec : nullptr; };
-    if (!recordsKnown(*m, AttributeKind::Color, recordOf))
-        return std::nullopt;
-
-    resetAddressRange();
-    SourceFile file;
-    if (!file.open(list.sourcePathFor(SourceSlot::Color)))
-        return std::nullopt;
-    const int stored = m->HasAlphaChannel ? 4 : 3;
-    qint64 total = 0;
-    const std::optional<std::vector<AttributePlan>> plans =
-        planAttribute(*m, AttributeKind::Color, stored, 4, file.size(), total, recordOf);
-    if (!plans)
-        return std::nullopt;
-
-    std::vector<double> out;
-    out.reserve(static_cast<std::size_t>(total));
-    std::vector<unsigned char> raw;
-    std::vector<double> rgb;
-    for (const AttributePlan &plan : *plans) {
-        if (plan.run.empty())
-            continue;
-        const bool ok = appendRun(
-            *this, file, plan.run, list.IsBigEndian, 4, out, raw,
-            [&](double *dst, unsigned char *data, std::size_t count) {
-                // Stored A, B, G, R (or B, G, R) becomes R, G, B, A (R, G, B).
-                if (m->InverseColorStorage)
-                    reverseComponents(data, count, stored, plan.run.width);
-                if (stored == 4) {
-                    convertElements(dst, data, count, 4, plan.type, AttributeKind::Color, 1.0);
-                } else {
-                    rgb.resize(count * 3);
-                    convertElements(rgb.data(), data, count, 3, plan.type, AttributeKind::Color, 1.0);
-                    for (std::size_t v = 0; v < count; ++v) {
-                        dst[4 * v] = rgb[3 * v];
-                        dst[4 * v + 1] = rgb[3 * v + 1];
-                        dst[4 * v + 2] = rgb[3 * v + 2];
-                        dst[4 * v + 3] = 1.0;
-                    }
-                }
-                for (std::size_t i = 0; i < count * 4; ++i)
-                    dst[i] = std::fabs(dst[i]);
-            });
-        if (!ok)
-            return std::nullopt;
-        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
-                static_cast<qint64>(plan.run.width) * plan.run.components);
-    }
-    return out;
+    return readVertexAttribute(list, mesh, AttributeRole::Color, 0);
 }
 
 // ---- skinning ----------------------------------------------------------------------

@@ -2,11 +2,59 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <ctime>
 #include <limits>
 #include <utility>
 
+#ifndef QUARRION_FBX_CREDIT
+#define QUARRION_FBX_CREDIT ""
+#endif
+
 namespace CompactFbxBuilder {
+
+std::string creatorBanner()
+{
+    std::string banner = "ASCII FBX Builder version 2020.10";
+    const std::string credit = QUARRION_FBX_CREDIT;
+    if (!credit.empty()) {
+        banner += ' ';
+        banner += credit;
+    }
+    return banner;
+}
+
+bool FbxGlobalSettings::operator==(const FbxGlobalSettings &o) const
+{
+    return UpAxis == o.UpAxis && UpAxisSign == o.UpAxisSign && FrontAxis == o.FrontAxis &&
+           FrontAxisSign == o.FrontAxisSign && CoordAxis == o.CoordAxis && CoordAxisSign == o.CoordAxisSign &&
+           OriginalUpAxis == o.OriginalUpAxis && OriginalUpAxisSign == o.OriginalUpAxisSign &&
+           UnitScaleFactor == o.UnitScaleFactor && OriginalUnitScaleFactor == o.OriginalUnitScaleFactor;
+}
+
+FbxGlobalSettings globalSettingsOf(int axisSystem, int unitCode)
+{
+    FbxGlobalSettings settings;
+    switch (axisSystem) {
+    case 0:
+    case 3:  // Z up, -Y front
+        settings.UpAxis = 2;
+        settings.FrontAxis = 1;
+        settings.FrontAxisSign = -1;
+        break;
+    case 5:
+    case 6:  // Y up, left-handed
+        settings.CoordAxisSign = -1;
+        break;
+    default:  // 1, 2, 4 and anything else: the defaults
+        break;
+    }
+    static const double kFactors[] = {0.1, 1, 10, 100, 1000, 2.54, 30.48, 91.44, 160934.4};
+    settings.UnitScaleFactor =
+        unitCode >= 0 && unitCode < static_cast<int>(sizeof kFactors / sizeof kFactors[0]) ? kFactors[unitCode] : 100;
+    return settings;
+}
 
 TimeStamp timeStampOf(std::int64_t secondsSinceEpoch)
 {
@@ -24,14 +72,14 @@ TimeStamp timeStampOf(std::int64_t secondsSinceEpoch)
     return stamp;
 }
 
-CFbxBuilderBase::CFbxBuilderBase(const QString &outputPath, int axisSystem, int unitCode, bool writeSkeleton,
-                                 bool writeDeformers, bool writeTextures)
+CFbxBuilderBase::CFbxBuilderBase(WriterMaker makeWriter, const QString &outputPath, int axisSystem, int unitCode,
+                                 bool writeSkeleton, bool writeDeformers, bool writeTextures)
     : m_outputPath(outputPath),
-      m_axisSystem(axisSystem),
-      m_unitCode(unitCode),
       m_writeSkeleton(writeSkeleton),
       m_writeDeformers(writeDeformers),
-      m_writeTextures(writeTextures)
+      m_writeTextures(writeTextures),
+      m_globalSettings(globalSettingsOf(axisSystem, unitCode)),
+      m_writer(makeWriter(m_stream))
 {
 }
 
@@ -276,77 +324,6 @@ std::vector<ConnectionRecord> CFbxBuilderBase::AllConnections() const
          {&m_hierarchyLinks, &m_geometryLinks, &m_deformerLinks, &m_materialLinks, &m_videoLinks, &m_textureLinks})
         all.insert(all.end(), list->begin(), list->end());
     return all;
-}
-
-CFbxBuilderBase::GeometryLayers CFbxBuilderBase::WriteLayerElements(GeometrySource &source)
-{
-    // A set without values is left out, like every other empty array; the
-    // sets written are numbered without gaps.
-    using Array = GeometrySource::Array;
-    const SceneGeometry &geometry = source.geometry();
-    GeometryLayers layers;
-    const std::string_view firstUVSet =
-        geometry.UVSets.empty() ? std::string_view() : std::string_view(geometry.UVSets.front().Name);
-    if (const ArrayValues<double> v = source.doubles(Array::Normals); !v.empty()) {
-        layers.Normals = true;
-        MappedLayerElement(source, Array::Normals, 0, "LayerElementNormal", 0, "", "Normals", "NormalsIndex", v);
-    }
-    if (const ArrayValues<double> v = source.doubles(Array::Binormals); !v.empty()) {
-        layers.Binormals = true;
-        MappedLayerElement(source, Array::Binormals, 0, "LayerElementBinormal", 0, firstUVSet, "Binormals",
-                           "BinormalsIndex", v);
-    }
-    if (const ArrayValues<double> v = source.doubles(Array::Tangents); !v.empty()) {
-        layers.Tangents = true;
-        MappedLayerElement(source, Array::Tangents, 0, "LayerElementTangent", 0, firstUVSet, "Tangents",
-                           "TangentsIndex", v);
-    }
-    if (const ArrayValues<double> v = source.doubles(Array::Colors); !v.empty()) {
-        layers.Colors = true;
-        MappedLayerElement(source, Array::Colors, 0, "LayerElementColor", 0, "", "Colors", "ColorIndex", v);
-    }
-    for (std::size_t s = 0; s < geometry.UVSets.size(); ++s) {
-        const ArrayValues<double> v = source.doubles(Array::UVSet, s);
-        if (v.empty())
-            continue;
-        layers.UVSets.push_back(&geometry.UVSets[s]);
-        MappedLayerElement(source, Array::UVSet, s, "LayerElementUV", static_cast<int>(layers.UVSets.size() - 1),
-                           geometry.UVSets[s].Name, "UV", "UVIndex", v);
-    }
-    return layers;
-}
-
-void CFbxBuilderBase::MappedLayerElement(GeometrySource &source, GeometrySource::Array array, std::size_t uvSet,
-                                         std::string_view element, int index, std::string_view name,
-                                         std::string_view arrayName, std::string_view indexName,
-                                         const ArrayValues<double> &v)
-{
-    const GeometrySource::LayerMapping map = source.mapping(array, uvSet);
-    if (!map.ByPolygonVertex) {
-        LayerElement(element, index, name, "ByVertice", "Direct", arrayName, v.Data, v.Count, indexName, nullptr, 0);
-        return;
-    }
-    if (map.Index.empty())
-        LayerElement(element, index, name, "ByPolygonVertex", "Direct", arrayName, v.Data, v.Count, indexName,
-                     nullptr, 0);
-    else
-        LayerElement(element, index, name, "ByPolygonVertex", "IndexToDirect", arrayName, v.Data, v.Count,
-                     indexName, map.Index.Data, map.Index.Count);
-}
-
-void CFbxBuilderBase::WriteFirstLayerEntries(const GeometryLayers &layers)
-{
-    if (layers.Normals)
-        LayerEntry("LayerElementNormal", 0);
-    if (layers.Binormals)
-        LayerEntry("LayerElementBinormal", 0);
-    if (layers.Tangents)
-        LayerEntry("LayerElementTangent", 0);
-    if (layers.Colors)
-        LayerEntry("LayerElementColor", 0);
-    LayerEntry("LayerElementMaterial", 0);
-    if (!layers.UVSets.empty())
-        LayerEntry("LayerElementUV", 0);
 }
 
 }  // namespace CompactFbxBuilder

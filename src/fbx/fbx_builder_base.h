@@ -1,13 +1,16 @@
-// The FBX scene builder.
+// The FBX scene builder: the content of an FBX file, written once.
 //
 // A builder writes one scene into one file in a single pass: every object is
 // written the moment it is added, and only the connections, the pose nodes,
-// the object counters and the positions of the count placeholders stay in
-// memory until EndDocument, which writes the connections and fills in the
-// counts. CFbxBuilderBase owns that state, the identifier rule and the skin
-// algorithm; the text itself comes from CAsciiFbxBuilder.
+// the object counters and the count slots stay in memory until EndDocument,
+// which writes the connections and fills in the counts. CFbxBuilderBase says
+// which nodes the file holds (header, global settings, definitions, objects,
+// connections), with their properties, through an FbxNodeWriter; the form
+// of the file is the writer's: CAsciiFbxBuilder writes the text form,
+// CBinaryFbxBuilder the binary one.
 //
-// Use, once per file: construct; optionally SetDefaultCamera; BeginDocument
+// Use, once per file: construct; optionally SetDefaultCamera and
+// SetGlobalSettings; BeginDocument
 // (false: the file cannot be created, stop); the bones (AddBone, AddBonePose
 // when deformers are written); the meshes (AddMesh; AddMeshPose and AddSkin for
 // a skinned mesh; LinkMaterial for its materials); WriteBindPose when deformers
@@ -17,6 +20,7 @@
 #pragma once
 
 #include "fbx/fbx_matrix.h"
+#include "fbx/fbx_node_writer.h"
 #include "fbx/fbx_output_stream.h"
 #include "fbx/scene_records.h"
 #include "fbx/skin_info_extractor.h"
@@ -24,6 +28,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,9 +63,36 @@ struct TimeStamp {
     std::uint16_t Millisecond = 0;
 };
 
+// "ASCII FBX Builder version 2020.10", followed by a space and the build's
+// maker credit when it has one.
+std::string creatorBanner();
+
 // The local calendar time of `secondsSinceEpoch` in the stamp's form
 // (Millisecond = (seconds & 1000) % 1000).
 TimeStamp timeStampOf(std::int64_t secondsSinceEpoch);
+
+// The axis and unit properties of the global settings. The defaults are
+// what a file says without other settings: Y up, X right, Z toward the
+// viewer, one unit a centimetre.
+struct FbxGlobalSettings {
+    std::int32_t UpAxis = 1;
+    std::int32_t UpAxisSign = 1;
+    std::int32_t FrontAxis = 2;
+    std::int32_t FrontAxisSign = 1;
+    std::int32_t CoordAxis = 0;
+    std::int32_t CoordAxisSign = 1;
+    std::int32_t OriginalUpAxis = 2;
+    std::int32_t OriginalUpAxisSign = 1;
+    double UnitScaleFactor = 1;
+    double OriginalUnitScaleFactor = 1;
+
+    bool operator==(const FbxGlobalSettings &o) const;
+    bool operator!=(const FbxGlobalSettings &o) const { return !(*this == o); }
+};
+
+// The settings of axis system code 0-6 and unit code 0-8 (other codes:
+// the default axes, 100 units a centimetre).
+FbxGlobalSettings globalSettingsOf(int axisSystem, int unitCode);
 
 // A contiguous run of values: one array of a geometry as the builder writes it.
 template <typename T>
@@ -108,47 +140,42 @@ private:
 
 class CFbxBuilderBase {
 public:
-    // axisSystem 0-6 picks the axis properties of the global settings,
-    // unitCode 0-8 the unit scale; the three flags say which optional object
-    // types the definitions declare.
-    CFbxBuilderBase(const QString &outputPath, int axisSystem, int unitCode, bool writeSkeleton,
-                    bool writeDeformers, bool writeTextures);
     virtual ~CFbxBuilderBase();
     CFbxBuilderBase(const CFbxBuilderBase &) = delete;
     CFbxBuilderBase &operator=(const CFbxBuilderBase &) = delete;
 
-    // ---- writing slots ----------------------------------------------------------
+    // ---- writing ----------------------------------------------------------------
     // Creates the file and writes everything up to the objects. False when the
     // file cannot be opened for writing; then nothing is written.
-    virtual bool BeginDocument() = 0;
+    bool BeginDocument();
     // Ends the objects, writes the connections, fills in the counts and
     // commits the file. False when any write failed or the file could not be
     // committed; the old file (if any) then stays as it was.
-    virtual bool EndDocument() = 0;
-    virtual void WriteBindPose() = 0;
+    bool EndDocument();
+    void WriteBindPose();
     // One skin deformer for mesh `meshIndex` and one cluster per bone the
     // extractor's influences weight, bound with mesh pose node `meshPoseIndex`
     // and the bone pose nodes of bones firstBone, firstBone + 1, ...
-    virtual void AddSkin(CSkinInfoExtractorBase &extractor, int meshIndex, int meshPoseIndex, int firstBone);
+    void AddSkin(CSkinInfoExtractorBase &extractor, int meshIndex, int meshPoseIndex, int firstBone);
     void WriteGeometry(const SceneGeometry &geometry);
     // The geometry object, each array taken from `source` just before it is written.
-    virtual void WriteGeometry(GeometrySource &source) = 0;
-    virtual void WriteModel(const SceneNode &node, bool isLimb) = 0;
-    virtual void WriteLimbNodeAttribute(const SceneNode &node) = 0;
-    virtual void WritePoseNode(const PoseNodeRecord &record) = 0;
-    virtual void WriteSkinDeformer(int meshIndex) = 0;
-    virtual void WriteCluster(const ClusterRecord &record) = 0;
-    virtual void WriteMaterial(const SceneMaterial &material) = 0;
+    void WriteGeometry(GeometrySource &source);
+    void WriteModel(const SceneNode &node, bool isLimb);
+    void WriteLimbNodeAttribute(const SceneNode &node);
+    void WriteSkinDeformer(int meshIndex);
+    void WriteCluster(const ClusterRecord &record);
+    void WriteMaterial(const SceneMaterial &material);
     // The texture's video, then the texture.
-    virtual void WriteTexture(const SceneTexture &texture) = 0;
-    virtual void WriteConnections() = 0;
-    virtual void WriteConnection(const ConnectionRecord &record) = 0;
-    virtual void PatchCounts() = 0;
+    void WriteTexture(const SceneTexture &texture);
 
     // ---- scene assembly ---------------------------------------------------------
     // 0 "Producer Perspective", 1 Top, 2 Front, 3 Back, 4 Right, 5 Left,
     // 6 Bottom; other codes change nothing.
     void SetDefaultCamera(int viewCode);
+    // The axes and unit the global settings state (before BeginDocument;
+    // the construction's axis system and unit code until then).
+    void SetGlobalSettings(const FbxGlobalSettings &settings) { m_globalSettings = settings; }
+    const FbxGlobalSettings &GlobalSettings() const { return m_globalSettings; }
     void AddBone(const SceneNode &node);
     void AddMesh(const SceneNode &node, const SceneGeometry &geometry);
     void AddMesh(const SceneNode &node, GeometrySource &source);
@@ -198,12 +225,21 @@ public:
     std::vector<ConnectionRecord> AllConnections() const;
 
 protected:
+    // axisSystem 0-6 picks the axis properties of the global settings,
+    // unitCode 0-8 the unit scale (globalSettingsOf); the three flags say
+    // which optional object types the definitions declare. The file is
+    // written through the writer `makeWriter` makes over the builder's stream.
+    using WriterMaker = std::unique_ptr<FbxNodeWriter> (*)(FbxOutputStream &stream);
+    CFbxBuilderBase(WriterMaker makeWriter, const QString &outputPath, int axisSystem, int unitCode,
+                    bool writeSkeleton, bool writeDeformers, bool writeTextures);
+
+    FbxNodeWriter &writer() { return *m_writer; }
+
+private:
     // The bone pose node of bone `nodeIndex`, or null when there is none.
     const PoseNodeRecord *FindBonePose(int nodeIndex) const;
 
-    // The layer elements a geometry writes, in the order of the file; both
-    // serializations share the order and differ only in how one element or
-    // one layer entry is written.
+    // The layer elements a geometry has, in the order of the file.
     struct GeometryLayers {
         std::vector<const SceneUVSet *> UVSets;  // the sets with values, numbered without gaps
         bool Normals = false;
@@ -211,36 +247,62 @@ protected:
         bool Tangents = false;
         bool Colors = false;
     };
-    // One layer element: its values, and for "IndexToDirect" its index
-    // array (indexName, indices; none for "Direct").
-    virtual void LayerElement(std::string_view element, int index, std::string_view name, std::string_view mapping,
-                              std::string_view reference, std::string_view arrayName, const double *values,
-                              std::size_t count, std::string_view indexName, const std::int32_t *indices,
-                              std::size_t indexCount) = 0;
-    // LayerElement for `array` with the mapping the source gives it.
-    void MappedLayerElement(GeometrySource &source, GeometrySource::Array array, std::size_t uvSet,
-                            std::string_view element, int index, std::string_view name,
-                            std::string_view arrayName, std::string_view indexName, const ArrayValues<double> &v);
-    virtual void LayerEntry(std::string_view element, int typedIndex) = 0;
-    // Normals, binormals, tangents, colours and the UV sets, each through LayerElement.
+    // Normals, binormals, tangents, colours and the UV sets, each with the
+    // mapping the source gives it.
     GeometryLayers WriteLayerElements(GeometrySource &source);
-    // The entries of layer 0 (the material's among them), each through LayerEntry.
-    void WriteFirstLayerEntries(const GeometryLayers &layers);
+    void WriteLayerElement(GeometrySource &source, GeometrySource::Array array, std::size_t uvSet,
+                           std::string_view element, int index, std::string_view name,
+                           std::string_view arrayName, std::string_view indexName, const ArrayValues<double> &v);
+    void WriteLayer(int index, const GeometryLayers *first);
+    void WriteLayerEntry(std::string_view element, int typedIndex);
+    void WriteHeader();
+    void WriteGlobalSettings();
+    void WriteDefinitions();
+    void WriteDefinition(std::string_view type, int *slot, bool close = true);
+    void WritePoseNode(const PoseNodeRecord &record);
+    void WriteConnections();
+    void WriteConnection(const ConnectionRecord &record);
+    void PatchCounts();
+    void PatchCount(int slot, int count);
+
+    // ---- node shapes ----
+    void Node(std::string_view name) { m_writer->beginNode(name); }
+    void End() { m_writer->endNode(); }
+    void KeyInt(std::string_view key, std::int32_t v);
+    void KeyInt64(std::string_view key, std::int64_t v);
+    void KeyDouble(std::string_view key, double v);
+    void KeyString(std::string_view key, std::string_view v);
+    void KeyName(std::string_view key, std::string_view cls, std::string_view v);
+    void KeyEmpty(std::string_view key);
+    template <typename T>
+    void KeyArray(std::string_view key, const T *values, std::size_t count);
+    void ObjectNode(std::string_view cls, std::uint64_t id, std::string_view prefix, std::string_view name,
+                    std::string_view subclass);
+    // A "P" node: name, type, label and flags, then the caller's values.
+    void Property(std::string_view name, std::string_view type, std::string_view label, std::string_view flags);
+    void PropertyInt(std::string_view name, std::string_view type, std::string_view label, std::string_view flags,
+                     std::int32_t v);
+    void PropertyDouble(std::string_view name, std::string_view type, std::string_view label,
+                        std::string_view flags, double v);
+    void PropertyVector(std::string_view name, std::string_view type, std::string_view label,
+                        std::string_view flags, const Vector3 &v);
+    void PropertyText(std::string_view name, std::string_view type, std::string_view label,
+                      std::string_view flags, std::string_view text);
 
     static void Link(std::vector<ConnectionRecord> &list, std::uint64_t child, std::uint64_t parent,
                      const char *type = "OO", const std::string &property = std::string());
 
     // Construction parameters.
     QString m_outputPath;
-    int m_axisSystem;
-    int m_unitCode;
     bool m_writeSkeleton;
     bool m_writeDeformers;
     bool m_writeTextures;
+    FbxGlobalSettings m_globalSettings;
 
     std::string m_defaultCamera = "Producer Perspective";
     Vector3 m_skeletonColor{1, 0, 0};
     FbxOutputStream m_stream;
+    std::unique_ptr<FbxNodeWriter> m_writer;
     std::optional<TimeStamp> m_timeStampOverride;
     std::uint64_t m_idBase = 0;
 
@@ -257,18 +319,18 @@ protected:
     int m_poseCount = 0;
     int m_nextCluster = 0;  // the index of the next cluster's object id
 
-    // Stream positions of the count placeholders; -1 until written.
-    struct Placeholders {
-        std::int64_t Total = -1;
-        std::int64_t Model = -1;
-        std::int64_t Geometry = -1;
-        std::int64_t Material = -1;
-        std::int64_t Texture = -1;
-        std::int64_t Video = -1;
-        std::int64_t NodeAttribute = -1;
-        std::int64_t Deformer = -1;
-        std::int64_t Pose = -1;
-    } m_placeholders;
+    // The writer's count slots; -1 until written.
+    struct CountSlots {
+        int Total = -1;
+        int Model = -1;
+        int Geometry = -1;
+        int Material = -1;
+        int Texture = -1;
+        int Video = -1;
+        int NodeAttribute = -1;
+        int Deformer = -1;
+        int Pose = -1;
+    } m_slots;
 
     std::vector<PoseNodeRecord> m_bonePoseNodes;
     std::vector<PoseNodeRecord> m_meshPoseNodes;

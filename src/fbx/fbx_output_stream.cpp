@@ -191,6 +191,16 @@ void FbxOutputStream::putInts(const std::int32_t *values, std::size_t count)
     putArray(values, count, 11, [](char *p, std::int32_t v) { return numfmt::formatInt(p, v); });
 }
 
+void FbxOutputStream::putInts(const std::int64_t *values, std::size_t count)
+{
+    putArray(values, count, 20, [](char *p, std::int64_t v) { return numfmt::formatInt(p, v); });
+}
+
+void FbxOutputStream::putFloats(const float *values, std::size_t count)
+{
+    putArray(values, count, 16, [](char *p, float v) { return numfmt::formatG(p, double(v), 6); });
+}
+
 bool FbxOutputStream::patch(std::int64_t position, std::string_view bytes)
 {
     const auto size = static_cast<std::int64_t>(bytes.size());

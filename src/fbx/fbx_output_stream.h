@@ -74,6 +74,9 @@ public:
     // Values joined by ",".
     void putDoubles(const double *values, std::size_t count);
     void putInts(const std::int32_t *values, std::size_t count);
+    void putInts(const std::int64_t *values, std::size_t count);
+    // Floats in the doubles' form.
+    void putFloats(const float *values, std::size_t count);
 
     // Overwrites bytes written before; false when [position, position + size)
     // was not written yet or the file refused the write.

@@ -16,20 +16,22 @@ namespace CompactFbxBuilder {
 
 namespace {
 
-// The builders' unit code of the written lengths (UnitScaleFactor, in
-// centimetres per unit: mm 0.1, cm 1, m 100, in 2.54); centimetres when the
-// list states none, as such lists were always written.
-int fbxUnitCode(const std::optional<SourceUnit> &unit)
+// The settings a file of this scene states: the unit its lengths are
+// written in (UnitScaleFactor: centimetres per unit; mm 0.1, cm 1, m 100,
+// in 2.54) when the list states one, and a Z-up source as the original up
+// axis. The data is turned Y up before it gets here, so UpAxis stays as
+// the settings have it. A list that states neither is written as always.
+FbxGlobalSettings withSourceFrame(FbxGlobalSettings settings, const Scene::SceneInfo &info)
 {
-    if (!unit)
-        return 1;
-    switch (*unit) {
-    case SourceUnit::Millimetre: return 0;
-    case SourceUnit::Centimetre: return 1;
-    case SourceUnit::Metre: return 3;
-    case SourceUnit::Inch: return 5;
+    if (info.Unit) {
+        settings.UnitScaleFactor = centimetresPerUnit(*info.Unit);
+        settings.OriginalUnitScaleFactor = settings.UnitScaleFactor;
     }
-    return 1;
+    if (info.SourceUp == SourceUpAxis::Z) {
+        settings.OriginalUpAxis = 2;
+        settings.OriginalUpAxisSign = 1;
+    }
+    return settings;
 }
 
 std::string utf8(const QString &s)
@@ -331,7 +333,8 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
 {
     m_modelNames.clear();
     m_writesSkin = info.WritesSkin;
-    m_builder = m_factory(m_path, 4, fbxUnitCode(info.Unit), info.HasSkeleton, info.WritesSkin, info.HasTextures);
+    m_builder = m_factory(m_path, 4, 1, info.HasSkeleton, info.WritesSkin, info.HasTextures);
+    m_builder->SetGlobalSettings(withSourceFrame(m_globalSettings, info));
     if (m_stamp)
         m_builder->SetTimeStampOverride(m_stamp);
     if (info.UVLayout)

@@ -41,6 +41,9 @@ public:
 
     // For tests: a fixed creation time.
     void setTimeStampOverride(const std::optional<TimeStamp> &stamp) { m_stamp = stamp; }
+    // The axes and unit the file's global settings state (default: Y up,
+    // centimetres, as globalSettingsOf(4, 1) has them).
+    void setGlobalSettings(const FbxGlobalSettings &settings) { m_globalSettings = settings; }
 
     bool begin(const Scene::SceneInfo &info) override;
     bool mesh(Scene::Mesh &mesh) override;
@@ -56,6 +59,7 @@ private:
     QString m_path;
     FbxBuilderFactory m_factory;
     std::optional<TimeStamp> m_stamp;
+    FbxGlobalSettings m_globalSettings = globalSettingsOf(4, 1);
     std::unique_ptr<CFbxBuilderBase> m_builder;
     std::vector<SceneMaterial> m_materials;
     bool m_writesSkin = false;

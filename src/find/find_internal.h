@@ -295,10 +295,14 @@ struct VertexPiece {
     qint64 lastBlock = 0;
 };
 
-// Probes the windows of [chunkBegin, chunkEnd) and collects the coherent
-// block runs that start or pass there, clipped to the chunk.
-void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowGap,
-                     const std::atomic<bool> *cancel, std::vector<VertexPiece> &out);
+// Probes the windows of [windowsBegin, windowsEnd) (a part of the chunk
+// [chunkBegin, chunkEnd), or all of it) and collects the coherent block
+// runs that start or pass there, clipped to the chunk: each run is followed
+// as far as the chunk allows whichever part found it, so the parts of a
+// chunk scanned apart give the pieces of the chunk scanned whole (and a
+// few repeats).
+void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowsBegin, qint64 windowsEnd,
+                     qint64 windowGap, const std::atomic<bool> *cancel, std::vector<VertexPiece> &out);
 // Joins pieces across chunks, refines each run's ends vertex by vertex and
 // scores it. `threads` workers.
 std::vector<VertexStream> finishVertexStreams(const Span &span, std::vector<VertexPiece> pieces, int threads,

@@ -237,24 +237,53 @@ double indexQuality(const IndexStream &ix)
     return ix.triangleCount > 0 ? ix.score / std::log2(1.0 + double(ix.triangleCount)) : 0.0;
 }
 
-bool allPlausible(const Span &span, const VertexStream &model, qint64 start, qint64 count)
+// The sample of allPlausible for one position type, decoded inline (the
+// candidate windows of every index stream pass through here).
+template <typename Decode>
+bool allPlausibleWith(const Span &span, qint64 start, qint64 stride, qint64 bytes, qint64 count, Decode decode)
 {
-    VertexStream probe = model;
-    probe.address = start;
-    probe.count = count;
-    const VertexReader reader{span, probe, elementWidth(model.type)};
+    if (count <= 0 || start < span.begin || start + (count - 1) * stride + bytes > span.end)
+        return false;
     const qint64 every = std::max<qint64>(1, count / 1024);
+    const unsigned char *p = span.data + start;
     Vec3 v;
     qint64 zeros = 0, sampled = 0;
     for (qint64 k = 0; k < count; k += every) {
-        if (!reader.vertex(k, v))
+        if (!decode(p + k * stride, v))
             return false;
         ++sampled;
         zeros += v.v[0] == 0 && v.v[1] == 0 && v.v[2] == 0;
     }
     // A mesh has a vertex at the origin at most now and then; a stretch of
     // zeros is cleared memory or padding beside the stream.
-    return reader.vertex(count - 1, v) && zeros * 50 <= sampled;
+    return decode(p + (count - 1) * stride, v) && zeros * 50 <= sampled;
+}
+
+bool allPlausible(const Span &span, const VertexStream &model, qint64 start, qint64 count)
+{
+    const int width = elementWidth(model.type);
+    const qint64 bytes = 3 * width;
+    const auto typed = [&](auto type) {
+        constexpr ElementType t = decltype(type)::value;
+        if (span.bigEndian)
+            return allPlausibleWith(span, start, model.stride, bytes, count,
+                                    [](const unsigned char *p, Vec3 &v) { return decodeVertexAs<t, true>(p, v); });
+        return allPlausibleWith(span, start, model.stride, bytes, count,
+                                [](const unsigned char *p, Vec3 &v) { return decodeVertexAs<t, false>(p, v); });
+    };
+    if (width == positionWidth(model.type)) {
+        switch (model.type) {
+        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
+        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
+        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
+        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
+        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
+        default: break;
+        }
+    }
+    return allPlausibleWith(span, start, model.stride, bytes, count, [&](const unsigned char *p, Vec3 &v) {
+        return decodeVertex(p, model.type, width, span.bigEndian, v);
+    });
 }
 
 struct Fitted {

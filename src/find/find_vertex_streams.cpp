@@ -468,14 +468,16 @@ bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shor
     return coherentVertices<kBlock>(v, kCoherence, minExtent, sums, shortcuts);
 }
 
-void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowGap,
-                     const std::atomic<bool> *cancel, std::vector<VertexPiece> &out)
+void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowsBegin, qint64 windowsEnd,
+                     qint64 windowGap, const std::atomic<bool> *cancel, std::vector<VertexPiece> &out)
 {
     ChunkScan scan{span, chunkBegin, chunkEnd, windowGap, cancel, out, {}, {}};
-    qint64 first = chunkBegin - chunkBegin % windowGap;
-    if (first < chunkBegin)
+    windowsBegin = std::max(windowsBegin, chunkBegin);
+    windowsEnd = std::min(windowsEnd, chunkEnd);
+    qint64 first = windowsBegin - windowsBegin % windowGap;
+    if (first < windowsBegin)
         first += windowGap;
-    for (qint64 window = first; window < chunkEnd; window += windowGap) {
+    for (qint64 window = first; window < windowsEnd; window += windowGap) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return;
         if (!(span.bigEndian ? scanWindowTypes<true>(scan, window) : scanWindowTypes<false>(scan, window)))

@@ -35,7 +35,16 @@ using namespace detail;
 
 QString tr(const char *text) { return QCoreApplication::translate("LayoutFinder", text); }
 
+// Units of work: chunks of 256 KiB (the unit that keeps its longest runs,
+// so that memory stays bounded), and for the vertex scan parts of a chunk
+// small enough that a small range still gives every core a few. Both
+// depend on the range alone: the answer is the same for any number of
+// threads.
 constexpr qint64 kChunk = qint64(1) << 18;
+constexpr qint64 kMinPart = qint64(1) << 12;
+constexpr qint64 kPartsWanted = 64;
+// How far past its last window the probes of a part read.
+constexpr qint64 kProbeReach = 32 + 3 * kMaxStride + 3 * 8;
 constexpr std::size_t kMaxVertexPieces = 512;  // per unit of work
 constexpr std::size_t kMaxIndexPieces = 64;    // per unit of work and reading
 
@@ -46,18 +55,51 @@ int threadCount(int requested)
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// Probe windows: dense for small ranges (every vertex chain is probed),
-// every 4 KiB for large ones.
 bool zeroBytes(const unsigned char *p, qint64 n)
 {
     return n <= 0 || (p[0] == 0 && std::memcmp(p, p + 1, std::size_t(n - 1)) == 0);
 }
 
+// Probe windows: dense for ranges up to 32 KiB (every vertex chain is
+// probed), about a thousand up to 4 MiB, then one every 4 KiB, so the
+// vertex scan costs a small constant up to a few MiB and grows linearly
+// beyond. Long runs are found however sparse the windows; the short arrays
+// of small meshes are found by the plausibility runs and the exact windows
+// the index streams judge.
+constexpr qint64 kDenseWindows = 1024;
+constexpr qint64 kMaxWindowGap = 4096;
+
 qint64 windowGapFor(qint64 size)
 {
-    qint64 gap = size / 16384;
-    gap = std::clamp<qint64>(gap, 32, 4096);
+    qint64 gap = size / kDenseWindows;
+    gap = std::clamp<qint64>(gap, 32, kMaxWindowGap);
     return gap - gap % 32;
+}
+
+qint64 partBytesFor(qint64 length, qint64 chunk) { return std::clamp(length / kPartsWanted, kMinPart, chunk); }
+
+// Probes at several offsets of one run, or in several parts of a chunk,
+// find it again: one piece each; then the chunk's longest.
+void keepLongestVertexPieces(std::vector<VertexPiece> &pieces)
+{
+    std::sort(pieces.begin(), pieces.end(), [](const VertexPiece &a, const VertexPiece &b) {
+        return std::make_tuple(int(a.type), a.stride, a.phase, a.firstBlock, a.lastBlock) <
+               std::make_tuple(int(b.type), b.stride, b.phase, b.firstBlock, b.lastBlock);
+    });
+    pieces.erase(std::unique(pieces.begin(), pieces.end(),
+                             [](const VertexPiece &a, const VertexPiece &b) {
+                                 return a.type == b.type && a.stride == b.stride && a.phase == b.phase &&
+                                        a.firstBlock == b.firstBlock && a.lastBlock == b.lastBlock;
+                             }),
+                 pieces.end());
+    if (pieces.size() > kMaxVertexPieces) {
+        std::nth_element(pieces.begin(), pieces.begin() + kMaxVertexPieces, pieces.end(),
+                         [](const VertexPiece &a, const VertexPiece &b) {
+                             return a.lastBlock - a.firstBlock > b.lastBlock - b.firstBlock;
+                         });
+        pieces.resize(kMaxVertexPieces);
+        pieces.shrink_to_fit();
+    }
 }
 
 }  // namespace
@@ -84,59 +126,54 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     const qint64 gap = windowGapFor(length);
     const std::vector<IndexReading> readings = indexReadings();
 
-    // Jobs: one vertex chunk, or all the readings of one index type over one
-    // chunk (they share the decoding of each triangle). Index runs are kept
-    // per (chunk, reading).
+    // Jobs: one part of a chunk for the vertex scan, or all the readings of
+    // one index type over one chunk (they share the decoding of each
+    // triangle). Index runs are kept per (chunk, reading).
     constexpr IndexType kIndexTypes[] = {IndexType::UINT8, IndexType::UINT16, IndexType::INT32};
     struct Job {
         int indexType;  // -1: vertex scan, else an index into kIndexTypes
         std::size_t chunk;
-        qint64 begin, end;
+        qint64 begin, end;        // the chunk
+        std::size_t part;         // vertex scan: the part's place in vertexParts
+        qint64 partBegin, partEnd;
     };
     std::vector<Job> jobs;
     const qint64 chunk = options.chunkBytes > 0 ? std::max<qint64>(options.chunkBytes, 256) : kChunk;
-    std::size_t chunks = 0;
+    const qint64 partBytes = options.chunkBytes > 0 ? chunk : partBytesFor(length, chunk);
+    std::size_t chunks = 0, parts = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> partsOfChunk;  // [first, end) in vertexParts
     for (qint64 c = start; c < end; c += chunk, ++chunks) {
         const qint64 cEnd = std::min(end, c + chunk);
-        jobs.push_back({-1, chunks, c, cEnd});
+        const std::size_t firstPart = parts;
+        for (qint64 p = c; p < cEnd; p += partBytes, ++parts)
+            jobs.push_back({-1, chunks, c, cEnd, parts, p, std::min(cEnd, p + partBytes)});
+        partsOfChunk.push_back({firstPart, parts});
         for (int t = 0; t < int(std::size(kIndexTypes)); ++t)
-            jobs.push_back({t, chunks, c, cEnd});
+            jobs.push_back({t, chunks, c, cEnd, 0, c, cEnd});
     }
     const std::size_t readingCount = readings.size();
-    std::vector<std::vector<VertexPiece>> vertexPieces(chunks);
+    std::vector<std::vector<VertexPiece>> vertexParts(parts);
     std::vector<std::vector<IndexPiece>> indexPieces(chunks * readingCount);
     std::atomic<std::size_t> done{0};
     parallelFor(threads, jobs.size(), [&](std::size_t i) {
         if (cancelled())
             return;
         const Job &job = jobs[i];
-        // Cleared memory and a sparse file's holes hold no mesh.
+        // Cleared memory and a sparse file's holes hold no mesh: a chunk of
+        // zeros, or a part whose probes read zeros only.
         if (zeroBytes(span.data + job.begin, job.end - job.begin))
             return;
+        if (job.indexType < 0) {
+            const qint64 reach = std::min(span.end, job.partEnd + kProbeReach);
+            if (zeroBytes(span.data + job.partBegin, reach - job.partBegin))
+                return;
+        }
         // Memory stays bounded whatever the bytes: each unit of work keeps
         // its longest runs only.
         if (job.indexType < 0) {
-            std::vector<VertexPiece> &pieces = vertexPieces[job.chunk];
-            scanVertexChunk(span, job.begin, job.end, gap, cancel, pieces);
-            // Probes at several offsets of one run find it again: keep one.
-            std::sort(pieces.begin(), pieces.end(), [](const VertexPiece &a, const VertexPiece &b) {
-                return std::make_tuple(int(a.type), a.stride, a.phase, a.firstBlock, a.lastBlock) <
-                       std::make_tuple(int(b.type), b.stride, b.phase, b.firstBlock, b.lastBlock);
-            });
-            pieces.erase(std::unique(pieces.begin(), pieces.end(),
-                                     [](const VertexPiece &a, const VertexPiece &b) {
-                                         return a.type == b.type && a.stride == b.stride && a.phase == b.phase &&
-                                                a.firstBlock == b.firstBlock && a.lastBlock == b.lastBlock;
-                                     }),
-                         pieces.end());
-            if (pieces.size() > kMaxVertexPieces) {
-                std::nth_element(pieces.begin(), pieces.begin() + kMaxVertexPieces, pieces.end(),
-                                 [](const VertexPiece &a, const VertexPiece &b) {
-                                     return a.lastBlock - a.firstBlock > b.lastBlock - b.firstBlock;
-                                 });
-                pieces.resize(kMaxVertexPieces);
-                pieces.shrink_to_fit();
-            }
+            std::vector<VertexPiece> &pieces = vertexParts[job.part];
+            scanVertexChunk(span, job.begin, job.end, job.partBegin, job.partEnd, gap, cancel, pieces);
+            keepLongestVertexPieces(pieces);
         } else {
             std::vector<std::vector<IndexPiece> *> out(readingCount);
             for (std::size_t r = 0; r < readingCount; ++r)
@@ -165,6 +202,18 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         return result;
     }
 
+    // The parts of each chunk together, kept as the chunk's.
+    std::vector<std::vector<VertexPiece>> vertexPieces(chunks);
+    parallelFor(threads, chunks, [&](std::size_t c) {
+        std::vector<VertexPiece> &pieces = vertexPieces[c];
+        for (std::size_t p = partsOfChunk[c].first; p < partsOfChunk[c].second; ++p) {
+            pieces.insert(pieces.end(), vertexParts[p].begin(), vertexParts[p].end());
+            std::vector<VertexPiece>().swap(vertexParts[p]);
+        }
+        if (partsOfChunk[c].second - partsOfChunk[c].first > 1)
+            keepLongestVertexPieces(pieces);
+    });
+    vertexParts.clear();
     std::vector<VertexPiece> allVertex;
     std::vector<IndexPiece> allIndex;
     for (auto &v : vertexPieces)

@@ -46,7 +46,8 @@ struct FindOptions {
     int top = 10;
     // Worker threads; 0 means one per core.
     int threads = 0;
-    // Bytes of one unit of work (0: 256 KiB).
+    // Bytes of one unit of work (0: chunks of 256 KiB, the vertex scan in
+    // parts of them sized by the range).
     qint64 chunkBytes = 0;
     // Set from any thread to stop the scan; the result then says cancelled.
     const std::atomic<bool> *cancel = nullptr;

@@ -238,7 +238,7 @@ PrintResult printMappedAttribute(CMeshExtractor &engine, ParameterList &context,
         return refused(corruptDataText());
     const std::size_t cornerCount = std::min(corners->size(), static_cast<std::size_t>(std::max(count, 0)));
     const int uvSet = role == AttributeRole::Texcoord ? options.uvSet : 0;
-    const MappedRead read = readMappedAttribute(context, 0, role, uvSet, corners->data(), cornerCount);
+    const AttributeRead read = readAttribute(context, 0, role, uvSet, corners->data(), cornerCount);
     if (!read.Values)
         return refused(readFailedText());
     return printed(formatCornerListing(*read.Values, corners->data(), cornerCount, options.byteAddresses,

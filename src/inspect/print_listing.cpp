@@ -302,7 +302,7 @@ Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, Ad
     return result;
 }
 
-Listing formatCornerListing(const MappedValues &values, const std::int32_t *corners, std::size_t cornerCount,
+Listing formatCornerListing(const AttributeValues &values, const std::int32_t *corners, std::size_t cornerCount,
                             bool byteAddresses, Progress *progress, const ListingSink *sink)
 {
     Listing result;

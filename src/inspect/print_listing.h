@@ -105,8 +105,8 @@ Listing formatTexcoordListing(const std::vector<double> &uv, int vertexCount, Ad
 // with each value's byte address in front when `byteAddresses` is set.
 // `corners` are the decoded polygons in FBX form. The digest counts corners
 // and values, with the address range and the bounds.
-struct MappedValues;
-Listing formatCornerListing(const MappedValues &values, const std::int32_t *corners, std::size_t cornerCount,
+struct AttributeValues;
+Listing formatCornerListing(const AttributeValues &values, const std::int32_t *corners, std::size_t cornerCount,
                             bool byteAddresses, Progress *progress, const ListingSink *sink);
 
 Listing formatColorListing(const std::vector<double> &rgba, int vertexCount, AddressSpan range, bool withAlpha,

@@ -57,12 +57,6 @@ std::optional<Preferences> decodePreferences(const QByteArray &bytes);
 bool readPreferencesFile(const QString &path, Preferences &preferences);
 // Creates or replaces the file through QSaveFile; false with a reason when
 // it cannot be written (the old file is then kept).
-// The list's own unit, else the default unit, else none.
-inline void applyDefaultUnit(ParameterList &list, const Preferences &preferences)
-{
-    if (!list.Unit)
-        list.Unit = preferences.DefaultUnit;
-}
 bool writePreferencesFile(const QString &path, const Preferences &preferences, QString *error = nullptr);
 
 // Where QRN.cfg is kept: beside the executable (`applicationFolder`) when

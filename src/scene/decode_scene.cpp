@@ -390,10 +390,10 @@ std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, i
 {
     map = Scene::AttributeMap();
     const std::vector<std::int32_t> &faces = corners();
-    MappedRead read = readMappedAttribute(m_list, m_mesh, role, uvSet, faces.data(), faces.size());
+    AttributeRead read = readAttribute(m_list, m_mesh, role, uvSet, faces.data(), faces.size());
     if (!read.Values)
         return std::nullopt;
-    MappedValues &values = *read.Values;
+    AttributeValues &values = *read.Values;
     // Values and indices per corner follow the corners of the stored
     // faces: with the faces reversed, they are reversed the same way.
     const FaceFlips flips = faceFlips();
@@ -710,9 +710,10 @@ Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions 
         const Scene::SourceFrame frame = sourceFrameOf(checked.list(), options);
         for (Scene::Bone &bone : info.Bones)
             frame.bone(bone);
+        if (const std::optional<SourceUnit> &unit = checked.list().Unit)
+            info.Unit = options.LengthsInMetres ? SourceUnit::Metre : *unit;
+        info.SourceUp = checked.list().UpAxis;
     }
-    if (const std::optional<SourceUnit> &unit = checked.list().Unit)
-        info.Unit = options.LengthsInMetres ? SourceUnit::Metre : *unit;
     info.Materials = decodeMaterials(checked);
     const int meshes = static_cast<int>(checked.list().MeshParamSets.size());
     info.MeshCount = options.Mesh ? (*options.Mesh >= 0 && *options.Mesh < meshes ? 1 : 0) : meshes;

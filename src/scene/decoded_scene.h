@@ -220,9 +220,11 @@ struct SceneInfo {
     std::vector<Bone> Bones;  // ascending NodeIndex, holes left out
     std::vector<Material> Materials;
     int MeshCount = 0;
-    // The unit the written lengths are in; not stated: the list gave none,
-    // and each format keeps its own.
+    // The unit the written lengths are in; not stated: the list gave none
+    // (or the meshes are UV layouts), and each format keeps its own.
     std::optional<SourceUnit> Unit;
+    // The source's up axis; the arrays are turned Y up already.
+    SourceUpAxis SourceUp = SourceUpAxis::Y;
 };
 
 }  // namespace Scene

@@ -184,7 +184,7 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
                 corners = std::vector<std::int32_t>();
         }
         const std::size_t count = std::min(corners->size(), static_cast<std::size_t>(std::max(cornerCount, 0)));
-        MappedRead read = readMappedAttribute(work, 0, role, std::max(uvSet, 0), corners->data(), count, false);
+        AttributeRead read = readAttribute(work, 0, role, std::max(uvSet, 0), corners->data(), count, false);
         if (!read.Values)
             return;
         const AttributeRecord *rec = first ? attributeRecord(*first, role, std::max(uvSet, 0)) : nullptr;

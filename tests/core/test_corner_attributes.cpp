@@ -301,6 +301,7 @@ private slots:
     void fbxLayers();
     void prints();
     void componentStepPerVertex();
+    void perVertexSetsOneReader();
     void uvLayout();
     void refused_data();
     void refused();
@@ -492,6 +493,75 @@ void TestCornerAttributes::componentStepPerVertex()
     QCOMPARE(sink.Mesh->UVSets[0].Values, want);
 }
 
+void TestCornerAttributes::perVertexSetsOneReader()
+{
+    // Two vertex sets, each with its own run and element type, and the mesh's
+    // post-steps (FlipUV, stored z, y, x normals, an inverted axis) applied
+    // over both: one run read per set, reported as one span each.
+    ByteFixture f;
+    f.at(0x100).f32({0.25f, 0.5f, 0.75f, 1.0f});     // set 0: two Float UVs, stride 8
+    f.at(0x200).f16({0x3800, 0x3400, 0x0000, 0x3c00});  // set 1: two half-float UVs 0.5, 0.25 / 0, 1
+    f.at(0x300).f32({1, 2, 3, 0, 0, 0, 4, 5, 6});     // set 0 normals, stride 24: z, y, x stored
+    f.at(0x400).f32({7, 8, 9, 10, 11, 12});           // set 1 normals, stride 12
+    f.resize(0x500);
+    MeshParamSet mesh;
+    mesh.MeshName = QStringLiteral("Sets");
+    mesh.HasNormal = true;
+    mesh.HasTexcoord = true;
+    mesh.UVSetCount = 1;
+    mesh.FlipUV = true;
+    mesh.InverseTBNStorage = true;
+    mesh.InvertAxis = InvertAxis::X;
+    VertexParamSet a;
+    a.VertexCount = 2;
+    a.TexcoordRecs = {AttributeRecord{0x100, 8, 1}};
+    a.NormalRec = AttributeRecord{0x300, 24, 1};
+    VertexParamSet b = a;
+    b.TexcoordRecs = {AttributeRecord{0x200, 4, 2}};
+    b.NormalRec = AttributeRecord{0x400, 12, 1};
+    mesh.VertexParamSets = {a, b};
+    ParameterList list;
+    list.SharedSource = f.path();
+    list.MeshParamSets = {mesh};
+
+    const AttributeRead uv = readAttribute(list, 0, AttributeRole::Texcoord, 0, nullptr, 0);
+    QVERIFY(uv.Values);
+    QCOMPARE(uv.Values->Mapping, AttributeMapping::PerVertex);
+    QCOMPARE(uv.Values->Values, (std::vector<double>{0.25, 0.5, 0.75, 0.0, 0.5, 0.75, 0.0, 0.0}));
+    QCOMPARE(uv.Values->Spans.size(), std::size_t(2));
+    QCOMPARE(uv.Values->Spans[0].Start, qint64(0x100));
+    QCOMPARE(uv.Values->Spans[0].end(), qint64(0x110));
+    QCOMPARE(uv.Values->Spans[1].Start, qint64(0x200));
+    QCOMPARE(uv.Values->Spans[1].Bytes, qint64(4));
+
+    const AttributeRead normals = readAttribute(list, 0, AttributeRole::Normal, 0, nullptr, 0);
+    QVERIFY(normals.Values);
+    QCOMPARE(normals.Values->Values, (std::vector<double>{-3, 2, 1, -6, 5, 4, -9, 8, 7, -12, 11, 10}));
+
+    // The engine's readers are the same reader; its spans are the reader's.
+    CMeshExtractor engine;
+    const std::optional<std::vector<double>> viaEngine = engine.readTexcoords(list, 0, 0);
+    QVERIFY(viaEngine);
+    QCOMPARE(*viaEngine, uv.Values->Values);
+    QCOMPARE(engine.readSpans().size(), std::size_t(2));
+
+    // Faults name their place: a stride that cannot hold a value, a run past
+    // the end of the file, an absent record.
+    ParameterList bad = list;
+    bad.MeshParamSets[0].VertexParamSets[1].TexcoordRecs[0].Stride = 2;
+    AttributeRead refused = readAttribute(bad, 0, AttributeRole::Texcoord, 0, nullptr, 0);
+    QCOMPARE(refused.Fault, AttributeFault::StrideTooShort);
+    QCOMPARE(refused.Address, qint64(0x200));
+    bad = list;
+    bad.MeshParamSets[0].VertexParamSets[1].NormalRec->Address = 0x4f8;
+    refused = readAttribute(bad, 0, AttributeRole::Normal, 0, nullptr, 0);
+    QCOMPARE(refused.Fault, AttributeFault::RunPastFile);
+    QCOMPARE(refused.Address, qint64(0x4f8));
+    bad = list;
+    bad.MeshParamSets[0].VertexParamSets[1].NormalRec.reset();
+    QCOMPARE(readAttribute(bad, 0, AttributeRole::Normal, 0, nullptr, 0).Fault, AttributeFault::NotPresent);
+}
+
 void TestCornerAttributes::uvLayout()
 {
     // The UV layout of per-corner UVs: a vertex per UV value, each corner at
@@ -595,9 +665,9 @@ void TestCornerAttributes::refused()
     int count = 0;
     std::optional<std::vector<std::int32_t>> corners = engine.decodePolygons(c.list, 0, &count);
     if (corners) {
-        const MappedRead read = readMappedAttribute(c.list, 0, AttributeRole::Texcoord, 0, corners->data(),
+        const AttributeRead read = readAttribute(c.list, 0, AttributeRole::Texcoord, 0, corners->data(),
                                                     static_cast<std::size_t>(count));
-        const MappedRead normals = readMappedAttribute(c.list, 0, AttributeRole::Normal, 0, corners->data(),
+        const AttributeRead normals = readAttribute(c.list, 0, AttributeRole::Normal, 0, corners->data(),
                                                        static_cast<std::size_t>(count));
         QVERIFY(!read.Values || !normals.Values);
     }

@@ -25,6 +25,8 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
+#include <type_traits>
 #include <cstring>
 #include <map>
 #include <variant>
@@ -39,6 +41,7 @@ struct Record {
     std::string name;
     // Scalars as int64 / double / string; arrays as vectors.
     std::vector<std::variant<std::int64_t, double, std::string, std::vector<double>, std::vector<std::int64_t>>> props;
+    std::vector<char> types;  // each property's type code
     std::vector<Record> children;
 
     const Record *child(const std::string &n) const
@@ -147,6 +150,7 @@ private:
         if (p >= limit)
             return fail(error, QStringLiteral("property past the list"));
         const char type = m_bytes[int(p++)];
+        record->types.push_back(type);
         auto need = [&](std::size_t n) { return p + n <= limit; };
         auto scalar = [&](std::size_t size) -> const char * {
             if (!need(size))
@@ -424,6 +428,195 @@ const aiMesh *meshNamed(const aiScene *scene, const char *name)
 std::string str(const Record &r, std::size_t i) { return std::get<std::string>(r.props.at(i)); }
 std::int64_t num(const Record &r, std::size_t i) { return std::get<std::int64_t>(r.props.at(i)); }
 
+
+// A quad with every layer kind: normals per corner directly, binormals per
+// corner through an index, tangents per vertex, colours per corner through
+// an index, a UV set per corner through an index and one per vertex; names
+// the text form has to escape.
+SceneInput cornerInput()
+{
+    SceneInput in;
+    SceneNode node;
+    node.Name = "Quad \"A\" \xc3\xa9";
+    node.Index = 0;
+    node.Rotation = {0, 45, 0};
+    SceneGeometry g;
+    g.Index = 0;
+    g.Color = {0.25, 0.5, 0.75};
+    g.Vertices = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    g.PolygonVertexIndex = {0, 1, ~2, 0, 2, ~3};
+    g.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0.6, 0.8, 0, 0.6, 0.8, 0, 0.6, 0.8};
+    g.NormalsMapping.ByPolygonVertex = true;
+    g.Binormals = {0, 1, 0, 0, 0.8, -0.6};
+    g.BinormalsMapping.ByPolygonVertex = true;
+    g.BinormalsMapping.Index = {0, 0, 0, 1, 1, 1};
+    g.Tangents = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+    g.Colors = {1, 0, 0, 1, 0, 1e-7, 1, 0.5};
+    g.ColorsMapping.ByPolygonVertex = true;
+    g.ColorsMapping.Index = {0, 0, 0, 1, 1, 1};
+    SceneUVSet corners;
+    corners.Name = "Corners";
+    corners.Values = {0, 0, 1, 0, 1, 1, 0.5, 0.5};
+    corners.Mapping.ByPolygonVertex = true;
+    corners.Mapping.Index = {0, 1, 2, 3, 2, 0};
+    SceneUVSet plain;
+    plain.Name = "Plain";
+    plain.Values = {0, 0, 1, 0, 1, 1, 0, 1};
+    g.UVSets = {corners, plain};
+    g.MaterialMapping = "ByPolygon";
+    g.MaterialIndices = {0, 0};
+    in.nodes.push_back(node);
+    in.geometries.push_back(g);
+    in.influences.push_back({});
+    in.usedMaterials.push_back({0});
+    SceneMaterial gold;
+    gold.Index = 0;
+    gold.Name = "Gold \"bright\"\t1";
+    gold.DiffuseColor = {1, 0.84, 0};
+    gold.AddDiffuseMap("C:\\tex\\gold \"1\".png", "Corners");
+    gold.AddNormalMap("C:\\tex\\gold_n.png", "Plain");
+    in.materials = {gold};
+    return in;
+}
+
+// ---- one node tree for both forms --------------------------------------------------
+
+// A node as the text form spells it: its name, each property as the text
+// writes it and its nested nodes. An array is the property "*count" and a
+// nested node "a" holding the values.
+struct TextNode {
+    std::string name;
+    QStringList props;
+    std::vector<TextNode> children;
+};
+
+// "v, "t, u",w" cut at the commas outside quotes, each part trimmed.
+QStringList textProperties(const QByteArray &text)
+{
+    QStringList out;
+    QByteArray current;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ',' && !quoted) {
+            out << QString::fromUtf8(current.trimmed());
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!out.isEmpty() || !current.trimmed().isEmpty())
+        out << QString::fromUtf8(current.trimmed());
+    return out;
+}
+
+// The node tree of the text form: one node a line, "Name: properties" with
+// " {" when nodes are nested, "}" ending them; comments and blank lines skipped.
+bool parseText(const QByteArray &file, std::vector<TextNode> *top, QString *error)
+{
+    std::vector<TextNode *> open;
+    for (QByteArray line : file.split('\n')) {
+        if (!line.endsWith('\r')) {
+            if (!line.isEmpty())
+                return *error = QStringLiteral("a line without CR LF: ") + QString::fromUtf8(line), false;
+            continue;
+        }
+        line.chop(1);
+        int depth = 0;
+        while (depth < line.size() && line[depth] == '\t')
+            ++depth;
+        line.remove(0, depth);
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (depth != int(open.size()) - (line == "}" ? 1 : 0))
+            return *error = QStringLiteral("indented %1: ").arg(depth) + QString::fromUtf8(line), false;
+        if (line == "}") {
+            open.pop_back();
+            continue;
+        }
+        const int colon = line.indexOf(':');
+        if (colon < 0)
+            return *error = QStringLiteral("no colon: ") + QString::fromUtf8(line), false;
+        QByteArray rest = line.mid(colon + 1);
+        const bool opens = rest.endsWith(" {");
+        if (opens)
+            rest.chop(2);
+        TextNode node{line.left(colon).toStdString(), textProperties(rest.trimmed()), {}};
+        std::vector<TextNode> &siblings = open.empty() ? *top : open.back()->children;
+        siblings.push_back(std::move(node));
+        if (opens)
+            open.push_back(&siblings.back());
+    }
+    if (!open.empty())
+        return *error = QStringLiteral("unclosed node ") + QString::fromStdString(open.back()->name), false;
+    return true;
+}
+
+QString asText(double v)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6g", v);
+    return QString::fromLatin1(digits);
+}
+
+// A binary text as the text form quotes it: "Name\0\1Class" as
+// "Class::Name", control bytes, quotes and DEL as FBXASC and their code.
+QString asText(std::string text)
+{
+    const std::size_t separator = text.find(std::string("\0\1", 2));
+    if (separator != std::string::npos)
+        text = text.substr(separator + 2) + "::" + text.substr(0, separator);
+    QByteArray out("\"");
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x22 || u == 0x7F)
+            out += "FBXASC" + QByteArray::number(u).rightJustified(3, '0');
+        else
+            out += c;
+    }
+    return QString::fromUtf8(out + "\"");
+}
+
+template <typename T>
+void arrayAsText(TextNode *node, const std::vector<T> &values)
+{
+    node->props << QStringLiteral("*%1").arg(values.size());
+    TextNode a{"a", {}, {}};
+    for (const T v : values)
+        a.props << (std::is_floating_point<T>::value ? asText(double(v)) : QString::number(qlonglong(v)));
+    node->children.push_back(std::move(a));
+}
+
+TextNode asTextNode(const Record &r)
+{
+    TextNode node{r.name, {}, {}};
+    for (std::size_t i = 0; i < r.props.size(); ++i) {
+        switch (r.types.at(i)) {
+        case 'C': node.props << (num(r, i) ? QStringLiteral("T") : QStringLiteral("F")); break;
+        case 'I':
+        case 'L': node.props << QString::number(qlonglong(num(r, i))); break;
+        case 'D': node.props << asText(std::get<double>(r.props[i])); break;
+        case 'S':
+        case 'R': node.props << asText(str(r, i)); break;
+        case 'd': arrayAsText(&node, std::get<std::vector<double>>(r.props[i])); break;
+        case 'i': arrayAsText(&node, std::get<std::vector<std::int64_t>>(r.props[i])); break;
+        default: node.props << QStringLiteral("?%1").arg(r.types[i]);
+        }
+    }
+    for (const Record &child : r.children)
+        node.children.push_back(asTextNode(child));
+    return node;
+}
+
+// One line a node, "..Name: p | p | p", its depth as dots.
+void flatten(const std::vector<TextNode> &nodes, int depth, QStringList *out)
+{
+    for (const TextNode &node : nodes) {
+        *out << QString(depth, '.') + QString::fromStdString(node.name) + ": " + node.props.join(QStringLiteral(" | "));
+        flatten(node.children, depth + 1, out);
+    }
+}
 }  // namespace
 
 class TestFbxBinary : public QObject {
@@ -434,6 +627,8 @@ private slots:
     void deflatedBlocksInflateToTheInput();
     void recordsAreWellFormed();
     void holdsTheTextFormsObjectsAndConnections();
+    void holdsEveryNodeAndPropertyOfTheText_data();
+    void holdsEveryNodeAndPropertyOfTheText();
     void perCornerLayersCarryTheirMappingAndIndices();
     void assimpReadsBothFormsAlike();
     void truncatedFilesAreRejectedByTheReader();
@@ -577,6 +772,81 @@ void TestFbxBinary::holdsTheTextFormsObjectsAndConnections()
     // Models 4, geometries 2, materials 2, texture, video, node attributes 2,
     // deformers 2 skins + 3 clusters, the pose.
     QCOMPARE(counts[""], 1 + 4 + 2 + 2 + 1 + 1 + 2 + 5 + 1);
+}
+
+void TestFbxBinary::holdsEveryNodeAndPropertyOfTheText_data()
+{
+    QTest::addColumn<bool>("corners");
+    QTest::addColumn<bool>("settings");
+    QTest::newRow("skinned scene with textures") << false << false;
+    QTest::newRow("every layer mapping, escaped names") << true << false;
+    QTest::newRow("global settings of a Z-up scene in metres") << false << true;
+}
+
+void TestFbxBinary::holdsEveryNodeAndPropertyOfTheText()
+{
+    QFETCH(bool, corners);
+    QFETCH(bool, settings);
+    FbxGlobalSettings zUp;
+    zUp.UpAxis = 2;
+    zUp.FrontAxis = 1;
+    zUp.FrontAxisSign = -1;
+    zUp.OriginalUpAxis = 2;
+    zUp.UnitScaleFactor = 100;
+    zUp.OriginalUnitScaleFactor = 100;
+
+    QTemporaryDir dir;
+    const QString textPath = dir.filePath(QStringLiteral("text.fbx"));
+    const QString binaryPath = dir.filePath(QStringLiteral("binary.fbx"));
+    CAsciiFbxBuilder text(textPath, 4, 1, true, true, true);
+    CBinaryFbxBuilder binary(binaryPath, 4, 1, true, true, true);
+    for (CFbxBuilderBase *builder : {static_cast<CFbxBuilderBase *>(&text), static_cast<CFbxBuilderBase *>(&binary)}) {
+        if (settings)
+            builder->SetGlobalSettings(zUp);
+        QVERIFY(build(*builder, corners ? cornerInput() : sceneInput()));
+    }
+
+    std::vector<TextNode> textTree;
+    QString error;
+    const QByteArray textBytes = fbxtest::readAll(textPath);
+    QVERIFY2(parseText(textBytes, &textTree, &error), qPrintable(error));
+    std::vector<Record> records;
+    const QByteArray bytes = fbxtest::readAll(binaryPath);
+    RecordReader reader(bytes);
+    QVERIFY2(reader.read(&records, &error), qPrintable(error));
+
+    // The binary form's own records and version; the rest node for node.
+    std::vector<TextNode> binaryTree;
+    for (const Record &r : records)
+        binaryTree.push_back(asTextNode(r));
+    QVERIFY(binaryTree.size() > 4);
+    QCOMPARE(binaryTree[1].name, std::string("FileId"));
+    QCOMPARE(binaryTree[2].name, std::string("CreationTime"));
+    QCOMPARE(binaryTree[3].name, std::string("Creator"));
+    binaryTree.erase(binaryTree.begin() + 1, binaryTree.begin() + 4);
+    QCOMPARE(binaryTree[0].children.at(1).name, std::string("FBXVersion"));
+    QCOMPARE(binaryTree[0].children[1].props, QStringList({"7400"}));
+    QCOMPARE(textTree.at(0).children.at(1).props, QStringList({"7100"}));
+    binaryTree[0].children[1].props = QStringList({"7100"});
+
+    QStringList textLines, binaryLines;
+    flatten(textTree, 0, &textLines);
+    flatten(binaryTree, 0, &binaryLines);
+    QCOMPARE(binaryLines, textLines);
+
+    // The settings are the ones asked for, in both forms.
+    const QByteArray up = settings ? "2" : "1";
+    const QByteArray unit = settings ? "100" : "1";
+    QVERIFY(textBytes.contains("\t\tP: \"UpAxis\", \"int\", \"Integer\", \"\", " + up + "\r\n"));
+    QVERIFY(textBytes.contains("\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\", " + unit + "\r\n"));
+    QVERIFY(textBytes.contains("\t\tP: \"OriginalUnitScaleFactor\", \"double\", \"Number\", \"\", " + unit + "\r\n"));
+    if (corners) {
+        QVERIFY(textBytes.contains("Model::Quad FBXASC034AFBXASC034 \xc3\xa9"));
+        QVERIFY(textBytes.contains("\t\t\tMappingInformationType: \"ByPolygonVertex\"\r\n"
+                                   "\t\t\tReferenceInformationType: \"IndexToDirect\"\r\n\t\t\tBinormals: *6 {"));
+        QVERIFY(textBytes.contains("\t\t\tMappingInformationType: \"ByVertice\"\r\n"
+                                   "\t\t\tReferenceInformationType: \"Direct\"\r\n\t\t\tTangents: *12 {"));
+    }
 }
 
 void TestFbxBinary::perCornerLayersCarryTheirMappingAndIndices()

@@ -436,10 +436,19 @@ void TestFind::chunksAndThreadsDoNotChangeTheResult()
     find::FindOptions many;
     many.threads = 5;
     many.chunkBytes = 1000;
+    // By default the vertex scan runs in parts of each chunk; one chunk
+    // scanned whole gives the same answer.
+    find::FindOptions parts;
+    find::FindOptions whole;
+    whole.chunkBytes = qint64(1) << 18;
     const find::FindResult r1 = find::findLayout(path, one);
     const find::FindResult r2 = find::findLayout(path, many);
-    QVERIFY(r1.ok && r2.ok);
+    const find::FindResult r3 = find::findLayout(path, parts);
+    const find::FindResult r4 = find::findLayout(path, whole);
+    QVERIFY(r1.ok && r2.ok && r3.ok && r4.ok);
     QCOMPARE(layoutJson(r1, 10), layoutJson(r2, 10));
+    QCOMPARE(layoutJson(r3, 10), layoutJson(r4, 10));
+    QCOMPARE(layoutJson(r1, 10), layoutJson(r3, 10));
     (void)va;
     QCOMPARE(r1.indexStreams.front().address, ia);
     QCOMPARE(r2.threads, 5);
