@@ -131,6 +131,27 @@ const struct {
                 {SceneFormat::Gltf, "gltf"},
                 {SceneFormat::Obj, "obj"}};
 
+// The stored positions' extent, in list units, of every mesh of the list
+// placed by its transform: lowest x, y, z and highest x, y, z.
+std::pair<std::array<double, 3>, std::array<double, 3>> placedExtent(CMeshExtractor &engine, ParameterList &list)
+{
+    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (int m = 0; m < static_cast<int>(list.MeshParamSets.size()); ++m) {
+        const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(m)];
+        const std::vector<double> p = engine.readPositions(list, m).value_or(std::vector<double>());
+        const CompactFbxBuilder::Matrix4 place =
+            CompactFbxBuilder::composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling);
+        for (std::size_t v = 0; v + 2 < p.size(); v += 3) {
+            const CompactFbxBuilder::Vector4 w = CompactFbxBuilder::transformPoint({p[v], p[v + 1], p[v + 2], 1}, place);
+            for (std::size_t k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], w[k]);
+                high[k] = std::max(high[k], w[k]);
+            }
+        }
+    }
+    return {low, high};
+}
+
 bool close(double a, double b, double tolerance = 1e-5) { return std::fabs(a - b) <= tolerance; }
 
 // The exported value that stands for a decoded one ("%.6g" keeps six digits).
@@ -907,21 +928,7 @@ void TestFbxAssimp::upAxisAndUnit()
     ParameterList list;
     QCOMPARE(plc::readParameterList(QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc"), list), 0);
     CMeshExtractor engine;
-    // The stored positions' extent, in list units, of every mesh placed.
-    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
-    for (int m = 0; m < static_cast<int>(list.MeshParamSets.size()); ++m) {
-        const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(m)];
-        const std::vector<double> p = engine.readPositions(list, m).value_or(std::vector<double>());
-        const CompactFbxBuilder::Matrix4 place =
-            CompactFbxBuilder::composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling);
-        for (std::size_t v = 0; v + 2 < p.size(); v += 3) {
-            const CompactFbxBuilder::Vector4 w = CompactFbxBuilder::transformPoint({p[v], p[v + 1], p[v + 2], 1}, place);
-            for (std::size_t k = 0; k < 3; ++k) {
-                low[k] = std::min(low[k], w[k]);
-                high[k] = std::max(high[k], w[k]);
-            }
-        }
-    }
+    const auto [low, high] = placedExtent(engine, list);
     list.UpAxis = static_cast<SourceUpAxis>(upAxis);
     if (unit >= 0)
         list.Unit = static_cast<SourceUnit>(unit);
@@ -1023,20 +1030,7 @@ void TestFbxAssimp::blenderSeesOneSizeUpright()
     ParameterList list;
     QCOMPARE(plc::readParameterList(QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc"), list), 0);
     CMeshExtractor engine;
-    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
-    for (int m = 0; m < static_cast<int>(list.MeshParamSets.size()); ++m) {
-        const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(m)];
-        const std::vector<double> p = engine.readPositions(list, m).value_or(std::vector<double>());
-        const CompactFbxBuilder::Matrix4 place =
-            CompactFbxBuilder::composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling);
-        for (std::size_t v = 0; v + 2 < p.size(); v += 3) {
-            const CompactFbxBuilder::Vector4 w = CompactFbxBuilder::transformPoint({p[v], p[v + 1], p[v + 2], 1}, place);
-            for (std::size_t k = 0; k < 3; ++k) {
-                low[k] = std::min(low[k], w[k]);
-                high[k] = std::max(high[k], w[k]);
-            }
-        }
-    }
+    const auto [low, high] = placedExtent(engine, list);
     list.UpAxis = SourceUpAxis::Z;
     list.Unit = static_cast<SourceUnit>(unit);
     const CheckResult checked = checkListForExport(engine, list);
