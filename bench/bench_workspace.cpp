@@ -211,22 +211,49 @@ void listingClick(const QString &folder)
     const PreviewModel *shown = workspace.previewDock()->view()->model();
     if (!shown || shown->DrawnTriangles == 0)
         qFatal("no mesh shown: %s", shown ? qPrintable(shown->Message) : "no model");
+    // The listing a positions print writes for that mesh, taken once as it
+    // is shown.
+    QString listing;
+    listing.reserve(side * side * 48);
+    for (int v = 0; v < side * side; ++v)
+        listing += QStringLiteral("%1  %2:  1.000000  2.000000  3.000000\n")
+                       .arg(qint64(v) * 12, 8, 16, QLatin1Char('0'))
+                       .arg(v, 7)
+                       .toUpper();
+    QElapsedTimer taken;
+    taken.start();
+    workspace.setListing(listing);
+    const double takeMs = taken.nsecsElapsed() / 1e6;
     const int framesBefore = workspace.previewDock()->view()->framesDrawn();
     const quint64 decodes = workspace.decodesStarted();
     const int clicks = 200;
     QElapsedTimer t;
     t.start();
+    qint64 lookUpNs = 0;
+    qint64 hexPaintNs = 0;
     for (int i = 0; i < clicks; ++i) {
         const int vertex = (i * 4999) % (side * side);
-        workspace.showListingLine(QStringLiteral("%1  %2: 1.0 2.0 3.0").arg(qint64(vertex) * 12, 8, 16, QLatin1Char('0')).arg(vertex));
+        QElapsedTimer one;
+        one.start();
+        workspace.showListingLine(vertex);
+        lookUpNs += one.nsecsElapsed();
+        one.restart();
+        workspace.hexDock()->view()->repaint();
+        hexPaintNs += one.nsecsElapsed();
         // What the event loop does after the click: both views paint.
         QCoreApplication::processEvents();
     }
     const double perClick = t.nsecsElapsed() / 1e6 / clicks;
+    if (document.highlightedVertex() != ((clicks - 1) * 4999) % (side * side))
+        qFatal("the last click highlighted vertex %d", document.highlightedVertex());
     std::printf("listing click, %d vertices shown: %.2f ms per click (hex view and preview redrawn, %d frames; "
-                "%llu decodes started by the clicks)\n",
+                "%llu decodes started by the clicks); of which the look-up, hex jump and marker %.3f ms, the hex "
+                "view's paint %.2f ms, the preview's frame the rest; taking the %lld-line listing once: %.1f ms "
+                "(%.0f ns per line)\n",
                 side * side, perClick, workspace.previewDock()->view()->framesDrawn() - framesBefore,
-                static_cast<unsigned long long>(workspace.decodesStarted() - decodes));
+                static_cast<unsigned long long>(workspace.decodesStarted() - decodes), lookUpNs / 1e6 / clicks,
+                hexPaintNs / 1e6 / clicks,
+                static_cast<long long>(side) * side, takeMs, takeMs * 1e6 / (double(side) * side));
 }
 
 }  // namespace

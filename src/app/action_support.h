@@ -4,9 +4,11 @@
 #pragma once
 
 #include "model/parameter_list.h"
+#include "widgets/prompter.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
@@ -31,4 +33,14 @@ inline QStringList listSourceFiles(const ParameterList &list)
     for (const QString &source : list.SourceFiles)
         files << source;
     return files;
+}
+
+// The question before an output replaces `path`, which no file dialog asked
+// about (a name the dialog returned got an extension added). No is the default.
+inline bool confirmReplaceFile(QWidget *window, const QString &path)
+{
+    return prompter().question(window, windowText("Notification"),
+                               windowText("%1 already exists. Would you like to replace it?")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

@@ -87,19 +87,11 @@ std::optional<ExportActions::Target> ExportActions::askTarget(QString &folder)
     const QString named = withDefaultExtension(path, type.type.extension);
     // The dialog asked about replacing the name it returned, not about the
     // one with the extension added.
-    if (named != path && QFileInfo::exists(named) && !confirmReplace(named))
+    if (named != path && QFileInfo::exists(named) && !confirmReplaceFile(m_view.window, named))
         return std::nullopt;
     folder = QFileInfo(named).absolutePath();
     m_filter = filter;
     return Target{named, type.format};
-}
-
-bool ExportActions::confirmReplace(const QString &path)
-{
-    return prompter().question(m_view.window, windowText("Notification"),
-                               windowText("%1 already exists. Would you like to replace it?")
-                                   .arg(QDir::toNativeSeparators(path)),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void ExportActions::exportDraft()

@@ -50,7 +50,6 @@ private:
         SceneFormat format = SceneFormat::FbxText;
     };
     std::optional<Target> askTarget(QString &folder);
-    bool confirmReplace(const QString &path);
     CheckResult check(ParameterList list, const CheckOptions &options);
     QString write(const CheckedList &checked, const Target &target);
 

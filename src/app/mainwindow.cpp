@@ -6,6 +6,8 @@
 #include "app/print_actions.h"
 #include "app/export_actions.h"
 #include "app/preview_actions.h"
+#include "app/file_actions.h"
+#include "dialogs/dlg_multi_sources.h"
 #include "app/skeleton_actions.h"
 #include "app/source_frame_actions.h"
 #include "widgets/prompter.h"
@@ -33,16 +35,9 @@
 #include <QScreen>
 #include <QScrollArea>
 
-namespace {
+#include <algorithm>
 
-// Puts an action group's actions into `menu` right after `anchor`; a null
-// anchor puts them first.
-void insertActionsAfter(QMenu *menu, QAction *anchor, const QList<QAction *> &actions)
-{
-    const QList<QAction *> present = menu->actions();
-    const int at = anchor ? present.indexOf(anchor) + 1 : 0;
-    menu->insertActions(at > 0 || !anchor ? present.value(at) : nullptr, actions);
-}
+namespace {
 
 // The widest line of the prints of normals, tangents and binormals: index,
 // three components and the length.
@@ -97,7 +92,33 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     exportView.syncDraft = [this] { m_binder->sync(); };
     exportView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_exports = new ExportActions(*m_doc, m_engine, std::move(exportView), this);
-    insertActionsAfter(ui->menuFile, ui->actionMultiSources, m_exports->actions());
+    // The sources, the list files and the recent lists.
+    FileView fileView;
+    fileView.window = this;
+    fileView.listReplacing = [this] { resetBoneDialog(false); };
+    fileView.listReplaced = [this] { takeOpenedList(); };
+    fileView.askMultiSources = [this](const ParameterList &list) -> std::optional<std::array<QString, kSourceCount>> {
+        DlgMultiSources dialog(this);
+        dialog.fillFrom(list);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        std::array<QString, kSourceCount> files;
+        for (int kind = 0; kind < kSourceCount; ++kind)
+            files[size_t(kind)] = dialog.sourcePath(static_cast<SourceKind>(kind));
+        return files;
+    };
+    fileView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
+    fileView.settingsReadPath = [this] { return viewerSettingsReadPath(m_appFolder); };
+    fileView.settingsWritePath = [this] { return viewerSettingsWritePath(m_appFolder); };
+    m_files = new FileActions(*m_doc, m_preferences, std::move(fileView), this);
+    connect(m_doc, &LayoutDocument::fileNameChanged, this, [this] { updateWindowTitle(); });
+    // File: the sources and the exports, then the list files, then Exit.
+    const QList<QAction *> fileMenu = ui->menuFile->actions();
+    const int firstSeparator = int(std::find_if(fileMenu.begin(), fileMenu.end(),
+                                                [](const QAction *a) { return a->isSeparator(); }) -
+                                   fileMenu.begin());
+    ui->menuFile->insertActions(fileMenu.value(firstSeparator), m_files->sourceActions() + m_exports->actions());
+    ui->menuFile->insertActions(fileMenu.value(firstSeparator + 1), m_files->listActions());
     // The previews start the Options menu.
     PreviewView previewView;
     previewView.window = this;
@@ -107,7 +128,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     previewView.launchViewer = [this](const QStringList &arguments) { launchViewer(arguments); };
     previewView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_previews = new PreviewActions(*m_doc, m_engine, m_preferences, std::move(previewView), this);
-    insertActionsAfter(ui->menuOptions, nullptr, m_previews->actions());
+    ui->menuOptions->insertActions(ui->menuOptions->actions().value(0), m_previews->actions());
     // Auto Bone Generation starts the Tools menu.
     SkeletonView skeletonView;
     skeletonView.window = this;
@@ -116,7 +137,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     skeletonView.showBones = [this] { showBonesInDialog(); };
     skeletonView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_skeleton = new SkeletonActions(*m_doc, m_engine, std::move(skeletonView), this);
-    insertActionsAfter(ui->menuTools, nullptr, m_skeleton->actions());
+    ui->menuTools->insertActions(ui->menuTools->actions().value(0), m_skeleton->actions());
     // The list's up axis and unit, after the previews.
     new SourceFrameActions(*m_doc, ui->menuOptions, ui->actionPreferences, this);
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
@@ -153,7 +174,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     connectListing();
     m_binder->sync();
     // The menus list the recent parameter lists; the fields explain themselves.
-    readRecentFiles();
+    m_files->readRecentFiles();
     applyToolTips();
     updateWindowTitle();
     // The listing shows a whole line of a vertex of three components and
@@ -194,14 +215,7 @@ std::optional<QString> MainWindow::askText(const QString &title, const QString &
 
 // ---- shell actions ------------------------------------------------------------
 
-void MainWindow::setSharedSource(const QString &path)
-{
-    m_doc->setSharedSource(path);
-    int cut = path.lastIndexOf(QLatin1Char('/'));
-    if (cut < 0)
-        cut = path.lastIndexOf(QLatin1Char('\\'));
-    ui->plainTextEditDigest->setPlainText(tr("Shared source specified: %1").arg(path.mid(cut + 1)));
-}
+void MainWindow::setSharedSource(const QString &path) { m_files->setSharedSource(path); }
 
 void MainWindow::setMultiSources(const std::array<QString, kSourceCount> &files)
 {
@@ -217,18 +231,6 @@ void MainWindow::takeStartArgument(const QString &argument)
         openParameterList(argument);
     else
         setSharedSource(argument);
-}
-
-void MainWindow::on_actionOpen_triggered()
-{
-    if (m_sourceOpenPath.isEmpty())
-        m_sourceOpenPath = QDir::currentPath();
-    const QString path =
-        prompter().getOpenFileName(this, tr("Open File"), m_sourceOpenPath, tr("All Files (*.*)"));
-    if (path.isEmpty())
-        return;
-    m_sourceOpenPath = QFileInfo(path).absoluteFilePath();
-    setSharedSource(path);
 }
 
 void MainWindow::on_actionPreferences_triggered()
@@ -301,18 +303,7 @@ void MainWindow::updateWindowTitle()
     setWindowModified(!!m_doc->isModified());
 }
 
-bool MainWindow::askToSaveChanges()
-{
-    const bool hasContent = !m_doc->list().MeshParamSets.empty() || !m_doc->list().BoneNodeList.empty();
-    if (!hasContent || !m_doc->isModified())
-        return true;
-    const QMessageBox::StandardButton answer = prompter().question(
-        this, tr("Notification"), tr("The parameter list has been modified. Would you like to save it?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Yes)
-        return saveParameterList();
-    return answer == QMessageBox::No;
-}
+bool MainWindow::askToSaveChanges() { return m_files->offerToSave(); }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {

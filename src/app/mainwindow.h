@@ -50,6 +50,7 @@ class PrintActions;
 class ExportActions;
 class PreviewActions;
 class SkeletonActions;
+class FileActions;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
@@ -89,8 +90,7 @@ public:
     // current file; without one, the folder the Open dialog last chose.
     QString listFolder() const;
     // The recently opened or saved parameter lists, the latest first.
-    const QStringList &recentParameterLists() const { return m_recentFiles; }
-    static constexpr int kMaxRecentFiles = 8;
+    const QStringList &recentParameterLists() const;
 
     // ---- state ----------------------------------------------------------------
     const ParameterList &parameterList() const { return m_doc->list(); }
@@ -123,6 +123,8 @@ public:
     PrintActions &prints() const { return *m_prints; }
     // Export and Export from List (export_actions.h).
     ExportActions &exports() const { return *m_exports; }
+    // Open, Multi Sources, the list files and the recent lists (file_actions.h).
+    FileActions &files() const { return *m_files; }
     // Preview, Preview All in List, Preview Skeleton (preview_actions.h).
     PreviewActions &previews() const { return *m_previews; }
     // Highest decoded polygon vertex index + 1 of the last polygon print;
@@ -153,18 +155,29 @@ public:
     // Every dock back to where it starts, the window back to its first size.
     void resetLayout();
 
+    // The entry points of the actions the action groups own, under their
+    // usual names; they only forward to the group (the groups connect their
+    // actions themselves).
+    void on_actionOpen_triggered();
+    void on_actionMultiSources_triggered();
+    void on_actionOpenParameterList_triggered();
+    void on_actionSaveParameterList_triggered();
+    void on_actionSaveParameterListAs_triggered();
+    void on_actionExport_triggered();
+    void on_actionExportFromList_triggered();
+    void on_actionPreviewAll_triggered();
+    void on_actionPreviewSkeleton_triggered();
+    void on_actionAutoBoneGeneration_triggered();
+    void on_actionPreview_triggered();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
     // shell
-    void on_actionOpen_triggered();
     void on_actionPreferences_triggered();
     void on_actionAbout_triggered();
     void on_actionDataReorganizer_triggered();
-    void on_actionOpenParameterList_triggered();
-    void on_actionSaveParameterList_triggered();
-    void on_actionSaveParameterListAs_triggered();
 
     // parameter list
     void on_pushButtonParamOpen_clicked();
@@ -203,15 +216,8 @@ private slots:
     void on_pushButtonSkeletonManage_clicked();
 
     // actions (mainwindow_actions.cpp)
-    void on_actionMultiSources_triggered();
-    void on_actionExport_triggered();
-    void on_actionExportFromList_triggered();
-    void on_actionPreviewAll_triggered();
-    void on_actionPreviewSkeleton_triggered();
-    void on_actionAutoBoneGeneration_triggered();
     void on_actionDumpPolygonVertexIndices_triggered();
     void on_pushButtonPreview_clicked();
-    void on_actionPreview_triggered();
     void on_actionPrintPositions_triggered();
     void on_actionPrintNormals_triggered();
     void on_actionPrintTantgents_triggered();
@@ -339,12 +345,9 @@ private:
 
     // mainwindow_files.cpp
     void refillListWidgets();
-    // Writes the list to `path`; reports a failure. True on success.
-    bool writeListTo(const QString &path);
-    void rememberRecentFile(const QString &path);
-    void readRecentFiles();
-    void writeRecentFiles() const;
-    void refreshRecentFilesMenu();
+    // A list read from a file is now the document's: the lists, the byte
+    // order and the title follow it, and its first mesh goes into the panel.
+    void takeOpenedList();
 
     // mainwindow_dialogs.cpp
     // Rebuilds the material name list from comboBoxMaterialList and hands it
@@ -356,16 +359,8 @@ private:
     void loadMaterialGroupsFrom(const PolygonParamSet &set);
 
     // mainwindow_actions.cpp
-    // Asks before replacing `path`, which no file dialog asked about.
-    bool confirmReplace(const QString &path);
     // A print's listing and digest into their docks.
     void showListing(QString listing, const QString &digest);
-    // The hide flags of a check of the panel's mesh: the mesh always; the
-    // set and UV parts when `hideAll` or when no set list is in use.
-    CheckOptions panelCheckOptions(bool hideAll) const;
-    // The checks of a whole-mesh export or preview (checkListForExport),
-    // with the list's texture names relative to the list's folder.
-    CheckResult checkForExport(ParameterList list, const CheckOptions &options);
     void launchViewer(const QStringList &extraArguments);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -377,6 +372,7 @@ private:
     ExportActions *m_exports = nullptr;    // a child of the window
     PreviewActions *m_previews = nullptr;  // a child of the window
     SkeletonActions *m_skeleton = nullptr; // a child of the window
+    FileActions *m_files = nullptr;        // a child of the window
     ComputedFieldEditor *m_computedFields = nullptr;  // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
@@ -387,14 +383,10 @@ private:
     PanelSets m_panelSets;
     PanelFlags m_panelFlags;
     QStringList m_materialNames;  // kept equal to the items of comboBoxMaterialList
+    int m_listingLinesPerBlock = 1;  // lines per text block of the listing shown
     bool m_refreshing = false;
     bool m_checkingMappingText = false;
 
-    // remembered folders of the file dialogs
-    QString m_sourceOpenPath;
-    QString m_plcOpenFolder;
-    QString m_plcSaveFolder;
-    QStringList m_recentFiles;
 
     std::unique_ptr<DlgDataReorganizer> m_reorganizer;
     std::unique_ptr<DlgAbout> m_aboutDialog;

@@ -1,5 +1,5 @@
 // The main window's actions: the data prints and the polygon index dump, the
-// exports and previews, the skeleton tools and the multi sources dialog.
+// exports and previews and the skeleton tools.
 //
 // The prints and the dump are PrintActions (print_actions.*), the exports
 // ExportActions (export_actions.*), the previews PreviewActions
@@ -18,7 +18,6 @@
 #include "app/long_work.h"
 #include "widgets/prompter.h"
 #include "common/safe_output.h"
-#include "dialogs/dlg_multi_sources.h"
 #include "extract/memory_estimate.h"
 #include "ui_mainwindow.h"
 
@@ -66,7 +65,10 @@ void MainWindow::showListing(QString listing, const QString &digest)
     // kLinesPerBlock lines into one block, breaking the lines inside it with
     // line separators: they show and copy as the same lines (toPlainText
     // gives the line breaks back), at a tenth of the cost.
-    if (listing.size() >= kGroupedListingSize) {
+    // What each line names is taken now, so that a click only looks it up.
+    m_workspace->setListing(listing);
+    m_listingLinesPerBlock = listing.size() >= kGroupedListingSize ? kLinesPerBlock : 1;
+    if (m_listingLinesPerBlock > 1) {
         int line = 0;
         QChar *const end = listing.data() + listing.size();
         for (QChar *c = listing.data(); c != end; ++c)
@@ -103,42 +105,6 @@ void MainWindow::launchViewer(const QStringList &extraArguments)
     m_viewerLauncher.launch(m_appFolder, previewFile(), extraArguments);
 }
 
-CheckOptions MainWindow::panelCheckOptions(bool hideAll) const
-{
-    CheckOptions options;
-    options.hideMesh = true;
-    // A set number means something only while a set list is in use; the
-    // number of a failing polygon set is shown as well as that of a vertex set.
-    const bool noSetLists =
-        ui->comboBoxPolygonParamSets->count() == 0 && ui->comboBoxVertexParamSets->count() == 0;
-    options.hideVertexSet = hideAll || noSetLists;
-    options.hideSet = hideAll || noSetLists;
-    options.hideUV = hideAll || ui->comboBoxUVSets->count() == 0;
-    return options;
-}
-
-CheckResult MainWindow::checkForExport(ParameterList list, const CheckOptions &options)
-{
-    // Memory first: the check decodes the polygons.
-    if (QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
-        CheckFailure failure;
-        failure.Message = std::move(shortfall);
-        return CheckResult::failure(std::move(failure));
-    }
-    CheckResult checked = checkListForExport(m_engine, std::move(list), options);
-    if (checked)
-        checked.value().setListFolder(listFolder());
-    return checked;
-}
-
-bool MainWindow::confirmReplace(const QString &path)
-{
-    return prompter().question(this, tr("Notification"),
-                               tr("%1 already exists. Would you like to replace it?")
-                                   .arg(QDir::toNativeSeparators(path)),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-}
-
 // Export and Export from List are ExportActions (export_actions.*).
 void MainWindow::on_actionExport_triggered() { m_exports->exportDraft(); }
 void MainWindow::on_actionExportFromList_triggered() { m_exports->exportList(); }
@@ -164,17 +130,3 @@ void MainWindow::on_comboBoxPreviewAttributes_currentIndexChanged(int index)
 void MainWindow::on_actionAutoBoneGeneration_triggered() { m_skeleton->generateBones(); }
 
 void MainWindow::on_actionPreviewSkeleton_triggered() { m_previews->previewSkeleton(); }
-
-// ---- multi sources -------------------------------------------------------------------------
-
-void MainWindow::on_actionMultiSources_triggered()
-{
-    DlgMultiSources dialog(this);
-    dialog.fillFrom(m_doc->list());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    std::array<QString, kSourceCount> files;
-    for (int kind = 0; kind < kSourceCount; ++kind)
-        files[size_t(kind)] = dialog.sourcePath(static_cast<SourceKind>(kind));
-    setMultiSources(files);
-}

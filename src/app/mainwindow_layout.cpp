@@ -38,6 +38,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <iterator>
 
 namespace {
@@ -105,6 +107,19 @@ QDockWidget *makeDock(QMainWindow *window, const QString &title, const char *obj
                       QDockWidget::DockWidgetFloatable);
     dock->setWidget(body);
     return dock;
+}
+
+// A bottom dock's body that can be squeezed below its own minimum height (a
+// small screen, a large font): it scrolls rather than take the room of the
+// preview and the panel.
+QScrollArea *squeezable(QWidget *body, const char *objectName)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QLatin1String(objectName));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    return scroll;
 }
 
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
@@ -285,7 +300,8 @@ void MainWindow::arrangeWindow()
     QDockWidget *panel = makeDock(this, tr("Parameters"), "dockWidgetPanel", scroll);
 
     // The listing with its print buttons, and the digest.
-    QDockWidget *listing = makeDock(this, tr("Listing"), "dockWidgetListing", ui->groupBoxDataInterpretation);
+    QDockWidget *listing = makeDock(this, tr("Listing"), "dockWidgetListing",
+                                    squeezable(ui->groupBoxDataInterpretation, "scrollAreaListing"));
     auto *digestBody = new QWidget;
     auto *digestLayout = new QVBoxLayout(digestBody);
     digestLayout->setContentsMargins(2, 2, 2, 2);
@@ -303,6 +319,7 @@ void MainWindow::arrangeWindow()
     CHexDock *hex = m_workspace->hexDock();
     hex->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                      QDockWidget::DockWidgetFloatable);
+    hex->setWidget(squeezable(hex->widget(), "scrollAreaHexView"));
 
     // The bottom docks run under the panel too, so that the window is never
     // wider than the panel beside the preview, or the widest bottom dock.
@@ -316,7 +333,11 @@ void MainWindow::arrangeWindow()
     // otherwise tabbed; the digest is a tab beside the hex view.
     const QScreen *primary = QGuiApplication::primaryScreen();
     const int screenWidth = primary ? primary->availableGeometry().width() : 0;
-    if (screenWidth >= listing->minimumSizeHint().width() + hex->minimumSizeHint().width() + 48) {
+    const auto contentsWidth = [](const QDockWidget *dock) {
+        const auto *area = qobject_cast<const QScrollArea *>(dock->widget());
+        return (area && area->widget() ? area->widget() : dock->widget())->minimumSizeHint().width();
+    };
+    if (screenWidth >= contentsWidth(listing) + contentsWidth(hex) + 48) {
         splitDockWidget(listing, hex, Qt::Horizontal);
     } else {
         tabifyDockWidget(listing, hex);
@@ -351,9 +372,15 @@ void MainWindow::arrangeWindow()
 
 void MainWindow::applyDefaultDockSizes()
 {
-    // The bottom docks take about a third of the height, the panel its
-    // column's width; the preview gets the rest.
-    const int bottom = std::max(height() / 3, m_docks[1]->minimumSizeHint().height());
+    // The bottom docks take about a third of the height, or what their
+    // contents need without scrolling, but never more than two fifths: on a
+    // small screen the preview and the panel keep the rest. The panel takes
+    // its column's width; the preview gets the rest.
+    int contents = 0;
+    for (QDockWidget *dock : {m_docks[1], m_docks[2]})
+        if (const auto *area = qobject_cast<const QScrollArea *>(dock->widget()); area && area->widget())
+            contents = std::max(contents, area->widget()->minimumSizeHint().height());
+    const int bottom = std::min(std::max(height() / 3, contents), height() * 2 / 5);
     resizeDocks({m_docks[1], m_docks[2]}, {bottom, bottom}, Qt::Vertical);
     resizeDocks({m_docks[0]}, {m_docks[0]->minimumSizeHint().width()}, Qt::Horizontal);
 }
@@ -498,14 +525,15 @@ void MainWindow::connectListing()
     connect(listing, &QPlainTextEdit::cursorPositionChanged, this, [this, listing] {
         if (listing->textCursor().hasSelection())
             return;
-        const QTextBlock block = listing->textCursor().block();
-        const int at = listing->textCursor().positionInBlock();
-        // Long listings hold several lines per block, split by line separators.
-        const QString text = block.text();
-        const int begin = text.lastIndexOf(QChar::LineSeparator, at - 1) + 1;
-        int end = text.indexOf(QChar::LineSeparator, at);
-        if (end < 0)
-            end = text.size();
-        m_workspace->showListingLine(text.mid(begin, end - begin));
+        // Long listings hold several lines per block, split by line
+        // separators: the line is the block's first plus the separators
+        // before the cursor.
+        const QTextCursor cursor = listing->textCursor();
+        const QString text = cursor.block().text();
+        const int at = std::min(cursor.positionInBlock(), int(text.size()));
+        qint64 line = qint64(cursor.blockNumber()) * m_listingLinesPerBlock;
+        if (m_listingLinesPerBlock > 1)
+            line += std::count(text.constBegin(), text.constBegin() + at, QChar(QChar::LineSeparator));
+        m_workspace->showListingLine(line);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "widgets/prompter.h"
 #include "app/panel_binder.h"
+#include "workspace/workspace.h"
 #include "dialogs/dlg_material_groups.h"
 #include "ui_mainwindow.h"
 
@@ -383,6 +384,7 @@ void MainWindow::on_pushButtonPanelResetAll_clicked()
     m_doc->setDraftComputed(MeshParamSet());
     setEndianness(false);
     ui->plainTextEditDataInterpretation->clear();
+    m_workspace->setListing(QStringView());
     ui->plainTextEditDigest->clear();
     ui->checkBoxReferenceFromList->setChecked(false);
 }

@@ -41,7 +41,11 @@ constexpr double kProbeEdge = 0.3;  // a probe triangle's mean edge against the 
 constexpr int kProbeMisses = 2;     // probe triangles that may be longer
 constexpr qint64 kStretchReach = qint64(1) << 16;  // vertices a stretch is followed by from its run
 constexpr std::size_t kExactRunAnchors = 512;  // anchors taken from the longest float runs
+// Windows at the start of the longest float runs that hold the stream (a
+// file of many meshes of one size has thousands).
+constexpr std::size_t kExactRunWindows = 2048;
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
+constexpr std::size_t kExactSlice = 1024;  // exact windows measured per job
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
 
@@ -615,43 +619,56 @@ bool probeSurface(const Span &span, const VertexStream &model, const std::vector
 // after another), and the place right after a count field. The triangles
 // judge each: a window whose triangles are small is the mesh's vertices
 // whatever their order.
-std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun> &runs, const IndexStream &ix,
-                                   const TriangleSample &triangles)
-{
-    std::vector<Fitted> fitted;
-    const qint64 count = ix.maxIndex + 1;
-    if (count < 3 || triangles.spread.empty())
-        return fitted;
+struct ExactCandidate {
+    ElementType type;
+    int stride;
+    qint64 start;
+    bool operator<(const ExactCandidate &o) const
+    {
+        return std::tie(start, stride, type) < std::tie(o.start, o.stride, o.type);
+    }
+    bool operator==(const ExactCandidate &o) const { return start == o.start && stride == o.stride && type == o.type; }
+};
+
+// The windows of one index stream's exact arrays, to be measured in slices
+// on several threads.
+struct ExactPlan {
+    qint64 count = 0;
     std::vector<std::array<qint64, 3>> probe;
+    std::vector<ExactCandidate> candidates;
+    std::set<std::pair<qint64, int>> wholeRuns;  // float runs of exactly `count` vertices
+};
+
+// The best window of each layout (type, stride, phase).
+using ExactBest = std::map<std::tuple<int, int, qint64>, Fitted>;
+
+ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, const IndexStream &ix,
+                          const TriangleSample &triangles)
+{
+    ExactPlan plan;
+    const qint64 count = ix.maxIndex + 1;
+    plan.count = count;
+    if (count < 3 || triangles.spread.empty())
+        return plan;
+    std::vector<std::array<qint64, 3>> &probe = plan.probe;
     const std::size_t probeEvery = std::max<std::size_t>(1, triangles.spread.size() / kProbeTriangles);
     for (std::size_t k = 0; k < triangles.spread.size() && probe.size() < kProbeTriangles; k += probeEvery)
         probe.push_back(triangles.spread[k]);
 
-    struct Candidate {
-        ElementType type;
-        int stride;
-        qint64 start;
-        bool operator<(const Candidate &o) const
-        {
-            return std::tie(start, stride, type) < std::tie(o.start, o.stride, o.type);
-        }
-        bool operator==(const Candidate &o) const
-        {
-            return start == o.start && stride == o.stride && type == o.type;
-        }
-    };
-    std::vector<Candidate> candidates;
+    using Candidate = ExactCandidate;
+    std::vector<Candidate> &candidates = plan.candidates;
     std::vector<qint64> anchors;
-    std::set<std::pair<qint64, int>> wholeRuns;  // float runs of exactly `count` vertices
+    std::set<std::pair<qint64, int>> &wholeRuns = plan.wholeRuns;
     const qint64 ixEnd = indexStreamEnd(ix);
     anchors.push_back(ix.address);
     for (const qint64 align : {qint64(1), qint64(4), qint64(16)})
         anchors.push_back((ixEnd + align - 1) / align * align);
-    std::size_t runAnchors = 0;
+    std::size_t runAnchors = 0, runWindows = 0;
     for (const PlainRun &run : runs) {
         if (run.count < count - 1)
             break;  // longest first
-        if (run.stride >= kPlainRunMinStride && run.count >= count) {
+        if (run.stride >= kPlainRunMinStride && run.count >= count && runWindows < kExactRunWindows) {
+            ++runWindows;
             candidates.push_back({ElementType::Float, run.stride, run.address});
             if (run.count == count)
                 wholeRuns.insert({run.address, run.stride});
@@ -692,9 +709,19 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return plan;
+}
 
-    std::map<std::tuple<int, int, qint64>, Fitted> best;
-    for (const Candidate &c : candidates) {
+// Measures the plan's candidates [first, last) against the triangles.
+ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const IndexStream &ix,
+                             const TriangleSample &triangles, std::size_t first, std::size_t last)
+{
+    const qint64 count = plan.count;
+    const std::vector<std::array<qint64, 3>> &probe = plan.probe;
+    const qint64 ixEnd = indexStreamEnd(ix);
+    ExactBest best;
+    for (std::size_t i = first; i < std::min(last, plan.candidates.size()); ++i) {
+        const ExactCandidate &c = plan.candidates[i];
         const int width = elementWidth(c.type);
         if (c.start < span.begin || c.start + (count - 1) * c.stride + 3 * width > span.end)
             continue;
@@ -706,7 +733,7 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         model.stride = c.stride;
         model.address = c.start;
         model.count = count;
-        const bool smallWholeRun = count <= kSmallMesh && wholeRuns.count({c.start, c.stride});
+        const bool smallWholeRun = count <= kSmallMesh && plan.wholeRuns.count({c.start, c.stride});
         if ((!smallWholeRun && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
             continue;
         Fitted f;
@@ -738,7 +765,26 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
         if (f.quality > b.quality)
             b = f;
     }
-    for (auto &entry : best) {
+    return best;
+}
+
+// Takes the better windows of a later slice (an equal one stays: the
+// earlier candidate wins as in one pass).
+void keepBetterWindows(ExactBest &best, ExactBest &&slice)
+{
+    for (auto &entry : slice) {
+        Fitted &b = best[entry.first];
+        if (entry.second.quality > b.quality)
+            b = std::move(entry.second);
+    }
+}
+
+// Vertex candidates of exactly maximum + 1 records for one index stream,
+// found without runs of ordered vertices: the best window of each layout.
+std::vector<Fitted> exactArraysFitted(const Span &span, const ExactBest &best)
+{
+    std::vector<Fitted> fitted;
+    for (const auto &entry : best) {
         Fitted f = entry.second;
         f.thickness = boundingBox(span, f.stream);
         fitted.push_back(f);
@@ -749,10 +795,9 @@ std::vector<Fitted> fitExactArrays(const Span &span, const std::vector<PlainRun>
 // Vertex candidates of `count` vertices for one index stream: in each
 // family of runs (one type, stride and phase), starting where a run starts
 // or ending where one ends, covered by the family's runs for the most part.
-std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStream> &vertices,
-                                   const std::vector<std::vector<std::size_t>> &families,
-                                   const std::vector<PlainRun> &plainRuns, const IndexStream &ix,
-                                   const TriangleSample &triangles)
+std::vector<Fitted> fitFamilies(const Span &span, const std::vector<VertexStream> &vertices,
+                                const std::vector<std::vector<std::size_t>> &families, const IndexStream &ix,
+                                const TriangleSample &triangles)
 {
     std::vector<Fitted> fitted;
     const qint64 count = ix.maxIndex + 1;
@@ -861,9 +906,17 @@ std::vector<Fitted> fitIndexStream(const Span &span, const std::vector<VertexStr
             fitted.push_back(best);
         }
     }
+    return fitted;
+}
+
+// The candidates of one index stream: those of the families, then the
+// exact arrays' windows that the families did not find; each with its
+// count field, the readings of the same records resolved.
+std::vector<Fitted> fitIndexStream(const Span &span, std::vector<Fitted> fitted, const std::vector<Fitted> &exact)
+{
     // The same windows found from the runs of plausible vertices and the
     // anchors: one per layout, the better of the two.
-    for (Fitted &f : fitExactArrays(span, plainRuns, ix, triangles)) {
+    for (const Fitted &f : exact) {
         const auto same = std::find_if(fitted.begin(), fitted.end(), [&](const Fitted &g) {
             return g.stream.type == f.stream.type && g.stream.stride == f.stream.stride &&
                    g.stream.address == f.stream.address;
@@ -999,10 +1052,47 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                 addView(ElementType::Float, shift);
     }
 
-    std::vector<std::vector<Fitted>> fitted(fitIndices);
+    // Each index stream's families, and its exact windows in slices, on
+    // every thread: the families first (each is one long job).
+    std::vector<ExactPlan> plans(fitIndices);
     parallelFor(threads, fitIndices, [&](std::size_t j) {
         if (!cancelled())
-            fitted[j] = fitIndexStream(span, runs, familyList, plainRuns, indices[j], triangles[j]);
+            plans[j] = planExactArrays(span, plainRuns, indices[j], triangles[j]);
+    });
+    struct FitJob {
+        std::size_t index;
+        bool families;
+        std::size_t first, last;  // exact candidates
+    };
+    std::vector<FitJob> jobs;
+    for (std::size_t j = 0; j < fitIndices; ++j)
+        jobs.push_back({j, true, 0, 0});
+    for (std::size_t j = 0; j < fitIndices; ++j)
+        for (std::size_t first = 0; first < plans[j].candidates.size(); first += kExactSlice)
+            jobs.push_back({j, false, first, first + kExactSlice});
+    std::vector<std::vector<Fitted>> familyFits(fitIndices);
+    std::vector<ExactBest> slices(jobs.size());
+    parallelFor(threads, jobs.size(), [&](std::size_t k) {
+        if (cancelled())
+            return;
+        const FitJob &job = jobs[k];
+        if (job.families)
+            familyFits[job.index] = fitFamilies(span, runs, familyList, indices[job.index], triangles[job.index]);
+        else
+            slices[k] = measureExactArrays(span, plans[job.index], indices[job.index], triangles[job.index], job.first,
+                                           job.last);
+    });
+    std::vector<std::vector<Fitted>> fitted(fitIndices);
+    std::vector<std::size_t> firstSlice(fitIndices + 1, jobs.size());
+    for (std::size_t k = jobs.size(); k-- > fitIndices;)
+        firstSlice[jobs[k].index] = k;
+    parallelFor(threads, fitIndices, [&](std::size_t j) {
+        if (cancelled())
+            return;
+        ExactBest best;
+        for (std::size_t k = firstSlice[j]; k < jobs.size() && jobs[k].index == j; ++k)
+            keepBetterWindows(best, std::move(slices[k]));
+        fitted[j] = fitIndexStream(span, std::move(familyFits[j]), exactArraysFitted(span, best));
     });
     if (cancelled())
         return {};

@@ -106,7 +106,11 @@ bool DlgDataReorganizer::reorganize(QString *text)
     if (result.status == ReorganizeStatus::Cancelled)
         return false;
     if (!result.ok()) {
-        prompter().warning(this, tr("Error"), result.message, QMessageBox::Ok);
+        // The system's reason (a full disk, a folder in the way, no right to
+        // write there) goes under the message, on a line of its own.
+        const QString why =
+            result.reason.isEmpty() ? result.message : result.message + QLatin1Char('\n') + result.reason;
+        prompter().warning(this, tr("Error"), why, QMessageBox::Ok);
         return false;
     }
     if (text)

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QLayout>
-#include <QRegularExpression>
 
 namespace {
 
@@ -252,28 +251,19 @@ void CWorkspace::takeResult(quint64 generation, const std::shared_ptr<LiveDecode
     emit resultShown();
 }
 
-void CWorkspace::showListingLine(const QString &line)
+void CWorkspace::setListing(QStringView listing) { m_listing = ListingIndex::build(listing); }
+
+void CWorkspace::showListingLine(qint64 line)
 {
-    // "<address>  <index>:  values" with the address column, "<index>:" without.
-    static const QRegularExpression withAddress(QStringLiteral("^\\s*([0-9A-Fa-f]+)  \\s*(\\d+):"));
-    static const QRegularExpression plain(QStringLiteral("^\\s*(\\d+):"));
-    int index = -1;
-    QRegularExpressionMatch m = withAddress.match(line);
-    if (m.hasMatch()) {
-        bool ok = false;
-        const qint64 address = m.captured(1).toLongLong(&ok, 16);
-        index = m.captured(2).toInt();
-        if (ok) {
-            qint64 element = -1;
-            const int kind = m_hex->view()->kindAt(address, &element);
-            if (kind >= 0)
-                m_hex->view()->setCurrentKind(static_cast<SpanKind>(kind));
-            m_hex->view()->goTo(address);
-        }
-    } else if ((m = plain.match(line)).hasMatch()) {
-        index = m.captured(1).toInt();
+    const ListingLine named = m_listing.line(line);
+    if (named.address >= 0) {
+        qint64 element = -1;
+        const int kind = m_hex->view()->kindAt(named.address, &element);
+        if (kind >= 0)
+            m_hex->view()->setCurrentKind(static_cast<SpanKind>(kind));
+        m_hex->view()->goTo(named.address);
     }
     // Only the marker moves: nothing is composed or decoded again.
-    if (index >= 0)
-        m_doc.setHighlightedVertex(index);
+    if (named.index >= 0)
+        m_doc.setHighlightedVertex(named.index);
 }

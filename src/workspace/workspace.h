@@ -19,6 +19,7 @@
 // decoding anything.
 #pragma once
 
+#include "workspace/listing_index.h"
 #include "document/layout_document.h"
 #include "model/parameter_list.h"
 #include "scene/live_decode.h"
@@ -71,9 +72,13 @@ public:
     // the panel's addressing is); false with a note in the hex dock when the
     // offset cannot be written there.
     bool setAddressFromOffset(SpanKind kind, qint64 offset);
-    // A listing line: its byte address (when the line carries one) moves the
-    // hex view, its vertex is highlighted in the preview.
-    void showListingLine(const QString &line);
+    // The listing now shown (empty: none): what each of its lines names is
+    // taken here, once.
+    void setListing(QStringView listing);
+    // Line `line` of that listing (0 = the first) was clicked: its byte
+    // address (when the line carries one) moves the hex view, its vertex is
+    // highlighted in the preview. Nothing is read, composed or decoded.
+    void showListingLine(qint64 line);
 
 signals:
     void resultShown();
@@ -91,6 +96,7 @@ private:
     std::array<std::optional<qint64>, kSpanKindCount> addresses() const;
 
     LayoutDocument &m_doc;
+    ListingIndex m_listing;
     CPreviewDock *m_preview = nullptr;
     CHexDock *m_hex = nullptr;
     QCheckBox *m_listingAddresses = nullptr;

@@ -114,6 +114,9 @@ CHexDock::CHexDock(QWidget *parent) : QDockWidget(tr("Source Bytes"), parent)
     m_note = new QLabel(body);
     m_note->setWordWrap(true);
     layout->addWidget(m_note);
+    // The selection and the note take room only while they say something.
+    m_selection->hide();
+    m_note->hide();
     setWidget(body);
 
     connect(m_address, &QLineEdit::returnPressed, this, [this] {
@@ -138,6 +141,7 @@ CHexDock::CHexDock(QWidget *parent) : QDockWidget(tr("Source Bytes"), parent)
                                               .arg(length)
                                               .arg(QString::number(length, 16).toUpper())
                                         : QString());
+        m_selection->setVisible(length > 0);
     });
     refreshLegend();
 }
@@ -149,7 +153,12 @@ void CHexDock::setBigEndian(bool big)
     refreshLegend();
 }
 
-void CHexDock::setNote(const QString &text) { m_note->setText(text); }
+void CHexDock::setNote(const QString &text)
+{
+    m_note->setText(text);
+    // An empty line would still take a line of the dock's height.
+    m_note->setVisible(!text.isEmpty());
+}
 
 QString CHexDock::valuesText() const { return m_values->text(); }
 

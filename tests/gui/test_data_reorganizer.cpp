@@ -98,6 +98,7 @@ private slots:
     void switchEnablesSecondPath();
     void refusalsInOrder_data();
     void refusalsInOrder();
+    void writeFailureSaysWhy();
     void convertWritesOutput();
     void interpretShowsText();
     void secondPathIgnoredWhenUnchecked();
@@ -392,6 +393,33 @@ void TestDataReorganizer::refusalsInOrder()
     QCOMPARE(prompter.last().text, message);
     QCOMPARE(result->text(), QStringLiteral("earlier"));
     QVERIFY(!QFile::exists(m_table + QStringLiteral(".out")));
+}
+
+void TestDataReorganizer::writeFailureSaysWhy()
+{
+    // A folder where the output goes: the message says that the output
+    // cannot be opened, and the system's reason follows.
+    const QString out = m_table + QStringLiteral(".out");
+    QFile::remove(out);
+    QVERIFY(QDir().mkpath(out));
+    RecordingPrompter prompter;
+    DlgDataReorganizer w;
+    Form form;
+    form.data = m_table;
+    form.dataCount = 3;
+    form.elementSize = 12;
+    form.separate = true;
+    form.index = m_refs;
+    form.indexCount = 4;
+    form.indexType = QStringLiteral("UINT16");
+    fill(w, form);
+    child<QPushButton>(w, QStringLiteral("pushButtonConvert"))->click();
+    QVERIFY(QDir(out).removeRecursively());
+    QCOMPARE(prompter.calls.size(), 1);
+    const QStringList lines = prompter.last().text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("Cannot open file!"));
+    QVERIFY2(lines[1].contains(QFileInfo(out).fileName()), qPrintable(lines[1]));
 }
 
 void TestDataReorganizer::convertWritesOutput()

@@ -982,6 +982,7 @@ void TestMainWindowShell::openAsksToSaveFirst()
     f.click("pushButtonParamAdd");
     f.prompts.clear();
     f.prompts.fileNames.enqueue(path);
+    f.prompts.buttons.enqueue(Button::No);
     f.click("pushButtonParamOpen");
     QCOMPARE(f.prompts.calls.size(), 2);
     QVERIFY(f.w().parameterList() == sampleList());

@@ -3,7 +3,8 @@
 // display scale does to the text and hence to every layout). A form fits
 // when its smallest size, with a usual window frame around it, lies inside
 // the screen's area less a task bar; the main window must also open inside
-// that area and keep a restored geometry there.
+// that area, keep a restored geometry there and leave the preview and the
+// panel most of its height.
 #include "app/screen_fit.h"
 #include "form_catalog.h"
 #include "fixtures/scripted_prompter.h"
@@ -13,6 +14,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +42,8 @@ private slots:
     void cleanup();
     void fits_data();
     void fits();
+    void previewAndPanelKeepTheirHeight_data();
+    void previewAndPanelKeepTheirHeight();
     void keptOnScreen_data();
     void keptOnScreen();
     void layoutSavedAndRestored();
@@ -100,6 +104,48 @@ void TestScreenFit::fits()
                                                  QRect(QPoint(0, 0), area));
         QVERIFY(QRect(QPoint(0, 0), area).contains(opened));
     }
+}
+
+void TestScreenFit::previewAndPanelKeepTheirHeight_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)})
+        for (const double scale : {1.0, 1.5})
+            QTest::addRow("%dx%d at %gx", screen.width(), screen.height(), scale) << screen << scale;
+}
+
+void TestScreenFit::previewAndPanelKeepTheirHeight()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    QFont font = m_defaultFont;
+    font.setPointSizeF(m_defaultFont.pointSizeF() * scale);
+    QApplication::setFont(font);
+    QTemporaryDir appDir;
+    ScriptedPrompter prompts;
+    MainWindow w(appDir.path());
+    const QSize area(screen.width(), screen.height() - kTaskBar);
+    w.resize(area.shrunkBy(kFrame));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    // The bottom docks scroll rather than take the room of the preview and
+    // the panel: both keep more than two fifths of the window's height,
+    // whatever the docks below them hold.
+    auto *panel = w.findChild<QDockWidget *>(QStringLiteral("dockWidgetPanel"));
+    auto *hex = w.findChild<QDockWidget *>(QStringLiteral("dockWidgetHexView"));
+    auto *listing = w.findChild<QDockWidget *>(QStringLiteral("dockWidgetListing"));
+    QVERIFY(panel && hex && listing);
+    const int least = w.height() * 2 / 5;
+    QVERIFY2(w.centralWidget()->height() > least && panel->height() > least,
+             qPrintable(QStringLiteral("preview %1 px, panel %2 px high in a window of %3")
+                            .arg(w.centralWidget()->height())
+                            .arg(panel->height())
+                            .arg(w.height())));
+    QVERIFY(hex->minimumSizeHint().height() < least && listing->minimumSizeHint().height() < least);
+    // And the bottom docks still show a few lines.
+    QVERIFY2(listing->height() >= 4 * QFontMetrics(font).lineSpacing(), qPrintable(QString::number(listing->height())));
 }
 
 void TestScreenFit::keptOnScreen_data()

@@ -11,6 +11,8 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace {
 
@@ -62,6 +64,7 @@ private slots:
     void contextActionSetsField();
     void hexFollowsAddressFieldAndSteps();
     void hexSelection();
+    void listingLineAddress_data();
     void listingLineAddress();
     void newerEditWins();
     void diffuseTextureOnlyFromImages();
@@ -361,29 +364,59 @@ void TestWorkspace::hexSelection()
     QCOMPARE(status->text(), QString());
 }
 
+void TestWorkspace::listingLineAddress_data()
+{
+    QTest::addColumn<int>("vertexCount");
+    QTest::addColumn<int>("line");
+    QTest::newRow("one line per block") << 4 << 2;
+    // A listing of some 60000 lines is shown with several lines per text
+    // block: the clicked line is still the one under the cursor.
+    QTest::newRow("several lines per block") << 60000 << 50001;
+}
+
 void TestWorkspace::listingLineAddress()
 {
+    QFETCH(int, vertexCount);
+    QFETCH(int, line);
     WorkspaceFixture f;
-    writeQuad(f.bytes, 0x10, 20);
-    f.positionsOnly(4, 0x10, 20);
-    f.triangles(6, 0x80);
+    if (vertexCount == 4) {
+        writeQuad(f.bytes, 0x10, 20);
+        f.triangles(6, 0x80);
+    } else {
+        // x = the vertex number; the triangle fan indices follow the vertices.
+        for (int v = 0; v < vertexCount; ++v)
+            f.bytes.at(0x10 + 20 * v).f32({float(v), 0, 0});
+        f.bytes.at(0x10 + 20 * vertexCount).u16({0, 1, 2});
+        f.triangles(3, 0x10 + 20 * vertexCount);
+    }
+    f.positionsOnly(vertexCount, 0x10, 20);
     f.useFile();
     f.get<QCheckBox>("checkBoxListingAddresses")->setChecked(true);
     f.click("pushButtonPrintPositions");
     const QStringList lines = f.listing().split(QLatin1Char('\n'));
-    for (int v = 0; v < 4; ++v)
-        QVERIFY2(lines[v].startsWith(QStringLiteral("%1  %2:").arg(0x10 + 20 * v, 8, 16, QLatin1Char('0')).arg(v).toUpper()),
+    QVERIFY(lines.size() > line);
+    for (int v : {0, line}) {
+        const QString address = QStringLiteral("%1  ").arg(0x10 + 20 * v, 8, 16, QLatin1Char('0')).toUpper();
+        QVERIFY2(lines[v].startsWith(address) &&
+                     lines[v].mid(address.size()).trimmed().startsWith(QStringLiteral("%1:").arg(v)),
                  qPrintable(lines[v]));
-    // A click on line 2 moves the hex view to vertex 2 and highlights it,
-    // without composing or decoding anything again.
+    }
+    // A click on the line moves the hex view to its vertex and highlights
+    // it, without composing or decoding anything again.
     f.ws->decodeNow();
     QTRY_VERIFY_WITH_TIMEOUT(!f.ws->decodePending(), 10000);
     const quint64 decodes = f.ws->decodesStarted();
     const PreviewModel *model = f.model();
-    f.ws->showListingLine(lines[2]);
-    QCOMPARE(f.hex()->cursor(), qint64(0x10 + 40));
-    QCOMPARE(f.ws->previewDock()->view()->highlight(), 2);
-    QCOMPARE(f.w().document().highlightedVertex(), 2);
+    auto *listing = f.get<QPlainTextEdit>("plainTextEditDataInterpretation");
+    int position = 1;  // inside the line, not at its start
+    for (int i = 0; i < line; ++i)
+        position += lines[i].size() + 1;
+    QTextCursor cursor(listing->document());
+    cursor.setPosition(position);
+    listing->setTextCursor(cursor);
+    QCOMPARE(f.hex()->cursor(), qint64(0x10 + 20 * line));
+    QCOMPARE(f.ws->previewDock()->view()->highlight(), line);
+    QCOMPARE(f.w().document().highlightedVertex(), line);
     QTest::qWait(CWorkspace::kDebounceMs + 50);
     QCOMPARE(f.ws->decodesStarted(), decodes);
     QVERIFY(!f.ws->decodePending());
