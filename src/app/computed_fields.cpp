@@ -1,6 +1,7 @@
 #include "app/computed_fields.h"
 
 #include "document/layout_document.h"
+#include "widgets/hex_spin_box.h"
 #include "widgets/prompter.h"
 #include "widgets/right_clickable_spin_box.h"
 
@@ -231,9 +232,11 @@ void ComputedFieldEditor::refresh()
             if (value.first.compare(path, Qt::CaseInsensitive) != 0)
                 continue;
             tip += QStringLiteral(" = %1").arg(value.second);
-            if (value.second >= f.box->minimum() && value.second <= f.box->maximum() &&
-                value.second != f.box->value())
-                f.box->setValue(int(value.second));
+            const auto *address = qobject_cast<const CHexSpinBox *>(f.box.data());
+            const qint64 lowest = address ? address->minimum64() : f.box->minimum();
+            const qint64 highest = address ? address->maximum64() : f.box->maximum();
+            if (value.second >= lowest && value.second <= highest && value.second != fieldValue64(f.box))
+                setFieldValue64(f.box, value.second);
         }
         if (!evaluated)
             tip += QLatin1Char('\n') + why;

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/print_actions.h"
 
+#include "widgets/hex_spin_box.h"
 #include "widgets/prompter.h"
 #include "app/panel_binder.h"
 #include "workspace/workspace.h"
@@ -399,7 +400,7 @@ void MainWindow::on_pushButtonCalculatedVertexCount_clicked()
 void MainWindow::setTexcoordRow(const AttributeRecord &record)
 {
     selectType(ui->comboBoxTexcoordType, texcoordTypeNames(), record.DataType);
-    ui->spinBoxTexcoordAddress->setValue(record.Address);
+    setFieldValue64(ui->spinBoxTexcoordAddress, record.Address);
     setStride(ui->spinBoxTexcoordStride, record.Stride);
     m_binder->writeMapping(SpanKind::Texcoords, record);
 }
@@ -407,7 +408,8 @@ void MainWindow::setTexcoordRow(const AttributeRecord &record)
 AttributeRecord MainWindow::texcoordRowRecord() const
 {
     const int type = typeIndexOfName(ui->comboBoxTexcoordType->currentText());
-    AttributeRecord rec{ui->spinBoxTexcoordAddress->value(), ui->spinBoxTexcoordStride->value(), type < 0 ? 1 : type};
+    AttributeRecord rec{fieldValue64(ui->spinBoxTexcoordAddress), ui->spinBoxTexcoordStride->value(),
+                        type < 0 ? 1 : type};
     applyPanelMapping(m_binder->readMapping(SpanKind::Texcoords), rec);
     return rec;
 }
@@ -499,13 +501,13 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
     // Values.
     ui->spinBoxVertexCount->setValue(set.VertexCount);
     if (set.IsRelative)
-        ui->spinBoxRelativeAddress->setValue(set.RelativeAddress);
+        setFieldValue64(ui->spinBoxRelativeAddress, set.RelativeAddress);
     if (set.IsSameStride)
         setStride(ui->spinBoxSameStride, set.Stride);
     for (const Row &row : rows) {
         if (!row.on || !row.record)
             continue;
-        row.address->setValue(row.record->Address);
+        setFieldValue64(row.address, row.record->Address);
         if (!set.IsSameStride)
             setStride(row.stride, row.record->Stride);
     }
@@ -517,7 +519,7 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
     };
     for (const auto &[kind, record] : mappings)
         m_binder->writeMapping(kind, record->value_or(AttributeRecord()));
-    ui->spinBoxBoundingBox->setValue(set.BoundingBoxAddress);
+    setFieldValue64(ui->spinBoxBoundingBox, set.BoundingBoxAddress);
 
     m_panelSets.uvFactors.clear();
     m_panelSets.uvRecords.clear();
@@ -530,11 +532,11 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
 
     if (flags.skinning) {
         if (!set.HasImplicitWeight && set.BlendWeightRec) {
-            ui->spinBoxBlendWeightAddress->setValue(set.BlendWeightRec->Address);
+            setFieldValue64(ui->spinBoxBlendWeightAddress, set.BlendWeightRec->Address);
             setStride(ui->spinBoxBlendWeightStride, set.BlendWeightRec->Stride);
         }
         if (set.BlendIndexRec) {
-            ui->spinBoxBlendIndexAddress->setValue(set.BlendIndexRec->Address);
+            setFieldValue64(ui->spinBoxBlendIndexAddress, set.BlendIndexRec->Address);
             setStride(ui->spinBoxBlendIndexStride, set.BlendIndexRec->Stride);
         }
         if (set.HasBoneIndexMapping) {
@@ -542,7 +544,7 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
                 ui->lineEditMappingBoneIndices->setText(joinMappingBoneIndices(set.MappingBoneIndices));
             } else if (set.MappingBoneIndexRec) {
                 ui->spinBoxMappingBoneIndexCount->setValue(set.MappingBoneIndexRec->Count);
-                ui->spinBoxMappingBoneIndexAddress->setValue(set.MappingBoneIndexRec->Address);
+                setFieldValue64(ui->spinBoxMappingBoneIndexAddress, set.MappingBoneIndexRec->Address);
             }
         }
     }
@@ -565,7 +567,7 @@ void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &set)
 
     ui->spinBoxVertexIndexCount->setValue(set.PolygonVertexIndexCount);
     if (!set.IsImplicit) {
-        ui->spinBoxVertexIndexAddress->setValue(set.Address);
+        setFieldValue64(ui->spinBoxVertexIndexAddress, set.Address);
         if (set.HasExcessBytes) {
             ui->spinBoxExcessBytes1->setValue(set.ExcessBytes[0]);
             ui->spinBoxExcessBytes2->setValue(set.ExcessBytes[1]);

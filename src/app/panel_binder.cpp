@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 
 #include <climits>
+#include <limits>
 #include <QSpinBox>
 
 namespace {
@@ -26,7 +27,7 @@ PanelMapping readMappingLine(const MappingWidgets *m)
     mapping.cornerStep = m->cornerStep->value();
     mapping.componentStep = m->componentStep->value();
     mapping.count = m->count->value();
-    mapping.indexAddress = m->indexAddress->value();
+    mapping.indexAddress = fieldValue64(m->indexAddress);
     mapping.indexType = m->indexType->currentText();
     return mapping;
 }
@@ -36,7 +37,7 @@ PanelRow readRow(const AttributeRowWidgets &w)
     PanelRow row;
     row.checked = !w.check || w.check->isChecked();
     row.enabled = !w.check || w.check->isEnabled();
-    row.address = w.address->value();
+    row.address = fieldValue64(w.address);
     row.stride = w.stride->value();
     row.type = w.type->currentText();
     row.mapping = readMappingLine(w.mapping);
@@ -67,7 +68,7 @@ void writeMappingLine(MappingWidgets *m, const PanelMapping &mapping)
     m->cornerStep->setValue(mapping.cornerStep);
     m->componentStep->setValue(mapping.componentStep);
     m->count->setValue(mapping.count);
-    m->indexAddress->setValue(mapping.indexAddress);
+    setFieldValue64(m->indexAddress, mapping.indexAddress);
     setCombo(m->indexType, mapping.indexType);
 }
 
@@ -264,8 +265,16 @@ void PanelBinder::connectEdits()
             box->setFocusPolicy(Qt::StrongFocus);
             box->installEventFilter(wheel);
         }
-        for (QSpinBox *box : part->findChildren<QSpinBox *>())
-            connect(box, qOverload<int>(&QSpinBox::valueChanged), this, changed);
+        // Address fields hold 64-bit values (sources beyond 2 GiB) and tell
+        // every change of them, also one past the int range.
+        for (QSpinBox *box : part->findChildren<QSpinBox *>()) {
+            if (auto *address = qobject_cast<CHexSpinBox *>(box)) {
+                address->setWideRange(address->minimum(), std::numeric_limits<qint64>::max());
+                connect(address, &CHexSpinBox::value64Changed, this, changed);
+            } else {
+                connect(box, qOverload<int>(&QSpinBox::valueChanged), this, changed);
+            }
+        }
         for (QDoubleSpinBox *box : part->findChildren<QDoubleSpinBox *>())
             connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, changed);
         for (QComboBox *box : part->findChildren<QComboBox *>()) {
@@ -294,13 +303,13 @@ PanelWidgetState PanelBinder::readFields() const
     PanelWidgetState s;
     s.vertexCount = ui->spinBoxVertexCount->value();
     s.isRelative = ui->radioButtonRelativeAddress->isChecked();
-    s.relativeAddress = ui->spinBoxRelativeAddress->value();
+    s.relativeAddress = fieldValue64(ui->spinBoxRelativeAddress);
     s.sameStride = ui->checkBoxSameStride->isChecked();
     s.sameStrideValue = ui->spinBoxSameStride->value();
     s.sameType = ui->checkBoxSameType->isChecked();
     s.sameTypeText = ui->comboBoxSameType->currentText();
     s.boundingBox = ui->groupBoxBoundingBox->isChecked();
-    s.boundingBoxAddress = ui->spinBoxBoundingBox->value();
+    s.boundingBoxAddress = fieldValue64(ui->spinBoxBoundingBox);
     for (const AttributeRowWidgets &row : m_rows)
         s.*row.row = readRow(row);
     s.unitFactor = qMax(ui->comboBoxUnitFactor->currentIndex(), 0);
@@ -314,7 +323,7 @@ PanelWidgetState PanelBinder::readFields() const
     s.userDefinedIndices = ui->checkBoxUseUserDefinedIndices->isChecked();
     s.mappingText = ui->lineEditMappingBoneIndices->text();
     s.mappingCount = ui->spinBoxMappingBoneIndexCount->value();
-    s.mappingAddress = ui->spinBoxMappingBoneIndexAddress->value();
+    s.mappingAddress = fieldValue64(ui->spinBoxMappingBoneIndexAddress);
     s.mappingType = ui->comboBoxMappingBoneIndexType->currentText();
 
     s.inverseTBN = ui->checkBoxInverseTBN->isChecked();
@@ -334,7 +343,7 @@ PanelWidgetState PanelBinder::readFields() const
     s.bigEndian = ui->radioButtonEndianBig->isChecked();
 
     s.vertexIndexCount = ui->spinBoxVertexIndexCount->value();
-    s.vertexIndexAddress = ui->spinBoxVertexIndexAddress->value();
+    s.vertexIndexAddress = fieldValue64(ui->spinBoxVertexIndexAddress);
     s.implicitStorageEnabled = ui->checkBoxImplicitStorage->isEnabled();
     s.implicitStorage = ui->checkBoxImplicitStorage->isChecked();
     s.excessBytesEnabled = ui->groupBoxExcessBytes->isEnabled();
@@ -435,20 +444,20 @@ void PanelBinder::writeFields(const PanelWidgetState &f)
 
         // Values.
         ui->spinBoxVertexCount->setValue(f.vertexCount);
-        ui->spinBoxRelativeAddress->setValue(f.relativeAddress);
+        setFieldValue64(ui->spinBoxRelativeAddress, f.relativeAddress);
         setStride(ui->spinBoxSameStride, f.sameStrideValue);
-        ui->spinBoxBoundingBox->setValue(f.boundingBoxAddress);
+        setFieldValue64(ui->spinBoxBoundingBox, f.boundingBoxAddress);
         for (const AttributeRowWidgets &w : m_rows) {
             const PanelRow &row = f.*w.row;
-            w.address->setValue(row.address);
+            setFieldValue64(w.address, row.address);
             setStride(w.stride, row.stride);
             writeMappingLine(w.mapping, row.mapping);
         }
         ui->lineEditMappingBoneIndices->setText(f.mappingText);
         ui->spinBoxMappingBoneIndexCount->setValue(f.mappingCount);
-        ui->spinBoxMappingBoneIndexAddress->setValue(f.mappingAddress);
+        setFieldValue64(ui->spinBoxMappingBoneIndexAddress, f.mappingAddress);
         ui->spinBoxVertexIndexCount->setValue(f.vertexIndexCount);
-        ui->spinBoxVertexIndexAddress->setValue(f.vertexIndexAddress);
+        setFieldValue64(ui->spinBoxVertexIndexAddress, f.vertexIndexAddress);
         ui->spinBoxExcessBytes1->setValue(f.excess[0]);
         ui->spinBoxExcessBytes2->setValue(f.excess[1]);
         ui->spinBoxExcessBytes3->setValue(f.excess[2]);

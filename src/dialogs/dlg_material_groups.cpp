@@ -1,5 +1,6 @@
 #include "dialogs/dlg_material_groups.h"
 
+#include "widgets/hex_spin_box.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_polygon_ranges.h"
 #include "ui_dlg_material_groups.h"
@@ -7,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -21,6 +23,10 @@ DlgMaterialGroups::DlgMaterialGroups(QWidget *parent)
     ui->setupUi(this);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &DlgMaterialGroups::acceptWithValidation);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &DlgMaterialGroups::rejectClean);
+    // The index stream may lie past 2 GiB; a change past the int range
+    // counts as an edit too.
+    ui->spinBoxIndexAddress->setWideRange(ui->spinBoxIndexAddress->minimum(), std::numeric_limits<qint64>::max());
+    connect(ui->spinBoxIndexAddress, &CHexSpinBox::value64Changed, this, [this] { updateIndexChanged(); });
 }
 
 DlgMaterialGroups::~DlgMaterialGroups() = default;
@@ -103,8 +109,17 @@ bool DlgMaterialGroups::loadFrom(const PolygonParamSet &set)
 {
     switch (set.MaterialGroupInfoType) {
     case MaterialGroupInfoType::ByPolygonRange:
-        loadRangeGroups(set.PolygonRange, set.MaterialIDs);
+    {
+        // Range ends are polygon numbers; one past what a polygon count holds
+        // stays past every polygon (the check refuses it).
+        std::vector<int> ends;
+        ends.reserve(set.PolygonRange.size());
+        for (const std::int64_t end : set.PolygonRange)
+            ends.push_back(static_cast<int>(std::clamp<std::int64_t>(end, std::numeric_limits<int>::min(),
+                                                                     std::numeric_limits<int>::max())));
+        loadRangeGroups(ends, set.MaterialIDs);
         return true;
+    }
     case MaterialGroupInfoType::ByPolygonMaterialIndex:
         loadIndexGroup(set.PolygonMaterialIndex.value_or(IndexStreamRecord{}));
         return true;
@@ -121,9 +136,13 @@ void DlgMaterialGroups::storeTo(PolygonParamSet &set) const
     set.PolygonMaterialIndex.reset();
     switch (materialGroupKind()) {
     case kByRanges:
+    {
         set.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonRange;
-        rangeGroups(set.PolygonRange, set.MaterialIDs);
+        std::vector<int> ends;
+        rangeGroups(ends, set.MaterialIDs);
+        set.PolygonRange.assign(ends.begin(), ends.end());
         break;
+    }
     case kByIndex:
         set.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonMaterialIndex;
         set.PolygonMaterialIndex = indexGroup();
@@ -184,7 +203,7 @@ void DlgMaterialGroups::restoreWorkingRanges()
 void DlgMaterialGroups::restoreIndexFields()
 {
     ui->spinBoxIndexCount->setValue(m_committedCount);
-    ui->spinBoxIndexAddress->setValue(m_committedAddress);
+    ui->spinBoxIndexAddress->setValue64(m_committedAddress);
     setDataType(m_committedType);
     updateIndexChanged();
 }
@@ -198,7 +217,7 @@ void DlgMaterialGroups::restoreCheckMarks()
 void DlgMaterialGroups::updateIndexChanged()
 {
     m_indexChanged = ui->spinBoxIndexCount->value() != m_committedCount ||
-                     ui->spinBoxIndexAddress->value() != m_committedAddress || getDataType() != m_committedType;
+                     ui->spinBoxIndexAddress->value64() != m_committedAddress || getDataType() != m_committedType;
 }
 
 void DlgMaterialGroups::acceptWithValidation()
@@ -241,7 +260,7 @@ void DlgMaterialGroups::acceptWithValidation()
         restoreIndexFields();
     } else {
         m_committedCount = ui->spinBoxIndexCount->value();
-        m_committedAddress = ui->spinBoxIndexAddress->value();
+        m_committedAddress = ui->spinBoxIndexAddress->value64();
         m_committedType = getDataType();
     }
 

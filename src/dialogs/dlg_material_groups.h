@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -106,7 +107,7 @@ private:
     std::vector<int> m_committedMaterialIds;
     int m_committedKind = kNoGroups;
     int m_committedCount = 0;
-    int m_committedAddress = 0;
+    std::int64_t m_committedAddress = 0;
     IndexType m_committedType = IndexType::INT32;
 
     bool m_rangesChanged = false; // set by Add, Edit, Delete

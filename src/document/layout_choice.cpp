@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include <climits>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -24,12 +26,18 @@ bool applyLayoutChoice(LayoutDocument &document, const LayoutChoice &choice, boo
             *error = text;
         return false;
     };
+    // A panel field the choice fills: a 32-bit count or stride, or a 64-bit
+    // address.
     struct Value {
-        int *field;
+        Value(int *f, qint64 v, qint64 m, const char *w) : narrow(f), value(v), maximum(m), what(w) {}
+        Value(std::int64_t *f, qint64 v, qint64 m, const char *w) : wide(f), value(v), maximum(m), what(w) {}
+        int *narrow = nullptr;
+        std::int64_t *wide = nullptr;
         qint64 value;
         qint64 maximum;
         const char *what;
     };
+    constexpr qint64 kAddressMaximum = std::numeric_limits<qint64>::max();
     struct Text {
         QString *field;
         QString text;
@@ -43,7 +51,7 @@ bool applyLayoutChoice(LayoutDocument &document, const LayoutChoice &choice, boo
     if (choice.vertices) {
         const find::VertexStream &v = *choice.vertices;
         values.push_back({&f.vertexCount, v.count, INT_MAX, QT_TRANSLATE_NOOP("DlgLayoutFinder", "vertex count")});
-        values.push_back({&f.position.address, v.address, INT_MAX,
+        values.push_back({&f.position.address, v.address, kAddressMaximum,
                           QT_TRANSLATE_NOOP("DlgLayoutFinder", "position address")});
         values.push_back({&f.position.stride, v.stride, INT_MAX,
                           QT_TRANSLATE_NOOP("DlgLayoutFinder", "position stride")});
@@ -51,7 +59,7 @@ bool applyLayoutChoice(LayoutDocument &document, const LayoutChoice &choice, boo
         for (const find::AttributeSuggestion &a : choice.attributes) {
             const bool normal = a.role == find::AttributeRole::Normal;
             PanelRow &row = normal ? f.normal : f.texcoord;
-            values.push_back({&row.address, a.address, INT_MAX,
+            values.push_back({&row.address, a.address, kAddressMaximum,
                               normal ? QT_TRANSLATE_NOOP("DlgLayoutFinder", "normal address")
                                      : QT_TRANSLATE_NOOP("DlgLayoutFinder", "texcoord address")});
             values.push_back({&row.stride, v.stride, INT_MAX,
@@ -65,7 +73,7 @@ bool applyLayoutChoice(LayoutDocument &document, const LayoutChoice &choice, boo
         const find::IndexStream &s = *choice.indices;
         values.push_back({&f.vertexIndexCount, s.indexCount, INT_MAX,
                           QT_TRANSLATE_NOOP("DlgLayoutFinder", "polygon vertex index count")});
-        values.push_back({&f.vertexIndexAddress, s.address, INT_MAX,
+        values.push_back({&f.vertexIndexAddress, s.address, kAddressMaximum,
                           QT_TRANSLATE_NOOP("DlgLayoutFinder", "polygon vertex index address")});
         for (std::size_t k = 0; k < 3; ++k)
             values.push_back({&f.excess[k], s.excessBytes[k], 65536,
@@ -82,8 +90,12 @@ bool applyLayoutChoice(LayoutDocument &document, const LayoutChoice &choice, boo
         if (!t.offered->contains(t.text))
             return fail(tr("The panel offers no type %1 in %2.").arg(t.text, QLatin1String(t.name)));
 
-    for (const Value &v : values)
-        *v.field = static_cast<int>(v.value);
+    for (const Value &v : values) {
+        if (v.wide)
+            *v.wide = v.value;
+        else
+            *v.narrow = static_cast<int>(v.value);
+    }
     for (const Text &t : texts)
         *t.field = t.text;
     f.bigEndian = bigEndian;

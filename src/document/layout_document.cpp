@@ -251,7 +251,7 @@ void LayoutDocument::attachComputed(MeshParamSet &mesh) const
     // others out) loses its expression with it.
     MeshParamSet probe = mesh;
     for (const auto &entry : m_computed.Expressions)
-        if (resolve::integerField(probe, entry.first))
+        if (!resolve::integerField(probe, entry.first).isNull())
             mesh.Expressions.push_back(entry);
     mesh.Repeat = m_computed.Repeat;
     mesh.Base = m_computed.Base;
@@ -439,16 +439,11 @@ bool LayoutDocument::setAbsoluteAddress(SpanKind kind, qint64 offset, QString *w
     PanelWidgetState &f = draft.fields;
     const qint64 base = fieldBase(f, kind);
     const qint64 value = offset - base;
-    int *field = kind == SpanKind::PolygonIndices ? &f.vertexIndexAddress : nullptr;
+    std::int64_t *field = kind == SpanKind::PolygonIndices ? &f.vertexIndexAddress : nullptr;
     if (PanelRow *row = draftRow(f, kind))
         field = &row->address;
     if (!field)
         return false;
-    if (value > INT_MAX) {
-        if (why)
-            *why = tr("0x%1 lies past the largest address the panel takes.").arg(QString::number(offset, 16).toUpper());
-        return false;
-    }
     if (value < 0) {
         if (why)
             *why = tr("0x%1 lies before the relative address 0x%2; it cannot be the %3 address.")
@@ -456,7 +451,7 @@ bool LayoutDocument::setAbsoluteAddress(SpanKind kind, qint64 offset, QString *w
                             QCoreApplication::translate("SpanKind", spanKindName(kind)));
         return false;
     }
-    *field = static_cast<int>(value);
+    *field = value;
     setCurrentAttribute(kind);
     setDraft(draft);
     return true;

@@ -314,7 +314,7 @@ std::optional<PolygonParamSet> composePolygonSet(const PanelWidgetState &w, cons
         const MaterialGroupDescription &d = w.materialGroupDescription;
         if (d.kind == 1) {
             p.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonRange;
-            p.PolygonRange = d.rangeEnds;
+            p.PolygonRange.assign(d.rangeEnds.begin(), d.rangeEnds.end());
             p.MaterialIDs = d.materialIds;
         } else if (d.kind == 2) {
             p.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonMaterialIndex;

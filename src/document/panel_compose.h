@@ -40,7 +40,7 @@ struct PanelMapping {
     int cornerStep = 0;
     int componentStep = 0;
     int count = 0;
-    int indexAddress = 0;
+    std::int64_t indexAddress = 0;
     QString indexType = QStringLiteral("UINT16");
 
     bool operator==(const PanelMapping &o) const
@@ -59,7 +59,7 @@ void applyPanelMapping(const PanelMapping &mapping, AttributeRecord &rec);
 struct PanelRow {
     bool checked = true;
     bool enabled = true;  // the row's check box is enabled
-    int address = 0;
+    std::int64_t address = 0;
     int stride = 0;
     QString type = QStringLiteral("Float");
     PanelMapping mapping{};
@@ -78,13 +78,13 @@ struct PanelWidgetState {
     // vertex part
     int vertexCount = 0;
     bool isRelative = false;
-    int relativeAddress = 0;
+    std::int64_t relativeAddress = 0;
     bool sameStride = false;
     int sameStrideValue = 16;
     bool sameType = false;
     QString sameTypeText = QStringLiteral("Float");
     bool boundingBox = false;
-    int boundingBoxAddress = 0;
+    std::int64_t boundingBoxAddress = 0;
     PanelRow position{true, true, 0, 12, QStringLiteral("Float")};
     PanelRow normal{true, true, 0, 12, QStringLiteral("Float")};
     PanelRow texcoord{true, true, 0, 8, QStringLiteral("Float")};
@@ -103,7 +103,7 @@ struct PanelWidgetState {
     bool userDefinedIndices = false;
     QString mappingText;
     int mappingCount = 0;
-    int mappingAddress = 0;
+    std::int64_t mappingAddress = 0;
     QString mappingType = QStringLiteral("INT32");
 
     // mesh-level options
@@ -119,7 +119,7 @@ struct PanelWidgetState {
 
     // polygon part
     int vertexIndexCount = 0;
-    int vertexIndexAddress = 0;
+    std::int64_t vertexIndexAddress = 0;
     bool implicitStorageEnabled = true;
     bool implicitStorage = false;
     bool excessBytesEnabled = true;

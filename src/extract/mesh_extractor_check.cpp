@@ -239,7 +239,7 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
                     checkAttribute(set, &*set.PositionRec, PositionBase, AttributeKind::Position, 3, size))
                 return code;
             if (set.BoundingConstraint &&
-                (set.BoundingBoxAddress < 0 || static_cast<qint64>(set.BoundingBoxAddress) + 24 > size))
+                (set.BoundingBoxAddress < 0 || set.BoundingBoxAddress > size - 24))
                 return InvalidBoundingBoxAddress;
         } else if (!allowMissingRecords) {
             return PositionBase + MissingRecord;

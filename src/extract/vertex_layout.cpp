@@ -1,5 +1,7 @@
 #include "extract/vertex_layout.h"
 
+#include <limits>
+
 namespace VertexLayout {
 
 const MeshParamSet *meshAt(const ParameterList &list, int mesh)
@@ -9,15 +11,29 @@ const MeshParamSet *meshAt(const ParameterList &list, int mesh)
     return &list.MeshParamSets[static_cast<std::size_t>(mesh)];
 }
 
+namespace {
+
+// Addresses are 64-bit: a sum past the range saturates, which lies outside
+// every file and so fails its check instead of wrapping into one.
+qint64 addressSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
+}  // namespace
+
 qint64 attributeAddress(const VertexParamSet &set, const AttributeRecord &rec)
 {
-    return static_cast<qint64>(set.RelativeAddress) + rec.Address;
+    return addressSum(set.RelativeAddress, rec.Address);
 }
 
 qint64 blendAddress(const VertexParamSet &set, const AttributeRecord &rec)
 {
     const qint64 base = set.IsRelative && set.IsBlendInfoAddressRelative ? set.RelativeAddress : 0;
-    return base + rec.Address;
+    return addressSum(base, rec.Address);
 }
 
 qint64 attributeStride(const VertexParamSet &set, const AttributeRecord &rec)

@@ -128,14 +128,23 @@ public:
     // How the values doubles(array, uvSet) gave last meet the polygons: per
     // vertex, or per polygon vertex directly or through Index (one entry per
     // polygon vertex). Valid until the next doubles() or ints().
+    // Where packing is allowed, a source may pack values given per polygon
+    // vertex to the distinct ones and index them: Values are then written in
+    // place of those doubles() gave.
     struct LayerMapping {
         bool ByPolygonVertex = false;
         ArrayValues<std::int32_t> Index;  // empty: "Direct"
+        ArrayValues<double> Values;       // empty: the values doubles() gave
     };
     virtual LayerMapping mapping(Array array, std::size_t uvSet = 0);
 
+    // Set by the builder before the first array is taken.
+    void allowPacking(bool allowed) { m_packingAllowed = allowed; }
+    bool packingAllowed() const { return m_packingAllowed; }
+
 private:
     const SceneGeometry &m_geometry;
+    bool m_packingAllowed = false;
 };
 
 class CFbxBuilderBase {

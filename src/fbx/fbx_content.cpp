@@ -326,7 +326,8 @@ void CFbxBuilderBase::WriteLayerElement(GeometrySource &source, GeometrySource::
     KeyString("MappingInformationType", map.ByPolygonVertex ? "ByPolygonVertex" : "ByVertice");
     const bool indexed = map.ByPolygonVertex && !map.Index.empty();
     KeyString("ReferenceInformationType", indexed ? "IndexToDirect" : "Direct");
-    KeyArray(arrayName, v.Data, v.Count);
+    const ArrayValues<double> values = map.Values.empty() ? v : map.Values;
+    KeyArray(arrayName, values.Data, values.Count);
     if (indexed)
         KeyArray(indexName, map.Index.Data, map.Index.Count);
     End();
@@ -407,6 +408,11 @@ void CFbxBuilderBase::WriteGeometry(GeometrySource &source)
 {
     using Array = GeometrySource::Array;
     const SceneGeometry &geometry = source.geometry();
+    // The text form spends its time on formatting numbers, so values
+    // repeated per polygon vertex are worth writing once; the binary form's
+    // deflate takes the repeats out itself, and an index would cost more
+    // than it saves.
+    source.allowPacking(m_writer->form() == FbxNodeWriter::Form::Text);
     ObjectNode("Geometry", ObjectId(ObjectKind::Geometry, geometry.Index), "Geometry", "", "Mesh");
     Node("Properties70");
     PropertyVector("Color", "ColorRGB", "Color", "", geometry.Color);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace CompactFbxBuilder {
@@ -137,6 +139,103 @@ void release(std::vector<T> &v)
     std::vector<T>().swap(v);
 }
 
+// One pass of packCornerValues over `corners` values of N doubles: the
+// distinct values moved to the front, each corner's entry in `index`.
+template <std::size_t N>
+std::size_t packRun(double *data, std::size_t corners, const std::int32_t *polygonIndex, std::int32_t *first,
+                    std::vector<std::int32_t> &next, std::int32_t *index)
+{
+    const auto same = [](const double *a, const double *b) {
+        std::uint64_t x[N], y[N];
+        std::memcpy(x, a, sizeof x);
+        std::memcpy(y, b, sizeof y);
+        for (std::size_t k = 0; k < N; ++k)
+            if (x[k] != y[k])
+                return false;
+        return true;
+    };
+    std::size_t distinct = 0;
+    for (std::size_t c = 0; c < corners; ++c) {
+        const double *value = data + c * N;
+        const std::int32_t v = polygonIndex[c];
+        const auto vertex = static_cast<std::size_t>(v < 0 ? ~v : v);
+        std::int32_t entry = first[vertex], previous = -1;
+        while (entry >= 0 && !same(data + static_cast<std::size_t>(entry) * N, value)) {
+            previous = entry;
+            entry = next[static_cast<std::size_t>(entry)];
+        }
+        if (entry < 0) {
+            entry = static_cast<std::int32_t>(distinct++);
+            if (static_cast<std::size_t>(entry) != c)
+                std::memcpy(data + static_cast<std::size_t>(entry) * N, value, N * sizeof(double));
+            next.push_back(-1);
+            if (previous < 0)
+                first[vertex] = entry;
+            else
+                next[static_cast<std::size_t>(previous)] = entry;
+        }
+        index[c] = entry;
+    }
+    return distinct;
+}
+
+// Packs values given per polygon corner (`components` doubles a corner, the
+// corners in the order of `polygonIndex`) to the distinct values of each
+// vertex, in the order of their first use, and gives every corner the entry
+// it uses. Values compare by their bits, so 0 and -0 stay apart. Where more
+// than half the corners would keep a value of their own, or the corners do
+// not match the values, nothing changes: false, `values` as they were,
+// `index` empty.
+bool packCornerValues(std::vector<double> &values, std::size_t components,
+                      const std::vector<std::int32_t> &polygonIndex, std::vector<std::int32_t> &index)
+{
+    index.clear();
+    const std::size_t corners = polygonIndex.size();
+    if (components == 0 || components > 4 || corners == 0 || values.size() != corners * components ||
+        corners > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    const auto vertexOf = [&](std::size_t c) {
+        const std::int32_t v = polygonIndex[c];
+        return v < 0 ? ~v : v;
+    };
+    std::int32_t last = -1;
+    for (std::size_t c = 0; c < corners; ++c)
+        last = std::max(last, vertexOf(c));
+    // A vertex count past the corners has nothing worth packing.
+    if (static_cast<std::size_t>(last) >= corners)
+        return false;
+
+    // first[v]: the first entry of vertex v; next[e]: the next entry of e's vertex.
+    std::vector<std::int32_t> first(static_cast<std::size_t>(last) + 1, -1);
+    std::vector<std::int32_t> next;
+    next.reserve(first.size() + first.size() / 8);
+    index.resize(corners);
+    std::size_t distinct = 0;
+    switch (components) {
+    case 1: distinct = packRun<1>(values.data(), corners, polygonIndex.data(), first.data(), next, index.data()); break;
+    case 2: distinct = packRun<2>(values.data(), corners, polygonIndex.data(), first.data(), next, index.data()); break;
+    case 3: distinct = packRun<3>(values.data(), corners, polygonIndex.data(), first.data(), next, index.data()); break;
+    default: distinct = packRun<4>(values.data(), corners, polygonIndex.data(), first.data(), next, index.data()); break;
+    }
+    double *const data = values.data();
+    const std::size_t bytes = components * sizeof(double);
+    if (2 * distinct > corners) {
+        // Not worth it: the corners' values back in place, from the last
+        // (a corner's entry never lies after it, so nothing is read after
+        // it was overwritten).
+        for (std::size_t c = corners; c-- > 0;) {
+            const auto entry = static_cast<std::size_t>(index[c]);
+            if (entry != c)
+                std::memcpy(data + c * components, data + entry * components, bytes);
+        }
+        index.clear();
+        return false;
+    }
+    values.resize(distinct * components);
+    return true;
+}
+
+
 // A mesh whose arrays are already decoded.
 class HeldArrays final : public Scene::MeshArrays {
 public:
@@ -205,8 +304,17 @@ public:
         LayerMapping out;
         if (map && !map->perVertex()) {
             out.ByPolygonVertex = true;
-            if (map->Kind == Scene::Mapping::Indexed)
+            if (map->Kind == Scene::Mapping::Indexed) {
                 out.Index = {map->Indices.data(), map->Indices.size()};
+            } else if (!m_corners.empty() && !m_doubles.empty()) {
+                // Values per corner repeat wherever polygons share a vertex
+                // without a seam: written once, through an index.
+                if (m_packed || packCornerValues(m_doubles, m_doubles.size() / m_corners.size(), m_corners, m_index)) {
+                    m_packed = true;
+                    out.Index = {m_index.data(), m_index.size()};
+                    out.Values = {m_doubles.data(), m_doubles.size()};
+                }
+            }
         }
         return out;
     }
@@ -220,7 +328,10 @@ public:
             m_ints = polygonVertexIndex(m_mesh);
             release(m_mesh.FaceVertices);
             release(m_mesh.FaceStarts);
+            m_intsAreCorners = packingAllowed() && (m_mesh.CornerAttributes || m_mesh.hasCornerAttributes());
         } else if (array == Array::Materials) {
+            // The last array: the layers are written.
+            release(m_corners);
             loadMaterials();
             m_ints = std::move(m_geometry.MaterialIndices);
             release(m_geometry.MaterialIndices);
@@ -233,6 +344,7 @@ public:
     void finish()
     {
         dropTaken();
+        release(m_corners);
         if (!m_materialsLoaded)
             loadMaterials();
         release(m_geometry.MaterialIndices);
@@ -250,6 +362,13 @@ private:
     void dropTaken()
     {
         release(m_doubles);
+        release(m_index);
+        m_packed = false;
+        // The polygons' vertices stay while layers given per corner may
+        // come: packing their values needs each corner's vertex.
+        if (m_intsAreCorners)
+            m_corners = std::move(m_ints);
+        m_intsAreCorners = false;
         release(m_ints);
     }
 
@@ -286,6 +405,10 @@ private:
     Scene::MeshArrays &m_arrays;
     std::vector<double> m_doubles;
     std::vector<std::int32_t> m_ints;
+    bool m_intsAreCorners = false;       // m_ints is the polygon index, kept as m_corners
+    std::vector<std::int32_t> m_corners;  // the polygon index, while layers are written
+    std::vector<std::int32_t> m_index;    // the packed values' index of the last layer
+    bool m_packed = false;                // m_doubles and m_index are packed
     std::size_t m_faceCount = 0;
     bool m_materialsLoaded = false;
 };

@@ -1,5 +1,10 @@
 // The parameter list: where and how meshes lie in the source files.
 //
+// Records are plain value types. File addresses (record addresses, the
+// relative address, the bounding box address, polygon and material index
+// addresses) and polygon range ends are 64-bit, so sources beyond 4 GiB can
+// be described; counts, strides and steps are what the engine holds (int).
+//
 // Records are plain value types. Copying a record copies everything it owns;
 // optional sub-records are std::optional, sequences std::vector. Field names
 // are the keys of the parameter list container file.
@@ -95,14 +100,14 @@ const QStringList &attributeMappingNames();  // "PerVertex", "PerCorner", "Index
 // The own index stream of an Indexed attribute. Its count and encoding are
 // the polygon set's; excess bytes as in a polygon set.
 struct CornerIndexRecord {
-    int Address = 0;
+    std::int64_t Address = 0;
     IndexType DataType = IndexType::UINT16;
     bool HasExcessBytes = false;
     std::array<int, 3> ExcessBytes{0, 0, 0};
 };
 
 struct AttributeRecord {
-    int Address = 0;
+    std::int64_t Address = 0;
     int Stride = 0;
     int DataType = 0;
     AttributeMapping Mapping = AttributeMapping::PerVertex;
@@ -117,7 +122,7 @@ struct AttributeRecord {
 
 struct IndexStreamRecord {
     int Count = 0;
-    int Address = 0;
+    std::int64_t Address = 0;
     IndexType DataType = IndexType::UINT16;
 };
 
@@ -131,11 +136,11 @@ struct VertexParamSet {
     bool IsSameStride = false;
     bool IsSameType = false;
     bool IsBlendInfoAddressRelative = false;
-    int RelativeAddress = 0;
+    std::int64_t RelativeAddress = 0;
     int Stride = 0;
     int DataType = 1;  // "Float"
     bool BoundingConstraint = false;
-    int BoundingBoxAddress = 0;
+    std::int64_t BoundingBoxAddress = 0;
     std::vector<UVFactor> UVFactors;
     std::optional<AttributeRecord> PositionRec;
     std::optional<AttributeRecord> NormalRec;
@@ -154,7 +159,7 @@ struct PolygonParamSet {
     int PolygonVertexIndexCount = 0;
     PolygonEncoding Encoding = PolygonEncoding::Triangle;
     int DecodedPolygonCount = 0;
-    int Address = 0;
+    std::int64_t Address = 0;
     bool HasExcessBytes = false;
     std::array<int, 3> ExcessBytes{0, 0, 0};
     IndexType DataType = IndexType::UINT16;
@@ -167,7 +172,7 @@ struct PolygonParamSet {
     bool ReverseWinding = false;
     // Material group description.
     ::MaterialGroupInfoType MaterialGroupInfoType = ::MaterialGroupInfoType::None;
-    std::vector<int> PolygonRange;
+    std::vector<std::int64_t> PolygonRange;  // each group's end, in decoded polygons
     std::vector<int> MaterialIDs;
     std::optional<IndexStreamRecord> PolygonMaterialIndex;
 };

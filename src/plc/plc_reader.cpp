@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <unistd.h>
 
@@ -92,6 +94,73 @@ private:
         out = v.toInt32();
         return true;
     }
+    // A 64-bit field (addresses, polygon range ends). A number is read as a
+    // 32-bit field is (a hexadecimal number up to 0xFFFFFFFF is the 32-bit
+    // two's complement pattern, so 0xFFFFFFF0 is -16), except that a value no
+    // 32-bit field holds is taken as it is: a hexadecimal number above
+    // 0xFFFFFFFF, a whole decimal number (up to 2^53, where doubles stay
+    // exact). A string holds the value as the hexadecimal integer it is
+    // ("0x100000000", "-0x80000001"): the form the writer gives every value
+    // beyond the 32-bit range, which a reader of 32-bit fields refuses rather
+    // than misreads.
+    bool wideValue(const Value &v, const char *key, std::int64_t &out)
+    {
+        if (v.isString())
+            return wideText(v.toStdString(), key, out);
+        if (!v.isNumber())
+            return fail(key, tr("must be a number or a hexadecimal string"));
+        if (v.fitsInt32()) {
+            out = v.toInt32();
+            return true;
+        }
+        constexpr double kExact = 9007199254740992.0;  // 2^53
+        if (v.isHex()) {
+            const json::HexNumber h = v.toHexNumber();
+            const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + (h.Negative ? 1 : 0);
+            if (h.Magnitude > limit)
+                return fail(key, tr("must be a whole number that fits in 64 bits"));
+            out = h.Negative ? static_cast<std::int64_t>(0 - h.Magnitude) : static_cast<std::int64_t>(h.Magnitude);
+            return true;
+        }
+        const double t = std::trunc(v.toDouble());
+        if (!std::isfinite(t) || t < -kExact || t > kExact)
+            return fail(key, tr("must be a whole number from -2^53 to 2^53 (larger values are written as "
+                                "hexadecimal strings, \"0x100000000\")"));
+        out = static_cast<std::int64_t>(t);
+        return true;
+    }
+    bool wideText(const std::string &text, const char *key, std::int64_t &out)
+    {
+        const auto refuse = [&] {
+            return fail(key, tr("\"%1\" is not a hexadecimal integer of at most 64 bits (\"0x100000000\")")
+                                 .arg(QString::fromStdString(text.substr(0, 40))));
+        };
+        std::size_t at = 0;
+        const bool negative = !text.empty() && text[0] == '-';
+        at += negative ? 1 : 0;
+        if (text.size() < at + 3 || text[at] != '0' || (text[at + 1] != 'x' && text[at + 1] != 'X'))
+            return refuse();
+        at += 2;
+        std::uint64_t magnitude = 0;
+        const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+            if (d < 0 || magnitude > (limit - static_cast<std::uint64_t>(d)) / 16)
+                return refuse();
+            magnitude = magnitude * 16 + static_cast<std::uint64_t>(d);
+        }
+        out = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+        return true;
+    }
+    bool reqInt(const Value &o, const char *key, std::int64_t &out)
+    {
+        const Value *v = o.find(key);
+        return v ? wideValue(*v, key, out) : missing(key);
+    }
     bool reqInt(const Value &o, const char *key, int &out)
     {
         const Value *v = o.find(key);
@@ -108,13 +177,14 @@ private:
             return fail(key, tr("%1 is out of range (%2 to %3)").arg(value).arg(lo).arg(hi));
         return true;
     }
-    bool nonNegative(const char *key, int value)
+    bool nonNegative(const char *key, std::int64_t value)
     {
         if (value < 0)
             return fail(key, tr("%1 must not be negative").arg(value));
         return true;
     }
-    bool reqNonNegative(const Value &o, const char *key, int &out)
+    template <typename T>
+    bool reqNonNegative(const Value &o, const char *key, T &out)
     {
         return reqInt(o, key, out) && nonNegative(key, out);
     }
@@ -194,8 +264,10 @@ private:
         }
         return v;
     }
-    // An array of exactly `length` numbers taken as 32-bit integers.
-    bool reqIntArray(const Value &o, const char *key, qint64 length, std::vector<int> &out)
+    // An array of exactly `length` integers, each taken by `take(element,
+    // value, entry)` (false: refused, the error recorded).
+    template <typename T, typename Take>
+    bool reqIntegers(const Value &o, const char *key, qint64 length, std::vector<T> &out, Take take)
     {
         const Value *a = reqArray(o, key, length);
         if (!a)
@@ -203,11 +275,31 @@ private:
         out.clear();
         out.reserve(a->elements().size());
         for (const Value &e : a->elements()) {
-            if (!e.isNumber())
-                return fail(key, tr("entry %1 must be a number").arg(out.size()));
-            out.push_back(e.toInt32());
+            T value{};
+            if (!take(e, value, out.size()))
+                return false;
+            out.push_back(value);
         }
         return true;
+    }
+    // An array of exactly `length` numbers taken as 32-bit integers.
+    bool reqIntArray(const Value &o, const char *key, qint64 length, std::vector<int> &out)
+    {
+        return reqIntegers(o, key, length, out, [&](const Value &e, int &value, std::size_t entry) {
+            if (!e.isNumber())
+                return fail(key, tr("entry %1 must be a number").arg(entry));
+            value = e.toInt32();
+            return true;
+        });
+    }
+    // An array of exactly `length` 64-bit fields.
+    bool reqWideArray(const Value &o, const char *key, qint64 length, std::vector<std::int64_t> &out)
+    {
+        return reqIntegers(o, key, length, out, [&](const Value &e, std::int64_t &value, std::size_t entry) {
+            if (!e.isNumber() && !e.isString())
+                return fail(key, tr("entry %1 must be a number").arg(entry));
+            return wideValue(e, key, value);
+        });
     }
     bool optVec3(const Value &o, const char *key, bool rotation, Vec3 &out)
     {
@@ -823,12 +915,12 @@ bool PlcReader::readMaterialGroups(const Value &o, int materialCount, PolygonPar
     if (type == 0) {
         set.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonRange;
         int groups = 0;
-        std::vector<int> range;
-        if (!reqInt(o, "MaterialGroupCount", groups) || !reqIntArray(o, "PolygonRange", qint64(groups) + 1, range) ||
+        std::vector<std::int64_t> range;
+        if (!reqInt(o, "MaterialGroupCount", groups) || !reqWideArray(o, "PolygonRange", qint64(groups) + 1, range) ||
             !reqIntArray(o, "MaterialIDs", groups, set.MaterialIDs))
             return false;
         if (check) {
-            for (const int end : range)
+            for (const std::int64_t end : range)
                 if (!inRange("PolygonRange", end, 0, set.DecodedPolygonCount))
                     return false;
             for (const int id : set.MaterialIDs)

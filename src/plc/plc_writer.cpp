@@ -13,6 +13,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace plc {
@@ -93,7 +95,27 @@ private:
     static bool isZero(const Vec3 &v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
     static bool isOne(const Vec3 &v) { return v[0] == 1 && v[1] == 1 && v[2] == 1; }
     static Value integer(int v) { return Value::number(v); }
-    static Value address(int v) { return Value::hex(static_cast<std::uint32_t>(v)); }
+    // A 64-bit field: within the 32-bit range the number of today's form
+    // ("0x%X" of the 32-bit pattern for an address, a decimal integer else),
+    // beyond it a string holding the hexadecimal integer it is
+    // ("0x100000000", "-0x80000001"), so a list of 32-bit values stays byte for
+    // byte what it was and a reader of 32-bit fields refuses, not misreads,
+    // the rest.
+    static bool fits32(std::int64_t v)
+    {
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    }
+    static Value wideText(std::int64_t v)
+    {
+        const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        return Value::string((v < 0 ? QStringLiteral("-0x") : QStringLiteral("0x")) +
+                             QString::number(magnitude, 16).toUpper());
+    }
+    static Value address(std::int64_t v)
+    {
+        return fits32(v) ? Value::hex(static_cast<std::uint32_t>(static_cast<std::int32_t>(v))) : wideText(v);
+    }
+    static Value wideInteger(std::int64_t v) { return fits32(v) ? integer(static_cast<int>(v)) : wideText(v); }
 
     Value source(const QString &name) const
     {
@@ -528,8 +550,8 @@ std::optional<Value> PlcWriter::polygonSet(const PolygonParamSet &set, const Mes
         o.insert("MaterialGroupCount", integer(static_cast<int>(set.PolygonRange.size())));
         Value range = Value::array();
         range.append(integer(0));
-        for (const int end : set.PolygonRange)
-            range.append(integer(end));
+        for (const std::int64_t end : set.PolygonRange)
+            range.append(wideInteger(end));
         o.insert("PolygonRange", std::move(range));
         Value ids = Value::array();
         for (const int id : set.MaterialIDs)

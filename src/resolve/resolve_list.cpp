@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <limits>
 #include <map>
 #include <memory>
@@ -26,13 +27,10 @@ const QString kRepeatKey = QStringLiteral("Repeat");
 const QString kBaseKey = QStringLiteral("Base");
 const QString kNextKey = QStringLiteral("Next");
 
-// The file expressions read: opened on the first read, kept for the resolve.
+// One file expressions read: opened on the first read, kept for the resolve.
 class ResolveSource {
 public:
-    explicit ResolveSource(const ParameterList &list)
-        : m_path(list.IsMultiSource ? list.sourceFile(SourceSlot::Position) : list.SharedSource)
-    {
-    }
+    explicit ResolveSource(QString path) : m_path(std::move(path)) {}
 
     bool ensureOpen(QString &reason)
     {
@@ -64,13 +62,36 @@ public:
         return true;
     }
     std::int64_t size() const { return m_file.size(); }
-    bool takeRead() { return ++m_reads <= kMaxReadsPerList; }
 
 private:
     QString m_path;
     SourceFile m_file;
     bool m_tried = false;
     QString m_error;
+};
+
+// The files of one resolve, by source slot: a field's expression reads the
+// file its record lies in (the shared source, or that slot's own file of a
+// multi-source list). Slots naming one file share its reader; the read
+// budget is the whole resolve's.
+class ResolveSources {
+public:
+    explicit ResolveSources(const ParameterList &list)
+    {
+        for (int k = 0; k < kSourceCount; ++k) {
+            const QString &path = list.sourcePathFor(static_cast<SourceSlot>(k));
+            std::unique_ptr<ResolveSource> &file = m_byPath[path];
+            if (!file)
+                file = std::make_unique<ResolveSource>(path);
+            m_slots[static_cast<std::size_t>(k)] = file.get();
+        }
+    }
+    ResolveSource &forSlot(SourceSlot slot) { return *m_slots[static_cast<std::size_t>(slotIndex(slot))]; }
+    bool takeRead() { return ++m_reads <= kMaxReadsPerList; }
+
+private:
+    std::map<QString, std::unique_ptr<ResolveSource>> m_byPath;
+    std::array<ResolveSource *, kSourceCount> m_slots{};
     std::int64_t m_reads = 0;
 };
 
@@ -86,8 +107,8 @@ QString failurePrefix(int mesh, std::optional<std::int64_t> entry)
 // One mesh entry of the list with its parsed expressions.
 class MeshEvaluator {
 public:
-    MeshEvaluator(const MeshParamSet &mesh, int meshIndex, bool bigEndian, ResolveSource &source)
-        : m_template(mesh), m_meshIndex(meshIndex), m_bigEndian(bigEndian), m_source(source)
+    MeshEvaluator(const MeshParamSet &mesh, int meshIndex, bool bigEndian, ResolveSources &sources)
+        : m_template(mesh), m_meshIndex(meshIndex), m_bigEndian(bigEndian), m_sources(sources)
     {
     }
 
@@ -95,7 +116,7 @@ public:
     std::optional<ResolveFailure> prepare()
     {
         MeshParamSet probe = m_template;
-        std::map<QString, int *> fields = fieldMap(probe);
+        std::map<QString, Field> fields = fieldMap(probe);
         auto parseOne = [&](const QString &field, const QString &text) -> std::optional<ResolveFailure> {
             ParseError error;
             std::optional<Expression> parsed = Expression::parse(text, &error);
@@ -183,12 +204,13 @@ public:
         for (const auto &entry : m_template.Expressions) {
             const QString key = entry.first.toLower();
             const std::int64_t value = m_values.at(key);
-            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            // Addresses take any 64-bit value (the check then tests them
+            // against their file); counts, strides and steps are 32-bit.
+            if (!m_fields.at(key).ref.assign(value))
                 return failure(m_entry, entry.first, entry.second,
                                tr("Cannot evaluate %1 = \"%2\": %3 does not fit in 32 bits!")
                                    .arg(entry.first, entry.second)
                                    .arg(value));
-            *m_fields.at(key) = static_cast<int>(value);
             if (values)
                 values->push_back(FieldValue{entry.first, value});
             countsChanged = countsChanged || key.endsWith(QLatin1String("vertexcount")) ||
@@ -216,31 +238,44 @@ private:
     };
     enum class State { Evaluating, Done };
 
+    struct Field {
+        FieldRef ref;
+        SourceSlot source;
+    };
+
+    // The evaluation of one expression, reading the source of the field it
+    // computes.
     class Environment : public EvalEnvironment {
     public:
-        explicit Environment(MeshEvaluator &owner) : m_owner(owner) {}
+        Environment(MeshEvaluator &owner, ResolveSource &source) : m_owner(owner), m_source(source) {}
         bool readBytes(std::int64_t address, int bytes, bool bigEndian, std::uint64_t &value) override
         {
-            return m_owner.m_source.read(address, bytes, bigEndian, value);
+            return m_source.read(address, bytes, bigEndian, value);
         }
         bool nameValue(const QString &name, std::int64_t &value, EvalError &error) override
         {
             return m_owner.nameValue(name.toLower(), value, error);
         }
-        std::int64_t sourceSize() const override { return m_owner.m_source.size(); }
+        std::int64_t sourceSize() const override { return m_source.size(); }
         bool listIsBigEndian() const override { return m_owner.m_bigEndian; }
         std::optional<std::int64_t> index() const override { return m_owner.m_index; }
         std::optional<std::int64_t> base() const override { return m_owner.m_base; }
-        bool takeRead() override { return ++m_owner.m_fieldReads <= kMaxReadsPerField && m_owner.m_source.takeRead(); }
+        bool takeRead() override
+        {
+            return ++m_owner.m_fieldReads <= kMaxReadsPerField && m_owner.m_sources.takeRead();
+        }
 
     private:
         MeshEvaluator &m_owner;
+        ResolveSource &m_source;
     };
 
-    static std::map<QString, int *> fieldMap(MeshParamSet &mesh)
+    static std::map<QString, Field> fieldMap(MeshParamSet &mesh)
     {
-        std::map<QString, int *> fields;
-        forEachIntegerField(mesh, [&](const QString &path, int &field) { fields.emplace(path.toLower(), &field); });
+        std::map<QString, Field> fields;
+        forEachIntegerField(mesh, [&](const IntegerField &f) {
+            fields.emplace(f.Path.toLower(), Field{f.Ref, f.Source});
+        });
         return fields;
     }
 
@@ -255,9 +290,9 @@ private:
         return f;
     }
 
-    bool openSourceFor(const Expression &e, QString &reason)
+    static bool openSourceFor(const Expression &e, ResolveSource &source, QString &reason)
     {
-        return !e.usesSource() || m_source.ensureOpen(reason);
+        return !e.usesSource() || source.ensureOpen(reason);
     }
 
     std::optional<ResolveFailure> evalTableKey(const QString &key, std::optional<std::int64_t> index,
@@ -267,11 +302,13 @@ private:
         m_index = index;
         m_base = base;
         m_fieldReads = 0;
+        // A table walks the vertex data's file, as the mesh's own counts do.
+        ResolveSource &source = m_sources.forSlot(SourceSlot::Position);
         QString reason;
-        if (!openSourceFor(e, reason))
+        if (!openSourceFor(e, source, reason))
             return failure(index, key, e.text(),
                            tr("Cannot evaluate %1 = \"%2\": %3!").arg(key, e.text(), reason));
-        Environment env(*this);
+        Environment env(*this, source);
         EvalError error;
         const std::optional<std::int64_t> value = e.evaluate(env, error);
         if (!value)
@@ -305,7 +342,7 @@ private:
                 error.Detail = key;
                 return false;
             }
-            value = *field->second;
+            value = field->second.ref.value();
             return true;
         }
         const auto state = m_state.find(key);
@@ -323,15 +360,16 @@ private:
             error.Detail = parsed->second.field;
             return false;
         }
+        ResolveSource &source = m_sources.forSlot(m_fields.at(key).source);
         QString reason;
-        if (!openSourceFor(parsed->second.expression, reason)) {
+        if (!openSourceFor(parsed->second.expression, source, reason)) {
             error.Kind = EvalErrorKind::ReadOutside;
             error.Detail = reason;
             return false;
         }
         m_state[key] = State::Evaluating;
         ++m_depth;
-        Environment env(*this);
+        Environment env(*this, source);
         const std::optional<std::int64_t> result = parsed->second.expression.evaluate(env, error);
         --m_depth;
         if (!result)
@@ -345,10 +383,10 @@ private:
     const MeshParamSet &m_template;
     int m_meshIndex;
     bool m_bigEndian;
-    ResolveSource &m_source;
+    ResolveSources &m_sources;
     std::map<QString, Parsed> m_parsed;
     std::map<QString, Expression> m_table;
-    std::map<QString, int *> m_fields;
+    std::map<QString, Field> m_fields;
     std::map<QString, State> m_state;
     std::map<QString, std::int64_t> m_values;
     std::optional<std::int64_t> m_entry;
@@ -372,7 +410,7 @@ std::optional<ResolveFailure> resolveList(ParameterList &list)
 {
     if (!hasComputedMeshes(list))
         return std::nullopt;
-    ResolveSource source(list);
+    ResolveSources sources(list);
     std::vector<MeshParamSet> resolved;
     resolved.reserve(list.MeshParamSets.size());
     std::int64_t tableEntries = 0;
@@ -382,7 +420,7 @@ std::optional<ResolveFailure> resolveList(ParameterList &list)
             resolved.push_back(mesh);
             continue;
         }
-        MeshEvaluator evaluator(mesh, static_cast<int>(i), list.IsBigEndian, source);
+        MeshEvaluator evaluator(mesh, static_cast<int>(i), list.IsBigEndian, sources);
         if (auto f = evaluator.prepare())
             return f;
         if (!evaluator.isTable()) {
@@ -421,8 +459,8 @@ std::optional<ResolveFailure> resolveList(ParameterList &list)
 QString checkMeshExpressions(const MeshParamSet &mesh)
 {
     ParameterList none;
-    ResolveSource source(none);
-    MeshEvaluator evaluator(mesh, 0, false, source);
+    ResolveSources sources(none);
+    MeshEvaluator evaluator(mesh, 0, false, sources);
     if (std::optional<ResolveFailure> f = evaluator.prepare())
         return f->Message.mid(f->Message.indexOf(QLatin1Char('\n')) + 1);
     return QString();
@@ -432,8 +470,8 @@ std::optional<ResolveFailure> evaluateMesh(const ParameterList &list, const Mesh
                                            std::vector<FieldValue> &values, int entry)
 {
     values.clear();
-    ResolveSource source(list);
-    MeshEvaluator evaluator(mesh, 0, list.IsBigEndian, source);
+    ResolveSources sources(list);
+    MeshEvaluator evaluator(mesh, 0, list.IsBigEndian, sources);
     if (auto f = evaluator.prepare())
         return f;
     MeshParamSet out;

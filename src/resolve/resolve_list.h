@@ -2,14 +2,18 @@
 // whose meshes may be tables becomes a list of plain numbers, before the
 // check and anything that reads bytes.
 //
-// For each mesh, the expressions of its fields are evaluated against the
-// list's source (the shared source, or the position source of a
-// multi-source list), in the list's byte order; a field named in an
-// expression is that field's value (its own expression's when it has one; a
-// cycle is refused). A mesh with "Repeat" stands for that many meshes:
-// entry i has `index` i and its own `base` (the first from "Base", each next
-// one from "Next" evaluated at the current base), and "{index}" in its name
-// becomes i. A list without expressions and tables passes unchanged.
+// For each mesh, the expressions of its fields are evaluated in the list's
+// byte order, each against the source of the field it computes (the shared
+// source; in a multi-source list the file of the field's record: a normal
+// address reads the normal source, a polygon set's fields the polygon index
+// source, the mesh table keys and a vertex set's own fields the position
+// source), and `size` is that file's size. A field named in an expression is
+// that field's value (its own expression's when it has one, read from its
+// own source; a cycle is refused). Addresses and polygon range ends take any
+// 64-bit value, counts, strides and steps 32-bit ones. A mesh with "Repeat"
+// stands for that many meshes: entry i has `index` i and its own `base` (the
+// first from "Base", each next one from "Next" evaluated at the current
+// base), and "{index}" in its name becomes i. A list without expressions and tables passes unchanged.
 //
 // Evaluation has limits (kMaxTableEntries, the expression limits), so a
 // hostile list neither hangs nor fills the memory; every failure is one

@@ -100,6 +100,7 @@ private slots:
     void sameOutputNameRefusedBeforeWriting();
     void usageErrors_data();
     void usageErrors();
+    void meshPastFourGiBInASparseSource();
 };
 
 void TestCliBatch::exportsEveryFileAndAssimpReadsItsMeshes()
@@ -235,6 +236,99 @@ void TestCliBatch::usageErrors()
     const Run run = cli(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+}
+
+
+// A source beyond 4 GiB (sparse: only its header and the mesh take space)
+// whose header holds 64-bit offsets of a mesh past 4 GiB: the list finds it
+// through its expressions, keeps the 64-bit addresses in its file, and the
+// export is what assimp reads back.
+void TestCliBatch::meshPastFourGiBInASparseSource()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("archive.bin"));
+    const qint64 vertexAt = (qint64(1) << 32) + 0x100;
+    const float positions[] = {0, 0, 0, 2, 0, 0, 2, 3, 0, 0, 3, 0};
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    const qint64 indexAt = vertexAt + qint64(sizeof positions);
+    {
+        ByteFixture header;
+        header.raw(QByteArray("BIG8", 4)).at(8);
+        header.u32({std::uint32_t(vertexAt), std::uint32_t(vertexAt >> 32)});
+        header.u32({std::uint32_t(indexAt), std::uint32_t(indexAt >> 32)});
+        header.u32({4, 6});
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(header.data()), header.size());
+        if (!file.seek(vertexAt) ||
+            file.write(reinterpret_cast<const char *>(positions), sizeof positions) != qint64(sizeof positions))
+            QSKIP("the temporary folder holds no file beyond 4 GiB");
+        QCOMPARE(file.write(reinterpret_cast<const char *>(indices), sizeof indices), qint64(sizeof indices));
+    }
+    QVERIFY(QFileInfo(source).size() > (qint64(1) << 32));
+
+    ParameterList list;
+    list.SharedSource = source;
+    MeshParamSet mesh;
+    mesh.MeshName = QStringLiteral("Far");
+    VertexParamSet vertices;
+    vertices.VertexCount = 4;
+    AttributeRecord position;
+    position.Address = vertexAt;
+    position.Stride = 12;
+    position.DataType = 1;  // Float
+    vertices.PositionRec = position;
+    mesh.VertexParamSets.push_back(vertices);
+    PolygonParamSet polygons;
+    polygons.Address = indexAt;
+    polygons.PolygonVertexIndexCount = 6;
+    polygons.DataType = IndexType::UINT16;
+    mesh.PolygonParamSets.push_back(polygons);
+    mesh.VertexCount = 4;
+    computeDerivedCounts(mesh);
+    mesh.Expressions = {{QStringLiteral("VertexCount"), QStringLiteral("u32@0x18")},
+                        {QStringLiteral("VertexParamSets[0].PositionRec.Address"), QStringLiteral("u64@8")},
+                        {QStringLiteral("PolygonParamSets[0].PolygonVertexIndexCount"), QStringLiteral("u32@0x1C")},
+                        {QStringLiteral("PolygonParamSets[0].Address"), QStringLiteral("u64@0x10")}};
+    list.MeshParamSets.push_back(mesh);
+    const QString listPath = dir.filePath(QStringLiteral("far.plc"));
+    QString error;
+    QVERIFY2(plc::writeParameterList(listPath, list, plc::PlcWriteOptions(), &error), qPrintable(error));
+    QFile written(listPath);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY2(text.contains("\"Address\": \"0x100000100\""), text.constData());
+
+    // The expressions find the mesh; and a list of the plain numbers alone
+    // (a source whose header says nothing) exports the same.
+    for (const bool withExpressions : {true, false}) {
+        QString listFile = listPath;
+        if (!withExpressions) {
+            ParameterList plain = list;
+            plain.MeshParamSets.front().Expressions.clear();
+            listFile = dir.filePath(QStringLiteral("plain.plc"));
+            QVERIFY2(plc::writeParameterList(listFile, plain, plc::PlcWriteOptions(), &error), qPrintable(error));
+        }
+        const QString out = dir.filePath(QStringLiteral("far.fbx"));
+        QFile::remove(out);
+        const Run run = cli({QStringLiteral("export"), listFile, out});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.lines().join(QLatin1Char('\n'))));
+        Assimp::Importer importer;
+        const aiScene *scene = importer.ReadFile(out.toStdString(), aiProcess_Triangulate);
+        QVERIFY2(scene, importer.GetErrorString());
+        QCOMPARE(int(scene->mNumMeshes), 1);
+        const aiMesh *m = scene->mMeshes[0];
+        QCOMPARE(int(m->mNumFaces), 2);
+        Box got;
+        for (unsigned v = 0; v < m->mNumVertices; ++v)
+            got.add(m->mVertices[v].x, m->mVertices[v].y, m->mVertices[v].z);
+        const double lo[3] = {0, 0, 0};
+        const double hi[3] = {2, 3, 0};
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(qAbs(got.lo[k] - lo[k]) < 1e-4);
+            QVERIFY(qAbs(got.hi[k] - hi[k]) < 1e-4);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliBatch)

@@ -144,7 +144,7 @@ public:
         if (!data.rangeMaterials.empty()) {
             mesh.HasMaterialGroups = true;
             polygons.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonRange;
-            polygons.PolygonRange = data.rangeEnds;
+            polygons.PolygonRange.assign(data.rangeEnds.begin(), data.rangeEnds.end());
             polygons.MaterialIDs = data.rangeMaterials;
         } else if (!data.triangleMaterials.empty()) {
             mesh.HasMaterialGroups = true;

@@ -437,6 +437,27 @@ void TestChecks::codes_data()
         vset(l).BoundingConstraint = true;
         vset(l).BoundingBoxAddress = kIntMax - 4;
     }, InvalidBoundingBoxAddress, at(0));
+    // 64-bit addresses: far past the file, or summing past 2^63, they fail
+    // their check and never wrap into the file.
+    row("0x01000006 bounding box at 2^63 - 1", [](ParameterList &l, CheckOptions &, const Paths &) {
+        vset(l).BoundingConstraint = true;
+        vset(l).BoundingBoxAddress = std::numeric_limits<std::int64_t>::max();
+    }, InvalidBoundingBoxAddress, at(0));
+    row("0x01000002 position address past 4 GiB", [](ParameterList &l, CheckOptions &, const Paths &) {
+        vset(l).PositionRec->Address = std::int64_t(1) << 32;
+    }, PositionBase + AddressOutOfFile, at(0));
+    row("0x01000002 relative address plus record address past 2^63", [](ParameterList &l, CheckOptions &,
+                                                                         const Paths &) {
+        vset(l).IsRelative = true;
+        vset(l).RelativeAddress = 16;
+        vset(l).PositionRec->Address = std::numeric_limits<std::int64_t>::max() - 4;
+    }, PositionBase + AddressOutOfFile, at(0));
+    row("0x01000002 relative address plus a record address below -2^63", [](ParameterList &l, CheckOptions &,
+                                                                             const Paths &) {
+        vset(l).IsRelative = true;
+        vset(l).RelativeAddress = 16;
+        vset(l).PositionRec->Address = std::numeric_limits<std::int64_t>::min();
+    }, PositionBase + AddressOutOfFile, at(0));
     row("0x01000006 negative bounding box address", [](ParameterList &l, CheckOptions &, const Paths &) {
         vset(l).BoundingConstraint = true;
         vset(l).BoundingBoxAddress = -1;
@@ -575,6 +596,9 @@ void TestChecks::codes_data()
     }, Ok);
     row("0x02000002 index address at the end", [](ParameterList &l, CheckOptions &, const Paths &) {
         pset(l).Address = kFileSize;
+    }, InvalidPolygonIndexAddress, at(0));
+    row("0x02000002 index address past 4 GiB", [](ParameterList &l, CheckOptions &, const Paths &) {
+        pset(l).Address = std::int64_t(5) << 32;
     }, InvalidPolygonIndexAddress, at(0));
     row("0x02000002 negative index address", [](ParameterList &l, CheckOptions &, const Paths &) {
         pset(l).Address = -2;

@@ -10,8 +10,10 @@
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_deflate.h"
+#include "fbx/fbx_scene_sink.h"
 #include "fbx/skin_info_extractor.h"
 
+#include "decoded_scene_fixture.h"
 #include "fbx_test_support.h"
 #include "real_readers.h"
 
@@ -479,6 +481,46 @@ SceneInput cornerInput()
     return in;
 }
 
+// A grid of 3 x 3 quads (16 vertices, 18 triangles, 54 corners) whose UVs
+// and normals are given per corner. `seam`: the UVs are those of their
+// vertex but for a seam along the column x = 2 (the quads right of it take
+// u + 1), and the corners of the first triangle have the normal (-0, 0, 1):
+// 20 distinct UVs and 19 distinct normals. Without it every corner has a UV
+// of its own and every normal is (0, 0, 1).
+Scene::Mesh cornerGrid(bool seam)
+{
+    Scene::Mesh m;
+    m.Index = 0;
+    m.Name = QStringLiteral("Grid");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            m.Positions.insert(m.Positions.end(), {double(x), double(y), 0});
+    m.FaceSize = 3;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const int a = 4 * y + x;
+            m.FaceVertices.insert(m.FaceVertices.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+        }
+    Scene::UVSet uv;
+    uv.Label = QStringLiteral("UVMap");
+    uv.Map.Kind = Scene::Mapping::PerCorner;
+    m.NormalsMap.Kind = Scene::Mapping::PerCorner;
+    for (std::size_t c = 0; c < m.FaceVertices.size(); ++c) {
+        const int v = m.FaceVertices[c], x = v % 4, y = v / 4;
+        const bool right = (c / 6) % 3 == 2;  // the quad's column
+        if (seam)
+            uv.Values.insert(uv.Values.end(), {x * 0.25 + (right ? 1 : 0), y * 0.25});
+        else
+            uv.Values.insert(uv.Values.end(), {c * 0.25, 0.5});
+        m.Normals.insert(m.Normals.end(), {seam && c < 3 ? -0.0 : 0.0, 0, 1});
+    }
+    m.UVSets = {uv};
+    m.CornerAttributes = true;
+    m.UsedMaterials = {0};
+    m.AllSameMaterial = true;
+    return m;
+}
+
 // ---- one node tree for both forms --------------------------------------------------
 
 // A node as the text form spells it: its name, each property as the text
@@ -630,6 +672,8 @@ private slots:
     void holdsEveryNodeAndPropertyOfTheText_data();
     void holdsEveryNodeAndPropertyOfTheText();
     void perCornerLayersCarryTheirMappingAndIndices();
+    void repeatedCornerValuesAreWrittenOnceInText_data();
+    void repeatedCornerValuesAreWrittenOnceInText();
     void assimpReadsBothFormsAlike();
     void truncatedFilesAreRejectedByTheReader();
     void cannotCreateReportsFalse();
@@ -918,6 +962,87 @@ void TestFbxBinary::perCornerLayersCarryTheirMappingAndIndices()
                           "\t\t\tReferenceInformationType: \"IndexToDirect\"\r\n\t\t\tUV: *8 {"));
     QVERIFY(text.contains("UVIndex: *6 {\r\n\t\t\t\ta: 0,1,2,3,2,0\r\n"));
     QVERIFY(text.contains("ReferenceInformationType: \"Direct\"\r\n\t\t\tNormals: *18 {"));
+}
+
+void TestFbxBinary::repeatedCornerValuesAreWrittenOnceInText_data()
+{
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<bool>("seam");
+    QTest::addColumn<QByteArray>("uvs");      // the UV layer's arrays as the text has them
+    QTest::addColumn<QByteArray>("normals");  // the normal layer's
+    QTest::newRow("text, shared corners: packed")
+        << false << true << QByteArray("UV: *40 | UVIndex: *54") << QByteArray("Normals: *57 | NormalsIndex: *54");
+    QTest::newRow("text, a UV a corner: UVs direct, normals packed")
+        << false << false << QByteArray("UV: *108") << QByteArray("Normals: *48 | NormalsIndex: *54");
+    QTest::newRow("binary, shared corners: direct, the deflate packs")
+        << true << true << QByteArray("UV: *108") << QByteArray("Normals: *162");
+}
+
+void TestFbxBinary::repeatedCornerValuesAreWrittenOnceInText()
+{
+    QFETCH(bool, binary);
+    QFETCH(bool, seam);
+    QFETCH(QByteArray, uvs);
+    QFETCH(QByteArray, normals);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.fbx"));
+    FbxBuilderFactory factory = asciiFbxBuilderFactory();
+    if (binary)
+        factory = [](const QString &p, int axis, int unit, bool skeleton, bool deformers,
+                     bool textures) -> std::unique_ptr<CFbxBuilderBase> {
+            return std::make_unique<CBinaryFbxBuilder>(p, axis, unit, skeleton, deformers, textures);
+        };
+    const Scene::Mesh grid = cornerGrid(seam);
+    {
+        FbxSceneSink sink(path, factory);
+        Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+        info.MeshCount = 1;
+        QVERIFY(scenetest::runSink(sink, info, {grid}));
+    }
+
+    // The layers' arrays, from the text or from the records.
+    const QByteArray bytes = fbxtest::readAll(path);
+    std::vector<TextNode> top;
+    QString error;
+    if (binary) {
+        std::vector<Record> records;
+        RecordReader reader(bytes);
+        QVERIFY2(reader.read(&records, &error), qPrintable(error));
+        for (const Record &r : records)
+            top.push_back(asTextNode(r));
+    } else {
+        QVERIFY2(parseText(bytes, &top, &error), qPrintable(error));
+    }
+    const auto objects = std::find_if(top.begin(), top.end(), [](const TextNode &n) { return n.name == "Objects"; });
+    QVERIFY(objects != top.end());
+    const auto arraysOf = [&](const char *element) {
+        QStringList arrays;
+        for (const TextNode &object : objects->children)
+            for (const TextNode &layer : object.children)
+                if (layer.name == element)
+                    for (const TextNode &array : layer.children)
+                        if (!array.props.isEmpty() && array.props.front().startsWith('*'))
+                            arrays << QString::fromStdString(array.name) + QStringLiteral(": ") + array.props.front();
+        return arrays.join(QStringLiteral(" | ")).toUtf8();
+    };
+    QCOMPARE(arraysOf("LayerElementUV"), uvs);
+    QCOMPARE(arraysOf("LayerElementNormal"), normals);
+
+    // Every corner arrives with its own UV and normal, the seam kept.
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
+    QVERIFY2(scene && scene->mNumMeshes == 1, importer.GetErrorString());
+    const aiMesh *mesh = scene->mMeshes[0];
+    QCOMPARE(std::size_t(mesh->mNumVertices), grid.FaceVertices.size());
+    QVERIFY(mesh->HasTextureCoords(0) && mesh->HasNormals());
+    for (std::size_t c = 0; c < grid.FaceVertices.size(); ++c) {
+        const std::size_t v = std::size_t(grid.FaceVertices[c]);
+        QCOMPARE(double(mesh->mVertices[c].x), grid.Positions[3 * v]);
+        QCOMPARE(double(mesh->mVertices[c].y), grid.Positions[3 * v + 1]);
+        QCOMPARE(double(mesh->mTextureCoords[0][c].x), grid.UVSets[0].Values[2 * c]);
+        QCOMPARE(double(mesh->mTextureCoords[0][c].y), grid.UVSets[0].Values[2 * c + 1]);
+        QCOMPARE(double(mesh->mNormals[c].z), 1.0);
+    }
 }
 
 void TestFbxBinary::assimpReadsBothFormsAlike()

@@ -73,7 +73,7 @@ ParameterList buildList(ByteFixture &f, const GroupSpecs &groups, bool bigEndian
         PolygonParamSet set;
         set.DecodedPolygonCount = g.polygons;
         set.MaterialGroupInfoType = g.type;
-        set.PolygonRange = g.ranges;
+        set.PolygonRange.assign(g.ranges.begin(), g.ranges.end());
         set.MaterialIDs = g.ids;
         if (g.type == MaterialGroupInfoType::ByPolygonMaterialIndex && !g.withoutStream) {
             IndexStreamRecord rec;

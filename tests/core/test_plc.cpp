@@ -9,7 +9,9 @@
 
 #include <QtTest>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 
 using json::Value;
@@ -336,6 +338,7 @@ private slots:
     void sharedSourceWinsOverMultiSource();
     void addressesInEitherForm();
     void negativeRelativeAddressesComeBack();
+    void valuesBeyond32BitsComeBack();
     void sourceNames_data();
     void sourceNames();
     void namesInsideTheListFolder_data();
@@ -698,8 +701,32 @@ void TestPlc::readerChecks_data()
         "MeshParamSets[0].VertexCount:");
     row("Stride below the 32-bit range", {"set " + v0 + "Stride=-1e20"}, ReadInvalidParameter,
         "MeshParamSets[0].VertexParamSets[0].Stride:");
-    row("an address past 32 bits", {"set " + v0 + "PositionRec/Address=0x100000000"}, ReadInvalidParameter,
-        "MeshParamSets[0].VertexParamSets[0].PositionRec.Address:");
+    // Addresses are 64-bit: beyond the 32-bit form a hexadecimal number or
+    // a string holds the value as it is; past 64 bits or not an integer, it
+    // is refused.
+    const char *pos1 = "MeshParamSets[0].VertexParamSets[1].PositionRec.Address:";
+    row("an address past 32 bits", {"set " + v1 + "PositionRec/Address=0x100000000"}, ReadOk);
+    row("an address as a hexadecimal string", {"set " + v1 + "PositionRec/Address=\"0x1234567890\""}, ReadOk);
+    row("an address as a decimal past 32 bits", {"set " + v1 + "PositionRec/Address=5000000000"}, ReadOk);
+    row("an address past 64 bits", {"set " + v1 + "PositionRec/Address=0x10000000000000000"},
+        ReadInvalidParameter, pos1);
+    row("an address string past 64 bits", {"set " + v1 + "PositionRec/Address=\"0x8000000000000000\""},
+        ReadInvalidParameter, pos1);
+    row("an address string of 2^64", {"set " + v1 + "PositionRec/Address=\"0x10000000000000000\""},
+        ReadInvalidParameter, pos1);
+    row("an address string that is no hexadecimal integer", {"set " + v1 + "PositionRec/Address=\"0x12G\""},
+        ReadInvalidParameter, pos1);
+    row("an address string without digits", {"set " + v1 + "PositionRec/Address=\"0x\""}, ReadInvalidParameter,
+        pos1);
+    row("an address string in decimal", {"set " + v1 + "PositionRec/Address=\"4096\""}, ReadInvalidParameter,
+        pos1);
+    row("a negative address string in a set that is not relative",
+        {"set " + v1 + "PositionRec/Address=\"-0x100000000\""}, ReadInvalidParameter, pos1);
+    row("a decimal address past 2^53", {"set " + v1 + "PositionRec/Address=1e20"}, ReadInvalidParameter, pos1);
+    row("an address neither number nor string", {"set " + v1 + "PositionRec/Address=true"}, ReadInvalidParameter,
+        pos1);
+    row("a count past 32 bits", {"set " + v1 + "VertexCount=\"0x100000000\""}, ReadInvalidParameter,
+        "MeshParamSets[0].VertexParamSets[1].VertexCount:");
     // Keys are matched without regard to case: two that differ only in it
     // (or not at all) are refused, whichever would have been read.
     row("a key twice in other case", {"set " + m0 + "vertexcount=5"}, ReadInvalidParameter, "the key");
@@ -1013,6 +1040,36 @@ void TestPlc::negativeRelativeAddressesComeBack()
     QCOMPARE(back.MeshParamSets[0].VertexParamSets[0].PositionRec->Address, INT32_MIN);
     QCOMPARE(back.MeshParamSets[0].VertexParamSets[0].TangentRec->Address, -8);
     QVERIFY(back == list);
+}
+
+void TestPlc::valuesBeyond32BitsComeBack()
+{
+    ParameterList list = fullList();
+    MeshParamSet &mesh = list.MeshParamSets[0];
+    VertexParamSet &a = mesh.VertexParamSets[0];
+    VertexParamSet &b = mesh.VertexParamSets[1];
+    a.RelativeAddress = 0x100001000;
+    a.PositionRec->Address = -0x80000010LL;  // relative, below the 32-bit range
+    a.BoundingBoxAddress = 0xC0000000;       // the 32-bit form would read it back negative
+    b.MappingBoneIndexRec->Address = 0x123456789A;
+    b.PositionRec->Address = 0x7FFFFFFF;  // still 32-bit: today's form
+    mesh.PolygonParamSets[0].Address = std::int64_t(1) << 40;
+    mesh.PolygonParamSets[1].PolygonMaterialIndex->Address = std::numeric_limits<std::int64_t>::max();
+    for (const bool full : {false, true}) {
+        const QByteArray text = serialize(list, options(full));
+        QVERIFY(text.contains("\"RelativeAddress\": \"0x100001000\""));
+        QVERIFY(text.contains("\"Address\": \"-0x80000010\""));
+        QVERIFY(text.contains("\"BoundingBoxAddress\": \"0xC0000000\""));
+        QVERIFY(text.contains("\"Address\": \"0x123456789A\""));
+        QVERIFY(text.contains("\"Address\": 0x7FFFFFFF"));
+        QVERIFY(text.contains("\"Address\": \"0x10000000000\""));
+        QVERIFY(text.contains("\"Address\": \"0x7FFFFFFFFFFFFFFF\""));
+        ParameterList back;
+        QString detail;
+        QCOMPARE(parseParameterList(text, kFolder, back, &detail), int(ReadOk));
+        QVERIFY2(back == list, qPrintable(detail));
+        QCOMPARE(serialize(back, options(full)), text);
+    }
 }
 
 void TestPlc::namesInsideTheListFolder_data()

@@ -79,6 +79,8 @@ private slots:
     void refusals_data();
     void refusals();
     void listWithoutExpressionsPassesUnchanged();
+    void readsComeFromTheFieldsOwnSource();
+    void addressesBeyond32Bits();
     void listFileKeepsExpressions();
     void listFileRefusesBadExpressions_data();
     void listFileRefusesBadExpressions();
@@ -294,9 +296,10 @@ void TestResolve::refusals_data()
                                     << prefix + ":\nVertexParamSets[0].NormalRec.Address is not a field of this mesh";
     QTest::newRow("unknown name") << "VertexCount" << "Vertexcont + 1"
                                   << prefix + ":\nVertexCount names Vertexcont, which is not a field of this mesh";
-    QTest::newRow("beyond 32 bits") << "PolygonParamSets[0].Address" << "0x100000000"
-                                    << prefix + ", entry 0:\nCannot evaluate PolygonParamSets[0].Address = "
-                                                "\"0x100000000\": 4294967296 does not fit in 32 bits!";
+    QTest::newRow("count beyond 32 bits") << "PolygonParamSets[0].PolygonVertexIndexCount" << "0x100000000"
+                                          << prefix + ", entry 0:\nCannot evaluate "
+                                                      "PolygonParamSets[0].PolygonVertexIndexCount = "
+                                                      "\"0x100000000\": 4294967296 does not fit in 32 bits!";
     QTest::newRow("table too long") << "Repeat" << "65537"
                                     << prefix + ":\nCannot evaluate Repeat = \"65537\": a table holds 0 to 65536";
     QTest::newRow("negative table") << "Repeat" << "0 - 1"
@@ -352,11 +355,115 @@ void TestResolve::listWithoutExpressionsPassesUnchanged()
     // Every integer field has a path, and the path finds it again.
     MeshParamSet copy = mesh;
     int fields = 0;
-    forEachIntegerField(copy, [&](const QString &path, int &field) {
+    forEachIntegerField(copy, [&](const IntegerField &field) {
         ++fields;
-        QCOMPARE(integerField(copy, path), &field);
+        QCOMPARE(integerField(copy, field.Path).address(), field.Ref.address());
     });
     QVERIFY(fields >= 10);
+}
+
+void TestResolve::readsComeFromTheFieldsOwnSource()
+{
+    // Each file holds, at 0, a number of its own; the sizes differ too.
+    ByteFixture positions, normals, uvs, indices, blendIndices;
+    positions.at(0).u32({0x100}).at(0x1FF).u8({0});
+    normals.at(0).u32({0x200}).at(0x2FF).u8({0});
+    uvs.at(0).u32({0x300}).at(0x3FF).u8({0});
+    indices.at(0).u32({0x40, 5}).at(0x4FF).u8({0});
+    blendIndices.at(0).u32({0x50}).at(0x5FF).u8({0});
+    ParameterList list = tablefmt::chainList(QString());
+    list.SharedSource.clear();
+    list.IsMultiSource = true;
+    list.setSourceFile(SourceKind::VertexPosition, positions.path());
+    list.setSourceFile(SourceKind::VertexNormal, normals.path());
+    list.setSourceFile(SourceKind::VertexTexcoord, uvs.path());
+    list.setSourceFile(SourceKind::PolygonVertexIndex, indices.path());
+    list.setSourceFile(SourceKind::VertexBlendIndex, blendIndices.path());
+    MeshParamSet &mesh = onlyMesh(list);
+    mesh.Repeat = QStringLiteral("u8@(size - 1) + 2");  // the table walks the position source: 2 entries
+    mesh.Base = QStringLiteral("u32@0");
+    mesh.Next.clear();
+    VertexParamSet &set = mesh.VertexParamSets.front();
+    set.NormalRec = AttributeRecord{};
+    set.TexcoordRecs = {AttributeRecord{}};
+    set.BlendIndexRec = AttributeRecord{};
+    set.MappingBoneIndexRec = IndexStreamRecord{};
+    PolygonParamSet &polygons = mesh.PolygonParamSets.front();
+    polygons.MaterialGroupInfoType = MaterialGroupInfoType::ByPolygonMaterialIndex;
+    polygons.PolygonMaterialIndex = IndexStreamRecord{};
+    mesh.Expressions = {
+        {QStringLiteral("VertexParamSets[0].PositionRec.Address"), QStringLiteral("u32@0 + base")},
+        {QStringLiteral("VertexParamSets[0].NormalRec.Address"), QStringLiteral("u32@0")},
+        {QStringLiteral("VertexParamSets[0].TexcoordRecs[0].Address"), QStringLiteral("size")},
+        {QStringLiteral("VertexParamSets[0].BlendIndexRec.Address"), QStringLiteral("u32@0")},
+        {QStringLiteral("VertexParamSets[0].MappingBoneIndexRec.Address"), QStringLiteral("u32@0 + 1")},
+        {QStringLiteral("VertexParamSets[0].BoundingBoxAddress"), QStringLiteral("u32@0")},
+        {QStringLiteral("PolygonParamSets[0].Address"), QStringLiteral("u32@0")},
+        {QStringLiteral("PolygonParamSets[0].PolygonVertexIndexCount"), QStringLiteral("u32@4 * 3")},
+        {QStringLiteral("PolygonParamSets[0].PolygonMaterialIndex.Address"), QStringLiteral("size")},
+        // A field named in another's expression keeps its own source's value.
+        {QStringLiteral("VertexCount"), QStringLiteral("PolygonParamSets[0].Address + u32@0")},
+    };
+    const std::optional<ResolveFailure> resolved = resolveList(list);
+    QVERIFY2(!resolved, resolved ? qPrintable(resolved->Message) : "");
+    QCOMPARE(int(list.MeshParamSets.size()), 2);
+    for (std::size_t entry = 0; entry < 2; ++entry) {
+        const MeshParamSet &m = list.MeshParamSets[entry];
+        const VertexParamSet &v = m.VertexParamSets.front();
+        const PolygonParamSet &p = m.PolygonParamSets.front();
+        QCOMPARE(v.PositionRec->Address, std::int64_t(0x200));  // base is u32@0 of the positions too
+        QCOMPARE(v.NormalRec->Address, std::int64_t(0x200));
+        QCOMPARE(v.TexcoordRecs.front().Address, std::int64_t(0x400));
+        QCOMPARE(v.BlendIndexRec->Address, std::int64_t(0x50));
+        QCOMPARE(v.MappingBoneIndexRec->Address, std::int64_t(0x51));  // the mapping table lies beside the indices
+        QCOMPARE(v.BoundingBoxAddress, std::int64_t(0x100));
+        QCOMPARE(p.Address, std::int64_t(0x40));
+        QCOMPARE(p.PolygonVertexIndexCount, 15);
+        QCOMPARE(p.PolygonMaterialIndex->Address, std::int64_t(0x500));
+        QCOMPARE(m.VertexCount, 0x140);
+    }
+
+    // A read outside a field's own file fails even when another file is long
+    // enough.
+    ParameterList outside = list;
+    outside.MeshParamSets.resize(1);
+    MeshParamSet &again = outside.MeshParamSets.front();
+    again.Expressions = {{QStringLiteral("VertexParamSets[0].NormalRec.Address"), QStringLiteral("u32@0x3FC")}};
+    const std::optional<ResolveFailure> failure = resolveList(outside);
+    QVERIFY(failure);
+    QVERIFY2(failure->Message.contains(QStringLiteral("read outside the source (u32 at 0x3FC)")),
+             qPrintable(failure->Message));
+    QCOMPARE(failure->Field, QStringLiteral("VertexParamSets[0].NormalRec.Address"));
+}
+
+void TestResolve::addressesBeyond32Bits()
+{
+    ByteFixture f;
+    f.at(0).u32({0x10, 0x2}).u32({0xFFFFFFF0, 0xFFFFFFFF});
+    ParameterList list = tablefmt::chainList(f.path());
+    MeshParamSet &mesh = onlyMesh(list);
+    mesh.Repeat.clear();
+    mesh.Base.clear();
+    mesh.Next.clear();
+    mesh.Expressions = {
+        // A 64-bit read and arithmetic past 2^32 land in the 64-bit fields.
+        {QStringLiteral("VertexParamSets[0].PositionRec.Address"), QStringLiteral("u64@0")},
+        {QStringLiteral("PolygonParamSets[0].Address"), QStringLiteral("u32@0 * 0x100000000 + 4")},
+        {QStringLiteral("VertexParamSets[0].RelativeAddress"), QStringLiteral("i64@8")},
+    };
+    QVERIFY(!resolveList(list));
+    QCOMPARE(onlyMesh(list).VertexParamSets[0].PositionRec->Address, std::int64_t(0x200000010));
+    QCOMPARE(onlyMesh(list).PolygonParamSets[0].Address, std::int64_t(0x1000000004));
+    QCOMPARE(onlyMesh(list).VertexParamSets[0].RelativeAddress, std::int64_t(-16));
+    // Past 2^63 is an evaluation error, not a wrapped address.
+    ParameterList wrapped = tablefmt::chainList(f.path());
+    onlyMesh(wrapped).Repeat.clear();
+    onlyMesh(wrapped).Expressions = {
+        {QStringLiteral("PolygonParamSets[0].Address"), QStringLiteral("u64@8 * 2")}};
+    const std::optional<ResolveFailure> failure = resolveList(wrapped);
+    QVERIFY(failure);
+    QVERIFY2(failure->Message.contains(QStringLiteral("Cannot evaluate PolygonParamSets[0].Address")),
+             qPrintable(failure->Message));
 }
 
 void TestResolve::listFileKeepsExpressions()

@@ -6,10 +6,13 @@
 #include "app/computed_fields.h"
 #include "document/layout_document.h"
 #include "fixtures/table_format.h"
+#include "plc/plc_writer.h"
+#include "widgets/hex_spin_box.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_docks.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -45,6 +48,7 @@ private slots:
     void badExpressionIsRefusedAndChangesNothing();
     void hexViewReadBecomesTheFieldsExpression();
     void tableFieldsAndStoredMesh();
+    void addressesBeyond32BitsInThePanel();
 };
 
 void TestComputedFields::expressionShowsItsValueAndFollowsTheSource()
@@ -185,4 +189,63 @@ void TestComputedFields::tableFieldsAndStoredMesh()
 }
 
 QTEST_MAIN(TestComputedFields)
+// The panel's address fields hold 64-bit values: a stored mesh past 4 GiB
+// loads into them whole, a typed one reaches the draft, and an expression's
+// value past 32 bits shows as it is.
+void TestComputedFields::addressesBeyond32BitsInThePanel()
+{
+    ComputedFixture f;
+    ByteFixture source;
+    source.at(0).u32({0x10, 0x3});
+    ParameterList list;
+    list.SharedSource = source.path();
+    MeshParamSet mesh;
+    mesh.MeshName = QStringLiteral("Far");
+    mesh.VertexCount = 3;
+    VertexParamSet set;
+    set.VertexCount = 3;
+    set.PositionRec = AttributeRecord{0x100000010, 12, 1};
+    mesh.VertexParamSets.push_back(set);
+    PolygonParamSet polygons;
+    polygons.PolygonVertexIndexCount = 3;
+    polygons.Address = 0x2000000C0;
+    mesh.PolygonParamSets.push_back(polygons);
+    computeDerivedCounts(mesh);
+    list.MeshParamSets.push_back(mesh);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("far.plc"));
+    QString error;
+    QVERIFY2(plc::writeParameterList(path, list, plc::PlcWriteOptions(), &error), qPrintable(error));
+    QVERIFY(f.w().openParameterList(path));
+    f.w().loadMeshIntoPanel(0);
+
+    auto *position = f.get<CHexSpinBox>("spinBoxPositionAddress");
+    auto *indices = f.get<CHexSpinBox>("spinBoxVertexIndexAddress");
+    QCOMPARE(position->value64(), qint64(0x100000010));
+    QCOMPARE(position->text(), QStringLiteral("100000010"));
+    QCOMPARE(indices->value64(), qint64(0x2000000C0));
+    OneMeshList composed = f.doc().compose(ComposeUse::WholeMesh);
+    QVERIFY(composed.meshComposed);
+    QCOMPARE(composed.list.MeshParamSets.front().VertexParamSets.front().PositionRec->Address,
+             std::int64_t(0x100000010));
+    QCOMPARE(composed.list.MeshParamSets.front().PolygonParamSets.front().Address, std::int64_t(0x2000000C0));
+
+    // Typed: past the int range and back.
+    position->show();
+    position->setFocus();
+    position->selectAll();
+    QTest::keyClicks(position, QStringLiteral("3 0000 0000"));
+    QTest::keyClick(position, Qt::Key_Return);
+    QCOMPARE(f.doc().draft().fields.position.address, std::int64_t(0x300000000));
+
+    // An expression's value past 32 bits.
+    f.prompts.texts.enqueue(QStringLiteral("u32@0 * 0x100000000"));
+    f.editor().editExpression(indices);
+    QCOMPARE(indices->value64(), qint64(0x1000000000));
+    QVERIFY(indices->property("computed").toBool());
+    composed = f.doc().compose(ComposeUse::WholeMesh);
+    QCOMPARE(*composed.list.MeshParamSets.front().expression(QStringLiteral("PolygonParamSets[0].Address")),
+             QStringLiteral("u32@0 * 0x100000000"));
+}
+
 #include "test_computed_fields.moc"

@@ -7,6 +7,7 @@
 
 #include "fixtures/mesh_fixture.h"
 #include "render/scene_renderer.h"
+#include "widgets/hex_spin_box.h"
 #include "workspace/layout_finder_dialog.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_docks.h"
@@ -413,19 +414,24 @@ void TestLayoutFinderDialog::valueBeyondAFieldChangesNothing()
     f.setValue("spinBoxPositionAddress", 0x10);
     DlgLayoutFinder::Choice choice;
     find::VertexStream v;
-    v.address = qint64(1) << 32;  // in a 4 GiB file: past what the panel holds
+    v.address = qint64(1) << 32;  // in a 4 GiB file: the address fields are 64-bit
     v.stride = 12;
-    v.count = 100;
+    v.count = qint64(1) << 32;  // past what the count field holds
     choice.vertices = v;
     find::IndexStream s;
     s.indexCount = 300;
     choice.indices = s;
     QString error;
     QVERIFY(!applyLayoutChoice(f.w().document(), choice, true, &error));
-    QCOMPARE(error, QStringLiteral("The position address 4294967296 does not fit the panel (at most 2147483647)."));
+    QCOMPARE(error, QStringLiteral("The vertex count 4294967296 does not fit the panel (at most 2147483647)."));
     QCOMPARE(f.get<QSpinBox>("spinBoxPositionAddress")->value(), 0x10);
     QCOMPARE(f.get<QSpinBox>("spinBoxVertexIndexCount")->value(), 0);
     QVERIFY(f.get<QRadioButton>("radioButtonEndian")->isChecked());
+    // With a count that fits, the address past 4 GiB goes in whole.
+    choice.vertices->count = 100;
+    QVERIFY2(applyLayoutChoice(f.w().document(), choice, true, &error), qPrintable(error));
+    QCOMPARE(f.get<CHexSpinBox>("spinBoxPositionAddress")->value64(), qint64(1) << 32);
+    QCOMPARE(f.w().document().draft().fields.position.address, std::int64_t(1) << 32);
 }
 
 void TestLayoutFinderDialog::partsMustComeFromTheScannedFile()

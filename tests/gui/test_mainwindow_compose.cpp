@@ -299,7 +299,7 @@ void TestMainWindowCompose::polygonSetMaterialGroups()
     w.materialGroupDescription.materialIds = {1, 0};
     std::optional<PolygonParamSet> p = composePolygonSet(w);
     QCOMPARE(p->MaterialGroupInfoType, MaterialGroupInfoType::ByPolygonRange);
-    QCOMPARE(p->PolygonRange, (std::vector<int>{10, 25}));
+    QCOMPARE(p->PolygonRange, (std::vector<std::int64_t>{10, 25}));
     QCOMPARE(p->MaterialIDs, (std::vector<int>{1, 0}));
 
     w.materialGroupDescription.kind = 2;

@@ -512,7 +512,7 @@ void TestMainWindowDialogs::manageParametersCommits()
     std::optional<PolygonParamSet> set = f.w().composePolygonSetFromPanel();
     QVERIFY(set);
     QCOMPARE(set->MaterialGroupInfoType, MaterialGroupInfoType::ByPolygonRange);
-    QCOMPARE(set->PolygonRange, (std::vector<int>{10, 25}));
+    QCOMPARE(set->PolygonRange, (std::vector<std::int64_t>{10, 25}));
     QCOMPARE(set->MaterialIDs, (std::vector<int>{0, 1}));
     QVERIFY(!set->PolygonMaterialIndex);
 
@@ -605,7 +605,7 @@ void TestMainWindowDialogs::manageParametersRollsBack()
     std::optional<PolygonParamSet> set = f.w().composePolygonSetFromPanel();
     QVERIFY(set);
     QCOMPARE(set->MaterialGroupInfoType, MaterialGroupInfoType::ByPolygonRange);
-    QCOMPARE(set->PolygonRange, std::vector<int>{10});
+    QCOMPARE(set->PolygonRange, std::vector<std::int64_t>{10});
     QCOMPARE(set->MaterialIDs, std::vector<int>{0});
 
     // The next opening shows exactly what was committed.
@@ -618,7 +618,7 @@ void TestMainWindowDialogs::manageParametersRollsBack()
                                   rejectBy(d, Reject(how));
                               }),
              Modal::Closed);
-    QCOMPARE(f.w().composePolygonSetFromPanel()->PolygonRange, std::vector<int>{10});
+    QCOMPARE(f.w().composePolygonSetFromPanel()->PolygonRange, std::vector<std::int64_t>{10});
 }
 
 namespace {
@@ -678,7 +678,7 @@ void TestMainWindowDialogs::loadedPolygonSetReplacesTheDialog()
     QCOMPARE(f.items("comboBoxMaterialGroupInfoType"), QStringList{QStringLiteral("ByRange")});
     std::optional<PolygonParamSet> set = f.w().composePolygonSetFromPanel();
     QVERIFY(set);
-    QCOMPARE(set->PolygonRange, std::vector<int>{2});
+    QCOMPARE(set->PolygonRange, std::vector<std::int64_t>{2});
     QCOMPARE(set->MaterialIDs, std::vector<int>{0});
 
     // Opening it shows the loaded ranges; a cancel keeps them.
@@ -689,7 +689,7 @@ void TestMainWindowDialogs::loadedPolygonSetReplacesTheDialog()
                                   rejectBy(d, Reject::CancelButton);
                               }),
              Modal::Closed);
-    QCOMPARE(f.w().composePolygonSetFromPanel()->PolygonRange, std::vector<int>{2});
+    QCOMPARE(f.w().composePolygonSetFromPanel()->PolygonRange, std::vector<std::int64_t>{2});
 
     // The set with an index stream: a new dialog again, holding the stream.
     before = groupsDialog(f);

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // Exposes the protected conversions of CHexSpinBox for direct checks.
@@ -26,6 +28,7 @@ public:
     using CHexSpinBox::textFromValue;
     using CHexSpinBox::validate;
     using CHexSpinBox::valueFromText;
+    using CHexSpinBox::stepEnabled;
 };
 
 QLineEdit *innerEdit(QAbstractSpinBox *box) { return box->findChild<QLineEdit *>(); }
@@ -107,6 +110,11 @@ private slots:
     void pushButtonRightClick();
     void pushButtonRightReleaseOffButton();
 
+    void wideValues_data();
+    void wideValues();
+    void wideValidation_data();
+    void wideValidation();
+    void wideTypedAndStepped();
     void inputDialogForm();
     void inputDialogRefusesEmptyText();
     void inputDialogAccepts_data();
@@ -202,6 +210,108 @@ void TestWidgets::hexTypedWithBlanks()
     QCOMPARE(box.text(), QStringLiteral("1FF"));
     QVERIFY(!changed.isEmpty());
     QCOMPARE(changed.last().at(0).toInt(), 511);
+}
+
+void TestWidgets::wideValues_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("narrow");  // value(): clamped to the int range
+    QTest::newRow("zero") << qint64(0) << "0" << 0;
+    QTest::newRow("int maximum") << qint64(0x7FFFFFFF) << "7FFFFFFF" << 0x7FFFFFFF;
+    QTest::newRow("just past the int range") << qint64(0x80000000) << "80000000" << 0x7FFFFFFF;
+    QTest::newRow("4 GiB") << (qint64(1) << 32) << "100000000" << 0x7FFFFFFF;
+    QTest::newRow("64-bit maximum") << std::numeric_limits<qint64>::max() << "7FFFFFFFFFFFFFFF" << 0x7FFFFFFF;
+    QTest::newRow("below the minimum clamps") << qint64(-5) << "0" << 0;
+}
+
+void TestWidgets::wideValues()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    QFETCH(int, narrow);
+    CHexSpinBox box;
+    box.setDisplayIntegerBase(16);
+    box.setRange(0, 2147483647);
+    box.setWideRange(0, std::numeric_limits<qint64>::max());
+    box.setValue64(0x10);
+    QSignalSpy changed(&box, &CHexSpinBox::value64Changed);
+    box.setValue64(value);
+    QCOMPARE(box.value64(), qMax<qint64>(value, 0));
+    QCOMPARE(box.text(), text);
+    QCOMPARE(innerEdit(&box)->text(), text);
+    QCOMPARE(box.value(), narrow);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.last().at(0).toLongLong(), box.value64());
+    // Code that knows only ints still moves the field.
+    box.setValue(0x20);
+    QCOMPARE(box.value64(), qint64(0x20));
+    QCOMPARE(box.text(), QStringLiteral("20"));
+}
+
+void TestWidgets::wideValidation_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+    QTest::newRow("past 32 bits") << "1 0000 0000" << int(QValidator::Acceptable);
+    QTest::newRow("the maximum") << "FF FFFF FFFF" << int(QValidator::Acceptable);
+    QTest::newRow("above the maximum") << "100 0000 0000" << int(QValidator::Invalid);
+    QTest::newRow("past 64 bits") << "1 0000 0000 0000 0000" << int(QValidator::Invalid);
+    QTest::newRow("not a hex digit") << "1G" << int(QValidator::Invalid);
+    QTest::newRow("below the minimum") << "F" << int(QValidator::Intermediate);
+    QTest::newRow("a sign alone") << "-" << int(QValidator::Intermediate);
+    QTest::newRow("empty") << "" << int(QValidator::Intermediate);
+}
+
+void TestWidgets::wideValidation()
+{
+    QFETCH(QString, text);
+    QFETCH(int, state);
+    HexProbe box;
+    box.setDisplayIntegerBase(16);
+    box.setRange(0, 2147483647);
+    box.setWideRange(0x10, 0xFFFFFFFFFFLL);
+    QString typed = text;
+    int pos = typed.size();
+    QCOMPARE(int(box.validate(typed, pos)), state);
+    QCOMPARE(typed, text);
+}
+
+void TestWidgets::wideTypedAndStepped()
+{
+    HexProbe box;
+    box.setDisplayIntegerBase(16);
+    box.setRange(0, 2147483647);
+    box.setWideRange(0, std::numeric_limits<qint64>::max());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy changed(&box, &CHexSpinBox::value64Changed);
+    // Past the int range, and then again past it: value() stays at its
+    // maximum, the whole value follows the text.
+    for (const auto &typed : {std::make_pair(QStringLiteral("1 0000 0010"), qint64(0x100000010)),
+                              std::make_pair(QStringLiteral("2 0000 0000"), qint64(0x200000000)),
+                              std::make_pair(QStringLiteral("1FF"), qint64(0x1FF))}) {
+        box.selectAll();
+        QTest::keyClicks(&box, typed.first);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(box.value64(), typed.second);
+        QCOMPARE(box.text(), CHexSpinBox::hexText(typed.second));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).toLongLong(), typed.second);
+    }
+    // Steps cross the int range's end.
+    box.setValue64(0x7FFFFFFF);
+    box.stepBy(1);
+    QCOMPARE(box.value64(), qint64(0x80000000));
+    QVERIFY(box.stepEnabled() & QAbstractSpinBox::StepUpEnabled);
+    box.stepBy(-2);
+    QCOMPARE(box.value64(), qint64(0x7FFFFFFE));
+    QCOMPARE(box.value(), 0x7FFFFFFE);
+    // The right-click reset reaches the whole value too.
+    box.setValue64(qint64(1) << 40);
+    box.resize(120, 28);
+    QTest::mouseClick(&box, Qt::RightButton, Qt::NoModifier, arrowPoint(&box));
+    QCOMPARE(box.value64(), qint64(0));
 }
 
 void TestWidgets::lowerCaseOnlyInPlainSpinBox()
