@@ -2,11 +2,21 @@
 // default: 1,000,000) with normals, one UV set and colours, and twice as many
 // triangles, written as .glb (GltfSceneSink), as binary FBX and as FBX text
 // (FbxSceneSink over CBinaryFbxBuilder / CAsciiFbxBuilder) and as OBJ
-// (ObjSceneSink), each against
-// writing the same number of bytes to a file in the same run.
+// (ObjSceneSink), each against the write floor: writing the same number of
+// bytes durably (a new file, fdatasync, renamed into place, as every export
+// commits) in the same run.
 //
-//   bench_export_formats [--repeat R] [--dir DIR] [--side S]   (R defaults to 3; best of R)
-//   bench_export_formats --child FORMAT OUT S                  (one export, in a fresh process)
+//   bench_export_formats [--repeat R] [--dir DIR] [--side S] [--only F,F..]
+//                        (R defaults to 7; the median of R)
+//   bench_export_formats --child FORMAT OUT S   (one export, in a fresh process)
+//
+// The rounds are interleaved: each round runs every format once, each export
+// between two floors of its size (the floor of a round is their mean), so a
+// swing of the machine's load meets the export and its floor alike; a
+// format's ratio is the median of its rounds' ratios (its times the medians
+// of its rounds' times). The goal column is
+// the ratio each format is to stay within, and whether the peak memory stays
+// within the decoded arrays + 64 MiB.
 //
 // Every export runs in its own child process, which builds the decoded arrays,
 // then times the export and reads its peak resident memory (VmHWM); the
@@ -34,7 +44,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -45,6 +54,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -322,23 +334,60 @@ int child(QString format, const QString &out)
     return 0;
 }
 
-// Writing `bytes` to a new file in 4 MiB blocks, committed like the writers do.
+// Writing `bytes` durably: a new file beside `path` written in 4 MiB blocks,
+// fdatasync, renamed onto `path`.
 double writeFloor(const QString &path, qint64 bytes)
 {
-    std::vector<char> block(std::size_t(4) << 20, '\x5a');
+    static std::vector<char> block(std::size_t(4) << 20, '\x5a');
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".floor-part"));
+    const QByteArray target = QFile::encodeName(path);
     const Clock::time_point start = Clock::now();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
         return -1;
-    for (qint64 left = bytes; left > 0;) {
-        const qint64 n = std::min<qint64>(left, qint64(block.size()));
-        if (file.write(block.data(), n) != n)
-            return -1;
-        left -= n;
+    bool ok = true;
+    for (qint64 left = bytes; ok && left > 0;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<qint64>(left, qint64(block.size())));
+        ok = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
+        left -= static_cast<qint64>(n);
     }
-    if (!file.commit())
+    ok = ::fdatasync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok)
         return -1;
     return seconds(start, Clock::now());
+}
+
+// What an export wrote: a .gltf's size is its JSON and its buffer file
+// together, an .obj's its library's too.
+qint64 outputSize(const QString &format, const QString &out)
+{
+    qint64 size = QFileInfo(out).size();
+    if (format == QLatin1String("gltf"))
+        size += QFileInfo(Gltf::GltfSceneSink::bufferPathOf(out)).size();
+    if (format == QLatin1String("obj"))
+        size += QFileInfo(Obj::ObjSceneSink::libraryPathOf(out)).size();
+    return size;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The ratio each format is to stay within (0: none).
+double goalOf(const QString &format)
+{
+    if (format == QLatin1String("glb") || format == QLatin1String("gltf") || format == QLatin1String("fbx-text"))
+        return 1.5;
+    if (format == QLatin1String("fbx-binary") || format == QLatin1String("obj"))
+        return 2.0;
+    return 0;
 }
 
 }  // namespace
@@ -352,8 +401,9 @@ int main(int argc, char **argv)
         return child(args[2], args[3]);
     }
 
-    int repeat = 3;
+    int repeat = 7;
     QString dirPath;
+    QStringList only;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--repeat"))
             repeat = std::max(1, args[i + 1].toInt());
@@ -361,53 +411,97 @@ int main(int argc, char **argv)
             dirPath = args[i + 1];
         else if (args[i] == QLatin1String("--side"))
             setSide(std::max(2, args[i + 1].toInt()));
+        else if (args[i] == QLatin1String("--only"))
+            only = args[i + 1].split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     QTemporaryDir temp;
     const QDir dir(dirPath.isEmpty() ? temp.path() : dirPath);
 
-    std::printf("%zu vertices, %zu triangles, normals, one UV set, colours; best of %d; binary FBX deflated with %s\n",
-                kVertices, 2 * kVertices, repeat, CompactFbxBuilder::hasFastDeflate() ? "igzip" : "zlib");
-    std::printf("%-11s %9s %9s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s", "ratio",
-                "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec", "peak-large");
+    QStringList formats;
     for (const char *format : {"glb", "glb-corner", "gltf", "glb-whole", "fbx-binary", "fbx-binary-zlib",
-                               "fbx-binary-corner",
-                               "fbx-text", "fbx-text-corner", "obj"}) {
-        const QString out = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
-        // A .gltf's size is its JSON and its buffer file together.
-        const auto outputSize = [&] {
-            qint64 size = QFileInfo(out).size();
-            if (QLatin1String(format) == QLatin1String("gltf"))
-                size += QFileInfo(Gltf::GltfSceneSink::bufferPathOf(out)).size();
-            if (QLatin1String(format) == QLatin1String("obj"))
-                size += QFileInfo(Obj::ObjSceneSink::libraryPathOf(out)).size();
-            return size;
-        };
-        double best = -1, floor = -1;
-        double decoded = 0, peak = 0, largest = 0;
-        for (int r = 0; r < repeat; ++r) {
+                               "fbx-binary-corner", "fbx-text", "fbx-text-corner", "obj"})
+        if (only.isEmpty() || only.contains(QLatin1String(format)))
+            formats << QLatin1String(format);
+
+    std::printf("%zu vertices, %zu triangles, normals, one UV set, colours; median of %d interleaved rounds; "
+                "binary FBX deflated with %s\n",
+                kVertices, 2 * kVertices, repeat, CompactFbxBuilder::hasFastDeflate() ? "igzip" : "zlib");
+
+    struct Row {
+        std::vector<double> exports, floors, ratios;
+        double decoded = 0, peak = 0, largest = 0, size = 0;
+    };
+    std::vector<Row> rows(static_cast<std::size_t>(formats.size()));
+    const QString floorPath = dir.filePath(QStringLiteral("floor.bin"));
+    for (int r = 0; r < repeat; ++r) {
+        for (int f = 0; f < formats.size(); ++f) {
+            const QString &format = formats[f];
+            Row &row = rows[static_cast<std::size_t>(f)];
+            const QString out = dir.filePath(QStringLiteral("bench.") + format);
+            // The floor before the export: of the size of the round before
+            // (the first round writes one more, for the size).
+            if (row.size == 0 && r == 0) {
+                QProcess first;
+                first.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--child"), format, out, QString::number(kSide)});
+                first.waitForFinished(-1);
+                row.size = double(outputSize(format, out));
+            }
+            const double before = writeFloor(floorPath, qint64(row.size));
+            QFile::remove(floorPath);
+            // The export writes a new file, as the floor does (replacing an
+            // old one would add the time its removal takes).
+            if (format == QLatin1String("gltf"))
+                QFile::remove(Gltf::GltfSceneSink::bufferPathOf(out));
+            if (format == QLatin1String("obj"))
+                QFile::remove(Obj::ObjSceneSink::libraryPathOf(out));
+            QFile::remove(out);
             QProcess process;
             process.start(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--child"), QLatin1String(format), out, QString::number(kSide)});
+                          {QStringLiteral("--child"), format, out, QString::number(kSide)});
             if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-                std::fprintf(stderr, "%s: export failed: %s\n", format, process.readAllStandardError().constData());
+                std::fprintf(stderr, "%s: export failed: %s\n", qPrintable(format),
+                             process.readAllStandardError().constData());
                 return 1;
             }
-            const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
-            const double t = f.value(0).toDouble();
-            decoded = f.value(1).toDouble();
-            peak = std::max(peak, f.value(2).toDouble());
-            largest = f.value(3).toDouble();
-            if (best < 0 || t < best)
-                best = t;
-            const double w = writeFloor(dir.filePath(QStringLiteral("floor.bin")), outputSize());
-            if (floor < 0 || (w >= 0 && w < floor))
-                floor = w;
+            const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+            const qint64 size = outputSize(format, out);
+            const double t = fields.value(0).toDouble();
+            const double after = writeFloor(floorPath, size);
+            const double w = (before + after) / 2;
+            if (before <= 0 || after <= 0) {
+                std::fprintf(stderr, "cannot write the floor file %s\n", qPrintable(floorPath));
+                return 1;
+            }
+            QFile::remove(floorPath);
+            row.exports.push_back(t);
+            row.floors.push_back(w);
+            row.ratios.push_back(t / w);
+            row.decoded = fields.value(1).toDouble();
+            row.peak = std::max(row.peak, fields.value(2).toDouble());
+            row.largest = fields.value(3).toDouble();
+            row.size = double(size);
         }
-        const double mib = 1024.0 * 1024.0;
-        std::printf("%-11s %9.3f %9.3f %7.2f %10.1f %12.1f %12.1f %10.1f %9.1f %11.1f\n", format, best, floor,
-                    best / floor, outputSize() / mib, decoded / mib, largest / mib, peak / mib,
-                    (peak - decoded) / mib, (peak - largest) / mib);
-        QFile::remove(dir.filePath(QStringLiteral("floor.bin")));
+    }
+
+    std::printf("%-17s %9s %9s %7s %7s %7s %8s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s",
+                "ratio", "min", "max", "goal", "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec",
+                "peak-large");
+    const double mib = 1024.0 * 1024.0;
+    for (int f = 0; f < formats.size(); ++f) {
+        const Row &row = rows[static_cast<std::size_t>(f)];
+        const double ratio = median(row.ratios);
+        const double goal = goalOf(formats[f]);
+        const bool memoryOk = row.peak - row.decoded <= 64 * mib;
+        char goalText[32] = "-";
+        if (goal > 0)
+            std::snprintf(goalText, sizeof goalText, "%.1f %s", goal, ratio <= goal && memoryOk ? "ok" : "MISS");
+        std::printf("%-17s %9.3f %9.3f %7.2f %7.2f %7.2f %8s %10.1f %12.1f %12.1f %10.1f %9.1f %11.1f\n",
+                    qPrintable(formats[f]), median(row.exports), median(row.floors), ratio,
+                    *std::min_element(row.ratios.begin(), row.ratios.end()),
+                    *std::max_element(row.ratios.begin(), row.ratios.end()), goalText, row.size / mib,
+                    row.decoded / mib, row.largest / mib, row.peak / mib, (row.peak - row.decoded) / mib,
+                    (row.peak - row.largest) / mib);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace numfmt {
 
@@ -235,6 +236,36 @@ std::string toHex(std::uint32_t v)
     std::string s;
     appendHex(s, v);
     return s;
+}
+
+QString hexInteger(std::int64_t value)
+{
+    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const QString digits = QString::number(magnitude, 16).toUpper();
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+HexParse parseHexInteger(QStringView text, std::int64_t &value)
+{
+    qsizetype at = 0;
+    const bool negative = !text.isEmpty() && text.front() == QLatin1Char('-');
+    at += negative ? 1 : 0;
+    if (at == text.size())
+        return HexParse::Partial;
+    const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    for (; at < text.size(); ++at) {
+        const char16_t c = text.at(at).unicode();
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0 || magnitude > (limit - static_cast<std::uint64_t>(d)) / 16)
+            return HexParse::Invalid;
+        magnitude = magnitude * 16 + static_cast<std::uint64_t>(d);
+    }
+    value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return HexParse::Value;
 }
 
 }  // namespace numfmt

@@ -48,4 +48,13 @@ void appendUInt(std::string &out, std::uint64_t v);
 void appendHex(std::string &out, std::uint32_t v);
 std::string toHex(std::uint32_t v);
 
+// Signed hexadecimal integers of at most 64 bits (addresses past 32 bits in
+// the list file and the address fields): an optional '-', then digits, no
+// prefix. hexInteger writes upper-case digits ("-1A", "100000000");
+// parseHexInteger takes either case and says whether the text is a value,
+// could still become one (empty, a sign alone) or cannot.
+QString hexInteger(std::int64_t value);
+enum class HexParse { Value, Partial, Invalid };
+HexParse parseHexInteger(QStringView text, std::int64_t &value);
+
 }  // namespace numfmt

@@ -315,6 +315,17 @@ bool SafeOutput::write(const char *data, qint64 size)
         }
         done += n;
     }
+    if (m_save) {
+        // The bytes go to the disk while the next are made: writing back
+        // what is written so far starts now, so the sync of the commit finds
+        // little left. (A hint only: its failure changes nothing.)
+        const qint64 at = m_save->pos();
+        if (at - m_writtenBack >= kWriteBehind) {
+            ::sync_file_range(m_save->handle(), static_cast<off_t>(m_writtenBack), static_cast<off_t>(at - m_writtenBack),
+                              SYNC_FILE_RANGE_WRITE);
+            m_writtenBack = at;
+        }
+    }
     return true;
 }
 

@@ -123,6 +123,9 @@ private:
     QString m_path;
     QString m_error;
     std::uint64_t m_generation = 0;
+    // Where the write-back asked for so far ends (a file of our own).
+    static constexpr qint64 kWriteBehind = qint64(8) << 20;
+    qint64 m_writtenBack = 0;
     bool m_failed = false;
 };
 

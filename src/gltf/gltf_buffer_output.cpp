@@ -12,7 +12,11 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace Gltf {
@@ -52,12 +56,29 @@ void ScratchFile::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_written = m_flushed = 0;
 }
 
 bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
 {
+    if (!writeAt(m_written, data, size, error))
+        return false;
+    m_written += size;
+    // The bytes go to the disk while the next are made: writing back what
+    // is written so far starts now, so the sync at the end finds little left.
+    // (A hint only: its failure changes nothing.)
+    if (m_written - m_flushed >= kWriteBehind) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_flushed), static_cast<off_t>(m_written - m_flushed),
+                          SYNC_FILE_RANGE_WRITE);
+        m_flushed = m_written;
+    }
+    return true;
+}
+
+bool ScratchFile::writeAt(std::uint64_t offset, const unsigned char *data, std::size_t size, int *error)
+{
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
+        const ssize_t n = ::pwrite(m_fd, data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -66,8 +87,43 @@ bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
     }
     return true;
+}
+
+std::uint64_t ScratchFile::insertUnit() const
+{
+    struct statfs fs {};
+    if (m_fd < 0 || ::fstatfs(m_fd, &fs) != 0 || fs.f_bsize <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(fs.f_bsize);
+}
+
+bool ScratchFile::insertAtStart(std::uint64_t size, int *error)
+{
+    // The system does not hold an insertion to the file size limit the
+    // process has (ulimit -f): the file may not grow past it this way either.
+    struct stat st {};
+    struct rlimit limit {};
+    if (::fstat(m_fd, &st) != 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        *error = errno;
+        return false;
+    }
+    if (limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(st.st_size) + size > static_cast<std::uint64_t>(limit.rlim_cur)) {
+        *error = EFBIG;
+        return false;
+    }
+#ifdef FALLOC_FL_INSERT_RANGE
+    if (::fallocate(m_fd, FALLOC_FL_INSERT_RANGE, 0, static_cast<off_t>(size)) == 0)
+        return true;
+    *error = errno;
+#else
+    (void)size;
+    *error = EOPNOTSUPP;
+#endif
+    return false;
 }
 
 bool ScratchFile::read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error)

@@ -32,11 +32,25 @@ public:
     bool write(const unsigned char *data, std::size_t size, int *error);
     // Exactly `size` bytes from `offset`; false with the errno value.
     bool read(std::uint64_t offset, unsigned char *data, std::size_t size, int *error);
+    // Exactly `size` bytes at `offset`; false with the errno value.
+    bool writeAt(std::uint64_t offset, const unsigned char *data, std::size_t size, int *error);
+    // The unit the file system inserts room in (its block size), 0 when
+    // unknown.
+    std::uint64_t insertUnit() const;
+    // Moves the whole content `size` bytes on (a multiple of insertUnit())
+    // and leaves a hole of that size at the start, without copying: the file
+    // system shifts its extents (ext4, XFS). False with the errno value when
+    // it cannot (EOPNOTSUPP on tmpfs and most others): the file is as it
+    // was.
+    bool insertAtStart(std::uint64_t size, int *error);
     // The open descriptor (-1 when closed), for giving the file a name.
     int descriptor() const { return m_fd; }
 
 private:
+    static constexpr std::uint64_t kWriteBehind = std::uint64_t(8) << 20;
     int m_fd = -1;
+    std::uint64_t m_written = 0;  // appended so far
+    std::uint64_t m_flushed = 0;  // written back from here on (asked for)
 };
 
 // The binary buffer as it is made: bytes gathered in one block and handed

@@ -21,6 +21,12 @@ double length(const V3 &a) { return std::sqrt(dot(a, a)); }
 
 bool finite(double v) { return std::isfinite(v); }
 
+template <typename T>
+void release(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
 // A positive weight as a finite float (a huge one saturates).
 float safeWeight(double v)
 {
@@ -163,7 +169,7 @@ std::size_t fanIndexCount(const Scene::Mesh &mesh, int material)
     const bool perFace = mesh.FaceMaterials.size() == faces;
     std::size_t count = 0;
     for (std::size_t f = 0; f < faces; ++f) {
-        if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
+        if (perFace && mesh.FaceMaterials[f] != material)
             continue;
         const std::int64_t n = mesh.faceSize(f);
         if (n >= 3)
@@ -181,7 +187,7 @@ bool fanTrianglesInBlocks(const Scene::Mesh &mesh, int material, std::size_t blo
     const std::size_t faces = mesh.polygonCount();
     const bool perFace = mesh.FaceMaterials.size() == faces;
     for (std::size_t f = 0; f < faces; ++f) {
-        if (material >= 0 && perFace && mesh.FaceMaterials[f] != material)
+        if (perFace && mesh.FaceMaterials[f] != material)
             continue;
         const auto begin = static_cast<std::size_t>(mesh.faceStart(f));
         const auto end = static_cast<std::size_t>(mesh.faceEnd(f));
@@ -212,6 +218,89 @@ std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material)
         return true;
     });
     return triangles;
+}
+
+PrimitiveVertices primitiveVertices(const Scene::Mesh &mesh, std::size_t vertexCount)
+{
+    PrimitiveVertices out;
+    const std::vector<int> materials = faceMaterialsUsed(mesh);
+    if (materials.size() < 2)
+        return out;
+    const std::size_t faces = mesh.polygonCount();
+    // The faces of each material in their order, by one counting pass.
+    std::vector<std::size_t> start(materials.size() + 1, 0);
+    const auto slotOf = [&](std::int32_t material) {
+        return static_cast<std::size_t>(std::lower_bound(materials.begin(), materials.end(), material) -
+                                        materials.begin());
+    };
+    std::vector<std::uint32_t> slot(faces);
+    for (std::size_t f = 0; f < faces; ++f) {
+        slot[f] = static_cast<std::uint32_t>(slotOf(mesh.FaceMaterials[f]));
+        if (mesh.faceSize(f) >= 3)
+            ++start[slot[f] + 1];
+    }
+    std::size_t withTriangles = 0;
+    for (std::size_t m = 0; m < materials.size(); ++m)
+        withTriangles += start[m + 1] > 0;
+    if (withTriangles < 2)
+        return out;
+    for (std::size_t m = 0; m < materials.size(); ++m)
+        start[m + 1] += start[m];
+    std::vector<std::uint32_t> order(start.back());
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t f = 0; f < faces; ++f)
+            if (mesh.faceSize(f) >= 3)
+                order[next[slot[f]]++] = static_cast<std::uint32_t>(f);
+    }
+    release(slot);
+
+    // Each vertex stamped with the last primitive that took it.
+    std::vector<std::uint32_t> stamp(vertexCount, 0);
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        if (start[m] == start[m + 1])
+            continue;
+        out.Materials.push_back(materials[m]);
+        out.First.push_back(out.Source.size());
+        const auto mark = static_cast<std::uint32_t>(out.Materials.size());
+        for (std::size_t k = start[m]; k < start[m + 1]; ++k) {
+            const std::size_t f = order[k];
+            const auto begin = static_cast<std::size_t>(mesh.faceStart(f));
+            const auto end = static_cast<std::size_t>(mesh.faceEnd(f));
+            for (std::size_t c = begin; c < end; ++c) {
+                const auto v = static_cast<std::size_t>(mesh.FaceVertices[c]);
+                if (stamp[v] != mark) {
+                    stamp[v] = mark;
+                    out.Source.push_back(static_cast<std::uint32_t>(v));
+                }
+            }
+        }
+    }
+    out.First.push_back(out.Source.size());
+    return out;
+}
+
+bool primitiveTrianglesInBlocks(const Scene::Mesh &mesh, const PrimitiveVertices &vertices, std::size_t p,
+                                std::vector<std::uint32_t> &local, std::size_t blockIndices,
+                                const std::function<bool(const std::uint32_t *, std::size_t)> &emit)
+{
+    if (p >= vertices.primitiveCount())
+        return true;
+    std::size_t need = 0;
+    for (std::size_t i = vertices.First[p]; i < vertices.First[p + 1]; ++i)
+        need = std::max<std::size_t>(need, std::size_t(vertices.Source[i]) + 1);
+    if (local.size() < need)
+        local.resize(need);
+    for (std::size_t i = vertices.First[p]; i < vertices.First[p + 1]; ++i)
+        local[vertices.Source[i]] = static_cast<std::uint32_t>(i - vertices.First[p]);
+    std::vector<std::uint32_t> renumbered;
+    return fanTrianglesInBlocks(mesh, vertices.Materials[p], blockIndices,
+                                [&](const std::uint32_t *block, std::size_t n) {
+                                    renumbered.resize(n);
+                                    for (std::size_t i = 0; i < n; ++i)
+                                        renumbered[i] = local[block[i]];
+                                    return emit(renumbered.data(), n);
+                                });
 }
 
 std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh)
@@ -326,6 +415,15 @@ JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t
             sets.TwoSets = true;
     }
     return sets;
+}
+
+double linearFromSrgb(double value)
+{
+    if (!(value > 0))
+        return 0.0;
+    if (value >= 1)
+        return 1.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
 }
 
 std::string imageMimeType(const QByteArray &head)

@@ -34,7 +34,8 @@ Trs decomposeMatrix(const Scene::Matrix4 &m);
 std::array<double, 4> quaternionFromEulerXYZ(const Scene::Vector3 &degrees);
 
 // Triangles of the faces whose material is `material` (all faces when
-// `material` is -1), each n-gon fanned from its first vertex; faces with
+// FaceMaterials does not hold one entry per face, as faceMaterialsUsed
+// gives {-1} then), each n-gon fanned from its first vertex; faces with
 // fewer than three vertices give none. The caller has checked the indices.
 std::vector<std::uint32_t> fanTriangles(const Scene::Mesh &mesh, int material);
 // The number of indices fanTriangles gives.
@@ -50,6 +51,33 @@ bool fanTrianglesInBlocks(const Scene::Mesh &mesh, int material, std::size_t blo
 // when FaceMaterials is empty (the mesh's one material) or does not hold one
 // entry per face; empty without faces.
 std::vector<int> faceMaterialsUsed(const Scene::Mesh &mesh);
+
+// The vertices of each triangle primitive of a mesh whose faces use several
+// materials: every primitive gets only the vertices its triangles use (a
+// vertex two materials share is written once for each), in the order its
+// faces first use them, so the primitives' vertices follow each other in
+// one array and each primitive's accessors cover its own range. Faces with
+// fewer than three vertices use none; a vertex no triangle uses is left
+// out. The caller has checked the indices against `vertexCount`.
+struct PrimitiveVertices {
+    std::vector<int> Materials;  // the primitives' materials, as faceMaterialsUsed (those with triangles)
+    std::vector<std::size_t> First;  // primitive p's vertices are [First[p], First[p + 1])
+    std::vector<std::uint32_t> Source;  // written vertex -> mesh vertex
+
+    std::size_t primitiveCount() const { return Materials.size(); }
+    std::size_t vertexCount() const { return Source.size(); }
+};
+// Empty (no primitives) when the mesh's triangles make fewer than two
+// primitives: one primitive refers to the mesh's vertices as they are.
+PrimitiveVertices primitiveVertices(const Scene::Mesh &mesh, std::size_t vertexCount);
+
+// The triangles of primitive `p` of `vertices` with indices into its own
+// range, handed to `emit` in blocks as fanTrianglesInBlocks does. `local`
+// is scratch space the call sizes (one entry per mesh vertex), kept between
+// calls.
+bool primitiveTrianglesInBlocks(const Scene::Mesh &mesh, const PrimitiveVertices &vertices, std::size_t p,
+                                std::vector<std::uint32_t> &local, std::size_t blockIndices,
+                                const std::function<bool(const std::uint32_t *, std::size_t)> &emit);
 
 // The first face vertex outside [0, vertexCount), or nullopt when all are in
 // range (also when a face range is malformed: then `badRange` is set).
@@ -74,6 +102,10 @@ JointSets jointSets(const std::vector<Scene::Influence> &influences, std::size_t
 // number of slots in use (0: fully on joint 0).
 std::size_t vertexJoints(const Scene::Influence *begin, const Scene::Influence *end,
                          const std::vector<int> &jointOfBone, std::uint16_t *joints, float *weights);
+
+// An sRGB-encoded colour component (0..1) as the linear value glTF's colour
+// factors hold (IEC 61966-2-1).
+double linearFromSrgb(double value);
 
 // "image/png" or "image/jpeg" when the bytes start like such an image, else
 // empty.

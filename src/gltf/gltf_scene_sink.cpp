@@ -1,6 +1,7 @@
 #include "gltf/gltf_scene_sink.h"
 #include "scene/corner_split.h"
 
+#include "common/ordered_chunks.h"
 #include "common/safe_output.h"
 
 #include "fbx/fbx_matrix.h"
@@ -280,24 +281,53 @@ struct GltfSceneSink::Impl {
         return static_cast<int>(model.accessors.size() - 1);
     }
 
+    // The block a small view's values are converted into; doubles, for
+    // the alignment of every value type.
+    static constexpr std::size_t kConvertChunkBytes = std::size_t(256) << 10;
+    // Threads that convert a large view: a few keep ahead of the writes,
+    // more only wait on them.
+    static constexpr unsigned kConvertThreads = 4;
+    std::vector<double> convertBlock;
+
     // A view of `count` elements of `components` values of T, filled by
     // `fill(element, out)` a block at a time; the view's index, -1 on failure.
+    // A large view is filled in chunks on every core (`fill` must then be
+    // safe to call from several threads at once) and handed to the buffer in
+    // order, so converting overlaps writing.
     template <typename T, typename Fill>
     int fillView(std::size_t count, std::size_t components, int target, Fill fill)
     {
         if (!beginView(count * components * sizeof(T)))
             return -1;
         const std::uint64_t offset = buffer->size();
-        const std::size_t perBlock = std::max<std::size_t>(1, (std::size_t(64) << 10) / components);
-        std::vector<T> block(std::min(count, perBlock) * components);
-        for (std::size_t first = 0; first < count; first += perBlock) {
-            const std::size_t n = std::min(perBlock, count - first);
+        const std::size_t elementBytes = components * sizeof(T);
+        const std::size_t perChunk = std::max<std::size_t>(1, kConvertChunkBytes / elementBytes);
+        const std::size_t chunks = (count + perChunk - 1) / perChunk;
+        const auto produce = [&](std::size_t chunk, char *out) {
+            const std::size_t first = chunk * perChunk;
+            const std::size_t n = std::min(perChunk, count - first);
+            T *const values = reinterpret_cast<T *>(out);
             for (std::size_t i = 0; i < n; ++i)
-                fill(first + i, block.data() + i * components);
-            if (!buffer->put(block.data(), n * components * sizeof(T))) {
-                failBuffer();
-                return -1;
-            }
+                fill(first + i, values + i * components);
+            return out + n * elementBytes;
+        };
+        bool ok = true;
+        if (chunks >= 4) {
+            ordered::produceInOrder(chunks, perChunk * elementBytes, kConvertThreads, produce, [&](std::string_view bytes) {
+                ok = ok && buffer->put(bytes.data(), bytes.size());
+            });
+        } else {
+            // One block for every small view of the export: fresh memory for
+            // each would be pages the system zeroes again.
+            if (convertBlock.size() * sizeof(double) < perChunk * elementBytes)
+                convertBlock.resize((perChunk * elementBytes + sizeof(double) - 1) / sizeof(double));
+            char *const block = reinterpret_cast<char *>(convertBlock.data());
+            for (std::size_t c = 0; c < chunks && ok; ++c)
+                ok = buffer->put(block, static_cast<std::size_t>(produce(c, block) - block));
+        }
+        if (!ok) {
+            failBuffer();
+            return -1;
         }
         return endView(offset, target);
     }
@@ -310,13 +340,50 @@ struct GltfSceneSink::Impl {
         return view < 0 ? -1 : addAccessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count);
     }
 
+    // The vertex ranges of the mesh being written (range r is [vertexRanges[r],
+    // vertexRanges[r + 1]) of its written vertices, one per primitive, or one
+    // for all) and each range's attribute accessors by name.
+    std::vector<std::size_t> vertexRanges;
+    std::vector<std::map<std::string, int>> rangeAttributes;
+
+    // The accessors of `view` (a vertex attribute of every written vertex,
+    // `elementBytes` each), one per range; their indices.
+    std::vector<int> addVertexAttribute(const std::string &name, int view, int componentType, int type,
+                                        std::size_t elementBytes)
+    {
+        std::vector<int> accessors;
+        // Accessors that share a view need its stride stated.
+        if (vertexRanges.size() > 2)
+            model.bufferViews[static_cast<std::size_t>(view)].byteStride = elementBytes;
+        for (std::size_t r = 0; r + 1 < vertexRanges.size(); ++r) {
+            const int accessor = addAccessor(view, componentType, type, vertexRanges[r + 1] - vertexRanges[r]);
+            model.accessors[static_cast<std::size_t>(accessor)].byteOffset = vertexRanges[r] * elementBytes;
+            rangeAttributes[r][name] = accessor;
+            accessors.push_back(accessor);
+        }
+        return accessors;
+    }
+    // A float vertex attribute of `components` per vertex; false on failure.
+    template <typename Fill>
+    bool floatAttribute(const std::string &name, std::size_t count, int type, std::size_t components, Fill fill)
+    {
+        const int view = fillView<float>(count, components, TINYGLTF_TARGET_ARRAY_BUFFER, fill);
+        if (view < 0)
+            return false;
+        addVertexAttribute(name, view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, components * sizeof(float));
+        return true;
+    }
+
     bool begin(const Scene::SceneInfo &sceneInfo);
     bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held);
-    bool writeSkin(Scene::Mesh &mesh, std::size_t n, std::map<std::string, int> &attributes);
+    bool writeSkin(Scene::Mesh &mesh, std::size_t n, std::size_t written, const std::uint32_t *source);
     bool finish();
     void addBones();
     bool addMaterials();
     bool writeBinary();
+    // The first `bytes` of the scratch file into the output, committed
+    // unless `commit` is false.
+    bool copyScratch(std::uint64_t bytes, bool commit = true);
     bool writeText();
     bool commitBuffer(const QString &binPath);
     void removeStaleBuffers(const QString &folder, const QString &keep);
@@ -536,43 +603,68 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
         return true;
     };
 
-    // Each array is taken when its bytes are made and freed after them, in
-    // the order of the buffer: POSITION, NORMAL, TANGENT, TEXCOORD_n,
-    // COLOR_0, the joints and weights, the inverse bind matrices, the
-    // indices of every primitive.
+    // The faces and their materials come first: they decide which vertices
+    // each primitive holds, and they stay until the indices are written.
+    // Every other array is taken when its bytes are made and freed after
+    // them, in the order of the buffer: POSITION, NORMAL, TANGENT,
+    // TEXCOORD_n, COLOR_0, the joints and weights, the inverse bind
+    // matrices, the indices of every primitive.
     arrays.load(mesh, MeshPart::Positions);
     const std::size_t n = mesh.vertexCount();
+    arrays.load(mesh, MeshPart::Faces);
+    if (!checkFaces(n))
+        return false;
     if (n == 0) {
         release(mesh.Positions);
-        arrays.load(mesh, MeshPart::Faces);
-        if (!checkFaces(0))
-            return false;
+        release(mesh.FaceStarts);
+        release(mesh.FaceVertices);
         model.nodes.push_back(std::move(node));
         model.scenes[0].nodes.push_back(static_cast<int>(model.nodes.size() - 1));
         return true;
     }
+    arrays.load(mesh, MeshPart::Materials);
 
-    std::map<std::string, int> attributes;
+    // With triangles on several materials each primitive gets a range of its
+    // own vertices (a vertex two materials share is written in both);
+    // otherwise the one primitive (or the points) refers to the vertices as
+    // they are.
+    const PrimitiveVertices split = primitiveVertices(mesh, n);
+    const bool ranged = split.primitiveCount() > 0;
+    const std::size_t written = ranged ? split.vertexCount() : n;
+    const std::uint32_t *const source = ranged ? split.Source.data() : nullptr;
+    const auto src = [source](std::size_t i) -> std::size_t { return source ? source[i] : i; };
+    vertexRanges = ranged ? split.First : std::vector<std::size_t>{0, n};
+    rangeAttributes.assign(vertexRanges.size() - 1, {});
 
-    // POSITION, with its bounds.
+    // POSITION, with the bounds of each range.
     {
-        std::array<float, 3> lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                                std::numeric_limits<float>::max()};
-        std::array<float, 3> hi{-lo[0], -lo[1], -lo[2]};
+        constexpr float kBig = std::numeric_limits<float>::max();
+        std::vector<std::array<float, 3>> lo(rangeAttributes.size(), {kBig, kBig, kBig});
+        std::vector<std::array<float, 3>> hi(rangeAttributes.size(), {-kBig, -kBig, -kBig});
         const double *p = mesh.Positions.data();
-        const int accessor = floatAccessor(n, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER,
-                                           [&](std::size_t i, float *out) {
-                                               for (std::size_t c = 0; c < 3; ++c) {
-                                                   out[c] = safeFloat(p[3 * i + c]);
-                                                   lo[c] = std::min(lo[c], out[c]);
-                                                   hi[c] = std::max(hi[c], out[c]);
-                                               }
-                                           });
-        if (accessor < 0)
+        for (std::size_t r = 0; r < rangeAttributes.size(); ++r)
+            for (std::size_t i = vertexRanges[r]; i < vertexRanges[r + 1]; ++i) {
+                const double *in = p + 3 * src(i);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const float v = safeFloat(in[c]);
+                    lo[r][c] = std::min(lo[r][c], v);
+                    hi[r][c] = std::max(hi[r][c], v);
+                }
+            }
+        const int view = fillView<float>(written, 3, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
+            const double *in = p + 3 * src(i);
+            for (std::size_t c = 0; c < 3; ++c)
+                out[c] = safeFloat(in[c]);
+        });
+        if (view < 0)
             return false;
-        model.accessors[static_cast<std::size_t>(accessor)].minValues.assign(lo.begin(), lo.end());
-        model.accessors[static_cast<std::size_t>(accessor)].maxValues.assign(hi.begin(), hi.end());
-        attributes["POSITION"] = accessor;
+        const std::vector<int> accessors = addVertexAttribute("POSITION", view, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                                              TINYGLTF_TYPE_VEC3, 3 * sizeof(float));
+        for (std::size_t r = 0; r < accessors.size(); ++r) {
+            tinygltf::Accessor &accessor = model.accessors[static_cast<std::size_t>(accessors[r])];
+            accessor.minValues.assign(lo[r].begin(), lo[r].end());
+            accessor.maxValues.assign(hi[r].begin(), hi[r].end());
+        }
         release(mesh.Positions);
     }
 
@@ -580,14 +672,11 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     const bool hasNormals = mesh.Normals.size() == 3 * n;
     if (hasNormals) {
         const double *v = mesh.Normals.data();
-        const int accessor = floatAccessor(n, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER,
-                                           [&](std::size_t i, float *out) {
-                                               const std::array<float, 3> u = unitVector(v + 3 * i, {0, 0, 1});
-                                               std::copy(u.begin(), u.end(), out);
-                                           });
-        if (accessor < 0)
+        if (!floatAttribute("NORMAL", written, TINYGLTF_TYPE_VEC3, 3, [&](std::size_t i, float *out) {
+                const std::array<float, 3> u = unitVector(v + 3 * src(i), {0, 0, 1});
+                std::copy(u.begin(), u.end(), out);
+            }))
             return false;
-        attributes["NORMAL"] = accessor;
         arrays.load(mesh, MeshPart::Tangents);
     }
     if (hasNormals && mesh.Tangents.size() == 3 * n) {
@@ -627,15 +716,13 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
             arrays.load(mesh, MeshPart::Tangents);
         if (mesh.Tangents.size() == 3 * n) {
             t = mesh.Tangents.data();
-            const int accessor = floatAccessor(n, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER,
-                                               [&](std::size_t i, float *out) {
-                                                   const std::array<float, 3> u = unitVector(t + 3 * i, {1, 0, 0});
-                                                   std::copy(u.begin(), u.end(), out);
-                                                   out[3] = !mirrored.empty() && mirrored[i] ? -1.0f : 1.0f;
-                                               });
-            if (accessor < 0)
+            if (!floatAttribute("TANGENT", written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
+                    const std::size_t s = src(i);
+                    const std::array<float, 3> u = unitVector(t + 3 * s, {1, 0, 0});
+                    std::copy(u.begin(), u.end(), out);
+                    out[3] = !mirrored.empty() && mirrored[s] ? -1.0f : 1.0f;
+                }))
                 return false;
-            attributes["TANGENT"] = accessor;
         }
     }
     release(mesh.Normals);
@@ -652,14 +739,13 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
             continue;
         }
         const double *uv = set.Values.data();
-        const int accessor =
-            floatAccessor(n, TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
-                out[0] = safeFloat(uv[2 * i]);
-                out[1] = safeFloat(1.0 - uv[2 * i + 1]);
-            });
-        if (accessor < 0)
+        if (!floatAttribute("TEXCOORD_" + std::to_string(setNumber++), written, TINYGLTF_TYPE_VEC2, 2,
+                            [&](std::size_t i, float *out) {
+                                const double *in = uv + 2 * src(i);
+                                out[0] = safeFloat(in[0]);
+                                out[1] = safeFloat(1.0 - in[1]);
+                            }))
             return false;
-        attributes["TEXCOORD_" + std::to_string(setNumber++)] = accessor;
         uvLabels.push_back(set.Label);
         release(set.Values);
     }
@@ -667,16 +753,12 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     arrays.load(mesh, MeshPart::Colors);
     if (mesh.Colors.size() == 4 * n) {
         const double *c = mesh.Colors.data();
-        const int accessor =
-            floatAccessor(n, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const double v = c[4 * i + k];
-                    out[k] = std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f;
-                }
-            });
-        if (accessor < 0)
+        if (!floatAttribute("COLOR_0", written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
+                const double *in = c + 4 * src(i);
+                for (std::size_t k = 0; k < 4; ++k)
+                    out[k] = std::isfinite(in[k]) ? static_cast<float>(std::clamp(in[k], 0.0, 1.0)) : 0.0f;
+            }))
             return false;
-        attributes["COLOR_0"] = accessor;
     }
     release(mesh.Colors);
 
@@ -684,68 +766,84 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     if (info.WritesSkin && !boneNodes.empty()) {
         arrays.load(mesh, MeshPart::Influences);
         if (mesh.Skinned) {
-            if (!writeSkin(mesh, n, attributes))
+            if (!writeSkin(mesh, n, written, source))
                 return false;
             skinIndex = static_cast<int>(model.skins.size() - 1);
         }
         release(mesh.Influences);
     }
 
-    arrays.load(mesh, MeshPart::Faces);
-    if (!checkFaces(n))
-        return false;
-    arrays.load(mesh, MeshPart::Materials);
-    // Faces per material: the distinct materials of the faces, ascending.
-    const std::vector<int> materials = faceMaterialsUsed(mesh);
-
-    tinygltf::Mesh gltfMesh;
-    gltfMesh.name = utf8(mesh.Name);
-    for (const int material : materials) {
-        const std::size_t indexCount = fanIndexCount(mesh, material);
-        if (indexCount == 0)
-            continue;
-        if (!beginView(indexCount * sizeof(std::uint32_t)))
-            return false;
-        const std::uint64_t offset = buffer->size();
-        if (!fanTrianglesInBlocks(mesh, material, std::size_t(3) << 15,
-                                  [&](const std::uint32_t *indices, std::size_t count) {
-                                      return buffer->put(indices, count * sizeof(std::uint32_t));
-                                  }))
-            return failBuffer();
-        const int view = endView(offset, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-        tinygltf::Primitive primitive;
-        primitive.attributes = attributes;
-        primitive.indices =
-            addAccessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indexCount);
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    // The material a primitive of faces on `material` refers to.
+    const auto materialOf = [&](int material) {
         int materialIndex = material;
         if (material < 0 && mesh.UsedMaterials.size() == 1)
             materialIndex = mesh.UsedMaterials.front();
-        if (materialIndex >= 0 && static_cast<std::size_t>(materialIndex) < info.Materials.size()) {
-            primitive.material = materialIndex;
-            const Scene::Material &m = info.Materials[static_cast<std::size_t>(materialIndex)];
-            auto coordOf = [&](const std::optional<Scene::Texture> &texture) {
-                if (!texture || uvLabels.empty())
-                    return -1;
-                for (std::size_t s = 0; s < uvLabels.size(); ++s)
-                    if (!texture->UVSetLabel.isEmpty() && uvLabels[s] == texture->UVSetLabel)
-                        return static_cast<int>(s);
-                return 0;
-            };
-            const TexCoords wanted(coordOf(m.DiffuseMap), coordOf(m.NormalMap));
-            std::optional<TexCoords> &coords = texCoords[static_cast<std::size_t>(materialIndex)];
-            if (!coords)
-                coords = wanted;
-            if (*coords == wanted) {
-                primitive.material = materialIndex;
-            } else {
-                const auto variant = std::find(variants.begin(), variants.end(), std::make_pair(materialIndex, wanted));
-                primitive.material = static_cast<int>(info.Materials.size() + std::size_t(variant - variants.begin()));
-                if (variant == variants.end())
-                    variants.emplace_back(materialIndex, wanted);
-            }
+        if (materialIndex < 0 || static_cast<std::size_t>(materialIndex) >= info.Materials.size())
+            return -1;
+        const Scene::Material &m = info.Materials[static_cast<std::size_t>(materialIndex)];
+        auto coordOf = [&](const std::optional<Scene::Texture> &texture) {
+            if (!texture || uvLabels.empty())
+                return -1;
+            for (std::size_t s = 0; s < uvLabels.size(); ++s)
+                if (!texture->UVSetLabel.isEmpty() && uvLabels[s] == texture->UVSetLabel)
+                    return static_cast<int>(s);
+            return 0;
+        };
+        const TexCoords wanted(coordOf(m.DiffuseMap), coordOf(m.NormalMap));
+        std::optional<TexCoords> &coords = texCoords[static_cast<std::size_t>(materialIndex)];
+        if (!coords)
+            coords = wanted;
+        if (*coords == wanted)
+            return materialIndex;
+        const auto variant = std::find(variants.begin(), variants.end(), std::make_pair(materialIndex, wanted));
+        const int copy = static_cast<int>(info.Materials.size() + std::size_t(variant - variants.begin()));
+        if (variant == variants.end())
+            variants.emplace_back(materialIndex, wanted);
+        return copy;
+    };
+
+    // The triangles of a primitive: its indices as one view.
+    const auto addTriangles = [&](tinygltf::Mesh &into, std::size_t indexCount, std::size_t range, int material,
+                                  const auto &emitAll) {
+        if (!beginView(indexCount * sizeof(std::uint32_t)))
+            return false;
+        const std::uint64_t offset = buffer->size();
+        if (!emitAll([&](const std::uint32_t *indices, std::size_t count) {
+                return buffer->put(indices, count * sizeof(std::uint32_t));
+            }))
+            return failBuffer();
+        const int view = endView(offset, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        tinygltf::Primitive primitive;
+        primitive.attributes = rangeAttributes[range];
+        primitive.indices = addAccessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indexCount);
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        primitive.material = materialOf(material);
+        into.primitives.push_back(std::move(primitive));
+        return true;
+    };
+
+    constexpr std::size_t kIndexBlock = std::size_t(3) << 15;
+    tinygltf::Mesh gltfMesh;
+    gltfMesh.name = utf8(mesh.Name);
+    if (ranged) {
+        std::vector<std::uint32_t> local;
+        for (std::size_t p = 0; p < split.primitiveCount(); ++p) {
+            const std::size_t indexCount = fanIndexCount(mesh, split.Materials[p]);
+            if (!addTriangles(gltfMesh, indexCount, p, split.Materials[p], [&](const auto &putIndices) {
+                    return primitiveTrianglesInBlocks(mesh, split, p, local, kIndexBlock, putIndices);
+                }))
+                return false;
         }
-        gltfMesh.primitives.push_back(std::move(primitive));
+    } else {
+        for (const int material : faceMaterialsUsed(mesh)) {
+            const std::size_t indexCount = fanIndexCount(mesh, material);
+            if (indexCount == 0)
+                continue;
+            if (!addTriangles(gltfMesh, indexCount, 0, material, [&](const auto &putIndices) {
+                    return fanTrianglesInBlocks(mesh, material, kIndexBlock, putIndices);
+                }))
+                return false;
+        }
     }
     release(mesh.FaceStarts);
     release(mesh.FaceVertices);
@@ -753,7 +851,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     if (gltfMesh.primitives.empty()) {
         // No faces: the vertices as points.
         tinygltf::Primitive primitive;
-        primitive.attributes = std::move(attributes);
+        primitive.attributes = std::move(rangeAttributes.front());
         primitive.mode = TINYGLTF_MODE_POINTS;
         gltfMesh.primitives.push_back(std::move(primitive));
     }
@@ -765,38 +863,46 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     return true;
 }
 
-// JOINTS_n / WEIGHTS_n from the influences, one vertex at a time (each pass
-// works the vertex's slots out again rather than holding them all), then the
-// inverse bind matrices and the skin.
-bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::map<std::string, int> &attributes)
+// JOINTS_n / WEIGHTS_n from the influences, one written vertex at a time
+// (each pass works the vertex's slots out again rather than holding them
+// all), then the inverse bind matrices and the skin. Written vertex i is
+// mesh vertex source[i] (i itself without `source`).
+bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::size_t written,
+                                    const std::uint32_t *source)
 {
     constexpr std::size_t kSlots = 8;
     std::vector<Scene::Influence> &influences = mesh.Influences;
     const auto byVertex = [](const Scene::Influence &a, const Scene::Influence &b) { return a.Vertex < b.Vertex; };
     if (!std::is_sorted(influences.begin(), influences.end(), byVertex))
         std::stable_sort(influences.begin(), influences.end(), byVertex);
+    // Where each vertex's influences begin (those of vertices outside the
+    // mesh are in none).
+    std::vector<std::size_t> groupStart(n + 1, 0);
+    for (const Scene::Influence &in : influences)
+        if (in.Vertex >= 0 && static_cast<std::size_t>(in.Vertex) < n)
+            ++groupStart[static_cast<std::size_t>(in.Vertex) + 1];
+    {
+        std::size_t at = 0;
+        while (at < influences.size() && influences[at].Vertex < 0)
+            ++at;
+        groupStart[0] = at;
+        for (std::size_t v = 0; v < n; ++v)
+            groupStart[v + 1] += groupStart[v];
+    }
     const Scene::Influence *const all = influences.data();
-    const Scene::Influence *const end = all + influences.size();
-    const Scene::Influence *first = all;
-    while (first != end && first->Vertex < 0)
-        ++first;
-    // Calls `each(v, joints, weights)` for every vertex in order.
+    // Calls `each(used, joints, weights)` for every written vertex in order.
     const auto forEachVertex = [&](auto each) {
         std::uint16_t joints[kSlots];
         float weights[kSlots];
-        const Scene::Influence *in = first;
-        for (std::size_t v = 0; v < n; ++v) {
-            const Scene::Influence *group = in;
-            while (in != end && static_cast<std::size_t>(in->Vertex) == v)
-                ++in;
-            const std::size_t used = vertexJoints(group, in, jointOfBone, joints, weights);
-            each(v, used, joints, weights);
+        for (std::size_t i = 0; i < written; ++i) {
+            const std::size_t v = source ? source[i] : i;
+            const std::size_t used =
+                vertexJoints(all + groupStart[v], all + groupStart[v + 1], jointOfBone, joints, weights);
+            each(used, joints, weights);
         }
     };
     bool twoSets = false;
-    forEachVertex([&](std::size_t, std::size_t used, const std::uint16_t *, const float *) {
-        twoSets = twoSets || used > 4;
-    });
+    forEachVertex([&](std::size_t used, const std::uint16_t *, const float *) { twoSets = twoSets || used > 4; });
 
     const bool wide = boneNodes.size() > 256;
     const int jointType = wide ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
@@ -804,12 +910,12 @@ bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::map<s
     std::vector<unsigned char> block;
     for (std::size_t s = 0; s < (twoSets ? 2u : 1u); ++s) {
         // The joints, a block at a time.
-        if (!beginView(n * 4 * jointBytes))
+        if (!beginView(written * 4 * jointBytes))
             return false;
         const std::uint64_t offset = buffer->size();
         block.clear();
-        bool written = true;
-        forEachVertex([&](std::size_t, std::size_t, const std::uint16_t *joints, const float *) {
+        bool ok = true;
+        forEachVertex([&](std::size_t, const std::uint16_t *joints, const float *) {
             for (std::size_t k = 0; k < 4; ++k) {
                 const std::uint16_t joint = joints[s * 4 + k];
                 if (wide) {
@@ -821,33 +927,32 @@ bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::map<s
                 }
             }
             if (block.size() >= BufferWriter::kBlock) {
-                written = written && buffer->put(block.data(), block.size());
+                ok = ok && buffer->put(block.data(), block.size());
                 block.clear();
             }
         });
-        if (!written || !buffer->put(block.data(), block.size()))
+        if (!ok || !buffer->put(block.data(), block.size()))
             return failBuffer();
-        attributes["JOINTS_" + std::to_string(s)] =
-            addAccessor(endView(offset, TINYGLTF_TARGET_ARRAY_BUFFER), jointType, TINYGLTF_TYPE_VEC4, n);
+        addVertexAttribute("JOINTS_" + std::to_string(s), endView(offset, TINYGLTF_TARGET_ARRAY_BUFFER), jointType,
+                           TINYGLTF_TYPE_VEC4, 4 * jointBytes);
 
         // The weights.
-        if (!beginView(n * 4 * sizeof(float)))
+        if (!beginView(written * 4 * sizeof(float)))
             return false;
         const std::uint64_t weightOffset = buffer->size();
         std::vector<float> weightBlock;
         weightBlock.reserve(BufferWriter::kBlock / sizeof(float) + 4);
-        forEachVertex([&](std::size_t, std::size_t, const std::uint16_t *, const float *weights) {
+        forEachVertex([&](std::size_t, const std::uint16_t *, const float *weights) {
             weightBlock.insert(weightBlock.end(), weights + s * 4, weights + s * 4 + 4);
             if (weightBlock.size() * sizeof(float) >= BufferWriter::kBlock) {
-                written = written && buffer->put(weightBlock.data(), weightBlock.size() * sizeof(float));
+                ok = ok && buffer->put(weightBlock.data(), weightBlock.size() * sizeof(float));
                 weightBlock.clear();
             }
         });
-        if (!written || !buffer->put(weightBlock.data(), weightBlock.size() * sizeof(float)))
+        if (!ok || !buffer->put(weightBlock.data(), weightBlock.size() * sizeof(float)))
             return failBuffer();
-        attributes["WEIGHTS_" + std::to_string(s)] =
-            addAccessor(endView(weightOffset, TINYGLTF_TARGET_ARRAY_BUFFER), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                        TINYGLTF_TYPE_VEC4, n);
+        addVertexAttribute("WEIGHTS_" + std::to_string(s), endView(weightOffset, TINYGLTF_TARGET_ARRAY_BUFFER),
+                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 4 * sizeof(float));
     }
 
     // Mesh space to each joint's bind space.
@@ -974,8 +1079,10 @@ bool GltfSceneSink::Impl::addMaterials()
         tinygltf::Material material;
         material.name = utf8(source.Name);
         std::vector<double> &factor = material.pbrMetallicRoughness.baseColorFactor;
+        // The list's colour is what the artist saw (sRGB); glTF's factor
+        // is linear.
         for (std::size_t c = 0; c < 3; ++c)
-            factor[c] = std::isfinite(source.Color[c]) ? std::clamp(source.Color[c], 0.0, 1.0) : 0.0;
+            factor[c] = linearFromSrgb(std::isfinite(source.Color[c]) ? std::clamp(source.Color[c], 0.0, 1.0) : 0.0);
         factor[3] = 1.0;
         material.pbrMetallicRoughness.metallicFactor = 0.0;
         material.pbrMetallicRoughness.roughnessFactor = 1.0;
@@ -1080,11 +1187,68 @@ bool GltfSceneSink::Impl::writeBinary()
     }
     putUint32(head, static_cast<std::uint32_t>(binPadded));
     putUint32(head, 0x004E4942);  // BIN
+    static const unsigned char kZeros[4] = {0, 0, 0, 0};
+
+    // The scratch file holds the binary chunk already: where the file system
+    // can insert room at its start, the header and the JSON go there and the
+    // scratch file becomes the .glb, so a large buffer is written once. The
+    // JSON chunk is then padded with spaces to whole blocks of the file
+    // system (a small file is copied: it stays as short as it can be).
+    constexpr std::uint64_t kInPlaceBytes = std::uint64_t(1) << 20;
+    const std::uint64_t unit =
+        safeio::isDirectOutput(path) || binSize < kInPlaceBytes ? 0 : scratch.insertUnit();
+    if (unit > 0 && unit <= (std::uint64_t(1) << 20)) {
+        const std::uint64_t room = (head.size() + unit - 1) / unit * unit;
+        const std::uint64_t grown = room - head.size();
+        if (room + binPadded <= 0xFFFFFFFFu && scratch.writeAt(binSize, kZeros, binPadded - binSize, &scratchError)) {
+            int insertError = 0;
+            if (scratch.insertAtStart(room, &insertError)) {
+                std::string placed = head;
+                const std::size_t jsonAt = 20;
+                placed.insert(jsonAt + static_cast<std::size_t>(jsonPadded), static_cast<std::size_t>(grown), ' ');
+                const auto setUint32 = [&](std::size_t at, std::uint64_t v) {
+                    for (int i = 0; i < 4; ++i)
+                        placed[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+                };
+                setUint32(8, room + binPadded);
+                setUint32(12, jsonPadded + grown);
+                if (!scratch.writeAt(0, reinterpret_cast<const unsigned char *>(placed.data()), placed.size(),
+                                     &scratchError))
+                    return failBuffer();
+                QString reason;
+                switch (safeio::commitUnnamedFile(scratch.descriptor(), path, inputs, &reason)) {
+                case safeio::LinkResult::Done:
+                    scratch.close();
+                    file->cancel();
+                    return true;
+                case safeio::LinkResult::Failed:
+                    return fail(reason);
+                case safeio::LinkResult::Unsupported:
+                    // It lies elsewhere (the temporary folder): the whole
+                    // file is copied.
+                    return copyScratch(room + binPadded);
+                }
+            }
+        } else if (scratchError != 0) {
+            return failBuffer();
+        }
+    }
+
     if (!file->write(head.data(), static_cast<qint64>(head.size())))
         return fail(reasonOf(*file, path));
+    if (!copyScratch(binSize, false))
+        return false;
+    if (!file->write(reinterpret_cast<const char *>(kZeros), static_cast<qint64>(binPadded - binSize)) ||
+        !file->commit())
+        return fail(reasonOf(*file, path));
+    return true;
+}
+
+bool GltfSceneSink::Impl::copyScratch(std::uint64_t bytes, bool commit)
+{
     std::vector<unsigned char> block(BufferWriter::kBlock);
-    for (std::uint64_t done = 0; done < binSize;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), binSize - done));
+    for (std::uint64_t done = 0; done < bytes;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - done));
         if (!scratch.read(done, block.data(), n, &scratchError))
             return failBuffer();
         if (!file->write(reinterpret_cast<const char *>(block.data()), static_cast<qint64>(n)))
@@ -1092,8 +1256,7 @@ bool GltfSceneSink::Impl::writeBinary()
         done += n;
     }
     scratch.close();
-    static const char kZeros[4] = {0, 0, 0, 0};
-    if (!file->write(kZeros, static_cast<qint64>(binPadded - binSize)) || !file->commit())
+    if (commit && !file->commit())
         return fail(reasonOf(*file, path));
     return true;
 }

@@ -5,8 +5,10 @@
 // What the file holds:
 // - one node per mesh with the mesh's translation, rotation and scaling, and
 //   one glTF mesh per mesh with one triangle primitive per material its faces
-//   use (n-gons fanned from their first vertex); a mesh without faces gets a
-//   point primitive, a mesh without vertices a node only;
+//   use (n-gons fanned from their first vertex); with several, each
+//   primitive's accessors cover a range of only the vertices its triangles
+//   use (see PrimitiveVertices); a mesh without faces gets a point
+//   primitive, a mesh without vertices a node only;
 // - POSITION (with min and max), NORMAL, TANGENT (w from the binormal's
 //   handedness where binormals exist, else 1; only with normals), TEXCOORD_n
 //   for every UV set (V flipped), COLOR_0, and for skinned meshes
@@ -16,7 +18,8 @@
 //   its bind matrix relative to its parent's, one skin per skinned mesh over
 //   all bones with inverse bind matrices that take the mesh's own placement
 //   into account;
-// - metallic-roughness materials: the colour as base colour factor, the
+// - metallic-roughness materials: the colour as base colour factor
+//   (converted from sRGB to linear), the
 //   diffuse map as base colour texture and the normal map as normal texture,
 //   each with the texCoord of the UV set its label names (0 when no mesh that
 //   uses the material has that label);
@@ -34,9 +37,10 @@
 //
 // Memory: a streamed mesh's arrays are taken one at a time, each converted
 // to its final bytes, handed to the output in 1 MiB blocks and freed before
-// the next is decoded; the export holds one array (the faces with their
-// materials; for a tangent frame with binormals, two: the products N x T
-// and the binormals) plus the model's JSON. The binary buffer is gathered in
+// the next is decoded; the export holds the faces with their materials
+// (taken first: they decide each primitive's vertices) and one array (for a
+// tangent frame with binormals, two: the products N x T and the binormals)
+// plus the model's JSON. The binary buffer is gathered in
 // an unnamed scratch file beside the output (gone with the export on every
 // path): a .glb's binary chunk follows its JSON, and a .gltf's buffer file
 // is named for its content, known at the end. Output files are written

@@ -547,10 +547,13 @@ bool ObjSceneSink::Impl::writeFaces(const Scene::Mesh &mesh, const Placement &pl
             char *const digits = out;
             out = numfmt::formatInt(out, number);
             const std::size_t length = static_cast<std::size_t>(out - digits);
-            // The same number again (vt and vn counted alike) is copied.
+            // The same number again (vt and vn counted alike) is copied: 16
+            // bytes at once (a fixed size is a few moves, not a call; the
+            // bytes past the number are overwritten next, and a corner has
+            // room for three 20-digit numbers).
             const auto put = [&](std::int64_t index) {
-                if (index == number) {
-                    std::memmove(out, digits, length);
+                if (index == number && length <= 16) {
+                    std::memmove(out, digits, 16);
                     out += length;
                 } else {
                     out = numfmt::formatInt(out, index);

@@ -1,5 +1,6 @@
 #include "plc/plc_reader.h"
 
+#include "common/number_format.h"
 #include "common/safe_output.h"
 
 #include "plc/json.h"
@@ -131,29 +132,15 @@ private:
     }
     bool wideText(const std::string &text, const char *key, std::int64_t &out)
     {
-        const auto refuse = [&] {
+        // "0x" after the sign, then the digits.
+        const QString written = QString::fromStdString(text);
+        const bool negative = written.startsWith(QLatin1Char('-'));
+        const QStringView rest = QStringView(written).mid(negative ? 1 : 0);
+        const QString digits = (negative ? QStringLiteral("-") : QString()) + rest.mid(2).toString();
+        if (!rest.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || rest.mid(2).startsWith(QLatin1Char('-')) ||
+            numfmt::parseHexInteger(digits, out) != numfmt::HexParse::Value)
             return fail(key, tr("\"%1\" is not a hexadecimal integer of at most 64 bits (\"0x100000000\")")
-                                 .arg(QString::fromStdString(text.substr(0, 40))));
-        };
-        std::size_t at = 0;
-        const bool negative = !text.empty() && text[0] == '-';
-        at += negative ? 1 : 0;
-        if (text.size() < at + 3 || text[at] != '0' || (text[at + 1] != 'x' && text[at + 1] != 'X'))
-            return refuse();
-        at += 2;
-        std::uint64_t magnitude = 0;
-        const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
-        for (; at < text.size(); ++at) {
-            const char c = text[at];
-            const int d = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-            if (d < 0 || magnitude > (limit - static_cast<std::uint64_t>(d)) / 16)
-                return refuse();
-            magnitude = magnitude * 16 + static_cast<std::uint64_t>(d);
-        }
-        out = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+                                 .arg(written.left(40)));
         return true;
     }
     bool reqInt(const Value &o, const char *key, std::int64_t &out)

@@ -1,5 +1,6 @@
 #include "plc/plc_writer.h"
 
+#include "common/number_format.h"
 #include "common/safe_output.h"
 #include "model/texture_names.h"
 
@@ -107,9 +108,8 @@ private:
     }
     static Value wideText(std::int64_t v)
     {
-        const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        return Value::string((v < 0 ? QStringLiteral("-0x") : QStringLiteral("0x")) +
-                             QString::number(magnitude, 16).toUpper());
+        const QString digits = numfmt::hexInteger(v);
+        return Value::string(v < 0 ? QStringLiteral("-0x") + digits.mid(1) : QStringLiteral("0x") + digits);
     }
     static Value address(std::int64_t v)
     {

@@ -1,5 +1,7 @@
 #include "widgets/hex_spin_box.h"
 
+#include "common/number_format.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -15,31 +17,14 @@ QString withoutBlanks(const QString &text)
     return copy;
 }
 
-enum class Parse { Value, Partial, Invalid };
+using numfmt::HexParse;
 
-// A typed 64-bit hexadecimal number (blanks already removed): its value, a
-// text that could still become one ("", "-"), or none.
-Parse parseWide(const QString &text, qint64 &value)
+HexParse parseWide(const QString &text, qint64 &value)
 {
-    int at = 0;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    at += negative ? 1 : 0;
-    if (at == text.size())
-        return Parse::Partial;
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    quint64 magnitude = 0;
-    for (; at < text.size(); ++at) {
-        const ushort c = text.at(at).unicode();
-        const int d = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
-        if (d < 0 || magnitude > (limit - quint64(d)) / 16)
-            return Parse::Invalid;
-        magnitude = magnitude * 16 + quint64(d);
-    }
-    value = negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
-    return Parse::Value;
+    std::int64_t parsed = 0;
+    const HexParse result = numfmt::parseHexInteger(text, parsed);
+    value = parsed;
+    return result;
 }
 } // namespace
 
@@ -50,12 +35,7 @@ CHexSpinBox::CHexSpinBox(QWidget *parent) : CRightClickableSpinBox(parent)
     connect(lineEdit(), &QLineEdit::textChanged, this, &CHexSpinBox::textEdited);
 }
 
-QString CHexSpinBox::hexText(qint64 value)
-{
-    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    const QString digits = QString::number(magnitude, 16).toUpper();
-    return value < 0 ? QLatin1Char('-') + digits : digits;
-}
+QString CHexSpinBox::hexText(qint64 value) { return numfmt::hexInteger(value); }
 
 void CHexSpinBox::setWideRange(qint64 minimum, qint64 maximum)
 {
@@ -114,7 +94,7 @@ void CHexSpinBox::intValueChanged(int value)
     // Typed text stands for its whole value; any other change (code that
     // sets an int, a reset) for the int itself.
     qint64 typed = 0;
-    if (parseWide(withoutBlanks(lineEdit()->text()), typed) == Parse::Value && narrowed(typed) == value &&
+    if (parseWide(withoutBlanks(lineEdit()->text()), typed) == HexParse::Value && narrowed(typed) == value &&
         typed >= m_wideMinimum && typed <= m_wideMaximum)
         adopt(typed);
     else
@@ -126,7 +106,7 @@ void CHexSpinBox::textEdited(const QString &text)
     // A typed value past the int range leaves value() where it is: take it
     // here. (Within the range intValueChanged has taken it already.)
     qint64 typed = 0;
-    if (!m_isWide || !keyboardTracking() || parseWide(withoutBlanks(text), typed) != Parse::Value)
+    if (!m_isWide || !keyboardTracking() || parseWide(withoutBlanks(text), typed) != HexParse::Value)
         return;
     if (typed >= m_wideMinimum && typed <= m_wideMaximum && narrowed(typed) == value())
         adopt(typed);
@@ -140,9 +120,9 @@ QValidator::State CHexSpinBox::validate(QString &text, int &pos) const
         return CRightClickableSpinBox::validate(copy, pos);
     qint64 value = 0;
     switch (parseWide(copy, value)) {
-    case Parse::Partial: return QValidator::Intermediate;
-    case Parse::Invalid: return QValidator::Invalid;
-    case Parse::Value: break;
+    case HexParse::Partial: return QValidator::Intermediate;
+    case HexParse::Invalid: return QValidator::Invalid;
+    case HexParse::Value: break;
     }
     if (value > m_wideMaximum)
         return QValidator::Invalid;
@@ -154,7 +134,7 @@ int CHexSpinBox::valueFromText(const QString &text) const
     if (!m_isWide)
         return CRightClickableSpinBox::valueFromText(withoutBlanks(text));
     qint64 value = 0;
-    if (parseWide(withoutBlanks(text), value) != Parse::Value)
+    if (parseWide(withoutBlanks(text), value) != HexParse::Value)
         return this->value();
     return narrowed(value);
 }

@@ -208,4 +208,36 @@ print('BOUNDS', 'FINISHED' in result, *['%.9g' % x for x in low + high])
     return std::nullopt;
 }
 
+#ifdef QUARRION_BLENDER_SCRIPT
+// What Blender showed of one imported file (tests/blender/import_report.py):
+// its JSON report, or null when Blender is absent (`failure` is then
+// empty) or the import failed (`failure` says why).
+inline std::optional<QJsonObject> blenderReport(const QString &path, QString *failure)
+{
+    failure->clear();
+    const QString blender = QStandardPaths::findExecutable(QStringLiteral("blender"));
+    if (blender.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(blender, {QStringLiteral("-b"), QStringLiteral("--factory-startup"), QStringLiteral("--python"),
+                            QStringLiteral(QUARRION_BLENDER_SCRIPT), QStringLiteral("--"), path});
+    if (!process.waitForFinished(300000)) {
+        *failure = QStringLiteral("blender did not finish");
+        return std::nullopt;
+    }
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("REPORT ")))
+            continue;
+        const QJsonObject report = QJsonDocument::fromJson(line.mid(7).toUtf8()).object();
+        if (report.value(QStringLiteral("ok")).toBool())
+            return report;
+        break;
+    }
+    *failure = QStringLiteral("blender import failed: ") + out.right(2000) +
+               QString::fromUtf8(process.readAllStandardError()).right(2000);
+    return std::nullopt;
+}
+#endif
+
 }  // namespace readers

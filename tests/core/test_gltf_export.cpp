@@ -321,6 +321,10 @@ private slots:
     void decomposesComposedMatrices_data();
     void decomposesComposedMatrices();
     void fansPolygonsPerMaterial();
+    void primitivesHoldOnlyTheirVertices_data();
+    void primitivesHoldOnlyTheirVertices();
+    void baseColourIsLinear_data();
+    void baseColourIsLinear();
     void jointSetsKeepTheStrongestNormalised_data();
     void jointSetsKeepTheStrongestNormalised();
     void sniffsImageKinds();
@@ -338,6 +342,7 @@ private slots:
     void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
     void refusesIndicesOutsideTheVertices();
+    void largeGlbMadeInPlaceHoldsTheSameModel();
     void reportsAnOutputThatCannotBeCreated();
     void passesTheKhronosValidator_data();
     void passesTheKhronosValidator();
@@ -396,7 +401,9 @@ void TestGltfExport::fansPolygonsPerMaterial()
     m.FaceMaterials = {2, 1, 1};
     QCOMPARE(Gltf::fanTriangles(m, 2), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
     QCOMPARE(Gltf::fanTriangles(m, 1), (std::vector<std::uint32_t>{5, 6, 7}));
-    QCOMPARE(Gltf::fanTriangles(m, -1).size(), std::size_t(12));
+    // With one entry per face, -1 is the entry of faces in no group, not
+    // "all faces" (a primitive of -1 repeated every face).
+    QVERIFY(Gltf::fanTriangles(m, -1).empty());
     QCOMPARE(Gltf::faceMaterialsUsed(m), (std::vector<int>{1, 2}));
     m.FaceMaterials.pop_back();  // not one per face: all faces together
     QCOMPARE(Gltf::faceMaterialsUsed(m), (std::vector<int>{-1}));
@@ -428,6 +435,91 @@ void TestGltfExport::fansPolygonsPerMaterial()
     QCOMPARE(Gltf::fanTriangles(q, -1), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
     QVERIFY(!Gltf::firstIndexOutOfRange(q, &bad));
     QVERIFY(!bad);
+}
+
+using Indices = std::vector<std::uint32_t>;
+using IndexLists = std::vector<Indices>;
+Q_DECLARE_METATYPE(IndexLists)
+
+void TestGltfExport::primitivesHoldOnlyTheirVertices_data()
+{
+    QTest::addColumn<std::vector<int>>("faceStarts");
+    QTest::addColumn<std::vector<int>>("faceVertices");
+    QTest::addColumn<std::vector<int>>("faceMaterials");
+    QTest::addColumn<std::vector<int>>("materials");  // of the primitives; none: no ranges
+    QTest::addColumn<IndexLists>("sources");  // per primitive: its mesh vertices
+    QTest::addColumn<IndexLists>("triangles");  // per primitive, in its own range
+    // Six vertices, the last in no face.
+    QTest::newRow("a quad and a triangle sharing two vertices")
+        << std::vector<int>{0, 4, 7} << std::vector<int>{0, 1, 2, 3, 1, 4, 2} << std::vector<int>{0, 1}
+        << std::vector<int>{0, 1} << IndexLists{{0, 1, 2, 3}, {1, 4, 2}}
+        << IndexLists{{0, 1, 2, 0, 2, 3}, {0, 1, 2}};
+    // Material 0 has only a line: no primitive; faces in no group (-1) are
+    // one of their own.
+    QTest::newRow("interleaved, a line, faces in no group")
+        << std::vector<int>{0, 3, 5, 8, 11} << std::vector<int>{2, 3, 4, 0, 1, 4, 5, 0, 0, 1, 2}
+        << std::vector<int>{1, 0, -1, 1} << std::vector<int>{-1, 1} << IndexLists{{4, 5, 0}, {2, 3, 4, 0, 1}}
+        << IndexLists{{0, 1, 2}, {0, 1, 2, 3, 4, 0}};
+    QTest::newRow("triangles on one material only")
+        << std::vector<int>{0, 3, 5} << std::vector<int>{0, 1, 2, 2, 3} << std::vector<int>{0, 1} << std::vector<int>{}
+        << IndexLists{} << IndexLists{};
+    QTest::newRow("one material, nothing per face")
+        << std::vector<int>{0, 3, 6} << std::vector<int>{0, 1, 2, 2, 3, 4} << std::vector<int>{} << std::vector<int>{}
+        << IndexLists{} << IndexLists{};
+}
+
+void TestGltfExport::primitivesHoldOnlyTheirVertices()
+{
+    QFETCH(std::vector<int>, faceStarts);
+    QFETCH(std::vector<int>, faceVertices);
+    QFETCH(std::vector<int>, faceMaterials);
+    QFETCH(std::vector<int>, materials);
+    QFETCH(IndexLists, sources);
+    QFETCH(IndexLists, triangles);
+    Scene::Mesh m;
+    m.Positions.assign(3 * 6, 0.0);
+    m.FaceStarts.assign(faceStarts.begin(), faceStarts.end());
+    m.FaceVertices.assign(faceVertices.begin(), faceVertices.end());
+    m.FaceMaterials.assign(faceMaterials.begin(), faceMaterials.end());
+    m.UsedMaterials = {0};
+    const Gltf::PrimitiveVertices split = Gltf::primitiveVertices(m, 6);
+    QCOMPARE(split.Materials, materials);
+    QCOMPARE(split.primitiveCount(), sources.size());
+    std::vector<std::uint32_t> local;
+    for (std::size_t p = 0; p < split.primitiveCount(); ++p) {
+        QCOMPARE(Indices(split.Source.begin() + std::ptrdiff_t(split.First[p]),
+                         split.Source.begin() + std::ptrdiff_t(split.First[p + 1])),
+                 sources[p]);
+        Indices got;
+        // Blocks of one triangle: every block is renumbered on its own.
+        QVERIFY(Gltf::primitiveTrianglesInBlocks(m, split, p, local, 3, [&](const std::uint32_t *b, std::size_t n) {
+            got.insert(got.end(), b, b + n);
+            return true;
+        }));
+        QCOMPARE(got, triangles[p]);
+        QCOMPARE(got.size(), Gltf::fanIndexCount(m, split.Materials[p]));
+    }
+}
+
+void TestGltfExport::baseColourIsLinear_data()
+{
+    QTest::addColumn<double>("srgb");
+    QTest::addColumn<double>("linear");
+    QTest::newRow("black") << 0.0 << 0.0;
+    QTest::newRow("white") << 1.0 << 1.0;
+    QTest::newRow("the linear toe") << 0.04045 << 0.0031308;
+    QTest::newRow("half") << 0.5 << 0.2140411;
+    QTest::newRow("128 of 255") << 128 / 255.0 << 0.2158605;
+    QTest::newRow("below 0") << -0.5 << 0.0;
+    QTest::newRow("above 1") << 3.0 << 1.0;
+    QTest::newRow("not a number") << std::nan("") << 0.0;
+}
+
+void TestGltfExport::baseColourIsLinear()
+{
+    QFETCH(double, srgb);
+    QFETCH(double, linear);
+    QVERIFY2(std::fabs(Gltf::linearFromSrgb(srgb) - linear) < 1e-6, qPrintable(QString::number(Gltf::linearFromSrgb(srgb))));
 }
 
 using Influences = std::vector<Scene::Influence>;
@@ -508,13 +600,19 @@ void TestGltfExport::writesBinaryThatAssimpReadsBack()
     QCOMPARE(QString(scene->mMaterials[0]->GetName().C_Str()), QStringLiteral("Skin"));
     aiColor4D color;
     QCOMPARE(scene->mMaterials[0]->Get(AI_MATKEY_BASE_COLOR, color), aiReturn_SUCCESS);
-    QCOMPARE(color.g, float(128 / 255.0));
+    // The list's sRGB colour as glTF's linear factor.
+    QCOMPARE(color.g, float(Gltf::linearFromSrgb(128 / 255.0)));
+    QVERIFY(std::fabs(color.g - 0.21586f) < 1e-5f);
     const aiMesh *quad = meshNamed(scene, "Body", 0);
     const aiMesh *tri = meshNamed(scene, "Body", 1);
     const aiMesh *prop = meshNamed(scene, "Prop", 2);  // Metal's copy
     QVERIFY(quad && tri && prop);
     QCOMPARE(quad->mNumFaces, 2u);
     QCOMPARE(tri->mNumFaces, 1u);
+    // Each primitive brings only its own vertices (the quad's four, the
+    // triangle's three: two of them shared with the quad).
+    QCOMPARE(quad->mNumVertices, 4u);
+    QCOMPARE(tri->mNumVertices, 3u);
     QCOMPARE(prop->mNumFaces, 1u);
 
     const Scene::Mesh body = scenetest::bodyMesh();
@@ -539,26 +637,37 @@ void TestGltfExport::writesBinaryThatAssimpReadsBack()
             QCOMPARE(double(m->mColors[0][v].r), body.Colors[4 * s]);
         }
     }
-    // Bones and weights: both bones on the quad's mesh, weights as given.
+    // Bones and weights: both bones on each primitive's mesh, weights as
+    // given on the vertices each holds.
     QCOMPARE(quad->mNumBones, 2u);
-    std::map<std::string, std::map<int, float>> weights;  // bone -> source vertex -> weight
-    for (unsigned b = 0; b < quad->mNumBones; ++b)
-        for (unsigned k = 0; k < quad->mBones[b]->mNumWeights; ++k) {
-            const aiVertexWeight &vw = quad->mBones[b]->mWeights[k];
-            const aiVector3D &p = quad->mVertices[vw.mVertexId];
-            int source = -1;
-            for (int c = 0; c < 5; ++c)
-                if (aiVector3D(float(body.Positions[3 * c]), float(body.Positions[3 * c + 1]),
-                               float(body.Positions[3 * c + 2])) == p)
-                    source = c;
-            weights[quad->mBones[b]->mName.C_Str()][source] += vw.mWeight;
-        }
+    QCOMPARE(tri->mNumBones, 2u);
+    using Weights = std::map<std::string, std::map<int, float>>;  // bone -> source vertex -> weight
+    const auto weightsOf = [&](const aiMesh *m) {
+        Weights weights;
+        for (unsigned b = 0; b < m->mNumBones; ++b)
+            for (unsigned k = 0; k < m->mBones[b]->mNumWeights; ++k) {
+                const aiVertexWeight &vw = m->mBones[b]->mWeights[k];
+                const aiVector3D &p = m->mVertices[vw.mVertexId];
+                int source = -1;
+                for (int c = 0; c < 5; ++c)
+                    if (aiVector3D(float(body.Positions[3 * c]), float(body.Positions[3 * c + 1]),
+                                   float(body.Positions[3 * c + 2])) == p)
+                        source = c;
+                weights[m->mBones[b]->mName.C_Str()][source] += vw.mWeight;
+            }
+        return weights;
+    };
+    Weights weights = weightsOf(quad);
     QCOMPARE(weights["Hip"][0], 1.0f);
     QCOMPARE(weights["Hip"][1], 0.5f);
     QCOMPARE(weights["Spine"][1], 0.5f);
     QCOMPARE(weights["Spine"][2], 1.0f);
     QCOMPARE(weights["Hip"][3], 0.25f);
     QCOMPARE(weights["Spine"][3], 0.75f);
+    weights = weightsOf(tri);
+    QCOMPARE(weights["Hip"][1], 0.5f);
+    QCOMPARE(weights["Spine"][1], 0.5f);
+    QCOMPARE(weights["Spine"][2], 1.0f);
     QCOMPARE(weights["Hip"][4], 1.0f);  // no influence: on the first joint
     // Bones as nodes: Spine under Hip, 2 above it.
     const aiNode *hip = scene->mRootNode->FindNode("Hip");
@@ -617,14 +726,22 @@ void TestGltfExport::writesTextWithBufferBeside()
 void TestGltfExport::modelKeepsTheInvariants_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("glb") << QStringLiteral("s.glb");
-    QTest::newRow("gltf") << QStringLiteral("s.gltf");
+    QTest::addColumn<QString>("folder");  // where the output goes (empty: the temporary folder)
+    QTest::newRow("glb") << QStringLiteral("s.glb") << QString();
+    QTest::newRow("gltf") << QStringLiteral("s.gltf") << QString();
+    // tmpfs cannot insert room before the binary chunk: the .glb is copied
+    // together instead of made in place.
+    QTest::newRow("glb on tmpfs") << QStringLiteral("s.glb") << QStringLiteral("/dev/shm");
 }
 
 void TestGltfExport::modelKeepsTheInvariants()
 {
     QFETCH(QString, name);
-    QTemporaryDir dir;
+    QFETCH(QString, folder);
+    if (!folder.isEmpty() && !QFileInfo(folder).isWritable())
+        QSKIP("no writable /dev/shm");
+    QTemporaryDir dir(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/test_gltf-XXXXXX")
+                                       : folder + QStringLiteral("/test_gltf-XXXXXX"));
     const Written w =
         writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);
     QVERIFY(!w.path.isEmpty());
@@ -633,6 +750,25 @@ void TestGltfExport::modelKeepsTheInvariants()
     QVERIFY2(model, qPrintable(error));
     const QStringList problems = invariantProblems(*model);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    if (name.endsWith(QStringLiteral(".glb"))) {
+        // The container's lengths add up; the JSON chunk is JSON with
+        // spaces after it (made in place: up to a whole block of them).
+        const QByteArray bytes = fileBytes(w.path);
+        const auto u32 = [&](int at) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, bytes.constData() + at, 4);
+            return v;
+        };
+        QVERIFY(bytes.size() > 28);
+        QCOMPARE(qint64(u32(8)), qint64(bytes.size()));
+        const int jsonLength = int(u32(12));
+        QCOMPARE(jsonLength % 4, 0);
+        QCOMPARE(qint64(20 + jsonLength + 8 + u32(20 + jsonLength)), qint64(bytes.size()));
+        QCOMPARE(u32(20 + jsonLength + 4), 0x004E4942u);
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(bytes.mid(20, jsonLength), &parseError);
+        QCOMPARE(parseError.error, QJsonParseError::NoError);
+    }
 
     // One mesh per mesh, one primitive per material, names kept.
     QCOMPARE(model->meshes.size(), std::size_t(2));
@@ -664,23 +800,38 @@ void TestGltfExport::modelKeepsTheInvariants()
         QVERIFY(node.name != skin.name && node.name != armature.name);
     }
     QCOMPARE(meshNodes, 2);
+    // The quad's primitive holds vertices 0-3, the triangle's (1, 4, 2) its
+    // own copies of them, every attribute with them.
     const tinygltf::Primitive &quad = model->meshes[0].primitives[0];
+    const tinygltf::Primitive &tri = model->meshes[0].primitives[1];
     QCOMPARE(quad.material, 0);
+    QCOMPARE(tri.material, 1);
     QCOMPARE(unsignedValues(*model, quad.indices), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
-    // Tangent w from the binormals: vertex 1 mirrored.
+    QCOMPARE(unsignedValues(*model, tri.indices), (std::vector<std::uint32_t>{0, 1, 2}));
+    for (const auto &attribute : quad.attributes)
+        QCOMPARE(model->accessors[static_cast<std::size_t>(attribute.second)].count, std::size_t(4));
+    for (const auto &attribute : tri.attributes)
+        QCOMPARE(model->accessors[static_cast<std::size_t>(attribute.second)].count, std::size_t(3));
+    QCOMPARE(floats(*model, tri.attributes.at("POSITION")), (std::vector<float>{1, 0, 0, 2, 1, 0.5f, 1, 2, 0}));
+    QCOMPARE(model->accessors[static_cast<std::size_t>(tri.attributes.at("POSITION"))].minValues,
+             (std::vector<double>{1, 0, 0}));
+    // Tangent w from the binormals: vertex 1 mirrored, in both primitives.
     const std::vector<float> tangents = floats(*model, quad.attributes.at("TANGENT"));
     QCOMPARE(tangents[3], 1.0f);
     QCOMPARE(tangents[7], -1.0f);
-    // V flipped.
-    const std::vector<float> uv = floats(*model, quad.attributes.at("TEXCOORD_0"));
-    QCOMPARE(uv[9], 0.75f);
+    QCOMPARE(floats(*model, tri.attributes.at("TANGENT"))[3], -1.0f);
+    // V flipped: vertex 4 is the triangle's second.
+    const std::vector<float> uv = floats(*model, tri.attributes.at("TEXCOORD_0"));
+    QCOMPARE(uv[3], 0.75f);
     // Vertex 4 had no influence: joint 0 fully.
     const std::vector<std::uint32_t> joints = unsignedValues(*model, quad.attributes.at("JOINTS_0"));
     const std::vector<float> weights = floats(*model, quad.attributes.at("WEIGHTS_0"));
-    QCOMPARE(joints[16], 0u);
-    QCOMPARE(weights[16], 1.0f);
+    QCOMPARE(unsignedValues(*model, tri.attributes.at("JOINTS_0"))[4], 0u);
+    QCOMPARE(floats(*model, tri.attributes.at("WEIGHTS_0"))[4], 1.0f);
     QCOMPARE(weights[12], 0.75f);  // vertex 3: Spine 0.75 first
     QCOMPARE(joints[12], 1u);
+    // Vertex 1 (Hip and Spine half each) in the triangle's first slot.
+    QCOMPARE(floats(*model, tri.attributes.at("WEIGHTS_0"))[0], 0.5f);
     // Inverse bind matrix of Spine (at (0,3,0), 30 degrees) maps its bind
     // position to the origin.
     const std::vector<float> ibm = floats(*model, model->skins[0].inverseBindMatrices);
@@ -703,29 +854,31 @@ void TestGltfExport::streamedMeshesWriteTheSameFile_data()
 {
     QTest::addColumn<Meshes>("meshes");
     QTest::addColumn<bool>("skin");
-    QTest::addColumn<int>("mostHeld");  // arrays held at once while streamed
+    // Arrays held at once while streamed: the faces and their materials stay
+    // from the start to the indices, beside one array (two for a frame).
+    QTest::addColumn<int>("mostHeld");
     // Body: a quad and a triangle on two materials, two UV sets, a tangent
     // frame with binormals, skinned; Prop: triangles of one material.
     QTest::newRow("two materials, UV sets, binormals, skinned")
-        << Meshes{scenetest::bodyMesh(), scenetest::propMesh()} << true << 2;
+        << Meshes{scenetest::bodyMesh(), scenetest::propMesh()} << true << 4;
     Scene::Mesh ngons = scenetest::bodyMesh(false);
     ngons.Tangents.clear();
     ngons.Binormals.clear();
     ngons.FaceStarts = {0, 5, 7, 10};  // a pentagon, a line, a triangle
     ngons.FaceVertices = {0, 1, 2, 3, 4, 3, 4, 0, 2, 4};
     ngons.FaceMaterials = {1, 0, 1};
-    QTest::newRow("n-gons and a line, materials interleaved") << Meshes{ngons} << false << 2;
+    QTest::newRow("n-gons and a line, materials interleaved") << Meshes{ngons} << false << 3;
     Scene::Mesh tangents = scenetest::propMesh();
     tangents.Tangents = {1, 0, 0, 0, 1, 0, 0, 0, 0};  // no binormals: w is 1
     tangents.Colors = {0.5, 2, -1, 1, 0, 0, 0, 1, 1, 1, 1, 1};
     // The normals wait for the tangents (the frame's handedness needs both).
-    QTest::newRow("tangents without binormals, colours") << Meshes{tangents} << false << 2;
+    QTest::newRow("tangents without binormals, colours") << Meshes{tangents} << false << 3;
     Scene::Mesh unsorted = scenetest::bodyMesh();
     std::reverse(unsorted.Influences.begin(), unsorted.Influences.end());
     for (int b = 0; b < 2; ++b)
         for (int k = 0; k < 3; ++k)
             unsorted.Influences.push_back({4, b, 0.1 * (k + 1)});  // the same bone three times
-    QTest::newRow("influences out of order, repeated") << Meshes{unsorted} << true << 2;
+    QTest::newRow("influences out of order, repeated") << Meshes{unsorted} << true << 4;
     Scene::Mesh points = scenetest::propMesh();
     points.FaceSize = 0;
     points.FaceVertices.clear();
@@ -735,7 +888,7 @@ void TestGltfExport::streamedMeshesWriteTheSameFile_data()
     QTest::newRow("points and a mesh without vertices") << Meshes{points, empty} << false << 1;
     Scene::Mesh missingSet = scenetest::bodyMesh(false);
     missingSet.UVSets[0].Values.pop_back();  // not one per vertex: left out
-    QTest::newRow("a UV set of the wrong size") << Meshes{missingSet} << false << 2;
+    QTest::newRow("a UV set of the wrong size") << Meshes{missingSet} << false << 4;
 }
 
 void TestGltfExport::streamedMeshesWriteTheSameFile()
@@ -952,6 +1105,76 @@ void TestGltfExport::writesSecondJointSetBeyondFourInfluences()
     QCOMPARE(quad->mNumBones, 6u);
 }
 
+void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
+{
+    // A buffer over 1 MiB: on a file system that inserts room before it
+    // (ext4, XFS) the .glb is made in place; tmpfs cannot, and it is copied.
+    // Both hold the same JSON (but for the spaces after it) and binary chunk.
+    constexpr int kSide = 200;
+    Scene::Mesh grid;
+    grid.Name = QStringLiteral("Grid");
+    grid.Positions.reserve(3 * kSide * kSide);
+    grid.UVSets = {Scene::UVSet{QStringLiteral("UVMap"), {}}};
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            grid.Positions.insert(grid.Positions.end(), {double(x), double(y), 0.25 * std::sin(x * 0.1)});
+            grid.Normals.insert(grid.Normals.end(), {0, 0, 1});
+            grid.UVSets[0].Values.insert(grid.UVSets[0].Values.end(), {x / double(kSide), y / double(kSide)});
+        }
+    grid.FaceSize = 3;
+    for (int y = 0; y + 1 < kSide; ++y)
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const int a = y * kSide + x;
+            grid.FaceVertices.insert(grid.FaceVertices.end(), {a, a + 1, a + kSide + 1, a, a + kSide + 1, a + kSide});
+        }
+    grid.UsedMaterials = {0};
+    const Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+
+    struct Chunks {
+        QByteArray json;
+        QByteArray bin;
+        qint64 size = 0;
+    };
+    const auto writeIn = [&](const QString &folder, Chunks *out) {
+        QTemporaryDir dir(folder + QStringLiteral("/test_gltf-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("grid.glb"));
+        GltfSceneSink sink(path, Container::Binary);
+        QVERIFY2(scenetest::runSink(sink, info, {grid}), qPrintable(sink.errorString()));
+        QString error;
+        const std::optional<tinygltf::Model> model = loadModel(path, &error);
+        QVERIFY2(model, qPrintable(error));
+        const QStringList problems = invariantProblems(*model);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(model->accessors[static_cast<std::size_t>(model->meshes[0].primitives[0].attributes.at("POSITION"))].count,
+                 std::size_t(kSide * kSide));
+        const QByteArray bytes = fileBytes(path);
+        std::uint32_t jsonLength = 0, binLength = 0;
+        std::memcpy(&jsonLength, bytes.constData() + 12, 4);
+        std::memcpy(&binLength, bytes.constData() + 20 + jsonLength, 4);
+        QCOMPARE(qint64(20 + jsonLength + 8 + binLength), qint64(bytes.size()));
+        out->json = bytes.mid(20, int(jsonLength)).trimmed();
+        out->bin = bytes.mid(int(28 + jsonLength));
+        out->size = bytes.size();
+        // Nothing but the output is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.glb")});
+    };
+    Chunks here, copied;
+    writeIn(QDir::tempPath(), &here);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(here.bin.size() > (1 << 20));
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        QSKIP("no writable /dev/shm to compare with");
+    writeIn(QStringLiteral("/dev/shm"), &copied);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(here.json, copied.json);
+    QVERIFY(here.bin == copied.bin);
+    // The JSON chunk is padded by less than a block of the file system.
+    QVERIFY(here.size - copied.size < 65536);
+}
+
 void TestGltfExport::refusesIndicesOutsideTheVertices()
 {
     QTemporaryDir dir;
@@ -983,16 +1206,22 @@ void TestGltfExport::reportsAnOutputThatCannotBeCreated()
 void TestGltfExport::passesTheKhronosValidator_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("glb") << QStringLiteral("v.glb");
-    QTest::newRow("gltf") << QStringLiteral("v.gltf");
+    QTest::addColumn<QString>("folder");  // where the output goes (empty: the temporary folder)
+    QTest::newRow("glb") << QStringLiteral("v.glb") << QString();
+    QTest::newRow("gltf") << QStringLiteral("v.gltf") << QString();
+    QTest::newRow("glb on tmpfs") << QStringLiteral("v.glb") << QStringLiteral("/dev/shm");
 }
 
 void TestGltfExport::passesTheKhronosValidator()
 {
     QFETCH(QString, name);
+    QFETCH(QString, folder);
     if (readers::validatorModules().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         QSKIP("node or the npm package gltf-validator is not installed");
-    QTemporaryDir dir;
+    if (!folder.isEmpty() && !QFileInfo(folder).isWritable())
+        QSKIP("no writable /dev/shm");
+    QTemporaryDir dir(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/test_gltf-XXXXXX")
+                                       : folder + QStringLiteral("/test_gltf-XXXXXX"));
     // Both textures real here, so that the validator can read them.
     const Written w =
         writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);

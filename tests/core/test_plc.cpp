@@ -716,6 +716,8 @@ void TestPlc::readerChecks_data()
         ReadInvalidParameter, pos1);
     row("an address string that is no hexadecimal integer", {"set " + v1 + "PositionRec/Address=\"0x12G\""},
         ReadInvalidParameter, pos1);
+    row("an address string with a sign after its prefix", {"set " + v1 + "PositionRec/Address=\"0x-5\""},
+        ReadInvalidParameter, pos1);
     row("an address string without digits", {"set " + v1 + "PositionRec/Address=\"0x\""}, ReadInvalidParameter,
         pos1);
     row("an address string in decimal", {"set " + v1 + "PositionRec/Address=\"4096\""}, ReadInvalidParameter,
