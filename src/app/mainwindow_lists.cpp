@@ -210,13 +210,11 @@ void MainWindow::refineMeshCounts(int meshIndex)
         return;
     m_engine.reset();
     m_engine.materialUVLabels().assign(m_doc->list().Materials.size(), MaterialUVLabel{});
-    // The decode writes the mesh's derived counts into the list.
+    // The mesh check writes the derived counts its decode finds into the list.
     m_doc->editList([&](ParameterList &list) {
         if (m_engine.measureSources(list) != 0)
             return;
-        if (m_engine.checkMesh(list, meshIndex, true, false, false) != 0)
-            return;
-        m_engine.decodePolygons(list, meshIndex);
+        m_engine.checkMesh(list, meshIndex, true, false, false);
     });
 }
 

@@ -233,25 +233,24 @@ bool checkParamList(CMeshExtractor &engine, ParameterList &list, QString &messag
     return false;
 }
 
-bool checkPolygonIndexRange(CMeshExtractor &engine, ParameterList &list, QString &message)
+bool checkPolygonIndexRange(CMeshExtractor &, ParameterList &list, QString &message)
 {
     for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m) {
-        int indexCount = 0;
-        const std::optional<std::vector<std::int32_t>> indices =
-            engine.decodePolygons(list, static_cast<int>(m), &indexCount);
+        const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, static_cast<int>(m));
         const MeshParamSet &mesh = list.MeshParamSets[m];
-        if (!indices) {
+        if (!decoded) {
             message = Texts::corruptedMesh(mesh.MeshName);
             return false;
         }
         // Only the first indexCount entries are decoded; the decoded index of
         // an end mark e is ~e, never negative.
-        const std::size_t valid = std::min(indices->size(), static_cast<std::size_t>(std::max(indexCount, 0)));
+        const std::vector<std::int32_t> &indices = decoded->Indices;
+        const std::size_t valid = std::min(indices.size(), static_cast<std::size_t>(std::max(decoded->IndexCount, 0)));
         if (valid == 0)
             continue;
         std::int32_t highest = 0;
         for (std::size_t i = 0; i < valid; ++i) {
-            const std::int32_t e = (*indices)[i];
+            const std::int32_t e = indices[i];
             highest = std::max(highest, e >= 0 ? e : ~e);
         }
         if (static_cast<qint64>(highest) >= mesh.VertexCount) {

@@ -339,12 +339,12 @@ void applyPostSteps(const MeshParamSet &mesh, AttributeKind kind, std::vector<do
     }
 }
 
-AttributeRead failedRead(AttributeFault fault, qint64 address = -1, qint64 index = -1)
+AttributeRead failedRead(AttributeFault fault, qint64 address = -1, int set = -1)
 {
     AttributeRead result;
     result.Fault = fault;
     result.Address = address;
-    result.Index = index;
+    result.Set = set;
     return result;
 }
 
@@ -365,7 +365,7 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
         const AttributeRecord *rec = attributeRecord(set, traits.Role, uvSet);
         const std::optional<ElementType> type = rec ? elementTypeOf(traits.Kind, rec->DataType) : std::nullopt;
         if (!type)
-            return failedRead(AttributeFault::NotPresent);
+            return failedRead(AttributeFault::NotPresent, -1, static_cast<int>(records.size()));
         records.push_back(rec);
         types.push_back(*type);
     }
@@ -388,13 +388,16 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
         const qint64 stride = VertexLayout::attributeStride(set, *records[s]);
         switch (VertexLayout::runFault(address, true, plan.Codec.Extent, stride, set.VertexCount, fileSize)) {
         case VertexLayout::RunFault::None: break;
-        case VertexLayout::RunFault::AddressOutOfFile: return failedRead(AttributeFault::AddressOutOfFile, address);
-        case VertexLayout::RunFault::StrideTooShort: return failedRead(AttributeFault::StrideTooShort, address);
-        case VertexLayout::RunFault::RunTooLong: return failedRead(AttributeFault::RunPastFile, address);
+        case VertexLayout::RunFault::AddressOutOfFile:
+            return failedRead(AttributeFault::AddressOutOfFile, address, static_cast<int>(s));
+        case VertexLayout::RunFault::StrideTooShort:
+            return failedRead(AttributeFault::StrideTooShort, address, static_cast<int>(s));
+        case VertexLayout::RunFault::RunTooLong:
+            return failedRead(AttributeFault::RunPastFile, address, static_cast<int>(s));
         }
         total += static_cast<qint64>(set.VertexCount) * traits.OutComponents;
         if (total > kMaxCount)
-            return failedRead(AttributeFault::RunPastFile, address);
+            return failedRead(AttributeFault::RunPastFile, address, static_cast<int>(s));
         plan.Plan.Start = address;
         plan.Plan.Stride = stride;
         plan.Plan.Count = set.VertexCount;
@@ -412,11 +415,12 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
         std::vector<unsigned char> raw;
         std::vector<double> converted;
         std::size_t at = 0;
-        for (const SetPlan &plan : plans) {
+        for (std::size_t s = 0; s < plans.size(); ++s) {
+            const SetPlan &plan = plans[s];
             if (const qint64 refused = decodeValues(file, plan.Plan, plan.Codec, values.Values.data() + at, raw,
                                                     converted);
                 refused >= 0)
-                return failedRead(AttributeFault::Unreadable, refused);
+                return failedRead(AttributeFault::Unreadable, refused, static_cast<int>(s));
             at += static_cast<std::size_t>(plan.Plan.Count) * static_cast<std::size_t>(traits.OutComponents);
         }
         applyPostSteps(mesh, traits.Kind, values.Values);
@@ -487,6 +491,8 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
     const auto fault = [&result](AttributeFault f, qint64 address = -1) {
         result.Fault = f;
         result.Address = address;
+        // A mapped record is the one vertex set's: its faults lie there.
+        result.Set = address >= 0 || f == AttributeFault::IndexPastArray ? 0 : -1;
         result.Values.reset();
         return result;
     };

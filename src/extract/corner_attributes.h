@@ -52,25 +52,12 @@ const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole 
 // The mesh stores the role (its Has... flag, and for texture coordinates a UV
 // set of that number).
 bool meshHasRole(const MeshParamSet &mesh, AttributeRole role, int uvSet = 0);
-// Some vertex set of the mesh holds the role in a form the per-vertex readers
-// do not take (a mapping or a component step): readAttribute reads it.
+// Some vertex set of the mesh holds the role in a form other than plain
+// values one per vertex (a mapping or a component step): readAttribute reads
+// it with the decoded corners, the engine's per-vertex readers refuse it.
 bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet = 0);
 // Any role of the mesh is mapped.
 bool meshHasMappedAttributes(const MeshParamSet &mesh);
-
-enum class AttributeFault {
-    None,
-    NotPresent,            // no such mesh, the mesh does not store the role, a set has no record or no known type
-    NeedsOneVertexSet,     // a per-corner or indexed record in a mesh of several vertex sets
-    NeedsOnePolygonSet,    // an indexed record without exactly one polygon set read from the file
-    AddressOutOfFile,      // the values start outside the file
-    RunPastFile,           // the last value (corner or array entry) ends past the end of the file
-    IndexStreamOutOfFile,  // the own index stream does not lie wholly inside the file
-    IndexPastArray,        // an own index names no entry of the array
-    StrideZero,            // several values at one address (a count the file does not bound)
-    StrideTooShort,        // per vertex: the stride does not hold one value
-    Unreadable,            // the source cannot be opened or changed, or the polygons did not decode
-};
 
 struct AttributeValues {
     AttributeMapping Mapping = AttributeMapping::PerVertex;
@@ -95,6 +82,7 @@ struct AttributeRead {
     AttributeFault Fault = AttributeFault::None;
     qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
     qint64 Index = -1;    // IndexPastArray: the offending index
+    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
 };
 
 // Reads `role` of mesh `mesh`. Values one per vertex need no corners (null

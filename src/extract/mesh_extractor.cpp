@@ -82,6 +82,13 @@ void CMeshExtractor::resetAddressRange()
     m_readSpans.clear();
 }
 
+void CMeshExtractor::noteSpans(const std::vector<ReadSpan> &spans, const ByteRange &range)
+{
+    m_readSpans = spans;
+    m_startAddress = range.Start;
+    m_endAddress = range.End;
+}
+
 void CMeshExtractor::noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes)
 {
     widenAddressRange(start, end);

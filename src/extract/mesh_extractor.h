@@ -47,6 +47,117 @@ struct ReadSpan {
     qint64 end() const { return Count > 0 ? Start + (Count - 1) * Stride + Bytes : Start; }
 };
 
+// The lowest start and highest end byte offset a read touched; -1 when
+// nothing was read.
+struct ByteRange {
+    qint64 Start = -1;
+    qint64 End = -1;
+    void widen(qint64 start, qint64 end)
+    {
+        if (Start < 0 || start < Start)
+            Start = start;
+        if (End < 0 || end > End)
+            End = end;
+    }
+};
+
+// The runs one read call read, in reading order, and their byte range.
+struct ReadRuns {
+    std::vector<ReadSpan> Spans;
+    ByteRange Range;
+    // A run of `count` elements of `bytes` bytes, `stride` apart from
+    // `start`, that ended at `end`.
+    void note(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes)
+    {
+        Range.widen(start, end);
+        if (count > 0 && bytes > 0)
+            Spans.push_back(ReadSpan{start, stride, count, bytes});
+    }
+};
+
+// Why a read gave nothing. NotPresent is the caller's mistake (no such mesh,
+// the mesh does not store the attribute, a set has no record or no known
+// type); the others concern the bytes, at Address where one applies.
+enum class AttributeFault {
+    None,
+    NotPresent,
+    NeedsOneVertexSet,     // a per-corner or indexed record in a mesh of several vertex sets
+    NeedsOnePolygonSet,    // an indexed record without exactly one polygon set read from the file
+    AddressOutOfFile,      // the values start outside the file
+    RunPastFile,           // the last value (corner or array entry) ends past the end of the file, or a count is out of range
+    IndexStreamOutOfFile,  // an index stream of its own does not lie wholly inside the file
+    IndexPastArray,        // an own index names no entry of the array
+    StrideZero,            // several values at one address (a count the file does not bound)
+    StrideTooShort,        // per vertex: the stride does not hold one value
+    Unreadable,            // the source cannot be opened or read
+};
+
+// What every stateless read gives besides its values: its fault (None when
+// it read) and the runs it read.
+struct ReadOutcome {
+    AttributeFault Fault = AttributeFault::None;
+    qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
+    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
+    ReadRuns Runs;
+    bool ok() const { return Fault == AttributeFault::None; }
+};
+
+// A mesh's polygons decoded: the vertex indices in FBX form (the last index
+// of a polygon stored as its complement), the counts, and the runs read: one
+// per polygon set read from the file (per corner of the repeat where indices
+// have excess bytes), none for implicit polygons.
+struct PolygonDecode {
+    std::vector<std::int32_t> Indices;
+    int IndexCount = 0;
+    int PolygonCount = 0;
+    std::vector<int> SetPolygonCounts;  // polygons of each polygon set
+    ReadRuns Runs;
+};
+
+// Positions, x, y, z per vertex, with the scaling divisor the read applied
+// (integer sets: the unit divisor; a bounding box fit: its per-axis divisor).
+struct PositionRead : ReadOutcome {
+    std::vector<double> Values;
+    std::optional<Vec3> ScalingDivisor;
+};
+// PerVertexBoneCount weights (or indices) per vertex, over every vertex set.
+struct BlendWeightRead : ReadOutcome {
+    std::vector<double> Values;
+};
+struct BlendIndexRead : ReadOutcome {
+    std::vector<std::int32_t> Values;
+};
+// One influence per weight and index; the runs are the indices' (read last).
+struct SkinInfluenceRead : ReadOutcome {
+    std::vector<SkinInfluence> Influences;
+    int BoneCount = 0;  // highest bone index with a nonzero weight, plus one
+};
+
+// One material slot per polygon (see the material groups notes in the
+// implementation) and the ascending distinct material ids the slots name.
+struct MaterialGroupRead : ReadOutcome {
+    std::vector<std::int32_t> Slots;
+    bool AllSame = false;
+    std::vector<int> Used;
+};
+
+// The stateless readers: each reads only the list and its sources and
+// remembers nothing; the engine's readers below are thin wrappers.
+PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitDivisor);
+BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh);
+BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh);
+SkinInfluenceRead readMeshSkinInfluences(const ParameterList &list, int mesh);
+// Needs the decoded polygon counts a check writes into the list it hands on.
+MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int mesh);
+
+// Decodes the polygons of mesh `mesh`. Reads only the list; remembers nothing.
+// Nothing when the mesh is out of range, its polygons do not fit their file
+// or do not decode.
+std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int mesh);
+// The decoded counts, written where the list keeps them (what a check does
+// for the list it hands on).
+void storeDecodedCounts(MeshParamSet &mesh, const PolygonDecode &decoded);
+
 // Where the last failed check stopped; -1 where it does not apply.
 struct ErrorLocation {
     int Mesh = -1;
@@ -101,7 +212,7 @@ public:
     // forward by stride - run bytes before every run but the first. The stream
     // must stand at the first vertex. False (nothing read) when the capacity is
     // less than run * vertexCount or the stride is shorter than the run.
-    bool readStridedElements(void *buffer, std::size_t capacity, int vertexCount, int stride, int elementWidth,
+    static bool readStridedElements(void *buffer, std::size_t capacity, int vertexCount, int stride, int elementWidth,
                              int componentsPerVertex, SourceFile &stream, bool bigEndian);
 
     // ---- vertex attribute readers ---------------------------------------------
@@ -144,10 +255,9 @@ public:
     const std::vector<ReadSpan> &readSpans() const { return m_readSpans; }
 
     // ---- polygons ----------------------------------------------------------------
-    // Polygon vertex indices in FBX form (the last index of a polygon stored
-    // as its complement). Writes the decoded counts back into the list.
-    std::optional<std::vector<std::int32_t>> decodePolygons(ParameterList &list, int mesh, int *indexCount = nullptr,
-                                                            int *polygonCount = nullptr);
+    // decodeMeshPolygons, its runs noted as this engine's read spans.
+    std::optional<std::vector<std::int32_t>> decodePolygons(const ParameterList &list, int mesh,
+                                                            int *indexCount = nullptr, int *polygonCount = nullptr);
     // Triangle indices over n consecutive vertices, appended to `target`.
     // Returns the number of indices written.
     static int generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target);
@@ -222,7 +332,17 @@ private:
                                                            int uvSet);
     void widenAddressRange(qint64 start, qint64 end);
     void resetAddressRange();
-    void recordIndexRuns(const PolygonParamSet &set);
+    // Takes over a stateless read's runs and range as the last reader call's.
+    void noteSpans(const std::vector<ReadSpan> &spans, const ByteRange &range);
+    // The same for a read's outcome: a caller's mistake touches nothing.
+    // True when the read succeeded.
+    bool adoptRuns(const ReadOutcome &read)
+    {
+        if (read.Fault == AttributeFault::NotPresent)
+            return false;
+        noteSpans(read.Runs.Spans, read.Runs.Range);
+        return read.ok();
+    }
     // Widens the address range to start .. end and records the run.
     void noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes);
 };

@@ -113,11 +113,15 @@ std::optional<std::vector<std::optional<BoneNode>>> CMeshExtractor::generateBone
     for (std::size_t f = 0; f < work.MeshParamSets.size(); ++f) {
         const int mesh = static_cast<int>(f);
         const MeshParamSet &params = work.MeshParamSets[f];
-        int boneCount = 0;
-        const std::optional<std::vector<SkinInfluence>> influences = readSkinInfluences(work, mesh, &boneCount);
-        std::optional<std::vector<double>> positions = readPositions(work, mesh);
-        if (!influences || !positions)
+        // The checked list read by the stateless readers: no reader call
+        // depends on another.
+        const SkinInfluenceRead influenceRead = readMeshSkinInfluences(work, mesh);
+        PositionRead positionRead = readMeshPositions(work, mesh, m_stats.UnitDivisor);
+        if (!influenceRead.ok() || !positionRead.ok())
             return std::nullopt;
+        const int boneCount = influenceRead.BoneCount;
+        const std::vector<SkinInfluence> *influences = &influenceRead.Influences;
+        std::vector<double> *positions = &positionRead.Values;
         if (boneCount > kMaxGeneratedBones)
             return std::nullopt;
         if (boneCount > maxBones) {

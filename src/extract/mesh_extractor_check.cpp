@@ -369,10 +369,13 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     }
 
     // 5. Decode.
-    int cornerCount = 0;
-    const std::optional<std::vector<std::int32_t>> corners = decodePolygons(list, meshIndex, &cornerCount);
-    if (!corners)
+    const std::optional<PolygonDecode> decode = decodeMeshPolygons(list, meshIndex);
+    if (!decode)
         return PolygonDataCorrupted;
+    // The checked list carries the decoded counts.
+    storeDecodedCounts(list.MeshParamSets[static_cast<std::size_t>(meshIndex)], *decode);
+    const std::vector<std::int32_t> *corners = &decode->Indices;
+    const int cornerCount = decode->IndexCount;
 
     // 5a. Attributes per corner or with their own index stream, against the
     // decoded corners.

@@ -672,31 +672,31 @@ std::optional<FormResult> formRunInWindows(SourceFile &file, const PolygonParamS
     return FormResult::Ok;
 }
 
-}  // namespace
-
-void CMeshExtractor::recordIndexRuns(const PolygonParamSet &set)
+void recordIndexRuns(const PolygonParamSet &set, std::vector<ReadSpan> &spans)
 {
     const qint64 n = set.PolygonVertexIndexCount;
     const qint64 width = indexTypeWidth(set.DataType);
     if (n <= 0 || width <= 0)
         return;
     if (!excessInForce(set)) {
-        m_readSpans.push_back(ReadSpan{set.Address, width, n, width});
+        spans.push_back(ReadSpan{set.Address, width, n, width});
         return;
     }
     // As setIndexBytes walks them: "Triangle" data repeats every three
     // indices with ExcessBytes[corner] after each, the others every index.
     if (set.Encoding != PolygonEncoding::Triangle) {
-        m_readSpans.push_back(ReadSpan{set.Address, width + set.ExcessBytes[0], n, width});
+        spans.push_back(ReadSpan{set.Address, width + set.ExcessBytes[0], n, width});
         return;
     }
     const qint64 period = 3 * width + set.ExcessBytes[0] + set.ExcessBytes[1] + set.ExcessBytes[2];
     qint64 start = set.Address;
     for (qint64 corner = 0; corner < 3 && corner < n; ++corner) {
-        m_readSpans.push_back(ReadSpan{start, period, (n - corner + 2) / 3, width});
+        spans.push_back(ReadSpan{start, period, (n - corner + 2) / 3, width});
         start += width + set.ExcessBytes[static_cast<std::size_t>(corner)];
     }
 }
+
+}  // namespace
 
 int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::int32_t> &target)
 {
@@ -725,34 +725,25 @@ int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::
     return static_cast<int>(count);
 }
 
-std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(ParameterList &list, int meshIndex,
-                                                                        int *indexCount, int *polygonCount)
+std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int meshIndex)
 {
-    if (!meshAt(list, meshIndex))
+    const MeshParamSet *found = meshAt(list, meshIndex);
+    if (!found)
         return std::nullopt;
-    MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
+    const MeshParamSet &mesh = *found;
+    PolygonDecode decoded;
 
     if (mesh.IsImplicit) {
-        m_readSpans.clear();  // nothing is read
+        // Nothing is read.
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
-        if (count > kMaxCount)
+        if (count == 0 || count > kMaxCount)
             return std::nullopt;
-        if (count == 0) {
-            mesh.DecodedIndexCount = 0;
-            mesh.PolygonCount = 0;
-            return std::nullopt;
-        }
-        std::vector<std::int32_t> out;
-        generateImplicitIndices(mesh.VertexCount, strip, out);
-        markEveryThird(out.data(), out.size());
-        mesh.DecodedIndexCount = static_cast<int>(out.size());
-        mesh.PolygonCount = mesh.DecodedIndexCount / 3;
-        if (indexCount)
-            *indexCount = mesh.DecodedIndexCount;
-        if (polygonCount)
-            *polygonCount = mesh.PolygonCount;
-        return out;
+        CMeshExtractor::generateImplicitIndices(mesh.VertexCount, strip, decoded.Indices);
+        markEveryThird(decoded.Indices.data(), decoded.Indices.size());
+        decoded.IndexCount = static_cast<int>(decoded.Indices.size());
+        decoded.PolygonCount = decoded.IndexCount / 3;
+        return decoded;
     }
 
     // Plan: the output size from the sets themselves.
@@ -770,7 +761,6 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
         anyAccumulation = anyAccumulation || set.EnableZeroAccumulation;
     }
 
-    resetAddressRange();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
@@ -782,19 +772,20 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
                 return std::nullopt;
     }
 
-    std::vector<std::int32_t> out;
+    std::vector<std::int32_t> &out = decoded.Indices;
     out.reserve(static_cast<std::size_t>(capacity));
+    decoded.SetPolygonCounts.reserve(mesh.PolygonParamSets.size());
     memhint::adviseHugePages(out.data(), out.capacity() * sizeof(std::int32_t));
     std::vector<unsigned char> buffer;
     qint64 totalPolygons = 0;
     qint64 accumulatedBase = 0;
     qint64 earlierExtent = 0;  // greatest extent of the sets before, before any shift
 
-    for (PolygonParamSet &set : mesh.PolygonParamSets) {
+    for (const PolygonParamSet &set : mesh.PolygonParamSets) {
         const std::size_t runStart = out.size();
         qint64 polygons = 0;
         if (set.IsImplicit) {
-            const int written = generateImplicitIndices(set.PolygonVertexIndexCount,
+            const int written = CMeshExtractor::generateImplicitIndices(set.PolygonVertexIndexCount,
                                                         set.Encoding == PolygonEncoding::TriangleStrip, out);
             polygons = written / 3;
             markEveryThird(out.data() + runStart, out.size() - runStart);
@@ -810,8 +801,8 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
                                : formRunOfType<false>(set, raw, set.PolygonVertexIndexCount, out, polygons);
             }
             const FormResult result = *windowed;
-            widenAddressRange(set.Address, endPosition);
-            recordIndexRuns(set);
+            decoded.Runs.Range.widen(set.Address, endPosition);
+            recordIndexRuns(set, decoded.Runs.Spans);
             if (result != FormResult::Ok || polygons == 0)
                 return std::nullopt;
             if (set.EnableZeroCalibration)
@@ -831,36 +822,58 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(Paramete
             earlierExtent = std::max(earlierExtent, extent);
         }
 
-        set.DecodedPolygonCount = static_cast<int>(polygons);
+        decoded.SetPolygonCounts.push_back(static_cast<int>(polygons));
         totalPolygons += polygons;
     }
 
-    mesh.DecodedIndexCount = static_cast<int>(out.size());
-    mesh.PolygonCount = static_cast<int>(totalPolygons);
-    if (indexCount)
-        *indexCount = mesh.DecodedIndexCount;
-    if (polygonCount)
-        *polygonCount = mesh.PolygonCount;
-    return out;
+    decoded.IndexCount = static_cast<int>(out.size());
+    decoded.PolygonCount = static_cast<int>(totalPolygons);
+    return decoded;
 }
 
-std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(const ParameterList &list,
-                                                                               int meshIndex, bool *allSame,
-                                                                               std::vector<int> *usedMaterials)
+void storeDecodedCounts(MeshParamSet &mesh, const PolygonDecode &decoded)
 {
+    mesh.DecodedIndexCount = decoded.IndexCount;
+    mesh.PolygonCount = decoded.PolygonCount;
+    for (std::size_t s = 0; s < mesh.PolygonParamSets.size() && s < decoded.SetPolygonCounts.size(); ++s)
+        mesh.PolygonParamSets[s].DecodedPolygonCount = decoded.SetPolygonCounts[s];
+}
+
+std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(const ParameterList &list, int meshIndex,
+                                                                        int *indexCount, int *polygonCount)
+{
+    resetAddressRange();
+    std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, meshIndex);
+    if (!decoded)
+        return std::nullopt;
+    noteSpans(decoded->Runs.Spans, decoded->Runs.Range);
+    if (indexCount)
+        *indexCount = decoded->IndexCount;
+    if (polygonCount)
+        *polygonCount = decoded->PolygonCount;
+    return std::move(decoded->Indices);
+}
+
+
+MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshIndex)
+{
+    MaterialGroupRead read;
+    const auto refused = [&read](AttributeFault fault) {
+        read.Fault = fault;
+        return std::move(read);
+    };
     const MeshParamSet *mesh = meshAt(list, meshIndex);
     if (!mesh || !mesh->HasMaterialGroups)
-        return std::nullopt;
+        return refused(AttributeFault::NotPresent);
     const std::vector<PolygonParamSet> &sets = mesh->PolygonParamSets;
 
     // One set, one range, one material: every polygon uses it.
     if (sets.size() == 1 && sets[0].MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange &&
         sets[0].MaterialIDs.size() == 1) {
-        if (allSame)
-            *allSame = true;
-        if (usedMaterials)
-            *usedMaterials = {sets[0].MaterialIDs[0]};
-        return std::vector<std::int32_t>{0};
+        read.AllSame = true;
+        read.Used = {sets[0].MaterialIDs[0]};
+        read.Slots = {0};
+        return read;
     }
 
     // Plan: each set's part of the slot array, and the streams to read.
@@ -868,41 +881,41 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
     bool needsFile = false;
     for (const PolygonParamSet &set : sets) {
         if (set.DecodedPolygonCount < 0)
-            return std::nullopt;
+            return refused(AttributeFault::RunPastFile);
         total += set.DecodedPolygonCount;
         if (total > kMaxCount)
-            return std::nullopt;
+            return refused(AttributeFault::RunPastFile);
         if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
             if (set.MaterialIDs.size() > 1 && set.PolygonRange.size() < set.MaterialIDs.size())
-                return std::nullopt;
+                return refused(AttributeFault::NotPresent);
         } else if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonMaterialIndex) {
             if (!set.PolygonMaterialIndex)
-                return std::nullopt;
+                return refused(AttributeFault::NotPresent);
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
             if (stream.Count < 0 || stream.Address < 0 || indexTypeWidth(stream.DataType) == 0)
-                return std::nullopt;
+                return refused(AttributeFault::NotPresent);
             needsFile = needsFile || std::min(stream.Count, set.DecodedPolygonCount) > 0;
         }
     }
 
-    m_readSpans.clear();
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
-            return std::nullopt;
+            return refused(AttributeFault::Unreadable);
         for (const PolygonParamSet &set : sets) {
             if (set.MaterialGroupInfoType != MaterialGroupInfoType::ByPolygonMaterialIndex)
                 continue;
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
-            const qint64 read = std::min(stream.Count, set.DecodedPolygonCount);
-            if (read * indexTypeWidth(stream.DataType) > file.size())
-                return std::nullopt;
+            const qint64 entries = std::min(stream.Count, set.DecodedPolygonCount);
+            if (entries * indexTypeWidth(stream.DataType) > file.size())
+                return refused(AttributeFault::IndexStreamOutOfFile);
         }
     }
 
     // First pass: the material ids, stream values in place.
-    std::vector<std::int32_t> slotArray(static_cast<std::size_t>(total), 0);
-    std::vector<int> used;
+    std::vector<std::int32_t> &slotArray = read.Slots;
+    slotArray.assign(static_cast<std::size_t>(total), 0);
+    std::vector<int> &used = read.Used;
     std::vector<unsigned char> raw;
     std::size_t offset = 0;
     for (const PolygonParamSet &set : sets) {
@@ -917,9 +930,9 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
                 raw.assign(count * width, 0);  // bytes past the end of the file read as 0
                 file.seek(stream.Address);
                 if (!readElements(raw.data(), raw.size(), static_cast<int>(width), count, file, list.IsBigEndian))
-                    return std::nullopt;
-                m_readSpans.push_back(ReadSpan{stream.Address, static_cast<qint64>(width), static_cast<qint64>(count),
-                                               static_cast<qint64>(width)});
+                    return refused(AttributeFault::Unreadable);
+                read.Runs.note(stream.Address, stream.Address + static_cast<qint64>(count * width),
+                               static_cast<qint64>(width), static_cast<qint64>(count), static_cast<qint64>(width));
                 std::int32_t *values = slotArray.data() + offset;
                 widenIndices(values, raw.data(), count, stream.DataType);
                 for (std::size_t i = 0; i < count; ++i)
@@ -965,9 +978,23 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
         offset += static_cast<std::size_t>(part);
     }
 
+    read.AllSame = false;
+    return read;
+}
+
+std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(const ParameterList &list,
+                                                                               int meshIndex, bool *allSame,
+                                                                               std::vector<int> *usedMaterials)
+{
+    MaterialGroupRead read = resolveMeshMaterialGroups(list, meshIndex);
+    // Only the read spans are taken over: the groups never set the address range.
+    if (read.Fault != AttributeFault::NotPresent)
+        m_readSpans = read.Runs.Spans;
+    if (!read.ok())
+        return std::nullopt;
     if (allSame)
-        *allSame = false;
+        *allSame = read.AllSame;
     if (usedMaterials)
-        *usedMaterials = std::move(used);
-    return slotArray;
+        *usedMaterials = std::move(read.Used);
+    return std::move(read.Slots);
 }

@@ -34,6 +34,16 @@ using VertexLayout::blendAddress;
 using VertexLayout::kMaxCount;
 using VertexLayout::meshAt;
 
+// Marks a read as failed: its values are dropped, the runs read so far kept.
+template <typename Read>
+Read refusedRead(Read &read, AttributeFault fault, qint64 address = -1, int set = -1)
+{
+    read.Fault = fault;
+    read.Address = address;
+    read.Set = set;
+    return std::move(read);
+}
+
 // One vertex set's run of one attribute in its source.
 struct SetRun {
     qint64 start = 0;
@@ -92,7 +102,7 @@ std::optional<SetRun> planVertexRun(qint64 start, int vertexCount, qint64 stride
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
 template <typename Consume>
-bool readRunBlocks(CMeshExtractor &engine, SourceFile &file, const SetRun &run, bool bigEndian,
+bool readRunBlocks(SourceFile &file, const SetRun &run, bool bigEndian,
                    std::vector<unsigned char> &raw, Consume &&consume)
 {
     if (run.empty())
@@ -108,7 +118,7 @@ bool readRunBlocks(CMeshExtractor &engine, SourceFile &file, const SetRun &run, 
         if (end > file.size())
             std::memset(raw.data(), 0, count * runBytes);  // bytes past the end of the file read as 0
         file.seek(start);
-        if (!engine.readStridedElements(raw.data(), count * runBytes, static_cast<int>(count), run.stride, run.width,
+        if (!CMeshExtractor::readStridedElements(raw.data(), count * runBytes, static_cast<int>(count), run.stride, run.width,
                                         run.components, file, bigEndian))
             return false;
         consume(raw.data(), count);
@@ -119,21 +129,21 @@ bool readRunBlocks(CMeshExtractor &engine, SourceFile &file, const SetRun &run, 
 // Reads one set's run and appends it, converted, to `out` (whose capacity the
 // caller reserved for the whole mesh), `outComponents` values per vertex.
 template <typename T, typename Convert>
-bool appendRun(CMeshExtractor &engine, SourceFile &file, const SetRun &run, bool bigEndian, std::size_t outComponents,
+bool appendRun(SourceFile &file, const SetRun &run, bool bigEndian, std::size_t outComponents,
                std::vector<T> &out, std::vector<unsigned char> &raw, Convert &&convert)
 {
-    return readRunBlocks(engine, file, run, bigEndian, raw, [&](unsigned char *data, std::size_t count) {
+    return readRunBlocks(file, run, bigEndian, raw, [&](unsigned char *data, std::size_t count) {
         const std::size_t at = out.size();
         out.resize(at + count * outComponents);
         convert(out.data() + at, data, count);
     });
 }
 
-bool appendConverted(CMeshExtractor &engine, SourceFile &file, const SetRun &run, bool bigEndian, ElementType type,
+bool appendConverted(SourceFile &file, const SetRun &run, bool bigEndian, ElementType type,
                      AttributeKind kind, double divisor, int outComponents, std::vector<double> &out,
                      std::vector<unsigned char> &raw)
 {
-    return appendRun(engine, file, run, bigEndian, static_cast<std::size_t>(outComponents), out, raw,
+    return appendRun(file, run, bigEndian, static_cast<std::size_t>(outComponents), out, raw,
                      [&](double *dst, const unsigned char *data, std::size_t count) {
                          convertElements(dst, data, count, outComponents, type, kind, divisor);
                      });
@@ -258,29 +268,29 @@ void applyBoundingBox(double *xyz, std::size_t count, const float box[6], Vec3 &
 
 // ---- positions -------------------------------------------------------------------
 
-std::optional<std::vector<double>> CMeshExtractor::readPositions(const ParameterList &list, int mesh)
+PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitDivisor)
 {
+    PositionRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m)
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::NotPresent);
     const auto recordOf = [](const VertexParamSet &set) { return set.PositionRec ? &*set.PositionRec : nullptr; };
     if (!recordsKnown(*m, AttributeKind::Position, recordOf))
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::NotPresent);
 
-    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Position)))
-        return std::nullopt;
-    for (const VertexParamSet &set : m->VertexParamSets)
-        if (set.BoundingConstraint && set.BoundingBoxAddress < 0)
-            return std::nullopt;
+        return refusedRead(read, AttributeFault::Unreadable);
+    for (std::size_t s = 0; s < m->VertexParamSets.size(); ++s)
+        if (const VertexParamSet &set = m->VertexParamSets[s]; set.BoundingConstraint && set.BoundingBoxAddress < 0)
+            return refusedRead(read, AttributeFault::AddressOutOfFile, set.BoundingBoxAddress, static_cast<int>(s));
     qint64 total = 0;
     const std::optional<std::vector<AttributePlan>> plans =
         planAttribute(*m, AttributeKind::Position, 3, 3, file.size(), total, recordOf);
     if (!plans)
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::RunPastFile);
 
-    std::vector<double> out;
+    std::vector<double> &out = read.Values;
     out.reserve(static_cast<std::size_t>(total));
     std::vector<unsigned char> raw;
     for (std::size_t s = 0; s < plans->size(); ++s) {
@@ -290,29 +300,41 @@ std::optional<std::vector<double>> CMeshExtractor::readPositions(const Parameter
         const bool integer = plan.type != ElementType::Double && plan.type != ElementType::Float &&
                              plan.type != ElementType::HalfFloat;
         if (integer) {
-            divisor = set.BoundingConstraint ? 1.0 : m_stats.UnitDivisor;
-            m_stats.ScalingDivisor = {divisor, divisor, divisor};
+            divisor = set.BoundingConstraint ? 1.0 : unitDivisor;
+            read.ScalingDivisor = Vec3{divisor, divisor, divisor};
         }
         // A set without vertices has nothing to read and no box to fit.
         if (plan.run.empty())
             continue;
         const auto count = static_cast<std::size_t>(plan.run.vertexCount);
         const std::size_t base = out.size();
-        if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Position, divisor, 3,
+        if (!appendConverted(file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Position, divisor, 3,
                              out, raw))
-            return std::nullopt;
-        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+            return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
+        read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
 
         if (set.BoundingConstraint) {
             float box[6] = {};
             file.seek(set.BoundingBoxAddress);
             readElements(box, sizeof box, 4, 6, file, list.IsBigEndian);
-            applyBoundingBox(out.data() + base, count, box, m_stats.ScalingDivisor);
+            Vec3 fitted = read.ScalingDivisor.value_or(Vec3{0, 0, 0});
+            applyBoundingBox(out.data() + base, count, box, fitted);
+            read.ScalingDivisor = fitted;
         }
     }
     invertAxis(out, m->InvertAxis);
-    return out;
+    return read;
+}
+
+std::optional<std::vector<double>> CMeshExtractor::readPositions(const ParameterList &list, int mesh)
+{
+    PositionRead read = readMeshPositions(list, mesh, m_stats.UnitDivisor);
+    if (read.ScalingDivisor)
+        m_stats.ScalingDivisor = *read.ScalingDivisor;
+    if (!adoptRuns(read))
+        return std::nullopt;
+    return std::move(read.Values);
 }
 
 // ---- normals, tangents, binormals, texture coordinates, colours ----------------
@@ -361,22 +383,20 @@ std::optional<std::vector<double>> CMeshExtractor::readColors(const ParameterLis
 // A set with implicit weights reads nothing: each of its vertices has one
 // influence of weight 1.0, followed by PerVertexBoneCount - 1 zero weights so
 // that the weights always pair one to one with the set's blend indices.
-std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const ParameterList &list, int mesh, int *count)
+BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
 {
-    if (count)
-        *count = 0;
+    BlendWeightRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m || !m->HasSkinningInfo)
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::NotPresent);
     for (const VertexParamSet &set : m->VertexParamSets)
         if (!set.HasImplicitWeight &&
             (!set.BlendWeightRec || !elementTypeOf(AttributeKind::BlendWeight, set.BlendWeightRec->DataType)))
-            return std::nullopt;
+            return refusedRead(read, AttributeFault::NotPresent);
 
-    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::BlendWeight)))
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::Unreadable);
 
     struct Plan {
         SetRun run;
@@ -387,7 +407,7 @@ std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const Parame
     qint64 total = 0;
     for (const VertexParamSet &set : m->VertexParamSets) {
         if (!addValues(total, set.VertexCount, set.PerVertexBoneCount))
-            return std::nullopt;
+            return refusedRead(read, AttributeFault::RunPastFile);
         Plan plan;
         if (!set.HasImplicitWeight) {
             const AttributeRecord &rec = *set.BlendWeightRec;
@@ -395,13 +415,14 @@ std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const Parame
             const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                       elementWidth(plan.type), set.PerVertexBoneCount, file.size());
             if (!run)
-                return std::nullopt;
+                return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec),
+                                   static_cast<int>(plans.size()));
             plan.run = *run;
         }
         plans.push_back(plan);
     }
 
-    std::vector<double> out;
+    std::vector<double> &out = read.Values;
     out.reserve(static_cast<std::size_t>(total));
     std::vector<unsigned char> raw;
     for (std::size_t s = 0; s < plans.size(); ++s) {
@@ -416,41 +437,48 @@ std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const Parame
                 for (std::size_t v = 0; v < vertices; ++v)
                     out[base + v * perVertex] = 1.0;
         } else if (!plan.run.empty()) {
-            if (!appendConverted(*this, file, plan.run, list.IsBigEndian, plan.type, AttributeKind::BlendWeight, 1.0,
+            if (!appendConverted(file, plan.run, list.IsBigEndian, plan.type, AttributeKind::BlendWeight, 1.0,
                                  set.PerVertexBoneCount, out, raw))
-                return std::nullopt;
-            noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+                return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
+            read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
         }
     }
-    if (count)
-        *count = static_cast<int>(out.size());
-    return out;
+    return read;
 }
 
-std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const ParameterList &list, int mesh,
-                                                                          int *count)
+std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const ParameterList &list, int mesh, int *count)
 {
     if (count)
         *count = 0;
+    BlendWeightRead read = readMeshBlendWeights(list, mesh);
+    if (!adoptRuns(read))
+        return std::nullopt;
+    if (count)
+        *count = static_cast<int>(read.Values.size());
+    return std::move(read.Values);
+}
+
+BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
+{
+    BlendIndexRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m || !m->HasSkinningInfo)
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::NotPresent);
     const auto validIndexType = [](int t) { return t >= 0 && t <= 2; };
     const auto readsTable = [](const VertexParamSet &set) {
         return set.HasBoneIndexMapping && !set.UseUserDefinedIndices && set.MappingBoneIndexRec;
     };
     for (const VertexParamSet &set : m->VertexParamSets) {
         if (!set.BlendIndexRec || !validIndexType(set.BlendIndexRec->DataType))
-            return std::nullopt;
+            return refusedRead(read, AttributeFault::NotPresent);
         if (readsTable(set) && !validIndexType(static_cast<int>(set.MappingBoneIndexRec->DataType)))
-            return std::nullopt;
+            return refusedRead(read, AttributeFault::NotPresent);
     }
 
-    resetAddressRange();
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::BlendIndex)))
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::Unreadable);
 
     struct Plan {
         SetRun run;
@@ -466,19 +494,21 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const 
         const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                   indexTypeWidth(type), set.PerVertexBoneCount, file.size());
         if (!run || !addValues(total, set.VertexCount, set.PerVertexBoneCount))
-            return std::nullopt;
+            return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec),
+                               static_cast<int>(plans.size()));
         Plan plan{*run, type, std::nullopt};
         if (readsTable(set)) {
             // One contiguous stream of Count elements at an absolute address.
             const IndexStreamRecord &table = *set.MappingBoneIndexRec;
             plan.table = planRun(table.Address, 1, 0, indexTypeWidth(table.DataType), table.Count, file.size());
             if (!plan.table)
-                return std::nullopt;
+                return refusedRead(read, AttributeFault::IndexStreamOutOfFile, table.Address,
+                                   static_cast<int>(plans.size()));
         }
         plans.push_back(plan);
     }
 
-    std::vector<std::int32_t> out;
+    std::vector<std::int32_t> &out = read.Values;
     out.reserve(static_cast<std::size_t>(total));
     std::vector<unsigned char> raw;
     std::vector<std::int32_t> mapping;
@@ -489,13 +519,13 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const 
             continue;
         const std::size_t base = out.size();
         const auto perVertex = static_cast<std::size_t>(plan.run.components);
-        const bool ok = appendRun(*this, file, plan.run, list.IsBigEndian, perVertex, out, raw,
+        const bool ok = appendRun(file, plan.run, list.IsBigEndian, perVertex, out, raw,
                                   [&](std::int32_t *dst, const unsigned char *data, std::size_t vertices) {
                                       widenIndices(dst, data, vertices * perVertex, plan.type);
                                   });
         if (!ok)
-            return std::nullopt;
-        noteRun(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
+            return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
+        read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
         std::int32_t *indices = out.data() + base;
         const std::size_t values = out.size() - base;
@@ -524,32 +554,47 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const 
             }
         }
     }
-    if (count)
-        *count = static_cast<int>(out.size());
-    return out;
+    return read;
 }
 
-std::optional<std::vector<SkinInfluence>> CMeshExtractor::readSkinInfluences(const ParameterList &list, int mesh,
-                                                                             int *boneCount)
+std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const ParameterList &list, int mesh,
+                                                                          int *count)
 {
-    if (boneCount)
-        *boneCount = 0;
+    if (count)
+        *count = 0;
+    BlendIndexRead read = readMeshBlendIndices(list, mesh);
+    if (!adoptRuns(read))
+        return std::nullopt;
+    if (count)
+        *count = static_cast<int>(read.Values.size());
+    return std::move(read.Values);
+}
+
+SkinInfluenceRead readMeshSkinInfluences(const ParameterList &list, int mesh)
+{
+    SkinInfluenceRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m || !m->HasSkinningInfo)
-        return std::nullopt;
+        return refusedRead(read, AttributeFault::NotPresent);
     // Mesh-wide vertex indices are 32-bit.
-    if (!vertexTotalFits(*m)) {
-        resetAddressRange();
-        return std::nullopt;
+    if (!vertexTotalFits(*m))
+        return refusedRead(read, AttributeFault::RunPastFile);
+    BlendWeightRead weightRead = readMeshBlendWeights(list, mesh);
+    if (!weightRead.ok()) {
+        read.Runs = std::move(weightRead.Runs);
+        return refusedRead(read, weightRead.Fault, weightRead.Address);
     }
-    const std::optional<std::vector<double>> weights = readBlendWeights(list, mesh);
-    if (!weights)
-        return std::nullopt;
-    const std::optional<std::vector<std::int32_t>> indices = readBlendIndices(list, mesh);
-    if (!indices || indices->size() != weights->size())
-        return std::nullopt;
+    BlendIndexRead indexRead = readMeshBlendIndices(list, mesh);
+    // The runs the influences report are the indices' (read last).
+    read.Runs = std::move(indexRead.Runs);
+    if (!indexRead.ok())
+        return refusedRead(read, indexRead.Fault, indexRead.Address);
+    const std::vector<double> *weights = &weightRead.Values;
+    const std::vector<std::int32_t> *indices = &indexRead.Values;
+    if (indices->size() != weights->size())
+        return refusedRead(read, AttributeFault::RunPastFile);
 
-    std::vector<SkinInfluence> out;
+    std::vector<SkinInfluence> &out = read.Influences;
     out.reserve(weights->size());
     std::int32_t vertexBase = 0;
     std::size_t next = 0;
@@ -567,7 +612,19 @@ std::optional<std::vector<SkinInfluence>> CMeshExtractor::readSkinInfluences(con
         }
         vertexBase += std::max(set.VertexCount, 0);
     }
+    read.BoneCount = static_cast<int>(std::min<std::int64_t>(highest + 1, kMaxCount));
+    return read;
+}
+
+std::optional<std::vector<SkinInfluence>> CMeshExtractor::readSkinInfluences(const ParameterList &list, int mesh,
+                                                                             int *boneCount)
+{
     if (boneCount)
-        *boneCount = static_cast<int>(std::min<std::int64_t>(highest + 1, kMaxCount));
-    return out;
+        *boneCount = 0;
+    SkinInfluenceRead read = readMeshSkinInfluences(list, mesh);
+    if (!adoptRuns(read))
+        return std::nullopt;
+    if (boneCount)
+        *boneCount = read.BoneCount;
+    return std::move(read.Influences);
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -619,15 +620,54 @@ bool probeSurface(const Span &span, const VertexStream &model, const std::vector
 // after another), and the place right after a count field. The triangles
 // judge each: a window whose triangles are small is the mesh's vertices
 // whatever their order.
-struct ExactCandidate {
+// The layouts an exact window is read in, by stride then type.
+struct ExactLayout {
     ElementType type;
     int stride;
-    qint64 start;
-    bool operator<(const ExactCandidate &o) const
+};
+
+const std::vector<ExactLayout> &exactLayouts()
+{
+    static const std::vector<ExactLayout> layouts = [] {
+        std::vector<ExactLayout> l;
+        for (int s = 12; s <= 64; s += 4)
+            l.push_back({ElementType::Float, s});
+        for (int s = 6; s <= 32; s += 2) {
+            l.push_back({ElementType::Short, s});
+            l.push_back({ElementType::HalfFloat, s});
+        }
+        for (const int s : {6, 8, 12, 16})
+            l.push_back({ElementType::Word, s});
+        for (const int s : {3, 4, 6, 8})
+            l.push_back({ElementType::Byte, s});
+        std::sort(l.begin(), l.end(), [](const ExactLayout &a, const ExactLayout &b) {
+            return std::tie(a.stride, a.type) < std::tie(b.stride, b.type);
+        });
+        return l;
+    }();
+    return layouts;
+}
+
+// One window: its start and its layout in one word (the start above the
+// layout's place in exactLayouts()), so that the windows of every index
+// stream fit in little memory and sort by (start, stride, type).
+struct ExactCandidate {
+    std::uint64_t word;
+
+    // None for a layout that is not in the table.
+    static std::optional<ExactCandidate> of(qint64 start, ElementType type, int stride)
     {
-        return std::tie(start, stride, type) < std::tie(o.start, o.stride, o.type);
+        const std::vector<ExactLayout> &layouts = exactLayouts();
+        const auto at = std::find_if(layouts.begin(), layouts.end(),
+                                     [&](const ExactLayout &l) { return l.type == type && l.stride == stride; });
+        if (at == layouts.end() || start < 0)
+            return std::nullopt;
+        return ExactCandidate{std::uint64_t(start) << 8 | std::uint64_t(at - layouts.begin())};
     }
-    bool operator==(const ExactCandidate &o) const { return start == o.start && stride == o.stride && type == o.type; }
+    qint64 start() const { return qint64(word >> 8); }
+    const ExactLayout &layout() const { return exactLayouts()[std::size_t(word & 0xFF)]; }
+    bool operator<(const ExactCandidate &o) const { return word < o.word; }
+    bool operator==(const ExactCandidate &o) const { return word == o.word; }
 };
 
 // The windows of one index stream's exact arrays, to be measured in slices
@@ -669,7 +709,8 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
             break;  // longest first
         if (run.stride >= kPlainRunMinStride && run.count >= count && runWindows < kExactRunWindows) {
             ++runWindows;
-            candidates.push_back({ElementType::Float, run.stride, run.address});
+            if (const std::optional<Candidate> c = Candidate::of(run.address, ElementType::Float, run.stride))
+                candidates.push_back(*c);
             if (run.count == count)
                 wholeRuns.insert({run.address, run.stride});
         }
@@ -688,25 +729,15 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
             anchors.push_back(field + d);
     std::sort(anchors.begin(), anchors.end());
     anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
-    struct Layout {
-        ElementType type;
-        int stride;
-    };
-    std::vector<Layout> layouts;
-    for (int s = 12; s <= 64; s += 4)
-        layouts.push_back({ElementType::Float, s});
-    for (int s = 6; s <= 32; s += 2) {
-        layouts.push_back({ElementType::Short, s});
-        layouts.push_back({ElementType::HalfFloat, s});
+    const std::vector<ExactLayout> &layouts = exactLayouts();
+    for (const qint64 a : anchors) {
+        // Outside the range no window fits (and a start there has no room
+        // beside the layout in the candidate's word).
+        if (a < span.begin || a >= span.end)
+            continue;
+        for (std::size_t l = 0; l < layouts.size(); ++l)
+            candidates.push_back({std::uint64_t(a) << 8 | std::uint64_t(l)});
     }
-    for (const int s : {6, 8, 12, 16})
-        layouts.push_back({ElementType::Word, s});
-    for (const int s : {3, 4, 6, 8})
-        layouts.push_back({ElementType::Byte, s});
-    for (const qint64 a : anchors)
-        for (const Layout &l : layouts) {
-            candidates.push_back({l.type, l.stride, a});
-        }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return plan;
@@ -721,7 +752,12 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
     const qint64 ixEnd = indexStreamEnd(ix);
     ExactBest best;
     for (std::size_t i = first; i < std::min(last, plan.candidates.size()); ++i) {
-        const ExactCandidate &c = plan.candidates[i];
+        const ExactCandidate &candidate = plan.candidates[i];
+        const struct {
+            ElementType type;
+            int stride;
+            qint64 start;
+        } c{candidate.layout().type, candidate.layout().stride, candidate.start()};
         const int width = elementWidth(c.type);
         if (c.start < span.begin || c.start + (count - 1) * c.stride + 3 * width > span.end)
             continue;

@@ -70,11 +70,13 @@ void scanChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, std::vector
             if (plausible(a - stride))
                 continue;  // not the first vertex of its run
             qint64 count = 1;
-            bool varies = false;
-            while (plausible(a + count * stride)) {
-                varies = varies || std::memcmp(span.data + a, span.data + a + count * stride, 12) != 0;
+            while (plausible(a + count * stride))
                 ++count;
-            }
+            // Not one vertex repeated (the second differs but for runs of
+            // one value).
+            bool varies = false;
+            for (qint64 k = 1; k < count && !varies; ++k)
+                varies = std::memcmp(span.data + a, span.data + a + k * stride, 12) != 0;
             // Zeros beside an array (padding, cleared memory) read as
             // vertices at the origin: a run neither starts nor ends with one.
             qint64 first = 0, last = count - 1;

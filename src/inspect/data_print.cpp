@@ -21,11 +21,15 @@ QString readFailedText() { return mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to 
 
 bool isVertexPrint(PrintAttribute attribute) { return attribute != PrintAttribute::PolygonIndices; }
 
-AddressSpan lastRange(const CMeshExtractor &engine)
+AddressSpan rangeOf(const ByteRange &range) { return AddressSpan{range.Start, range.End}; }
+
+// The byte range a set of runs covers.
+AddressSpan rangeOf(const std::vector<ReadSpan> &runs)
 {
-    AddressSpan range;
-    engine.addressRange(range.start, range.end);
-    return range;
+    ByteRange range;
+    for (const ReadSpan &run : runs)
+        range.widen(run.Start, run.end());
+    return rangeOf(range);
 }
 
 PrintResult refused(QString message)
@@ -80,26 +84,25 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
     return QString();
 }
 
-PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progress *progress,
-                          const ListingSink *sink, bool byteAddresses)
+PrintResult printPolygons(const ParameterList &context, Progress *progress, const ListingSink *sink,
+                          bool byteAddresses)
 {
-    int indexCount = 0;
-    int polygonCount = 0;
-    const std::optional<std::vector<std::int32_t>> indices =
-        engine.decodePolygons(context, 0, &indexCount, &polygonCount);
-    if (!indices)
+    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(context, 0);
+    if (!decoded)
         return refused(corruptDataText());
+    const std::vector<std::int32_t> *indices = &decoded->Indices;
+    const int indexCount = decoded->IndexCount;
+    const int polygonCount = decoded->PolygonCount;
     const MeshParamSet &mesh = context.MeshParamSets.front();
-    PolygonListing listing =
-        formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh), lastRange(engine), progress,
-                             sink);
+    PolygonListing listing = formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh),
+                                                  rangeOf(decoded->Runs.Range), progress, sink);
     PrintResult result = printed(listing);
     if (result.cancelled)
         return result;
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
     // Every index read from the file, in order: polygon p starts at the
     // element after the end marks before it.
-    const std::vector<ReadSpan> &runs = engine.readSpans();
+    const std::vector<ReadSpan> &runs = decoded->Runs.Spans;
     // A streamed listing has left already: addresses go only into a listing held here.
     if (!sink && byteAddresses && indexCount > 0 && runElementCount(runs) == indexCount) {
         std::vector<qint64> firsts;
@@ -116,10 +119,11 @@ PrintResult printPolygons(CMeshExtractor &engine, ParameterList &context, Progre
 }
 
 std::optional<AttributeRole> printedRole(PrintAttribute attribute);
-PrintResult printMappedAttribute(CMeshExtractor &engine, ParameterList &context, AttributeRole role,
-                                 const PrintOptions &options, const ListingSink *sink);
-PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                                 const PrintOptions &options, const ListingSink *sink);
+PrintResult printMappedAttribute(const ParameterList &context, AttributeRole role, const PrintOptions &options,
+                                 const ListingSink *sink);
+// `runs` receives the runs the print read.
+PrintResult printVertexAttribute(const ParameterList &context, double unitDivisor, PrintAttribute attribute,
+                                 const PrintOptions &options, const ListingSink *sink, std::vector<ReadSpan> &runs);
 
 bool hasImplicitWeightsOnly(const VertexParamSet &set)
 {
@@ -186,25 +190,23 @@ PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribut
 {
     if (checked.list().MeshParamSets.empty())
         return refused(mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!")));
-    // The readers run on a private engine with the statistics of the check,
-    // and on a copy of the list (decoding writes counts into it).
-    CMeshExtractor engine;
-    engine.adoptStatistics(checked.statistics());
-    ParameterList context = checked.list();
+    // The stateless readers run on the checked list itself.
+    const ParameterList &context = checked.list();
     Progress *const progress = options.progress;
     if (!progressUpdate(progress, 0, 1))
         return cancelledPrint();
     if (attribute == PrintAttribute::PolygonIndices)
-        return printPolygons(engine, context, progress, sink, options.byteAddresses);
+        return printPolygons(context, progress, sink, options.byteAddresses);
 
     const MeshParamSet &mesh = context.MeshParamSets.front();
     if (const std::optional<AttributeRole> role = printedRole(attribute);
         role && roleIsMapped(mesh, *role, *role == AttributeRole::Texcoord ? options.uvSet : 0))
-        return printMappedAttribute(engine, context, *role, options, sink);
+        return printMappedAttribute(context, *role, options, sink);
     const int vertexCount = mesh.VertexCount;
-    PrintResult result = printVertexAttribute(engine, context, attribute, options, sink);
+    std::vector<ReadSpan> runs;
+    PrintResult result =
+        printVertexAttribute(context, checked.statistics().UnitDivisor, attribute, options, sink, runs);
     // One line per vertex, one element per vertex in the runs read.
-    const std::vector<ReadSpan> &runs = engine.readSpans();
     if (result.ok && !sink && options.byteAddresses && vertexCount > 0 && runElementCount(runs) == vertexCount) {
         std::vector<qint64> firsts(static_cast<std::size_t>(vertexCount));
         for (int v = 0; v < vertexCount; ++v)
@@ -229,13 +231,14 @@ std::optional<AttributeRole> printedRole(PrintAttribute attribute)
 }
 
 // An attribute stored per corner or indexed: one line per decoded corner.
-PrintResult printMappedAttribute(CMeshExtractor &engine, ParameterList &context, AttributeRole role,
-                                 const PrintOptions &options, const ListingSink *sink)
+PrintResult printMappedAttribute(const ParameterList &context, AttributeRole role, const PrintOptions &options,
+                                 const ListingSink *sink)
 {
-    int count = 0;
-    const std::optional<std::vector<std::int32_t>> corners = engine.decodePolygons(context, 0, &count);
-    if (!corners)
+    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(context, 0);
+    if (!decoded)
         return refused(corruptDataText());
+    const std::vector<std::int32_t> *corners = &decoded->Indices;
+    const int count = decoded->IndexCount;
     const std::size_t cornerCount = std::min(corners->size(), static_cast<std::size_t>(std::max(count, 0)));
     const int uvSet = role == AttributeRole::Texcoord ? options.uvSet : 0;
     const AttributeRead read = readAttribute(context, 0, role, uvSet, corners->data(), cornerCount);
@@ -245,66 +248,81 @@ PrintResult printMappedAttribute(CMeshExtractor &engine, ParameterList &context,
                                        options.progress, sink));
 }
 
-PrintResult printVertexAttribute(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                                 const PrintOptions &options, const ListingSink *sink)
+PrintResult printVertexAttribute(const ParameterList &context, double unitDivisor, PrintAttribute attribute,
+                                 const PrintOptions &options, const ListingSink *sink, std::vector<ReadSpan> &runs)
 {
     Progress *const progress = options.progress;
     const MeshParamSet &mesh = context.MeshParamSets.front();
     const int vertexCount = mesh.VertexCount;
+    // A role of the table, one value per vertex: its values, its runs noted.
+    const auto readRole = [&](AttributeRole role, int uvSet) -> std::optional<std::vector<double>> {
+        AttributeRead read = readAttribute(context, 0, role, uvSet, nullptr, 0);
+        if (!read.Values)
+            return std::nullopt;
+        runs = std::move(read.Values->Spans);
+        return std::move(read.Values->Values);
+    };
     switch (attribute) {
     case PrintAttribute::Positions: {
-        const auto xyz = engine.readPositions(context, 0);
-        if (!xyz)
+        PositionRead read = readMeshPositions(context, 0, unitDivisor);
+        if (!read.ok())
             return refused(readFailedText());
-        const Vec3 divisor = engine.scalingDivisor();
-        return printed(formatPositionListing(*xyz, vertexCount, lastRange(engine),
+        runs = read.Runs.Spans;
+        const Vec3 divisor = read.ScalingDivisor.value_or(Vec3{0, 0, 0});
+        return printed(formatPositionListing(read.Values, vertexCount, rangeOf(read.Runs.Range),
                                              options.showScalingDivisor ? &divisor : nullptr, progress, sink));
     }
     case PrintAttribute::Normals:
     case PrintAttribute::Tangents:
     case PrintAttribute::Binormals: {
         const int which = attribute == PrintAttribute::Normals ? 0 : attribute == PrintAttribute::Tangents ? 1 : 2;
-        const auto xyz = engine.readTbnVectors(context, 0, which);
+        const AttributeRole role = which == 0   ? AttributeRole::Normal
+                                   : which == 1 ? AttributeRole::Tangent
+                                                : AttributeRole::Binormal;
+        const auto xyz = readRole(role, 0);
         if (!xyz)
             return refused(readFailedText());
         const VectorKind kind = which == 0 ? VectorKind::Normal : which == 1 ? VectorKind::Tangent : VectorKind::Binormal;
-        return printed(formatVectorListing(kind, *xyz, vertexCount, lastRange(engine), progress, sink));
+        return printed(formatVectorListing(kind, *xyz, vertexCount, rangeOf(runs), progress, sink));
     }
     case PrintAttribute::Texcoords: {
-        const auto uv = engine.readTexcoords(context, 0, options.uvSet);
+        const auto uv = readRole(AttributeRole::Texcoord, options.uvSet);
         if (!uv)
             return refused(readFailedText());
-        return printed(formatTexcoordListing(*uv, vertexCount, lastRange(engine), progress, sink));
+        return printed(formatTexcoordListing(*uv, vertexCount, rangeOf(runs), progress, sink));
     }
     case PrintAttribute::Colors: {
-        const auto rgba = engine.readColors(context, 0);
+        const auto rgba = readRole(AttributeRole::Color, 0);
         if (!rgba)
             return refused(readFailedText());
-        return printed(formatColorListing(*rgba, vertexCount, lastRange(engine),
+        return printed(formatColorListing(*rgba, vertexCount, rangeOf(runs),
                                           options.hasAlpha.value_or(mesh.HasAlphaChannel), progress, sink));
     }
     case PrintAttribute::BlendWeights: {
-        const auto weights = engine.readBlendWeights(context, 0);
-        if (!weights)
+        BlendWeightRead weights = readMeshBlendWeights(context, 0);
+        if (!weights.ok())
             return refused(readFailedText());
-        return printed(formatBlendWeightListing(*weights, blendWeightLayout(mesh), vertexCount, lastRange(engine),
-                                                progress, sink));
+        runs = weights.Runs.Spans;
+        return printed(formatBlendWeightListing(weights.Values, blendWeightLayout(mesh), vertexCount,
+                                                rangeOf(weights.Runs.Range), progress, sink));
     }
     case PrintAttribute::BlendIndices: {
-        std::optional<std::vector<double>> weights;
+        BlendWeightRead weights;
         if (options.hideWeightlessIndices) {
-            weights = engine.readBlendWeights(context, 0);
-            if (!weights)
+            weights = readMeshBlendWeights(context, 0);
+            if (!weights.ok())
                 return refused(readFailedText());
         }
-        // Read last, so that the digest shows the address range of the indices.
-        const auto indices = engine.readBlendIndices(context, 0);
-        if (!indices)
+        // The digest shows the address range of the indices.
+        BlendIndexRead indices = readMeshBlendIndices(context, 0);
+        if (!indices.ok())
             return refused(readFailedText());
+        runs = indices.Runs.Spans;
         const std::vector<InfluenceRun> weightLayout = blendWeightLayout(mesh);
-        return printed(formatBlendIndexListing(*indices, blendIndexLayout(mesh), vertexCount, lastRange(engine),
-                                               weights ? &*weights : nullptr, weights ? &weightLayout : nullptr,
-                                               progress, sink));
+        const bool withWeights = options.hideWeightlessIndices;
+        return printed(formatBlendIndexListing(indices.Values, blendIndexLayout(mesh), vertexCount,
+                                               rangeOf(indices.Runs.Range), withWeights ? &weights.Values : nullptr,
+                                               withWeights ? &weightLayout : nullptr, progress, sink));
     }
     case PrintAttribute::PolygonIndices:
         break;
@@ -591,17 +609,13 @@ DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QSt
         message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
         return DumpOutcome::CheckFailed;
     }
-    CMeshExtractor engine;
-    engine.adoptStatistics(checked.statistics());
-    ParameterList context = checked.list();
-    int indexCount = 0;
-    const std::optional<std::vector<std::int32_t>> indices = engine.decodePolygons(context, 0, &indexCount);
-    if (!indices) {
+    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(checked.list(), 0);
+    if (!decoded) {
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
     safeio::SafeOutput file;
-    if (!file.open(path, inputs) || !writeIndexDump(file, *indices, indexCount) || !file.commit()) {
+    if (!file.open(path, inputs) || !writeIndexDump(file, decoded->Indices, decoded->IndexCount) || !file.commit()) {
         message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') +
                   file.errorString();
         return DumpOutcome::WriteFailed;

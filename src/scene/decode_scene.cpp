@@ -1,7 +1,6 @@
 // The scene decoder: the only code that turns a checked list into arrays for
-// the writers. It runs the CMeshExtractor readers on a private engine that
-// takes over the statistics of the check, so nothing depends on what another
-// engine did before.
+// the writers. It runs the stateless readers on the checked list (with the
+// unit divisor of its check), so nothing depends on an earlier call.
 //
 // What it guarantees its sinks beyond decoded_scene.h:
 // - Bones come from the skeleton only when the check found one; a bone whose
@@ -152,14 +151,15 @@ void setFaces(Scene::Mesh &mesh, std::vector<std::int32_t> encoded, std::size_t 
 class FaceFlips {
 public:
     FaceFlips() = default;
-    // For the polygon sets of `mesh` as the last decode counted them.
-    FaceFlips(const MeshParamSet &mesh, bool mirrored) : m_rest(mirrored)
+    // For the polygon sets of `mesh`, with the polygons a decode found in
+    // each (`setPolygons`, in set order).
+    FaceFlips(const MeshParamSet &mesh, const std::vector<int> &setPolygons, bool mirrored) : m_rest(mirrored)
     {
         if (mesh.IsImplicit)
             return;
-        for (const PolygonParamSet &set : mesh.PolygonParamSets)
-            m_runs.push_back({static_cast<std::size_t>(std::max(set.DecodedPolygonCount, 0)),
-                              mirrored != set.ReverseWinding});
+        for (std::size_t k = 0; k < mesh.PolygonParamSets.size() && k < setPolygons.size(); ++k)
+            m_runs.push_back({static_cast<std::size_t>(std::max(setPolygons[k], 0)),
+                              mirrored != mesh.PolygonParamSets[k].ReverseWinding});
     }
 
     bool any() const
@@ -270,8 +270,6 @@ public:
           m_defaultMaterial(static_cast<int>(checked.list().Materials.size())),
           m_frame(options.UVLayout ? Scene::SourceFrame() : sourceFrameOf(checked.list(), options))
     {
-        m_engine.setUnitDivisor(checked.statistics().UnitDivisor);
-        m_engine.adoptStatistics(checked.statistics());
         m_writesSkin = info.WritesSkin;
         for (const Scene::Bone &bone : info.Bones) {
             if (static_cast<std::size_t>(bone.Index) >= m_boneExists.size())
@@ -294,19 +292,21 @@ public:
 private:
     const MeshParamSet &params() const { return m_list.MeshParamSets[static_cast<std::size_t>(m_mesh)]; }
     std::optional<std::vector<double>> readVectors(int which, Scene::AttributeMap &map);
+    // A role stored one value per vertex.
+    std::optional<std::vector<double>> readPlain(AttributeRole role, int uvSet);
     // A role the per-vertex readers do not take: its values and how they
     // meet the corners, cut to the corners the faces hold.
     std::optional<std::vector<double>> readMapped(AttributeRole role, int uvSet, Scene::AttributeMap &map);
     const std::vector<std::int32_t> &corners();
     // The faces whose corners are reversed (and per-corner values with
-    // them), so the winding agrees with the normals: FaceFlips. The counts
-    // are the last decode's, so this follows a decodePolygons. The UV
-    // layout draws texture space, which neither mirror nor winding touches.
-    FaceFlips faceFlips() const
+    // them), so the winding agrees with the normals: FaceFlips, over the
+    // sets' polygons as `decoded` found them. The UV layout draws texture
+    // space, which neither mirror nor winding touches.
+    FaceFlips faceFlips(const std::vector<int> &setPolygons) const
     {
         if (m_options.UVLayout)
             return FaceFlips();
-        return FaceFlips(params(), params().InvertAxis != InvertAxis::None);
+        return FaceFlips(params(), setPolygons, params().InvertAxis != InvertAxis::None);
     }
     bool loadUVSet(Scene::Mesh &mesh, std::size_t uvSet);
     void loadFaces(Scene::Mesh &mesh);
@@ -315,10 +315,7 @@ private:
 
     const CheckedList &m_checked;
     const SceneOptions &m_options;
-    // Decoding writes the decoded counts into the list it reads; the
-    // checked list stays as it is.
-    ParameterList m_list;
-    CMeshExtractor m_engine;
+    const ParameterList &m_list;
     int m_defaultMaterial;
     // Y up, lengths in the written unit (none for the UV layout).
     Scene::SourceFrame m_frame;
@@ -334,6 +331,7 @@ private:
     // The decoded polygons of the mesh, for its per-corner attributes: the
     // entries up to the last end mark.
     std::optional<std::vector<std::int32_t>> m_corners;
+    std::vector<int> m_cornerSetPolygons;  // the polygons of each set in m_corners
     // UV layout of a mesh whose UV set 0 is per corner: how its corners meet
     // the layout vertices.
     std::optional<Scene::AttributeMap> m_layoutMap;
@@ -374,9 +372,10 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
 const std::vector<std::int32_t> &MeshDecoder::corners()
 {
     if (!m_corners) {
-        int count = 0;
-        std::optional<std::vector<std::int32_t>> decoded = m_engine.decodePolygons(m_list, m_mesh, &count);
-        std::vector<std::int32_t> kept = decoded ? std::move(*decoded) : std::vector<std::int32_t>();
+        std::optional<PolygonDecode> decoded = decodeMeshPolygons(m_list, m_mesh);
+        const int count = decoded ? decoded->IndexCount : 0;
+        m_cornerSetPolygons = decoded ? decoded->SetPolygonCounts : std::vector<int>();
+        std::vector<std::int32_t> kept = decoded ? std::move(decoded->Indices) : std::vector<std::int32_t>();
         std::size_t end = std::min(kept.size(), static_cast<std::size_t>(std::max(count, 0)));
         while (end > 0 && kept[end - 1] >= 0)
             --end;  // a run without its end mark belongs to no face
@@ -396,7 +395,7 @@ std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, i
     AttributeValues &values = *read.Values;
     // Values and indices per corner follow the corners of the stored
     // faces: with the faces reversed, they are reversed the same way.
-    const FaceFlips flips = faceFlips();
+    const FaceFlips flips = faceFlips(m_cornerSetPolygons);
     if (flips.any() && values.Mapping == AttributeMapping::PerCorner && values.Components > 0) {
         const auto width = static_cast<std::size_t>(values.Components);
         std::vector<double> &v = values.Values;
@@ -433,7 +432,15 @@ std::optional<std::vector<double>> MeshDecoder::readVectors(int which, Scene::At
                                                                                : AttributeRole::Binormal;
     if (roleIsMapped(p, role))
         return readMapped(role, 0, map);
-    return m_engine.readTbnVectors(m_list, m_mesh, which);
+    return readPlain(role, 0);
+}
+
+std::optional<std::vector<double>> MeshDecoder::readPlain(AttributeRole role, int uvSet)
+{
+    AttributeRead read = readAttribute(m_list, m_mesh, role, uvSet, nullptr, 0);
+    if (!read.Values)
+        return std::nullopt;
+    return std::move(read.Values->Values);
 }
 
 bool MeshDecoder::loadUVSet(Scene::Mesh &mesh, std::size_t uvSet)
@@ -445,7 +452,7 @@ bool MeshDecoder::loadUVSet(Scene::Mesh &mesh, std::size_t uvSet)
     std::optional<std::vector<double>> uv =
         roleIsMapped(params(), AttributeRole::Texcoord, static_cast<int>(uvSet))
             ? readMapped(AttributeRole::Texcoord, static_cast<int>(uvSet), mesh.UVSets[uvSet].Map)
-            : m_engine.readTexcoords(m_list, m_mesh, static_cast<int>(uvSet));
+            : readPlain(AttributeRole::Texcoord, static_cast<int>(uvSet));
     if (!uv)
         return false;
     mesh.UVSets[uvSet].Values = std::move(*uv);
@@ -454,10 +461,12 @@ bool MeshDecoder::loadUVSet(Scene::Mesh &mesh, std::size_t uvSet)
 
 void MeshDecoder::loadFaces(Scene::Mesh &mesh)
 {
-    int indexCount = 0;
-    int polygonCount = 0;
-    std::optional<std::vector<std::int32_t>> indices =
-        m_engine.decodePolygons(m_list, m_mesh, &indexCount, &polygonCount);
+    std::optional<PolygonDecode> decoded = decodeMeshPolygons(m_list, m_mesh);
+    const int indexCount = decoded ? decoded->IndexCount : 0;
+    const int polygonCount = decoded ? decoded->PolygonCount : 0;
+    std::optional<std::vector<std::int32_t>> indices;
+    if (decoded)
+        indices = std::move(decoded->Indices);
     // The check decoded these polygons: a decode that now fails or finds
     // another count read other bytes, and an empty face list would be a
     // wrong file.
@@ -469,7 +478,7 @@ void MeshDecoder::loadFaces(Scene::Mesh &mesh)
                           .arg(params().MeshName);
     }
     if (indices) {
-        const FaceFlips flips = faceFlips();
+        const FaceFlips flips = faceFlips(decoded->SetPolygonCounts);
         if (flips.any())
             reverseFaceCorners(*indices, static_cast<std::size_t>(std::max(indexCount, 0)), flips);
     }
@@ -493,10 +502,11 @@ void MeshDecoder::loadMaterials(Scene::Mesh &mesh)
     mesh.UsedMaterials.clear();
     bool groupsResolved = false;
     if (params().HasMaterialGroups) {
-        bool allSame = false;
-        std::vector<int> used;
-        if (std::optional<std::vector<std::int32_t>> faceSlots =
-                m_engine.resolveMaterialGroups(m_list, m_mesh, &allSame, &used)) {
+        MaterialGroupRead groups = resolveMeshMaterialGroups(m_list, m_mesh);
+        if (groups.ok()) {
+            const bool allSame = groups.AllSame;
+            std::vector<int> &used = groups.Used;
+            std::vector<std::int32_t> *faceSlots = &groups.Slots;
             groupsResolved = true;
             mesh.AllSameMaterial = allSame;
             // With one material for all faces the entries would all be
@@ -532,10 +542,11 @@ void MeshDecoder::loadInfluences(Scene::Mesh &mesh)
     mesh.Skinned = false;
     if (!params().HasSkinningInfo || !m_writesSkin)
         return;
-    int boneCount = 0;
-    std::optional<std::vector<SkinInfluence>> influences = m_engine.readSkinInfluences(m_list, m_mesh, &boneCount);
-    if (!influences)
+    SkinInfluenceRead read = readMeshSkinInfluences(m_list, m_mesh);
+    if (!read.ok())
         return;
+    const int boneCount = read.BoneCount;
+    const std::vector<SkinInfluence> *influences = &read.Influences;
     mesh.Skinned = true;
     const std::size_t counted = static_cast<std::size_t>(std::max(m_checked.statistics().influenceCount(m_mesh), 0));
     const std::size_t total = std::min(influences->size(), counted);
@@ -603,7 +614,7 @@ void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t 
                 m_layoutMap = std::move(map);
             }
         } else if (m_options.UVLayout) {
-            if (std::optional<std::vector<double>> uv = m_engine.readTexcoords(m_list, m_mesh, 0)) {
+            if (std::optional<std::vector<double>> uv = readPlain(AttributeRole::Texcoord, 0)) {
                 const std::size_t vertices = uv->size() / 2;
                 mesh.Positions.resize(vertices * 3);
                 for (std::size_t v = 0; v < vertices; ++v) {
@@ -613,7 +624,9 @@ void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t 
                 }
             }
         } else {
-            take(mesh.Positions, m_engine.readPositions(m_list, m_mesh));
+            PositionRead positions = readMeshPositions(m_list, m_mesh, m_checked.statistics().UnitDivisor);
+            if (positions.ok())
+                mesh.Positions = std::move(positions.Values);
             m_frame.points(mesh.Positions);
         }
         break;
@@ -658,7 +671,7 @@ void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t 
         if (params().HasColor)
             take(mesh.Colors, roleIsMapped(params(), AttributeRole::Color)
                                   ? readMapped(AttributeRole::Color, 0, mesh.ColorsMap)
-                                  : m_engine.readColors(m_list, m_mesh));
+                                  : readPlain(AttributeRole::Color, 0));
         break;
     case MeshPart::UVSet:
         loadUVSet(mesh, uvSet);

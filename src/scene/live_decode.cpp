@@ -157,117 +157,101 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     if (stop())
         return result;
 
-    // The byte runs, as each reader reports them.
-    ParameterList work = checked.value().list();
-    engine.adoptStatistics(checked.value().statistics());
+    // The byte runs, as each reader reports them. The readers keep no state:
+    // each result carries its own runs.
+    const CheckedList &checkedList = checked.value();
+    const ParameterList &work = checkedList.list();
     const MeshParamSet &m = work.MeshParamSets.front();
     const VertexParamSet *first = m.VertexParamSets.empty() ? nullptr : &m.VertexParamSets.front();
-    const auto spans = [&](SpanKind kind, int type, int uvSet = -1) {
+    const auto spans = [&](SpanKind kind, int type, std::vector<ReadSpan> runs, int uvSet = -1) {
         AttributeSpans s;
         s.Kind = kind;
         s.UVSet = uvSet;
         s.ElementType = type;
-        s.Runs = engine.readSpans();
+        s.Runs = std::move(runs);
         result.Spans.push_back(std::move(s));
     };
-    if (engine.readPositions(work, 0))
-        spans(SpanKind::Positions, first ? typeOf(first->PositionRec, AttributeKind::Position) : -1);
+    if (PositionRead positions = readMeshPositions(work, 0, checkedList.statistics().UnitDivisor); positions.ok())
+        spans(SpanKind::Positions, first ? typeOf(first->PositionRec, AttributeKind::Position) : -1,
+              std::move(positions.Runs.Spans));
     // Attributes per corner or indexed report their runs (values, then their
-    // own index stream) against the decoded corners.
-    std::optional<std::vector<std::int32_t>> corners;
-    int cornerCount = 0;
-    const auto mappedSpans = [&](AttributeRole role, SpanKind kind, int uvSet) {
-        if (!corners) {
-            ParameterList scratch = work;
-            corners = engine.decodePolygons(scratch, 0, &cornerCount);
+    // own index stream) against the decoded corners; the others need none.
+    std::optional<PolygonDecode> corners;
+    const auto attributeSpans = [&](AttributeRole role, SpanKind kind, int uvSet) {
+        const int set = std::max(uvSet, 0);
+        const std::int32_t *cornerData = nullptr;
+        std::size_t cornerCount = 0;
+        if (roleIsMapped(m, role, set)) {
             if (!corners)
-                corners = std::vector<std::int32_t>();
+                corners = decodeMeshPolygons(work, 0);
+            if (corners) {
+                cornerData = corners->Indices.data();
+                cornerCount = std::min(corners->Indices.size(),
+                                       static_cast<std::size_t>(std::max(corners->IndexCount, 0)));
+            }
         }
-        const std::size_t count = std::min(corners->size(), static_cast<std::size_t>(std::max(cornerCount, 0)));
-        AttributeRead read = readAttribute(work, 0, role, std::max(uvSet, 0), corners->data(), count, false);
+        AttributeRead read = readAttribute(work, 0, role, set, cornerData, cornerCount, false);
         if (!read.Values)
             return;
-        const AttributeRecord *rec = first ? attributeRecord(*first, role, std::max(uvSet, 0)) : nullptr;
+        const AttributeRecord *rec = first ? attributeRecord(*first, role, set) : nullptr;
         const std::optional<ElementType> type =
             rec ? elementTypeOf(attributeRoleTraits(role).Kind, rec->DataType) : std::nullopt;
-        AttributeSpans s;
-        s.Kind = kind;
-        s.UVSet = uvSet;
-        s.ElementType = type ? static_cast<int>(*type) : -1;
-        s.Runs = std::move(read.Values->Spans);
-        result.Spans.push_back(std::move(s));
+        spans(kind, type ? static_cast<int>(*type) : -1, std::move(read.Values->Spans), uvSet);
     };
-    struct Vector {
-        bool present;
-        int which;
-        SpanKind kind;
-        std::optional<AttributeRecord> VertexParamSet::*record;
+    const std::pair<AttributeRole, SpanKind> vectors[] = {
+        {AttributeRole::Normal, SpanKind::Normals},
+        {AttributeRole::Tangent, SpanKind::Tangents},
+        {AttributeRole::Binormal, SpanKind::Binormals},
+        {AttributeRole::Color, SpanKind::Colors},
     };
-    const Vector vectors[] = {
-        {m.HasNormal, 0, SpanKind::Normals, &VertexParamSet::NormalRec},
-        {m.HasTangent, 1, SpanKind::Tangents, &VertexParamSet::TangentRec},
-        {m.HasBinormal, 2, SpanKind::Binormals, &VertexParamSet::BinormalRec},
-    };
-    for (const Vector &v : vectors) {
-        if (!v.present)
+    for (const auto &[role, kind] : vectors) {
+        if (!meshHasRole(m, role))
             continue;
         if (stop())
             return result;
-        const AttributeRole role = v.which == 0   ? AttributeRole::Normal
-                                   : v.which == 1 ? AttributeRole::Tangent
-                                                  : AttributeRole::Binormal;
-        if (roleIsMapped(m, role))
-            mappedSpans(role, v.kind, -1);
-        else if (engine.readTbnVectors(work, 0, v.which))
-            spans(v.kind, first ? typeOf(first->*v.record, AttributeKind::Tbn) : -1);
+        attributeSpans(role, kind, -1);
     }
-    if (m.HasColor && !stop() && roleIsMapped(m, AttributeRole::Color))
-        mappedSpans(AttributeRole::Color, SpanKind::Colors, -1);
-    else if (m.HasColor && !stop() && engine.readColors(work, 0))
-        spans(SpanKind::Colors, first ? typeOf(first->ColorRec, AttributeKind::Color) : -1);
     if (m.HasTexcoord) {
         for (int uv = 0; uv < m.UVSetCount; ++uv) {
             if (stop())
                 return result;
-            if (roleIsMapped(m, AttributeRole::Texcoord, uv)) {
-                mappedSpans(AttributeRole::Texcoord, SpanKind::Texcoords, uv);
-            } else if (engine.readTexcoords(work, 0, uv)) {
-                const auto u = static_cast<std::size_t>(uv);
-                const int type = first && u < first->TexcoordRecs.size()
-                                     ? typeOf(first->TexcoordRecs[u], AttributeKind::Texcoord)
-                                     : -1;
-                spans(SpanKind::Texcoords, type, uv);
-            }
+            attributeSpans(AttributeRole::Texcoord, SpanKind::Texcoords, uv);
         }
     }
     if (m.HasSkinningInfo && first) {
         if (stop())
             return result;
-        if (engine.readBlendWeights(work, 0))
-            spans(SpanKind::BlendWeights, typeOf(first->BlendWeightRec, AttributeKind::BlendWeight));
+        if (BlendWeightRead weights = readMeshBlendWeights(work, 0); weights.ok())
+            spans(SpanKind::BlendWeights, typeOf(first->BlendWeightRec, AttributeKind::BlendWeight),
+                  std::move(weights.Runs.Spans));
         if (stop())
             return result;
-        if (engine.readBlendIndices(work, 0))
-            spans(SpanKind::BlendIndices, first->BlendIndexRec ? first->BlendIndexRec->DataType : -1);
+        if (BlendIndexRead indices = readMeshBlendIndices(work, 0); indices.ok())
+            spans(SpanKind::BlendIndices, first->BlendIndexRec ? first->BlendIndexRec->DataType : -1,
+                  std::move(indices.Runs.Spans));
     }
     if (!result.FullCheckPassed || stop())
         return result;
-    MeshParamSet &decodedMesh = work.MeshParamSets.front();
-    if (!decodedMesh.IsImplicit && engine.decodePolygons(work, 0)) {
-        const int type = decodedMesh.PolygonParamSets.empty()
-                             ? -1
-                             : static_cast<int>(decodedMesh.PolygonParamSets.front().DataType);
-        spans(SpanKind::PolygonIndices, type);
+    if (!m.IsImplicit) {
+        if (!corners)
+            corners = decodeMeshPolygons(work, 0);
+        if (corners) {
+            const int type =
+                m.PolygonParamSets.empty() ? -1 : static_cast<int>(m.PolygonParamSets.front().DataType);
+            spans(SpanKind::PolygonIndices, type, corners->Runs.Spans);
+        }
     }
-    if (decodedMesh.HasMaterialGroups && !stop() && engine.resolveMaterialGroups(work, 0) &&
-        !engine.readSpans().empty()) {
-        int type = -1;
-        for (const PolygonParamSet &set : decodedMesh.PolygonParamSets)
-            if (set.PolygonMaterialIndex) {
-                type = static_cast<int>(set.PolygonMaterialIndex->DataType);
-                break;
-            }
-        spans(SpanKind::MaterialIndices, type);
+    if (m.HasMaterialGroups && !stop()) {
+        MaterialGroupRead groups = resolveMeshMaterialGroups(work, 0);
+        if (groups.ok() && !groups.Runs.Spans.empty()) {
+            int type = -1;
+            for (const PolygonParamSet &set : m.PolygonParamSets)
+                if (set.PolygonMaterialIndex) {
+                    type = static_cast<int>(set.PolygonMaterialIndex->DataType);
+                    break;
+                }
+            spans(SpanKind::MaterialIndices, type, std::move(groups.Runs.Spans));
+        }
     }
     return result;
 }

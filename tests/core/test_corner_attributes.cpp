@@ -545,18 +545,21 @@ void TestCornerAttributes::perVertexSetsOneReader()
     QCOMPARE(*viaEngine, uv.Values->Values);
     QCOMPARE(engine.readSpans().size(), std::size_t(2));
 
-    // Faults name their place: a stride that cannot hold a value, a run past
-    // the end of the file, an absent record.
+    // Faults name their place (the vertex set and the address): a stride
+    // that cannot hold a value, a run past the end of the file, an absent
+    // record.
     ParameterList bad = list;
     bad.MeshParamSets[0].VertexParamSets[1].TexcoordRecs[0].Stride = 2;
     AttributeRead refused = readAttribute(bad, 0, AttributeRole::Texcoord, 0, nullptr, 0);
     QCOMPARE(refused.Fault, AttributeFault::StrideTooShort);
     QCOMPARE(refused.Address, qint64(0x200));
+    QCOMPARE(refused.Set, 1);
     bad = list;
     bad.MeshParamSets[0].VertexParamSets[1].NormalRec->Address = 0x4f8;
     refused = readAttribute(bad, 0, AttributeRole::Normal, 0, nullptr, 0);
     QCOMPARE(refused.Fault, AttributeFault::RunPastFile);
     QCOMPARE(refused.Address, qint64(0x4f8));
+    QCOMPARE(refused.Set, 1);
     bad = list;
     bad.MeshParamSets[0].VertexParamSets[1].NormalRec.reset();
     QCOMPARE(readAttribute(bad, 0, AttributeRole::Normal, 0, nullptr, 0).Fault, AttributeFault::NotPresent);

@@ -220,18 +220,23 @@ void TestPolygons::implicitMesh()
     int polygonCount = -1;
     const auto result = engine.decodePolygons(list, 0, &indexCount, &polygonCount);
     const MeshParamSet &after = list.MeshParamSets[0];
+    // The decode reads the list and writes nothing into it.
+    QCOMPARE(after.DecodedIndexCount, 99);
+    QCOMPARE(after.PolygonCount, 33);
     if (expected.isEmpty()) {
         QVERIFY(!result);
-        QCOMPARE(after.DecodedIndexCount, 0);
-        QCOMPARE(after.PolygonCount, 0);
+        QVERIFY(!decodeMeshPolygons(list, 0));
         return;
     }
     QVERIFY(result);  // the source file is never opened
     QCOMPARE(toList(*result), expected);
     QCOMPARE(indexCount, expected.size());
     QCOMPARE(polygonCount, expected.size() / 3);
-    QCOMPARE(after.DecodedIndexCount, expected.size());
-    QCOMPARE(after.PolygonCount, expected.size() / 3);
+    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
+    QVERIFY(decoded);
+    QCOMPARE(decoded->IndexCount, expected.size());
+    QCOMPARE(decoded->PolygonCount, expected.size() / 3);
+    QVERIFY(decoded->Runs.Spans.empty());
     qint64 start = 0;
     qint64 end = 0;
     engine.addressRange(start, end);
@@ -386,10 +391,23 @@ void TestPolygons::decode()
         polygons += p;
     QCOMPARE(indexCount, expected.size());
     QCOMPARE(polygonCount, polygons);
+    // The counts come with the result; the list keeps its stale estimates.
+    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
+    QVERIFY(decoded);
+    QCOMPARE(decoded->IndexCount, expected.size());
+    QCOMPARE(decoded->PolygonCount, polygons);
+    QCOMPARE(QList<int>(decoded->SetPolygonCounts.begin(), decoded->SetPolygonCounts.end()), polygonsPerSet);
     const MeshParamSet &mesh = list.MeshParamSets[0];
-    QCOMPARE(mesh.DecodedIndexCount, expected.size());
-    QCOMPARE(mesh.PolygonCount, polygons);
-    QCOMPARE(setCounts(mesh), polygonsPerSet);
+    QCOMPARE(mesh.DecodedIndexCount, 3);
+    QCOMPARE(mesh.PolygonCount, 1);
+    for (int count : setCounts(mesh))
+        QCOMPARE(count, 77);
+    // What a check keeps in the list it hands on.
+    MeshParamSet stored = mesh;
+    storeDecodedCounts(stored, *decoded);
+    QCOMPARE(stored.DecodedIndexCount, expected.size());
+    QCOMPARE(stored.PolygonCount, polygons);
+    QCOMPARE(setCounts(stored), polygonsPerSet);
 }
 
 void TestPolygons::refused_data()
@@ -397,7 +415,7 @@ void TestPolygons::refused_data()
     using T = IndexType;
     QTest::addColumn<IndexSets>("sets");
     QTest::addColumn<ListTweak>("tweak");
-    QTest::addColumn<QList<int>>("countsAfter");  // each set's DecodedPolygonCount afterwards
+    QTest::addColumn<QList<int>>("countsAfter");  // each set's DecodedPolygonCount afterwards: untouched
 
     QTest::newRow("mesh index -1") << IndexSets{tri(T::UINT16, {0, 1, 2})} << ListTweak::MeshBeforeFirst
                                    << QList<int>{77};
@@ -405,9 +423,9 @@ void TestPolygons::refused_data()
                                              << QList<int>{77};
     QTest::newRow("source cannot be opened") << IndexSets{tri(T::UINT16, {0, 1, 2})} << ListTweak::MissingSource
                                              << QList<int>{77};
-    QTest::newRow("UINT16 n-gon has no end mark, earlier sets keep their counts")
+    QTest::newRow("UINT16 n-gon has no end mark after a good set")
         << IndexSets{tri(T::UINT16, {0, 1, 2}), ngon(T::UINT16, {0, 1, 2, 3})} << ListTweak::None
-        << QList<int>{1, 77};
+        << QList<int>{77, 77};
     QTest::newRow("strip of degenerate triangles only")
         << IndexSets{strip(T::UINT16, {0, 0, 1, 1, 2, 2})} << ListTweak::None << QList<int>{77};
     QTest::newRow("triangle set of 2 indices") << IndexSets{tri(T::UINT16, {0, 1})} << ListTweak::None
@@ -418,7 +436,7 @@ void TestPolygons::refused_data()
         << IndexSets{strip(T::INT32, {0, -5, 1, 2})} << ListTweak::None << QList<int>{77};
     QTest::newRow("accumulation pushes an index past 32 bits")
         << IndexSets{ngon(T::INT32, {0, 1, ~0x7FFFFFFF}), accumulating(tri(T::UINT16, {0, 1, 2}))}
-        << ListTweak::None << QList<int>{1, 77};
+        << ListTweak::None << QList<int>{77, 77};
     QTest::newRow("negative index count") << IndexSets{count(tri(T::UINT16, {0, 1, 2}), -3)} << ListTweak::None
                                           << QList<int>{77};
     QTest::newRow("negative implicit set count, nothing decoded")
@@ -576,8 +594,10 @@ void TestPolygons::stripsMatchReference()
                 continue;
             ++nonEmpty;
             QVERIFY2(*actual == *expected, where.constData());
-            QCOMPARE(list.MeshParamSets[0].PolygonParamSets[0].DecodedPolygonCount, triangles);
-            QCOMPARE(list.MeshParamSets[0].PolygonCount, triangles);
+            const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
+            QVERIFY(decoded && decoded->SetPolygonCounts.size() == 1);
+            QCOMPARE(decoded->SetPolygonCounts[0], triangles);
+            QCOMPARE(decoded->PolygonCount, triangles);
         }
     }
     QVERIFY(nonEmpty > 30);
@@ -643,7 +663,9 @@ void TestPolygons::runsLongerThanOneReadWindow()
     QVERIFY(*result == expected);
     QCOMPARE(indexCount, int(n));
     QCOMPARE(polygonCount, polygons);
-    QCOMPARE(list.MeshParamSets[0].PolygonParamSets[0].DecodedPolygonCount, polygons);
+    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
+    QVERIFY(decoded && decoded->SetPolygonCounts.size() == 1);
+    QCOMPARE(decoded->SetPolygonCounts[0], polygons);
 }
 
 QTEST_GUILESS_MAIN(TestPolygons)

@@ -3,6 +3,7 @@
 // indices, skin influences, the address range, the null results and
 // malformed or unreadable input.
 #include "extract/check_param_list.h"
+#include "extract/corner_attributes.h"
 #include "extract/mesh_extractor.h"
 #include "fixtures/byte_fixture.h"
 
@@ -307,6 +308,7 @@ const BadCase kMalformedCases[] = {
 class TestReaders : public QObject {
     Q_OBJECT
 private slots:
+    void interleavedCallsKeepTheirOwnRuns();
     void positionsByType_data();
     void positionsByType();
     void positionsAcrossSets();
@@ -1213,6 +1215,97 @@ void TestReaders::runPastTheEndIsRefusedByCheckAndReader()
         QVERIFY(xyz);
         QCOMPARE(xyz->size(), std::size_t(18));
     }
+}
+
+// Calls on two lists (and a broken third) interleaved: each result carries
+// its own runs, counts and fault, the same as the call made alone, and the
+// engine's wrappers report the runs of their own call only.
+void TestReaders::interleavedCallsKeepTheirOwnRuns()
+{
+    ByteFixture fa;
+    writeFull(fa);
+    const ParameterList a = listOf(fullMesh(), fa.path(), false);
+
+    ByteFixture fb;
+    fb.at(0x10).i16({4096, 0, 0, 0, 8192, 0, 0, 0, -4096});  // Short positions, stride 6
+    fb.at(0x40).u16({0, 1, 2, 2, 1, 0});
+    MeshParamSet mb;
+    mb.MeshName = QStringLiteral("B");
+    mb.VertexCount = 3;
+    mb.VertexParamSets = {positionSet(3, 0x10, 6, positionTypeIndex(ElementType::Short))};
+    PolygonParamSet polygons;
+    polygons.Address = 0x40;
+    polygons.PolygonVertexIndexCount = 6;
+    mb.PolygonParamSets = {polygons};
+    const ParameterList b = listOf(mb, fb.path(), false);
+
+    // A's normals moved so that the last one ends past the file.
+    MeshParamSet broken = fullMesh();
+    firstSet(broken).NormalRec->Address = 2 * kFullStride + 60;
+    const ParameterList c = listOf(broken, fa.path(), false);
+
+    const std::optional<PolygonDecode> polygonsB = decodeMeshPolygons(b, 0);
+    const PositionRead positionsA = readMeshPositions(a, 0, 4096);
+    const AttributeRead normalsC = readAttribute(c, 0, AttributeRole::Normal, 0, nullptr, 0);
+    const PositionRead positionsB = readMeshPositions(b, 0, 4096);
+    const AttributeRead normalsA = readAttribute(a, 0, AttributeRole::Normal, 0, nullptr, 0);
+    const BlendIndexRead indicesA = readMeshBlendIndices(a, 0);
+
+    QVERIFY(polygonsB);
+    QCOMPARE(polygonsB->IndexCount, 6);
+    QCOMPARE(polygonsB->PolygonCount, 2);
+    QCOMPARE(polygonsB->Runs.Spans.size(), std::size_t(1));
+    QCOMPARE(polygonsB->Runs.Range.Start, qint64(0x40));
+    QCOMPARE(polygonsB->Runs.Range.End, qint64(0x4c));
+
+    QVERIFY(positionsA.ok());
+    QCOMPARE(positionsA.Runs.Spans.size(), std::size_t(1));
+    QCOMPARE(positionsA.Runs.Spans[0].Start, qint64(0));
+    QCOMPARE(positionsA.Runs.Spans[0].Stride, qint64(kFullStride));
+    QVERIFY(!positionsA.ScalingDivisor);  // Float positions are not scaled
+
+    QVERIFY(positionsB.ok());
+    QCOMPARE(positionsB.Values, (std::vector<double>{1, 0, 0, 0, 2, 0, 0, 0, -1}));
+    QCOMPARE(positionsB.ScalingDivisor, std::optional<Vec3>(Vec3{4096, 4096, 4096}));
+    QCOMPARE(positionsB.Runs.Range.Start, qint64(0x10));
+    QCOMPARE(positionsB.Runs.Range.End, qint64(0x22));
+
+    QVERIFY(!normalsC.Values);
+    QCOMPARE(normalsC.Fault, AttributeFault::RunPastFile);
+    QCOMPARE(normalsC.Address, qint64(2 * kFullStride + 60));
+    QCOMPARE(normalsC.Set, 0);
+
+    QVERIFY(normalsA.Values);
+    QCOMPARE(normalsA.Values->Spans.size(), std::size_t(1));
+    QCOMPARE(normalsA.Values->Spans[0].Start, qint64(12));
+    QCOMPARE(normalsA.Values->Values, (std::vector<double>{0, 0, 1, 0, 1, 0, 1, 0, 0}));
+
+    QVERIFY(indicesA.ok());
+    QCOMPARE(indicesA.Values, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(indicesA.Runs.Spans[0].Start, qint64(48));
+
+    // The same calls alone give the same results.
+    QCOMPARE(readMeshPositions(a, 0, 4096).Runs.Spans[0].Start, positionsA.Runs.Spans[0].Start);
+    QCOMPARE(readMeshPositions(b, 0, 4096).Values, positionsB.Values);
+    QCOMPARE(readAttribute(c, 0, AttributeRole::Normal, 0, nullptr, 0).Address, normalsC.Address);
+
+    // Nothing writes into the lists the calls read.
+    QCOMPARE(b.MeshParamSets[0].PolygonParamSets[0].DecodedPolygonCount, polygons.DecodedPolygonCount);
+    QCOMPARE(b.MeshParamSets[0].DecodedIndexCount, mb.DecodedIndexCount);
+
+    // One engine, calls on both lists in turn: each call's spans are its own.
+    CMeshExtractor engine;
+    QVERIFY(engine.readNormals(a, 0));
+    QCOMPARE(engine.readSpans().front().Start, qint64(12));
+    QVERIFY(engine.decodePolygons(b, 0));
+    QCOMPARE(engine.readSpans().front().Start, qint64(0x40));
+    QVERIFY(!engine.readNormals(c, 0));
+    QVERIFY(engine.readSpans().empty());
+    QVERIFY(engine.readPositions(b, 0));
+    qint64 start = 0, end = 0;
+    engine.addressRange(start, end);
+    QCOMPARE(start, qint64(0x10));
+    QCOMPARE(end, qint64(0x22));
 }
 
 QTEST_GUILESS_MAIN(TestReaders)
