@@ -69,7 +69,8 @@ std::vector<IndexReading> indexReadings()
 namespace {
 
 constexpr std::size_t kCountedStreams = 16;  // best lists looked at for count fields
-constexpr std::size_t kCountedVariants = 4;      // variants of one run from count fields
+constexpr std::size_t kCountedVariants = 4;      // variants of one run from the fields before it
+constexpr std::size_t kHeaderVariants = 8;       // and from the range's first bytes (a header of counts and offsets)
 
 // What the index readings of one type see at a byte address, as bits: the
 // three indices there valid and close to each other (the strips' test),
@@ -318,9 +319,40 @@ qint64 unitSpread(const Span &span, const IndexReading &r, const Candidate &c, q
     return std::max({a, b, cc}) - std::min({a, b, cc});
 }
 
+// Whether list triangle `i` of a candidate shares an edge (two of its
+// indices) with another of its triangles, looked for among the nearest
+// kEdgeSearch triangles. A triangle read from what lies beside a list
+// rarely does; a real one at the end of a mesh almost always does, however
+// far its corners lie apart in the numbering.
+constexpr qint64 kEdgeSearch = qint64(1) << 15;
+
+bool sharesEdge(const Span &span, const IndexReading &r, const Candidate &c, qint64 i)
+{
+    const int w = r.width;
+    const qint64 unit = 3 * w + r.padding;
+    const auto load = [&](qint64 k, int corner) {
+        return loadIndex(span.data + c.address + k * unit + corner * w, r.type, span.bigEndian);
+    };
+    const qint64 own[3] = {load(i, 0), load(i, 1), load(i, 2)};
+    const qint64 from = std::max<qint64>(0, i - kEdgeSearch), to = std::min(c.units, i + kEdgeSearch + 1);
+    for (qint64 k = from; k < to; ++k) {
+        if (k == i)
+            continue;
+        int common = 0;
+        for (int corner = 0; corner < 3; ++corner) {
+            const qint64 v = load(k, corner);
+            common += v == own[0] || v == own[1] || v == own[2];
+        }
+        if (common >= 2)
+            return true;
+    }
+    return false;
+}
+
 // The first or last triangle may take in a value of what lies beside the
 // run (a zero, a count) that happens to be a valid index: such a triangle
-// spans far more of the index range than the run's triangles do.
+// spans far more of the index range than the run's triangles do, and
+// (in a list) shares no edge with them.
 void trimOutlyingEnds(const Span &span, const IndexReading &r, Candidate &c)
 {
     const qint64 units = r.strip ? c.units - 2 : c.units;
@@ -339,11 +371,14 @@ void trimOutlyingEnds(const Span &span, const IndexReading &r, Candidate &c)
     const qint64 limit = 4 * spreads[spreads.size() / 2] + 4;
     const int w = r.width;
     const qint64 unitBytes = r.strip ? w : 3 * w + r.padding;
-    for (int k = 0; k < 2 && unitSpread(span, r, c, 0) > limit; ++k) {
+    const auto outlying = [&](qint64 i) {
+        return unitSpread(span, r, c, i) > limit && (r.strip || !sharesEdge(span, r, c, i));
+    };
+    for (int k = 0; k < 2 && outlying(0); ++k) {
         c.address += unitBytes;
         --c.units;
     }
-    for (int k = 0; k < 2 && unitSpread(span, r, c, (r.strip ? c.units - 2 : c.units) - 1) > limit; ++k)
+    for (int k = 0; k < 2 && outlying((r.strip ? c.units - 2 : c.units) - 1); ++k)
         --c.units;
 }
 
@@ -651,6 +686,10 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
         std::vector<std::pair<qint64, qint64>> variants;  // (field address, triangles)
         // Fields lie at their own alignment, counted from the stream (a
         // header just before it) or from the range's start.
+        // Each place gets its own share of variants: the bytes just before a
+        // list hold many small numbers (the data before it), and they must
+        // not use up the share of the header's counts.
+        std::size_t share = kCountedVariants;
         const auto look = [&](qint64 at, qint64 from) {
             for (const int w : {4, 2}) {
                 if (exact || at < span.begin || at + w > span.end || (at - from) % w != 0)
@@ -663,7 +702,7 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
                     return;
                 }
                 for (const qint64 t : {v, v % 3 == 0 ? v / 3 : qint64(-1)}) {
-                    if (t >= 4 && 4 * t >= triangles && t < triangles && variants.size() < kCountedVariants &&
+                    if (t >= 4 && 4 * t >= triangles && t < triangles && variants.size() < share &&
                         std::none_of(variants.begin(), variants.end(),
                                      [&](const std::pair<qint64, qint64> &x) { return x.second == t; }))
                         variants.push_back({at, t});
@@ -672,6 +711,7 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
         };
         for (qint64 at = ix.address - 2; at >= std::max(span.begin, ix.address - 64); --at)
             look(at, ix.address);
+        share = variants.size() + kHeaderVariants;
         for (qint64 at = span.begin; at < std::min(span.end, span.begin + 256); ++at)
             look(at, span.begin);
         if (exact) {

@@ -383,6 +383,29 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                                       std::vector<IndexStream> &indices, std::size_t keep, int threads,
                                       const std::atomic<bool> *cancel);
 
+// An array of the vertex's normals right before or after a tight window of
+// positions, of exactly its count (three floats of unit length each, the
+// array's far end exact). `what` None when there is none.
+struct BesideArray {
+    enum Kind { None, Normals } what = None;
+    qint64 address = -1;
+};
+BesideArray arrayBeside(const Span &span, const VertexStream &window);
+
+// Arrays of one layout and count one after another that are frames of one
+// mesh: the first `looked` streams (best first) are followed back to their
+// first frame, which they are reported by, and forth over their further
+// frames (VertexStream::frames); the listed arrays that are frames of a
+// better-ranked stream leave the list. The order stays.
+void foldFrames(const Span &span, std::vector<VertexStream> &vertices, std::size_t looked);
+
+// Among the first `looked` streams (best first), one that reads the same
+// records as a better one (its stride and count, an address within one
+// record of it: another type, another attribute, a component off) is a
+// further reading of that stream: it loses score and the list is sorted
+// again.
+void demoteOtherReadings(std::vector<VertexStream> &vertices, std::size_t looked);
+
 // Runs `count` jobs on `threads` workers (job i gets i); returns when all ended.
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job);
 

@@ -297,6 +297,7 @@ struct Fitted {
     double endRatio = 1;
     double thickness = 0;  // across the cloud's flattest direction
     double coverage = 0;
+    BesideArray beside;  // the vertex's next array beside the window
 };
 
 // Whether the Float triple at `address` has unit length.
@@ -547,13 +548,20 @@ qint64 countFieldFor(const Span &span, qint64 value, qint64 before)
 // stream that holds the stream's own offset (a chunk or surface header
 // whose offsets count from its start), its other fields counted from the
 // same start. In the range, past its first bytes, at most a few hundred.
-std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress)
+// `structures`, when given, receives the targets of each such structure
+// alone, sorted: the arrays of one mesh, in the order they lie.
+std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress,
+                                       std::vector<std::vector<qint64>> *structures = nullptr)
 {
     std::vector<qint64> targets;
+    std::vector<qint64> *structure = nullptr;
     const auto u32 = [&](qint64 a) { return qint64(loadRaw<std::uint32_t>(span.data + a, span.bigEndian)); };
     const auto add = [&](qint64 target) {
         if (target > span.begin + 16 && target < span.end)
             targets.push_back(target);
+        // The end of the range may end the structure's last array.
+        if (structure && target > span.begin + 16 && target <= span.end)
+            structure->push_back(target);
     };
     for (qint64 a = span.begin; a + 4 <= std::min(span.end, span.begin + kOffsetFieldBytes); a += 4)
         add(u32(a));
@@ -564,8 +572,16 @@ std::vector<qint64> offsetFieldTargets(const Span &span, qint64 indexAddress)
         const qint64 base = indexAddress - u32(a);
         if (base < from || base > a || base == indexAddress)
             continue;
+        if (structures) {
+            structures->emplace_back();
+            structure = &structures->back();
+        }
         for (qint64 f = base; f + 4 <= std::min(span.end, base + kOffsetFieldBytes); f += 4)
             add(base + u32(f));
+        if (structure) {
+            std::sort(structure->begin(), structure->end());
+            structure->erase(std::unique(structure->begin(), structure->end()), structure->end());
+        }
     }
     std::sort(targets.begin(), targets.end());
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
@@ -676,7 +692,9 @@ struct ExactPlan {
     qint64 count = 0;
     std::vector<std::array<qint64, 3>> probe;
     std::vector<ExactCandidate> candidates;
-    std::set<std::pair<qint64, int>> wholeRuns;  // float runs of exactly `count` vertices
+    // Small windows whose both ends the file marks: float runs of exactly
+    // `count` vertices, windows the offsets of a structure delimit.
+    std::set<std::pair<qint64, int>> wholeRuns;
 };
 
 // The best window of each layout (type, stride, phase).
@@ -721,9 +739,25 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
             ++runAnchors;
         }
     }
-    for (const qint64 a : offsetFieldTargets(span, ix.address))
+    std::vector<std::vector<qint64>> structures;
+    for (const qint64 a : offsetFieldTargets(span, ix.address, &structures))
         anchors.push_back(a);
     const qint64 field = countFieldFor(span, count, ix.address);
+    // A window the file delimits on both sides: it starts where an offset
+    // of the index stream's own structure points, and it (with as many
+    // frames of it as fit) ends where the next one points, in a file that
+    // also holds the count.
+    const auto delimited = [&](qint64 start, int stride) {
+        if (field < 0)
+            return false;
+        const qint64 bytes = count * stride;
+        return std::any_of(structures.begin(), structures.end(), [&](const std::vector<qint64> &structure) {
+            if (!std::binary_search(structure.begin(), structure.end(), start))
+                return false;
+            const auto next = std::upper_bound(structure.begin(), structure.end(), start);
+            return next != structure.end() && *next - start >= bytes && (*next - start) % bytes == 0;
+        });
+    };
     if (field >= 0)
         for (const qint64 d : {2, 4})
             anchors.push_back(field + d);
@@ -740,6 +774,10 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    if (count <= kSmallMesh)
+        for (const Candidate &c : candidates)
+            if (delimited(c.start(), c.layout().stride))
+                wholeRuns.insert({c.start(), c.layout().stride});
     return plan;
 }
 
@@ -782,7 +820,8 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         // A small mesh's triangles are as large as the mesh (a box's edges
         // are its sides), so their length says nothing; a run of plausible
         // floats that holds exactly the indexed vertices, both its ends
-        // exact, is evidence enough when its triangles are proper ones.
+        // exact, or a window whose both ends the file's offsets mark, is
+        // evidence enough when its triangles are proper ones.
         if (smallWholeRun)
             f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles));
         // Float positions whose first vertex has plausible floats before it
@@ -959,11 +998,15 @@ std::vector<Fitted> fitIndexStream(const Span &span, std::vector<Fitted> fitted,
         });
         if (same == fitted.end())
             fitted.push_back(f);
+        else if (f.quality > same->quality)
+            *same = f;
     }
     // A count field is evidence for every window of that many vertices
     // alike, wherever the window was found.
-    for (Fitted &f : fitted)
+    for (Fitted &f : fitted) {
         f.stream.countField = countFieldFor(span, f.stream.count, f.stream.address);
+        f.beside = arrayBeside(span, f.stream);
+    }
     resolveReadings(fitted);
     return fitted;
 }
@@ -1159,21 +1202,49 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                piece.restart == whole.restart && piece.excessBytes == whole.excessBytes &&
                piece.indexCount < whole.indexCount;
     };
+    // The longer list is judged by its tail, the triangles past the count:
+    // read over the longer list's best window they make as good a surface
+    // when the list does go on (the count field was another number), and
+    // none when the run went on into other data (an adjacency table, the
+    // next mesh's triangles).
+    const auto tailSurface = [&](std::size_t j, std::size_t k) {
+        const Fitted *best = nullptr;
+        for (const Fitted &f : fitted[k])
+            if (!best || f.quality > best->quality)
+                best = &f;
+        if (!best)
+            return 0.0;
+        IndexStream tail = indices[k];
+        const qint64 width = indexTypeWidth(tail.type);
+        tail.address += indices[j].indexCount / 3 * (3 * width + tail.excessBytes[2]);
+        tail.indexCount -= indices[j].indexCount;
+        tail.triangleCount = tail.indexCount / 3;
+        if (tail.triangleCount <= 0)
+            return 0.0;
+        TriangleSample sample;
+        sample.spread = sampleTriangles(span, tail, kSampleTriangles);
+        return surfaceQuality(span, best->stream, sample).quality;
+    };
     std::vector<bool> cutShort(fitted.size(), false);
     for (std::size_t j = 0; j < fitted.size(); ++j)
         for (std::size_t k = 0; k < fitted.size() && !cutShort[j]; ++k)
             cutShort[j] = k != j && indices[j].countVariant && surface[j] > 0 &&
-                          surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k]);
+                          surface[k] >= kPrefixSurface * surface[j] && prefixOf(indices[j], indices[k]) &&
+                          indices[k].encoding == PolygonEncoding::Triangle &&
+                          tailSurface(j, k) >= kPrefixSurface * surface[j];
     for (std::size_t j = 0; j < fitted.size(); ++j) {
         const double credibility = std::min(1.0, indexQuality(indices[j])) * (cutShort[j] ? kPrefixGain : 1.0);
         for (Fitted f : fitted[j]) {
             f.quality *= credibility;
             const double counted = f.stream.countField >= 0 ? kCountFieldFactor : 1.0;
-            const double score = f.stream.score * (1.0 + kSurfaceGain * f.quality) * counted;
+            const double beside = f.beside.what != BesideArray::None ? kBesideArrayFactor : 1.0;
+            const double score = f.stream.score * (1.0 + kSurfaceGain * f.quality) * counted * beside;
             ScoreCard card = f.stream.card;
             card.push_back({kSurface, 1.0 + kSurfaceGain * f.quality, kSurfaceWhy, f.quality});
             if (f.stream.countField >= 0)
                 card.push_back({kCountField, counted, kCountFieldWhy, double(f.stream.count), f.stream.countField});
+            if (f.beside.what != BesideArray::None)
+                card.push_back({kBesideArray, beside, kBesideNormalsWhy, 0, f.beside.address});
             const auto [at, added] = listed.emplace(keyOf(f.stream), vertices.size());
             if (added) {
                 vertices.push_back(f.stream);
@@ -1191,11 +1262,18 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     }
     // A vertex stream that makes a surface of a credible index stream is
     // scored by that surface; what its run alone scored no longer counts.
-    for (std::size_t i = 0; i < vertices.size(); ++i)
+    // Where index streams judge some vertex streams, a run that none of
+    // them makes a surface of has only its own order for evidence.
+    const bool judged = std::any_of(fittedScore.begin(), fittedScore.end(), [](double s) { return s > 0; });
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
         if (fittedScore[i] > 0) {
             vertices[i].score = fittedScore[i];
             vertices[i].card = std::move(fittedCard[i]);
+        } else if (judged) {
+            vertices[i].score *= kUnjudgedFactor;
+            vertices[i].card.push_back({kUnjudged, kUnjudgedFactor, kUnjudgedWhy});
         }
+    }
     // A stream that holds several index buffers one after another (their
     // pieces listed beside it) makes a surface of one of them at best: when
     // a stream inside it, of the same reading, makes a clearly better one,
@@ -1262,6 +1340,9 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                                       [&](const VertexStream &v) { return !seen.insert(keyOf(v)).second; }),
                        vertices.end());
     }
+    // One stream's animation frames are one row.
+    foldFrames(span, vertices, 4 * keep);
+    demoteOtherReadings(vertices, 4 * keep);
     if (vertices.size() > keep)
         vertices.resize(keep);
 

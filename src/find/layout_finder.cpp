@@ -470,6 +470,13 @@ std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *dat
             const bool before = offset < 0 && offset + bytes <= 0;
             if (!after && !before)
                 continue;
+            // An attribute before the position is the same column of bytes
+            // as one `stride` further after it (an offset of -16 in a 36-byte
+            // record is +20 of the record before): one row for both, the one
+            // after the position, unless the file ends before the last
+            // record's copy of it (the records end with the position).
+            if (before && positions.address + (positions.count - 1) * stride + offset + stride + bytes <= size)
+                continue;
             qint64 fit = 0, tried = 0;
             double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
             for (qint64 k = 0; k < positions.count; k += every) {
@@ -673,6 +680,14 @@ QString layoutJson(const FindResult &result, int top, bool explain)
         appendScore(key("score"), v.score);
         if (v.countField >= 0)
             numfmt::appendInt(key("countField"), v.countField);
+        if (!v.frames.empty()) {
+            key("frames") += "[";
+            for (std::size_t f = 0; f < v.frames.size(); ++f) {
+                out += f ? ", " : "";
+                numfmt::appendInt(out, v.frames[f]);
+            }
+            out += "]";
+        }
         card(v.card);
         out += "}";
     }
@@ -734,6 +749,18 @@ QString layoutTable(const FindResult &result, int top)
                    .arg(elementTypeName(v.type), -10)
                    .arg(v.count, 10)
                    .arg(scoreText(v.score), 8);
+        if (!v.frames.empty()) {
+            // The further frames, the first few by address.
+            constexpr std::size_t kShown = 6;
+            QStringList shown;
+            for (std::size_t f = 0; f < std::min(kShown, v.frames.size()); ++f)
+                shown << hex(v.frames[f]);
+            if (v.frames.size() > kShown)
+                shown << QStringLiteral("\u2026");
+            const QString list = shown.join(QStringLiteral(", "));
+            out += v.frames.size() == 1 ? tr("      1 further frame: %1\n").arg(list)
+                                        : tr("      %1 further frames: %2\n").arg(v.frames.size()).arg(list);
+        }
     }
     out += tr("Index streams:\n");
     out += QStringLiteral("  #   %1 %2 %3 %4 %5 %6 %7\n")

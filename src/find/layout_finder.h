@@ -81,6 +81,10 @@ struct VertexStream {
     // Address of a 16- or 32-bit integer equal to `count` just before the
     // stream or in the range's first bytes; -1 when there is none.
     qint64 countField = -1;
+    // Addresses of the stream's further animation frames: arrays of the
+    // same layout and count right after it (and after one another) whose
+    // vertices move little from one to the next. Empty for a still mesh.
+    std::vector<qint64> frames;
     ScoreCard card;
 };
 
@@ -159,7 +163,8 @@ QString attributeRoleName(AttributeRole role);
 // The JSON object of the command (one line, best first, `top` entries each).
 // With `explain`, each entry also holds its score card as "card": [{"term",
 // "factor", "why"}, ...]. A stream with a count field holds its address as
-// "countField".
+// "countField"; a vertex stream with animation frames, their addresses as
+// "frames": [...].
 QString layoutJson(const FindResult &result, int top, bool explain = false);
 // A readable table of the same lists.
 QString layoutTable(const FindResult &result, int top);

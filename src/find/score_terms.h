@@ -52,6 +52,19 @@ inline constexpr const char *kUsed = "vertices used";
 inline constexpr const char *kUsedWhy = "the index stream uses %1 of the vertices (fourth power)";
 inline constexpr const char *kExactCount = "exact count";
 inline constexpr const char *kExactCountWhy = "the index stream uses every vertex";
+inline constexpr const char *kBesideArray = "attribute array";
+inline constexpr const char *kBesideNormalsWhy = "as many unit normals as an array of their own at %2";
+// A tight window with an array of as many normals right beside it.
+inline constexpr double kBesideArrayFactor = 1.5;
+inline constexpr const char *kUnjudged = "unjudged";
+inline constexpr const char *kUnjudgedWhy = "no index stream makes a surface of it";
+// A run no index stream makes a surface of, in a file where some do.
+inline constexpr double kUnjudgedFactor = 0.5;
+inline constexpr const char *kOtherReading = "other reading";
+inline constexpr const char *kOtherReadingWhy = "reads the records of a better stream (another type or attribute)";
+inline constexpr double kOtherReadingFactor = 0.5;
+inline constexpr const char *kFrames = "frames";
+inline constexpr const char *kFramesWhy = "%1 arrays of this count one after another: its animation frames";
 inline constexpr const char *kFurther = "further reading";
 inline constexpr const char *kFurtherWhy = "a later guess for the same stream";
 
@@ -61,7 +74,8 @@ inline constexpr double kIndexCountFieldFactor = 1.3;  // list that ends exactly
 // A float window that starts inside float data (nothing marks its start).
 inline constexpr double kInsideFloatsFactor = 0.5;
 // Small meshes: their triangles are as large as they are, so an exact
-// float run of their vertices with proper triangles counts this much.
+// float run of their vertices, or a window that the offsets of the index
+// stream's own structure delimit, with proper triangles counts this much.
 inline constexpr long long kSmallMesh = 64;
 inline constexpr double kWholeRunQuality = 0.5;
 // A list cut at a count field loses to the longer list of the same start

@@ -326,6 +326,13 @@ void TestFind::ranksTrueStreamsFirst()
              qPrintable(QStringLiteral("expected V @%1 s%2 n%3").arg(b.vertexAddress).arg(row.vertices.stride)
                             .arg(b.vertexCount) + found));
 
+    // An array of as many normals right after the positions is named as
+    // evidence on the positions' card.
+    if (row.separateNormals)
+        QVERIFY2(std::any_of(mv.card.begin(), mv.card.end(),
+                             [](const find::ScoreTerm &t) { return QByteArray(t.term) == "attribute array"; }),
+                 qPrintable(find::scoreCardText(mv.card)));
+
     // And the true position stream ranks first among the vertex streams.
     const bool first = mv.address == b.vertexAddress && m.vertexStream == 0;
     if (kKnownVertexGaps.contains(tag))
@@ -521,6 +528,11 @@ void TestFind::otherAttributesInTheStride()
     }
     QVERIFY(normal);
     QVERIFY(uv);
+    // One row per column of bytes: an offset before the position is the
+    // same column as the one a stride further on.
+    for (const auto &a : found)
+        for (const auto &b : found)
+            QVERIFY2(!(a.role == b.role && a.type == b.type && a.offset + 36 == b.offset), qPrintable(all));
 }
 
 void TestFind::refusesBadInput()
@@ -639,7 +651,12 @@ void TestFind::reportsInTheCommandForm()
                             "\"type\": \"INT32\", \"encoding\": \"Triangle Strip\", \"excessBytes\": [0, 0, 4], "
                             "\"indexCount\": 1152, \"maxIndex\": 220, \"score\": 3.5}], \"meshes\": "
                             "[{\"vertexStream\": 0, \"indexStream\": 0, \"score\": 2.25}]}\n"));
+    // Animation frames: their addresses in the JSON, and a line under the
+    // stream's row in the table.
+    r.vertexStreams[0].frames = {4096 + 221 * 32, 4096 + 2 * 221 * 32};
+    QVERIFY(find::layoutJson(r, 1).contains(QStringLiteral("\"count\": 221, \"score\": 7.1235, \"frames\": [11168, 18240]}")));
     const QString table = find::layoutTable(r, 10);
+    QVERIFY2(table.contains(QStringLiteral("2 further frames: 0x2BA0, 0x4740\n")), qPrintable(table));
     QVERIFY(table.contains(QStringLiteral("0x1000")));
     QVERIFY(table.contains(QStringLiteral("Half-float")));
     QVERIFY(table.contains(QStringLiteral("Triangle Strip")));
@@ -869,15 +886,18 @@ void TestFind::findsWhatExportersWrite()
                 s.encoding == PolygonEncoding::Triangle && s.excessBytes[2] == t.padding)
                 iRank = int(i);
         }
-        // Known gap: a surface of 9 vertices and 14 triangles among larger
-        // ones is not yet found.
-        const bool gap = writer == int(Writer::SurfaceFrames) && m == 1;
-        if (gap)
-            QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
+        // Animation frames are the stream's frames, not rows of their own.
+        if (vRank >= 0 && writer == int(Writer::SurfaceFrames)) {
+            const find::VertexStream &v = r.vertexStreams[std::size_t(vRank)];
+            const std::vector<qint64> frames{t.positions + t.count * t.stride, t.positions + 2 * t.count * t.stride};
+            QVERIFY2(v.frames == frames, qPrintable(QStringLiteral("mesh %1: %2 further frames").arg(m).arg(v.frames.size())));
+            for (const find::VertexStream &other : r.vertexStreams)
+                QVERIFY2(!(other.type == v.type && other.stride == v.stride && other.count == v.count &&
+                           std::count(frames.begin(), frames.end(), other.address)),
+                         qPrintable(QStringLiteral("a frame listed as a stream of its own") + found));
+        }
         QVERIFY2(vRank >= 0, qPrintable(QStringLiteral("mesh %1: expected V @%2 s%3 n%4")
                                             .arg(m).arg(t.positions).arg(t.stride).arg(t.count) + found));
-        if (gap)
-            QEXPECT_FAIL("", "a 9-vertex surface among larger surfaces is not yet found", Continue);
         QVERIFY2(iRank >= 0, qPrintable(QStringLiteral("mesh %1: expected I @%2 n%3")
                                             .arg(m).arg(t.indices).arg(t.indexCount) + found));
         // Every listed candidate's score is its card: the base times the

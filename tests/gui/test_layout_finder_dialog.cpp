@@ -413,14 +413,11 @@ void TestLayoutFinderDialog::valueBeyondAFieldChangesNothing()
     ActionsFixture f;
     f.setValue("spinBoxPositionAddress", 0x10);
     DlgLayoutFinder::Choice choice;
-    find::VertexStream v;
+    find::VertexStream &v = choice.vertices.emplace();
     v.address = qint64(1) << 32;  // in a 4 GiB file: the address fields are 64-bit
     v.stride = 12;
     v.count = qint64(1) << 32;  // past what the count field holds
-    choice.vertices = v;
-    find::IndexStream s;
-    s.indexCount = 300;
-    choice.indices = s;
+    choice.indices.emplace().indexCount = 300;
     QString error;
     QVERIFY(!applyLayoutChoice(f.w().document(), choice, true, &error));
     QCOMPARE(error, QStringLiteral("The vertex count 4294967296 does not fit the panel (at most 2147483647)."));
