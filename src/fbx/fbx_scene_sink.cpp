@@ -18,6 +18,8 @@ namespace CompactFbxBuilder {
 
 namespace {
 
+using Scene::release;
+
 // The settings a file of this scene states: the unit its lengths are
 // written in (UnitScaleFactor: centimetres per unit; mm 0.1, cm 1, m 100,
 // in 2.54) when the list states one, and a Z-up source as the original up
@@ -133,12 +135,6 @@ std::vector<std::int32_t> polygonVertexIndex(Scene::Mesh &mesh)
     return out;
 }
 
-template <typename T>
-void release(std::vector<T> &v)
-{
-    std::vector<T>().swap(v);
-}
-
 // One pass of packCornerValues over `corners` values of N doubles: the
 // distinct values moved to the front, each corner's entry in `index`.
 template <std::size_t N>
@@ -235,13 +231,6 @@ bool packCornerValues(std::vector<double> &values, std::size_t components,
     return true;
 }
 
-
-// A mesh whose arrays are already decoded.
-class HeldArrays final : public Scene::MeshArrays {
-public:
-    void load(Scene::Mesh &, Scene::MeshPart, std::size_t) override {}
-    void loadAll(Scene::Mesh &) override {}
-};
 
 // The geometry of one mesh, each array taken from the mesh's arrays just
 // before the builder writes it and freed when it asks for the next, so the
@@ -511,7 +500,7 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
 
 bool FbxSceneSink::mesh(Scene::Mesh &mesh)
 {
-    HeldArrays held;
+    Scene::HeldArrays held;
     return streamMesh(mesh, held);
 }
 

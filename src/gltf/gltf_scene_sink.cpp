@@ -40,6 +40,9 @@ namespace Gltf {
 
 namespace {
 
+using Scene::HeldArrays;
+using Scene::release;
+
 QString tr(const char *text) { return QCoreApplication::translate("GltfSceneSink", text); }
 
 // The JSON serializer takes names as C strings, which would cut one at an
@@ -102,13 +105,6 @@ constexpr std::size_t kMaxBufferBytes = std::size_t(0xFFFFFFFFu) - (std::size_t(
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// A mesh whose arrays are already decoded.
-class HeldArrays final : public Scene::MeshArrays {
-public:
-    void load(Scene::Mesh &, Scene::MeshPart, std::size_t) override {}
-    void loadAll(Scene::Mesh &) override {}
-};
-
 float safeFloat(double v)
 {
     if (!std::isfinite(v))
@@ -127,12 +123,6 @@ std::array<float, 3> unitVector(const double *v, std::array<float, 3> fallback)
     if (!(len > 0) || !std::isfinite(len))
         return fallback;
     return {static_cast<float>(x / len), static_cast<float>(y / len), static_cast<float>(z / len)};
-}
-
-template <typename T>
-void release(std::vector<T> &v)
-{
-    std::vector<T>().swap(v);
 }
 
 // A relative path as a URI reference: every byte but the unreserved ones and

@@ -28,6 +28,8 @@ namespace Obj {
 
 namespace {
 
+using Scene::release;
+
 QString tr(const char *text) { return QCoreApplication::translate("ObjSceneSink", text); }
 
 // Vertices (or corners) per chunk formatted on one thread.
@@ -87,13 +89,6 @@ public:
 private:
     std::set<std::string> m_used;
 };
-
-// Frees an array's memory.
-template <typename T>
-void release(std::vector<T> &v)
-{
-    std::vector<T>().swap(v);
-}
 
 // A texture path as an MTL statement's argument: relative to the folder of
 // the .obj, "/" separated, "./" before a name that would read as an option;

@@ -28,6 +28,8 @@
 
 namespace {
 
+using Scene::release;
+
 Scene::Vector3 vector3(const Vec3 &v) { return Scene::Vector3{v[0], v[1], v[2]}; }
 
 std::vector<Scene::Bone> decodeBones(const ParameterList &list, bool hasSkeleton)
@@ -254,12 +256,6 @@ void mergeInfluences(std::vector<Scene::Influence> &influences)
             influences[out++] = influences[i];
     }
     influences.resize(out);
-}
-
-template <typename T>
-void release(std::vector<T> &v)
-{
-    std::vector<T>().swap(v);
 }
 
 // Decodes the meshes of a checked list, each part on its own when asked.

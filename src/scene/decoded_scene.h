@@ -188,6 +188,14 @@ public:
     void loadAll(Mesh &) override {}
 };
 
+// Frees an array's memory (clear() keeps it): what a sink does with each
+// array it has written.
+template <typename T>
+void release(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
 struct Texture {
     QString AbsolutePath;  // resolved against the parameter list's folder
     QString ListedName;  // the file name as the list gives it

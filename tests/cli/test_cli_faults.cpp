@@ -367,15 +367,17 @@ void TestCliFaults::outputsThatAreNotFiles()
     QVERIFY(fbx.startsWith("; FBX 7.1.0 project file"));
     QVERIFY(fbx.endsWith("}\r\n") || fbx.endsWith("\r\n"));
     QVERIFY(!fbx.contains("Export done."));
-    // The same text up to its time stamp.
+    // The same text up to its time stamp (the whole block: its fields
+    // change length with their values) and the texture paths, which are
+    // relative to the output.
     const auto withoutStamps = [](const QByteArray &bytes) {
         QByteArray kept;
-        for (const QByteArray &line : bytes.split('\n'))
+        for (const QByteArray &line : withoutTimeStamp(bytes).split('\n'))
             if (!line.contains("RelativeFilename") && !line.contains("TimeStamp") && !line.contains("CreationTime"))
                 kept += line + '\n';
         return kept;
     };
-    QCOMPARE(withoutStamps(fbx).size(), withoutStamps(contents(file)).size());
+    QCOMPARE(withoutStamps(fbx), withoutStamps(contents(file)));
 
     // A .glb through it and through a pipe: exactly the file, its length as
     // its header says, the binary chunk the same as the file's.
