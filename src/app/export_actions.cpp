@@ -4,6 +4,7 @@
 #include "app/action_support.h"
 #include "app/long_work.h"
 #include "common/safe_output.h"
+#include "scene/winding_survey.h"
 #include "widgets/prompter.h"
 
 #include <QAction>
@@ -42,7 +43,13 @@ QString ExportActions::write(const CheckedList &checked, const Target &target)
         return exportFailedText(overInput);
     QString reason;
     switch (exportInWindow(m_view.window, checked, target.path, target.format, SceneOptions(), &reason)) {
-    case ExportRun::Written: return windowText("Export done.") + QLatin1Char('\n') + QDir::toNativeSeparators(target.path);
+    case ExportRun::Written: {
+        QString done = windowText("Export done.") + QLatin1Char('\n') + QDir::toNativeSeparators(target.path);
+        // Written as asked; what would show inside out is said beside it.
+        for (const QString &warning : windingWarnings(surveyWinding(checked)))
+            done += QLatin1Char('\n') + warning;
+        return done;
+    }
     case ExportRun::Cancelled: return windowText("Cancelled.");
     case ExportRun::Failed: break;
     }
@@ -85,7 +92,7 @@ void ExportActions::exportDraft()
         prompter().warning(m_view.window, windowText("Error"), windowText("Invalid Material Group Parameters!"));
         return;
     }
-    const CheckResult checked = checkForExport(m_engine, std::move(composed.list),
+    const CheckResult checked = checkForExport(m_engine, m_doc.withDefaultUnit(std::move(composed.list)),
                                                draftCheckOptions(m_doc.draft(), false), m_doc.listFolder());
     m_view.showDigest(checked ? write(checked.value(), *target) : checked.message());
 }
@@ -101,6 +108,7 @@ void ExportActions::exportList()
         return;
     // The checks and the decoding write derived counts into the list they
     // run on; the list the user edits stays as it is.
-    const CheckResult checked = checkForExport(m_engine, m_doc.list(), CheckOptions(), m_doc.listFolder());
+    const CheckResult checked =
+        checkForExport(m_engine, m_doc.withDefaultUnit(m_doc.list()), CheckOptions(), m_doc.listFolder());
     m_view.showDigest(checked ? write(checked.value(), *target) : checked.message());
 }

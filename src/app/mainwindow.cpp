@@ -9,6 +9,7 @@
 #include "app/file_actions.h"
 #include "dialogs/dlg_multi_sources.h"
 #include "app/skeleton_actions.h"
+#include "app/source_frame_actions.h"
 #include "widgets/prompter.h"
 #include "dialogs/dlg_about.h"
 #include "dialogs/dlg_bone_nodes.h"
@@ -137,6 +138,8 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     skeletonView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_skeleton = new SkeletonActions(*m_doc, m_engine, std::move(skeletonView), this);
     ui->menuTools->insertActions(ui->menuTools->actions().value(0), m_skeleton->actions());
+    // The list's up axis and unit, after the previews.
+    new SourceFrameActions(*m_doc, ui->menuOptions, ui->actionPreferences, this);
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
 
     // 2. Positions are always part of a vertex set: shown partially checked,
@@ -162,6 +165,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     // 6. The unit divisor; the engine keeps its own when the value is out of range.
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
     m_doc->setUnitDivisor(m_engine.unitDivisor());
+    m_doc->setDefaultUnit(m_preferences.DefaultUnit);
 
     // 7. The workspace docks: live preview and hex view of the source.
     m_workspace = new CWorkspace(*m_doc, this);
@@ -236,6 +240,9 @@ void MainWindow::on_actionPreferences_triggered()
         dialog.setPreferenceValue(option, m_preferences.flag(option).value_or(false) ? 1 : 0,
                                   DlgPreference::kFlagValue);
     dialog.setPreferenceValue(DlgPreference::kDivisorOption, m_preferences.UnitDivisor, DlgPreference::kInt32Value);
+    dialog.setPreferenceValue(DlgPreference::kUnitOption,
+                              m_preferences.DefaultUnit ? static_cast<int>(*m_preferences.DefaultUnit) + 1 : 0,
+                              DlgPreference::kInt32Value);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
@@ -247,8 +254,13 @@ void MainWindow::on_actionPreferences_triggered()
     qint32 divisor = m_preferences.UnitDivisor;
     if (dialog.preferenceValue(DlgPreference::kDivisorOption, divisor, DlgPreference::kInt32Value))
         m_preferences.UnitDivisor = divisor;
+    qint32 unit = 0;
+    if (dialog.preferenceValue(DlgPreference::kUnitOption, unit, DlgPreference::kInt32Value))
+        m_preferences.DefaultUnit =
+            unit > 0 ? std::optional<SourceUnit>(static_cast<SourceUnit>(unit - 1)) : std::nullopt;
     m_engine.setUnitDivisor(m_preferences.UnitDivisor);
     m_doc->setUnitDivisor(m_engine.unitDivisor());
+    m_doc->setDefaultUnit(m_preferences.DefaultUnit);
     // A file that cannot be written is skipped without a message.
     writePreferencesFile(preferencesWritePath(m_appFolder), m_preferences);
 }

@@ -320,6 +320,7 @@ void MainWindow::resetPolygonWidgets()
     ui->checkBoxRestartFlag->setChecked(false);
     ui->checkBoxZeroCalibration->setChecked(false);
     ui->checkBoxZeroAccumulation->setChecked(false);
+    ui->checkBoxReverseWinding->setChecked(false);
     ui->groupBoxMaterialGroups->setChecked(false);
     ui->comboBoxMaterialGroupInfoType->clear();
     refreshPolygonRules();
@@ -577,6 +578,7 @@ void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &set)
         ui->checkBoxZeroCalibration->setChecked(set.EnableZeroCalibration);
     }
     ui->checkBoxZeroAccumulation->setChecked(set.EnableZeroAccumulation);
+    ui->checkBoxReverseWinding->setChecked(set.ReverseWinding);
 
     if (m_panelFlags.materialGroups)
         loadMaterialGroupsFrom(set);

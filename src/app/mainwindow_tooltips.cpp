@@ -138,6 +138,9 @@ const Tip kTips[] = {
      QT_TRANSLATE_NOOP("MainWindow", "Subtract the set's lowest index, so that it starts at 0.")},
     {QRN_FIELD(checkBoxZeroAccumulation),
      QT_TRANSLATE_NOOP("MainWindow", "Place this set's indices after those of the sets before it.")},
+    {QRN_FIELD(checkBoxReverseWinding),
+     QT_TRANSLATE_NOOP("MainWindow", "The set's polygons are wound clockwise: reverse their corners, so they face "
+                                     "the way their normals point in every output.")},
     {QRN_FIELD(groupBoxMaterialGroups), QT_TRANSLATE_NOOP("MainWindow", "The polygons use several materials.")},
     {QRN_FIELD(comboBoxMaterialGroupInfoType),
      QT_TRANSLATE_NOOP("MainWindow", "How materials are assigned: by polygon ranges or by a material index stream.")},

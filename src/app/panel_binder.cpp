@@ -354,6 +354,7 @@ PanelWidgetState PanelBinder::readFields() const
     s.restartFlag = ui->checkBoxRestartFlag->isChecked();
     s.zeroCalibration = ui->checkBoxZeroCalibration->isChecked();
     s.zeroAccumulation = ui->checkBoxZeroAccumulation->isChecked();
+    s.reverseWinding = ui->checkBoxReverseWinding->isChecked();
     s.materialGroups = ui->groupBoxMaterialGroups->isChecked();
     s.materialGroupTypeEnabled = ui->comboBoxMaterialGroupInfoType->isEnabled();
     s.materialGroupTypeCount = ui->comboBoxMaterialGroupInfoType->count();
@@ -427,6 +428,7 @@ void PanelBinder::writeFields(const PanelWidgetState &f)
         ui->checkBoxRestartFlag->setChecked(f.restartFlag);
         ui->checkBoxZeroCalibration->setChecked(f.zeroCalibration);
         ui->checkBoxZeroAccumulation->setChecked(f.zeroAccumulation);
+        ui->checkBoxReverseWinding->setChecked(f.reverseWinding);
         ui->checkBoxInverseTBN->setChecked(f.inverseTBN);
         ui->checkBoxColorAlpha->setChecked(f.colorAlpha);
         ui->checkBoxInverseColorStorage->setChecked(f.inverseColorStorage);

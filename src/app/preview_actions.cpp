@@ -134,7 +134,8 @@ void PreviewActions::previewDraft()
     CheckOptions options = draftCheckOptions(m_doc.draft(), !fromList);
     options.allowMissingRecords = needs.layout;
     options.allowPartialTriangles = choice.pointCloud;
-    const CheckResult checked = checkForExport(m_engine, std::move(composed.list), options, m_doc.listFolder());
+    const CheckResult checked =
+        checkForExport(m_engine, m_doc.withDefaultUnit(std::move(composed.list)), options, m_doc.listFolder());
     if (!checked) {
         prompter().warning(m_view.window, windowText("Error"), checked.message());
         return;
@@ -167,7 +168,8 @@ void PreviewActions::previewList()
         prompter().information(m_view.window, windowText("Notification"), windowText("No mesh param in list!"));
         return;
     }
-    const CheckResult checked = checkForExport(m_engine, m_doc.list(), CheckOptions(), m_doc.listFolder());
+    const CheckResult checked =
+        checkForExport(m_engine, m_doc.withDefaultUnit(m_doc.list()), CheckOptions(), m_doc.listFolder());
     if (!checked) {
         m_view.showDigest(checked.message());
         return;

@@ -37,6 +37,12 @@ const std::vector<OptionSpec> &optionTable()
                                            "executable, else 4096).")},
         {"source", 1, "FILE",
          QT_TRANSLATE_NOOP("quarrion-cli", "Use FILE as the shared source in place of the list's sources.")},
+        {"up", 1, "y|z",
+         QT_TRANSLATE_NOOP("quarrion-cli", "The source's up axis, in place of the list's (default y); z-up data is "
+                                           "turned upright, never mirrored.")},
+        {"unit", 1, "m|cm|mm|in",
+         QT_TRANSLATE_NOOP("quarrion-cli", "The length one source unit stands for, in place of the list's: FBX states "
+                                           "it, glTF and OBJ are written in metres (without a unit: as stored).")},
         {"sources", 1, "FILE...",
          QT_TRANSLATE_NOOP("quarrion-cli", "Apply the list to each FILE in turn (the files follow the option; a folder "
                                            "stands for its files), in place of the list's sources.")},
@@ -75,13 +81,13 @@ const std::vector<CommandSpec> &commandTable()
 {
     static const std::vector<CommandSpec> table = {
         {"check", "LIST.plc", QT_TRANSLATE_NOOP("quarrion-cli", "run the export check; prints OK or the message (with --sources: a line per file and a summary)"),
-         {"mesh", "unit-divisor", "source", "sources"}},
+         {"mesh", "unit-divisor", "source", "sources", "up", "unit"}},
         {"print", "LIST.plc --mesh N --attribute A",
          QT_TRANSLATE_NOOP("quarrion-cli", "print one attribute of a stored mesh (listing on stdout, digest on stderr)"),
          {"mesh", "attribute", "uv", "hide-weightless", "unit-divisor", "source"}},
         {"export", "LIST.plc OUT",
          QT_TRANSLATE_NOOP("quarrion-cli", "export the list (or one mesh) as FBX, glTF or OBJ; with --sources FILE... --output-dir DIR: one output per file"),
-         {"format", "mesh", "no-skin", "uv-layout", "unit-divisor", "source", "sources", "output-dir"}},
+         {"format", "mesh", "no-skin", "uv-layout", "unit-divisor", "source", "sources", "output-dir", "up", "unit"}},
         {"dump", "LIST.plc OUT.bin --mesh N",
          QT_TRANSLATE_NOOP("quarrion-cli", "write the decoded polygon vertex indices"),
          {"mesh", "unit-divisor", "source"}},
@@ -89,7 +95,7 @@ const std::vector<CommandSpec> &commandTable()
          {"unit-divisor", "source"}},
         {"convert", "IN.plc OUT.plc",
          QT_TRANSLATE_NOOP("quarrion-cli", "read and write a list again with the writer's options"),
-         {"strip-source-paths", "sort-meshes", "minimal", "unit-divisor", "source"}},
+         {"strip-source-paths", "sort-meshes", "minimal", "unit-divisor", "source", "up", "unit"}},
         {"reorganize", "DATA --data-count N --element-size S --index-count N",
          QT_TRANSLATE_NOOP("quarrion-cli", "the data reorganizer: write DATA.out (or FILE)"),
          {"data-count", "element-size", "index-count", "index-file", "data-address", "excess-bytes", "index-address",

@@ -25,6 +25,7 @@
 #include "plc/plc_reader.h"
 #include "plc/plc_writer.h"
 #include "reorganize/data_reorganizer.h"
+#include "scene/winding_survey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,6 +166,11 @@ private:
     const cli::ParsedArguments &m_args;
     CMeshExtractor m_engine;
     std::uint64_t m_generation = 0;
+    // --up and --unit: in place of the list's.
+    std::optional<SourceUpAxis> m_up;
+    std::optional<SourceUnit> m_unit;
+    // The unit exports take for a list that states none (QRN.cfg).
+    std::optional<SourceUnit> m_defaultUnit;
 };
 
 int Tool::refused(const ParameterList &list, const QString &message)
@@ -189,8 +195,26 @@ bool Tool::setUp()
     double divisor = 4096.0;
     Preferences preferences;
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    if (readPreferencesFile(preferencesReadPath(folder), preferences))
+    if (readPreferencesFile(preferencesReadPath(folder), preferences)) {
         divisor = preferences.UnitDivisor;
+        m_defaultUnit = preferences.DefaultUnit;
+    }
+    if (m_args.has("up")) {
+        const int up = sourceUpAxisNames().indexOf(m_args.value("up").toUpper());
+        if (up < 0) {
+            usage(tr("--up takes y or z."));
+            return false;
+        }
+        m_up = static_cast<SourceUpAxis>(up);
+    }
+    if (m_args.has("unit")) {
+        const int unit = sourceUnitNames().indexOf(m_args.value("unit"));
+        if (unit < 0) {
+            usage(tr("--unit takes m, cm, mm or in."));
+            return false;
+        }
+        m_unit = static_cast<SourceUnit>(unit);
+    }
     if (m_args.has("unit-divisor")) {
         bool ok = false;
         divisor = m_args.value("unit-divisor").toDouble(&ok);
@@ -212,6 +236,10 @@ int Tool::readList(const QString &path, ParameterList &list)
     if (result == plc::ReadOk) {
         if (m_args.has("source"))
             useSharedSource(list, QFileInfo(m_args.value("source")).absoluteFilePath());
+        if (m_up)
+            list.UpAxis = *m_up;
+        if (m_unit)
+            list.Unit = *m_unit;
         return kDone;
     }
     QString message = plc::readResultMessage(result);
@@ -267,6 +295,8 @@ int Tool::readExportTarget(const QString &path, std::optional<CheckedList> &targ
         return exitCode;
     CheckOptions options;
     options.hideMesh = mesh.has_value();
+    if (!list.Unit)
+        list.Unit = m_defaultUnit;
     ParameterList subject = mesh ? *singleMeshList(list, *mesh) : std::move(list);
     // Before the check: checking decodes the polygons.
     if (const QString shortfall = listMemoryShortfall(subject); !shortfall.isEmpty()) {
@@ -323,6 +353,8 @@ int Tool::runOnSources(const QStringList &args, bool exporting)
     ParameterList list;
     if (const int r = readList(args[0], list); r != kDone)
         return r;
+    if (!list.Unit)
+        list.Unit = m_defaultUnit;
 
     batch::BatchOptions options;
     options.Format = format;
@@ -375,6 +407,11 @@ int Tool::check(const QStringList &args)
     if (const int r = readExportTarget(args[0], target); r != kDone)
         return r;
     outLine(QStringLiteral("OK"));
+    // Warnings, not refusals: the list exports as it is.
+    for (const QString &warning : windingWarnings(surveyWinding(*target)))
+        errLine(tr("warning: %1").arg(warning));
+    if (sourceChanged())
+        return reportSourceChanged();
     return kDone;
 }
 

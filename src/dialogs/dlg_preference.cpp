@@ -26,6 +26,12 @@ QCheckBox *DlgPreference::flagBox(int option) const
 
 bool DlgPreference::preferenceValue(int option, qint32 &value, int kind) const
 {
+    if (option == kUnitOption) {
+        if (kind != kInt32Value)
+            return false;
+        value = ui->comboBoxDefaultUnit->currentIndex();
+        return true;
+    }
     if (option == kDivisorOption) {
         if (kind != kInt32Value)
             return false;
@@ -41,6 +47,12 @@ bool DlgPreference::preferenceValue(int option, qint32 &value, int kind) const
 
 bool DlgPreference::setPreferenceValue(int option, qint32 value, int kind)
 {
+    if (option == kUnitOption) {
+        if (kind != kInt32Value || value < 0 || value >= ui->comboBoxDefaultUnit->count())
+            return false;
+        ui->comboBoxDefaultUnit->setCurrentIndex(value);
+        return true;
+    }
     if (option == kDivisorOption) {
         if (kind != kInt32Value)
             return false;

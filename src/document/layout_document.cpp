@@ -47,7 +47,7 @@ bool samePolygon(const PanelWidgetState &a, const PanelWidgetState &b)
     const auto key = [](const PanelWidgetState &s) {
         return std::tie(s.vertexIndexCount, s.vertexIndexAddress, s.implicitStorageEnabled, s.implicitStorage,
                         s.excessBytesEnabled, s.excessBytes, s.excess, s.indexType, s.encoding, s.restartFlag,
-                        s.zeroCalibration, s.zeroAccumulation, s.materialGroups, s.materialGroupTypeEnabled,
+                        s.zeroCalibration, s.zeroAccumulation, s.reverseWinding, s.materialGroups, s.materialGroupTypeEnabled,
                         s.materialGroupTypeCount, s.materialGroupTypeCurrent);
     };
     return key(a) == key(b) && sameGroups(a.materialGroupDescription, b.materialGroupDescription);

@@ -115,6 +115,17 @@ public:
     // The unit divisor of fixed-point positions (from the preferences).
     double unitDivisor() const { return m_unitDivisor; }
     void setUnitDivisor(double divisor);
+    // The unit the exports take for a list that states none (from the
+    // preferences; never written into the list).
+    const std::optional<SourceUnit> &defaultUnit() const { return m_defaultUnit; }
+    void setDefaultUnit(const std::optional<SourceUnit> &unit) { m_defaultUnit = unit; }
+    // `list` with the default unit when it states none.
+    ParameterList withDefaultUnit(ParameterList list) const
+    {
+        if (!list.Unit)
+            list.Unit = m_defaultUnit;
+        return list;
+    }
 
     // ---- view state ------------------------------------------------------------
     SpanKind currentAttribute() const { return m_currentAttribute; }
@@ -191,4 +202,5 @@ private:
     QString m_fallbackFolder;
     bool m_modified = false;
     double m_unitDivisor = 4096.0;
+    std::optional<SourceUnit> m_defaultUnit;
 };

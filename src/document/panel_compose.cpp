@@ -308,6 +308,7 @@ std::optional<PolygonParamSet> composePolygonSet(const PanelWidgetState &w, cons
         p.EnableZeroCalibration = w.zeroCalibration;
     }
     p.EnableZeroAccumulation = w.zeroAccumulation;
+    p.ReverseWinding = w.reverseWinding;
 
     if (groups) {
         const MaterialGroupDescription &d = w.materialGroupDescription;
@@ -409,6 +410,8 @@ OneMeshList composeOneMeshList(const PanelWidgetState &w, const PanelSets &sets,
     OneMeshList result;
     ParameterList &list = result.list;
     list.IsBigEndian = w.bigEndian;
+    list.UpAxis = current.UpAxis;
+    list.Unit = current.Unit;
 
     if (current.IsMultiSource) {
         list.IsMultiSource = true;

@@ -130,6 +130,7 @@ struct PanelWidgetState {
     bool restartFlag = false;
     bool zeroCalibration = false;
     bool zeroAccumulation = false;
+    bool reverseWinding = false;
     bool materialGroups = false;         // the material groups box is checked
     bool materialGroupTypeEnabled = false;
     int materialGroupTypeCount = 0;      // items of the material group type combo

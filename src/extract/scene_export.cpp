@@ -96,6 +96,13 @@ std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path
     return std::make_unique<FbxSceneSink>(path);
 }
 
+bool lengthsInMetres(SceneFormat format)
+{
+    // FBX states its unit (UnitScaleFactor); glTF is metres by definition,
+    // and OBJ readers take it as metres.
+    return format == SceneFormat::Glb || format == SceneFormat::Gltf || format == SceneFormat::Obj;
+}
+
 QStringList exportInputFiles(const CheckedList &checked)
 {
     const ParameterList &list = checked.list();
@@ -132,8 +139,10 @@ bool exportSceneFile(const CheckedList &checked, const QString &path, SceneForma
     safeio::SourceSnapshot &snapshot = *safeio::currentSourceSnapshot();
 
     const std::unique_ptr<SceneSink> sink = makeSceneSink(format, path, allInputs);
+    SceneOptions formatOptions = options;
+    formatOptions.LengthsInMetres = lengthsInMetres(format);
     QString decodeError;
-    if (decodeScene(checked, options, *sink, &decodeError))
+    if (decodeScene(checked, formatOptions, *sink, &decodeError))
         return true;
     if (error) {
         if (snapshot.changed())

@@ -31,6 +31,10 @@ SceneFormat sceneFormatForPath(const QString &path);
 // `inputs`.
 std::unique_ptr<SceneSink> makeSceneSink(SceneFormat format, const QString &path, const QStringList &inputs = {});
 
+// The format has no unit setting of its own and holds metres: a list's
+// stated unit is converted (FBX states the list's unit instead).
+bool lengthsInMetres(SceneFormat format);
+
 // The files an export of the checked list reads: its sources and its
 // textures (resolved against the list's folder).
 QStringList exportInputFiles(const CheckedList &checked);

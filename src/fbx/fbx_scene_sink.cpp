@@ -20,6 +20,24 @@ namespace {
 
 using Scene::release;
 
+// The settings a file of this scene states: the unit its lengths are
+// written in (UnitScaleFactor: centimetres per unit; mm 0.1, cm 1, m 100,
+// in 2.54) when the list states one, and a Z-up source as the original up
+// axis. The data is turned Y up before it gets here, so UpAxis stays as
+// the settings have it. A list that states neither is written as always.
+FbxGlobalSettings withSourceFrame(FbxGlobalSettings settings, const Scene::SceneInfo &info)
+{
+    if (info.Unit) {
+        settings.UnitScaleFactor = centimetresPerUnit(*info.Unit);
+        settings.OriginalUnitScaleFactor = settings.UnitScaleFactor;
+    }
+    if (info.SourceUp == SourceUpAxis::Z) {
+        settings.OriginalUpAxis = 2;
+        settings.OriginalUpAxisSign = 1;
+    }
+    return settings;
+}
+
 std::string utf8(const QString &s)
 {
     const QByteArray bytes = s.toUtf8();
@@ -428,7 +446,7 @@ bool FbxSceneSink::begin(const Scene::SceneInfo &info)
     m_modelNames.clear();
     m_writesSkin = info.WritesSkin;
     m_builder = m_factory(m_path, 4, 1, info.HasSkeleton, info.WritesSkin, info.HasTextures);
-    m_builder->SetGlobalSettings(m_globalSettings);
+    m_builder->SetGlobalSettings(withSourceFrame(m_globalSettings, info));
     if (m_stamp)
         m_builder->SetTimeStampOverride(m_stamp);
     if (info.UVLayout)

@@ -7,6 +7,8 @@ std::optional<ParameterList> singleMeshList(const ParameterList &list, int mesh)
     ParameterList single;
     single.IsBigEndian = list.IsBigEndian;
     single.IsMultiSource = list.IsMultiSource;
+    single.UpAxis = list.UpAxis;
+    single.Unit = list.Unit;
     single.SharedSource = list.SharedSource;
     single.SourceFiles = list.SourceFiles;
     single.Materials = list.Materials;

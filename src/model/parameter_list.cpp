@@ -73,6 +73,30 @@ const QStringList &invertAxisNames()
     static const QStringList names{"None", "X", "Y", "Z"};
     return names;
 }
+const QStringList &sourceUpAxisNames()
+{
+    static const QStringList names{"Y", "Z"};
+    return names;
+}
+const QStringList &sourceUnitNames()
+{
+    static const QStringList names{"m", "cm", "mm", "in"};
+    return names;
+}
+double metresPerUnit(SourceUnit unit)
+{
+    return centimetresPerUnit(unit) / 100.0;
+}
+double centimetresPerUnit(SourceUnit unit)
+{
+    switch (unit) {
+    case SourceUnit::Metre: return 100.0;
+    case SourceUnit::Centimetre: return 1.0;
+    case SourceUnit::Millimetre: return 0.1;
+    case SourceUnit::Inch: return 2.54;
+    }
+    return 1.0;
+}
 const QStringList &uvFactorNames()
 {
     static const QStringList names{"Auto", "1/64k", "1/32k", "1/16k", "1/8k", "1/4k", "1/2k", "1/1k"};
@@ -89,6 +113,8 @@ void ParameterList::clear()
 {
     IsBigEndian = false;
     IsMultiSource = false;
+    UpAxis = SourceUpAxis::Y;
+    Unit.reset();
     SharedSource.clear();
     for (QString &name : SourceFiles)
         name.clear();
@@ -201,7 +227,7 @@ bool operator==(const PolygonParamSet &a, const PolygonParamSet &b)
     auto fields = [](const PolygonParamSet &s) {
         return std::tie(s.IsImplicit, s.PolygonVertexIndexCount, s.Encoding, s.DecodedPolygonCount, s.Address,
                         s.HasExcessBytes, s.ExcessBytes, s.DataType, s.HasRestartFlag, s.EnableZeroCalibration,
-                        s.EnableZeroAccumulation, s.MaterialGroupInfoType, s.PolygonRange, s.MaterialIDs,
+                        s.EnableZeroAccumulation, s.ReverseWinding, s.MaterialGroupInfoType, s.PolygonRange, s.MaterialIDs,
                         s.PolygonMaterialIndex);
     };
     return fields(a) == fields(b);
@@ -262,7 +288,8 @@ bool operator==(const BoneNode &a, const BoneNode &b)
 
 bool operator==(const ParameterList &a, const ParameterList &b)
 {
-    return std::tie(a.IsBigEndian, a.IsMultiSource, a.SharedSource, a.SourceFiles, a.Materials, a.MeshParamSets,
-                    a.BoneNodeList) == std::tie(b.IsBigEndian, b.IsMultiSource, b.SharedSource, b.SourceFiles,
-                                                b.Materials, b.MeshParamSets, b.BoneNodeList);
+    return std::tie(a.IsBigEndian, a.IsMultiSource, a.UpAxis, a.Unit, a.SharedSource, a.SourceFiles, a.Materials,
+                    a.MeshParamSets, a.BoneNodeList) == std::tie(b.IsBigEndian, b.IsMultiSource, b.UpAxis, b.Unit,
+                                                                 b.SharedSource, b.SourceFiles, b.Materials,
+                                                                 b.MeshParamSets, b.BoneNodeList);
 }

@@ -58,6 +58,11 @@ enum class PolygonEncoding : int { Triangle = 0, TriangleStrip = 1, FbxNgon = 2 
 enum class ImplicitStorageMethod : int { Triangle = 0, TriangleStrip = 1 };
 enum class MaterialGroupInfoType : int { None = -1, ByPolygonRange = 0, ByPolygonMaterialIndex = 1 };
 enum class InvertAxis : int { None = 0, X = 1, Y = 2, Z = 3 };
+// The axis that points up in the source's data. Every output is Y up: Z-up
+// data is turned (x, y, z) -> (x, z, -y), a rotation, so nothing is mirrored.
+enum class SourceUpAxis : int { Y = 0, Z = 1 };
+// The length one unit of the source's positions stands for.
+enum class SourceUnit : int { Metre = 0, Centimetre, Millimetre, Inch };
 // Values outside 0..7 are kept as they are (they divide by 1).
 enum class UVFactor : int { Auto = 0, F64k, F32k, F16k, F8k, F4k, F2k, F1k };
 
@@ -71,6 +76,11 @@ const QStringList &polygonEncodingNames();
 const QStringList &implicitStorageNames();
 const QStringList &materialGroupTypeNames();  // index 0 = ByPolygonRange
 const QStringList &invertAxisNames();
+const QStringList &sourceUpAxisNames();  // "Y", "Z"
+const QStringList &sourceUnitNames();    // "m", "cm", "mm", "in"
+// Metres per unit, and the FBX unit scale (centimetres per unit).
+double metresPerUnit(SourceUnit unit);
+double centimetresPerUnit(SourceUnit unit);
 const QStringList &uvFactorNames();           // file form: "Auto", "1/64k", ...
 const QStringList &uvFactorPanelNames();      // panel form: "Auto", "1/65536", ...
 
@@ -156,6 +166,10 @@ struct PolygonParamSet {
     bool HasRestartFlag = false;
     bool EnableZeroCalibration = false;
     bool EnableZeroAccumulation = false;
+    // The set's faces are wound the other way round from what every output
+    // expects (counter-clockwise seen from outside): their corners are
+    // reversed when decoded.
+    bool ReverseWinding = false;
     // Material group description.
     ::MaterialGroupInfoType MaterialGroupInfoType = ::MaterialGroupInfoType::None;
     std::vector<std::int64_t> PolygonRange;  // each group's end, in decoded polygons
@@ -232,6 +246,11 @@ class ParameterList {
 public:
     bool IsBigEndian = false;
     bool IsMultiSource = false;
+    SourceUpAxis UpAxis = SourceUpAxis::Y;
+    // Not stated: positions are written as they are, with each format's
+    // own unit (FBX centimetres, glTF metres), as lists without a unit
+    // always were.
+    std::optional<SourceUnit> Unit;
     QString SharedSource;
     std::array<QString, kSourceCount> SourceFiles;  // indexed by SourceSlot
     std::vector<MaterialInfo> Materials;

@@ -69,23 +69,25 @@ bool operator==(const Preferences &a, const Preferences &b)
     for (int i = 0; i < Preferences::kFlagCount; ++i)
         if (a.flag(i) != b.flag(i))
             return false;
-    return a.UnitDivisor == b.UnitDivisor;
+    return a.UnitDivisor == b.UnitDivisor && a.DefaultUnit == b.DefaultUnit;
 }
 
 QByteArray encodePreferences(const Preferences &preferences)
 {
-    QByteArray bytes(Preferences::kFileSize, '\0');
+    QByteArray bytes(preferences.DefaultUnit ? Preferences::kFileSizeWithUnit : Preferences::kFileSize, '\0');
     for (int i = 0; i < Preferences::kFlagCount; ++i)
         bytes[i] = *preferences.flag(i) ? '\1' : '\0';
     const std::uint32_t d = static_cast<std::uint32_t>(preferences.UnitDivisor);
     for (int i = 0; i < 4; ++i)
         bytes[8 + i] = static_cast<char>((d >> (8 * i)) & 0xFF);
+    if (preferences.DefaultUnit)
+        bytes[Preferences::kFileSize] = static_cast<char>(static_cast<int>(*preferences.DefaultUnit) + 1);
     return bytes;
 }
 
 std::optional<Preferences> decodePreferences(const QByteArray &bytes)
 {
-    if (bytes.size() != Preferences::kFileSize)
+    if (bytes.size() != Preferences::kFileSize && bytes.size() != Preferences::kFileSizeWithUnit)
         return std::nullopt;
     Preferences p;
     for (int i = 0; i < Preferences::kFlagCount; ++i)
@@ -94,6 +96,11 @@ std::optional<Preferences> decodePreferences(const QByteArray &bytes)
     for (int i = 0; i < 4; ++i)
         d |= std::uint32_t(static_cast<unsigned char>(bytes[8 + i])) << (8 * i);
     p.UnitDivisor = static_cast<std::int32_t>(d);
+    if (bytes.size() == Preferences::kFileSizeWithUnit) {
+        const int unit = static_cast<unsigned char>(bytes[Preferences::kFileSize]);
+        if (unit >= 1 && unit <= sourceUnitNames().size())
+            p.DefaultUnit = static_cast<SourceUnit>(unit - 1);
+    }
     return p;
 }
 
@@ -102,10 +109,10 @@ bool readPreferencesFile(const QString &path, Preferences &preferences)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.size() != Preferences::kFileSize)
+    if (file.size() != Preferences::kFileSize && file.size() != Preferences::kFileSizeWithUnit)
         return false;
     // Read one byte more than needed: a file that grew meanwhile is ignored too.
-    const std::optional<Preferences> p = decodePreferences(file.read(Preferences::kFileSize + 1));
+    const std::optional<Preferences> p = decodePreferences(file.read(Preferences::kFileSizeWithUnit + 1));
     if (!p)
         return false;
     preferences = *p;

@@ -350,6 +350,19 @@ bool PlcReader::read(const Value &root, ParameterList &list)
     if (!readSources(root, holdsMesh, list))
         return false;
 
+    // The source's up axis and unit: optional, absent meaning Y up and no
+    // stated unit.
+    int upAxis = 0;
+    if (!optName(root, "UpAxis", sourceUpAxisNames(), upAxis))
+        return false;
+    list.UpAxis = static_cast<SourceUpAxis>(upAxis);
+    if (root.find("Unit")) {
+        int unit = 0;
+        if (!optName(root, "Unit", sourceUnitNames(), unit))
+            return false;
+        list.Unit = static_cast<SourceUnit>(unit);
+    }
+
     // 3. Materials.
     int materialCount = 0;
     if (!optInt(root, "MaterialCount", materialCount))
@@ -862,7 +875,8 @@ bool PlcReader::readPolygonSet(const Value &o, const MeshParamSet &mesh, int mat
     set.Encoding = static_cast<PolygonEncoding>(encoding);
     if (!optBool(o, "HasRestartFlag", set.HasRestartFlag) ||
         !optBool(o, "EnableZeroCalibration", set.EnableZeroCalibration) ||
-        !optBool(o, "EnableZeroAccumulation", set.EnableZeroAccumulation))
+        !optBool(o, "EnableZeroAccumulation", set.EnableZeroAccumulation) ||
+        !optBool(o, "ReverseWinding", set.ReverseWinding))
         return false;
     if (mesh.HasMaterialGroups)
         return readMaterialGroups(o, materialCount, set);

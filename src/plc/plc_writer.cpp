@@ -154,6 +154,20 @@ std::optional<Value> PlcWriter::build(const ParameterList &list)
     } else {
         root.insert("SharedSource", source(list.SharedSource));
     }
+    // Written only when they say something, so lists without them keep
+    // their bytes.
+    if (list.UpAxis != SourceUpAxis::Y) {
+        std::optional<Value> up = name(sourceUpAxisNames(), static_cast<int>(list.UpAxis), QStringLiteral("UpAxis"));
+        if (!up)
+            return std::nullopt;
+        root.insert("UpAxis", std::move(*up));
+    }
+    if (list.Unit) {
+        std::optional<Value> unit = name(sourceUnitNames(), static_cast<int>(*list.Unit), QStringLiteral("Unit"));
+        if (!unit)
+            return std::nullopt;
+        root.insert("Unit", std::move(*unit));
+    }
 
     if (!list.Materials.empty()) {
         Value materials = Value::array();
@@ -520,6 +534,8 @@ std::optional<Value> PlcWriter::polygonSet(const PolygonParamSet &set, const Mes
     if (!set.IsImplicit)
         flag(o, "EnableZeroCalibration", set.EnableZeroCalibration);
     flag(o, "EnableZeroAccumulation", set.EnableZeroAccumulation);
+    if (set.ReverseWinding)
+        o.insert("ReverseWinding", Value::boolean(true));
 
     // A set without a group type is written without any group key; the
     // reader takes that as "no group description".

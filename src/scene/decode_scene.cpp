@@ -145,37 +145,98 @@ void setFaces(Scene::Mesh &mesh, std::vector<std::int32_t> encoded, std::size_t 
     mesh.FaceVertices = std::move(encoded);
 }
 
-// Calls swap(i, j) for every pair of positions that trade places when each
-// face of an encoded polygon stream (last index complemented) has its
-// corners reversed; a run without its end mark is no face and stays.
+// Which faces of a mesh have their corners reversed: runs of faces in
+// decode order (one per polygon set), each reversed or not. Mirroring one
+// axis (InvertAxis) turns every face inside out, which reverses them all; a
+// set stored clockwise (ReverseWinding) reverses its own; both together
+// cancel.
+class FaceFlips {
+public:
+    FaceFlips() = default;
+    // For the polygon sets of `mesh`, with the polygons a decode found in
+    // each (`setPolygons`, in set order).
+    FaceFlips(const MeshParamSet &mesh, const std::vector<int> &setPolygons, bool mirrored) : m_rest(mirrored)
+    {
+        if (mesh.IsImplicit)
+            return;
+        for (std::size_t k = 0; k < mesh.PolygonParamSets.size() && k < setPolygons.size(); ++k)
+            m_runs.push_back({static_cast<std::size_t>(std::max(setPolygons[k], 0)),
+                              mirrored != mesh.PolygonParamSets[k].ReverseWinding});
+    }
+
+    bool any() const
+    {
+        return m_rest || std::any_of(m_runs.begin(), m_runs.end(), [](const Run &r) { return r.Reversed; });
+    }
+
+    // Walks the faces in order, one call per face: whether it is reversed.
+    // Faces past the counted ones follow the mesh-wide rule.
+    class Walk {
+    public:
+        explicit Walk(const FaceFlips &flips) : m_flips(flips) {}
+        bool next()
+        {
+            while (m_run < m_flips.m_runs.size() && m_used == m_flips.m_runs[m_run].Faces) {
+                ++m_run;
+                m_used = 0;
+            }
+            if (m_run == m_flips.m_runs.size())
+                return m_flips.m_rest;
+            ++m_used;
+            return m_flips.m_runs[m_run].Reversed;
+        }
+
+    private:
+        const FaceFlips &m_flips;
+        std::size_t m_run = 0;
+        std::size_t m_used = 0;
+    };
+
+private:
+    struct Run {
+        std::size_t Faces;
+        bool Reversed;
+    };
+    std::vector<Run> m_runs;
+    bool m_rest = false;
+};
+
+// Calls swap(i, j) for every pair of positions that trade places when the
+// faces `flips` names of an encoded polygon stream (last index complemented)
+// have their corners reversed; a run without its end mark is no face and
+// stays.
 template <typename Swap>
-void forEachReversedCornerPair(const std::int32_t *encoded, std::size_t count, Swap &&swap)
+void forEachReversedCornerPair(const std::int32_t *encoded, std::size_t count, const FaceFlips &flips, Swap &&swap)
 {
+    FaceFlips::Walk walk(flips);
     std::size_t start = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (encoded[i] >= 0)
             continue;
-        for (std::size_t a = start, b = i; a < b; ++a, --b)
-            swap(a, b);
+        if (walk.next())
+            for (std::size_t a = start, b = i; a < b; ++a, --b)
+                swap(a, b);
         start = i + 1;
     }
 }
 
-// Reverses the corner order of every face of an encoded polygon stream, the
-// end mark staying on each face's last corner.
-void reverseFaceCorners(std::vector<std::int32_t> &encoded, std::size_t count)
+// Reverses the corner order of the faces `flips` names of an encoded polygon
+// stream, the end mark staying on each face's last corner.
+void reverseFaceCorners(std::vector<std::int32_t> &encoded, std::size_t count, const FaceFlips &flips)
 {
     count = std::min(count, encoded.size());
-    std::vector<std::size_t> ends;
-    for (std::size_t i = 0; i < count; ++i)
-        if (encoded[i] < 0)
-            encoded[i] = ~encoded[i], ends.push_back(i);
+    FaceFlips::Walk walk(flips);
     std::size_t start = 0;
-    for (const std::size_t end : ends) {
-        std::reverse(encoded.begin() + static_cast<std::ptrdiff_t>(start),
-                     encoded.begin() + static_cast<std::ptrdiff_t>(end + 1));
-        encoded[end] = ~encoded[end];
-        start = end + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (encoded[i] >= 0)
+            continue;
+        if (walk.next()) {
+            encoded[i] = ~encoded[i];
+            std::reverse(encoded.begin() + static_cast<std::ptrdiff_t>(start),
+                         encoded.begin() + static_cast<std::ptrdiff_t>(i + 1));
+            encoded[i] = ~encoded[i];
+        }
+        start = i + 1;
     }
 }
 
@@ -202,7 +263,8 @@ class MeshDecoder final : public Scene::MeshArrays {
 public:
     MeshDecoder(const CheckedList &checked, const SceneOptions &options, const Scene::SceneInfo &info)
         : m_checked(checked), m_options(options), m_list(checked.list()),
-          m_defaultMaterial(static_cast<int>(checked.list().Materials.size()))
+          m_defaultMaterial(static_cast<int>(checked.list().Materials.size())),
+          m_frame(options.UVLayout ? Scene::SourceFrame() : sourceFrameOf(checked.list(), options))
     {
         m_writesSkin = info.WritesSkin;
         for (const Scene::Bone &bone : info.Bones) {
@@ -232,11 +294,16 @@ private:
     // meet the corners, cut to the corners the faces hold.
     std::optional<std::vector<double>> readMapped(AttributeRole role, int uvSet, Scene::AttributeMap &map);
     const std::vector<std::int32_t> &corners();
-    // The list mirrors one axis, which turns every face inside out: the
-    // faces come with their corners reversed (and per-corner values with
-    // them), so the winding agrees with the mirrored normals again. The UV
-    // layout draws texture space, which no axis inversion touches.
-    bool reversesWinding() const { return params().InvertAxis != InvertAxis::None && !m_options.UVLayout; }
+    // The faces whose corners are reversed (and per-corner values with
+    // them), so the winding agrees with the normals: FaceFlips, over the
+    // sets' polygons as `decoded` found them. The UV layout draws texture
+    // space, which neither mirror nor winding touches.
+    FaceFlips faceFlips(const std::vector<int> &setPolygons) const
+    {
+        if (m_options.UVLayout)
+            return FaceFlips();
+        return FaceFlips(params(), setPolygons, params().InvertAxis != InvertAxis::None);
+    }
     bool loadUVSet(Scene::Mesh &mesh, std::size_t uvSet);
     void loadFaces(Scene::Mesh &mesh);
     void loadMaterials(Scene::Mesh &mesh);
@@ -246,6 +313,8 @@ private:
     const SceneOptions &m_options;
     const ParameterList &m_list;
     int m_defaultMaterial;
+    // Y up, lengths in the written unit (none for the UV layout).
+    Scene::SourceFrame m_frame;
     bool m_writesSkin = false;
     std::vector<bool> m_boneExists;
     // The mesh head() made last, and what its faces gave: the polygon count
@@ -258,6 +327,7 @@ private:
     // The decoded polygons of the mesh, for its per-corner attributes: the
     // entries up to the last end mark.
     std::optional<std::vector<std::int32_t>> m_corners;
+    std::vector<int> m_cornerSetPolygons;  // the polygons of each set in m_corners
     // UV layout of a mesh whose UV set 0 is per corner: how its corners meet
     // the layout vertices.
     std::optional<Scene::AttributeMap> m_layoutMap;
@@ -278,6 +348,7 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
     mesh.Translation = vector3(p.Translation);
     mesh.Rotation = vector3(p.Rotation);
     mesh.Scaling = vector3(p.Scaling);
+    m_frame.placement(mesh);
     mesh.CornerAttributes = meshHasMappedAttributes(p);
     if (m_options.UVLayout) {
         mesh.Translation = {-100, -100, 0};
@@ -299,6 +370,7 @@ const std::vector<std::int32_t> &MeshDecoder::corners()
     if (!m_corners) {
         std::optional<PolygonDecode> decoded = decodeMeshPolygons(m_list, m_mesh);
         const int count = decoded ? decoded->IndexCount : 0;
+        m_cornerSetPolygons = decoded ? decoded->SetPolygonCounts : std::vector<int>();
         std::vector<std::int32_t> kept = decoded ? std::move(decoded->Indices) : std::vector<std::int32_t>();
         std::size_t end = std::min(kept.size(), static_cast<std::size_t>(std::max(count, 0)));
         while (end > 0 && kept[end - 1] >= 0)
@@ -319,18 +391,19 @@ std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, i
     AttributeValues &values = *read.Values;
     // Values and indices per corner follow the corners of the stored
     // faces: with the faces reversed, they are reversed the same way.
-    if (reversesWinding() && values.Mapping == AttributeMapping::PerCorner && values.Components > 0) {
+    const FaceFlips flips = faceFlips(m_cornerSetPolygons);
+    if (flips.any() && values.Mapping == AttributeMapping::PerCorner && values.Components > 0) {
         const auto width = static_cast<std::size_t>(values.Components);
         std::vector<double> &v = values.Values;
-        forEachReversedCornerPair(faces.data(), std::min(faces.size(), v.size() / width),
+        forEachReversedCornerPair(faces.data(), std::min(faces.size(), v.size() / width), flips,
                                   [&v, width](std::size_t a, std::size_t b) {
                                       std::swap_ranges(v.begin() + static_cast<std::ptrdiff_t>(a * width),
                                                        v.begin() + static_cast<std::ptrdiff_t>((a + 1) * width),
                                                        v.begin() + static_cast<std::ptrdiff_t>(b * width));
                                   });
-    } else if (reversesWinding() && values.Mapping == AttributeMapping::Indexed) {
+    } else if (flips.any() && values.Mapping == AttributeMapping::Indexed) {
         std::vector<std::int32_t> &indices = values.Indices;
-        forEachReversedCornerPair(faces.data(), std::min(faces.size(), indices.size()),
+        forEachReversedCornerPair(faces.data(), std::min(faces.size(), indices.size()), flips,
                                   [&indices](std::size_t a, std::size_t b) { std::swap(indices[a], indices[b]); });
     }
     switch (values.Mapping) {
@@ -400,8 +473,11 @@ void MeshDecoder::loadFaces(Scene::Mesh &mesh)
                           .arg(m_mesh)
                           .arg(params().MeshName);
     }
-    if (indices && reversesWinding())
-        reverseFaceCorners(*indices, static_cast<std::size_t>(std::max(indexCount, 0)));
+    if (indices) {
+        const FaceFlips flips = faceFlips(decoded->SetPolygonCounts);
+        if (flips.any())
+            reverseFaceCorners(*indices, static_cast<std::size_t>(std::max(indexCount, 0)), flips);
+    }
     if (indices)
         setFaces(mesh, std::move(*indices), static_cast<std::size_t>(std::max(indexCount, 0)));
     else
@@ -547,6 +623,7 @@ void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t 
             PositionRead positions = readMeshPositions(m_list, m_mesh, m_checked.statistics().UnitDivisor);
             if (positions.ok())
                 mesh.Positions = std::move(positions.Values);
+            m_frame.points(mesh.Positions);
         }
         break;
     case MeshPart::Faces:
@@ -572,14 +649,17 @@ void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t 
     case MeshPart::Normals:
         release(mesh.Normals);
         take(mesh.Normals, readVectors(0, mesh.NormalsMap));
+        m_frame.directions(mesh.Normals);
         break;
     case MeshPart::Tangents:
         release(mesh.Tangents);
         take(mesh.Tangents, readVectors(1, mesh.TangentsMap));
+        m_frame.directions(mesh.Tangents);
         break;
     case MeshPart::Binormals:
         release(mesh.Binormals);
         take(mesh.Binormals, readVectors(2, mesh.BinormalsMap));
+        m_frame.directions(mesh.Binormals);
         break;
     case MeshPart::Colors:
         release(mesh.Colors);
@@ -620,6 +700,12 @@ void MeshDecoder::loadAll(Scene::Mesh &mesh)
 
 }  // namespace
 
+Scene::SourceFrame sourceFrameOf(const ParameterList &list, const SceneOptions &options)
+{
+    const double scale = options.LengthsInMetres && list.Unit ? metresPerUnit(*list.Unit) : 1.0;
+    return Scene::SourceFrame(list.UpAxis, scale);
+}
+
 Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions &options)
 {
     const CheckStatistics &stats = checked.statistics();
@@ -629,6 +715,14 @@ Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions 
     info.HasTextures = stats.HasTextures;
     info.UVLayout = options.UVLayout;
     info.Bones = decodeBones(checked.list(), stats.HasSkeleton);
+    if (!options.UVLayout) {
+        const Scene::SourceFrame frame = sourceFrameOf(checked.list(), options);
+        for (Scene::Bone &bone : info.Bones)
+            frame.bone(bone);
+        if (const std::optional<SourceUnit> &unit = checked.list().Unit)
+            info.Unit = options.LengthsInMetres ? SourceUnit::Metre : *unit;
+        info.SourceUp = checked.list().UpAxis;
+    }
     info.Materials = decodeMaterials(checked);
     const int meshes = static_cast<int>(checked.list().MeshParamSets.size());
     info.MeshCount = options.Mesh ? (*options.Mesh >= 0 && *options.Mesh < meshes ? 1 : 0) : meshes;

@@ -4,6 +4,7 @@
 
 #include "common/progress.h"
 #include "scene/decoded_scene.h"
+#include "scene/source_frame.h"
 
 #include <optional>
 
@@ -15,6 +16,10 @@ struct SceneOptions {
     bool UVLayout = false;
     // Skin influences are decoded (when the list has a skeleton and skinned meshes).
     bool WithSkin = true;
+    // Lengths are converted from the list's unit to metres, for the formats
+    // whose unit is the metre (glTF, OBJ). A list that states no unit is
+    // written as it is stored either way.
+    bool LengthsInMetres = false;
     // Only this mesh (a position in the list) is decoded; the scene-wide part
     // is the same as for the whole list.
     std::optional<int> Mesh;
@@ -27,6 +32,9 @@ struct SceneOptions {
 // The scene-wide part of the decoded scene: the bones, the material table and
 // the flags, without reading any source file.
 Scene::SceneInfo decodeSceneInfo(const CheckedList &checked, const SceneOptions &options);
+
+// The up-axis turn and length factor decodeScene applies for `options`.
+Scene::SourceFrame sourceFrameOf(const ParameterList &list, const SceneOptions &options);
 
 // Decodes every mesh (or the one of options.Mesh) and hands the scene to
 // `sink`: begin, then streamMesh in list order, then finish. Each array is

@@ -13,7 +13,10 @@
 // - Positions, normals, tangents and binormals are 3 doubles per value,
 //   colours 4 (r, g, b, a in 0..1), a UV set 2 per value, all as the readers
 //   give them (axis inversion, unit factors and FlipUV already applied; V is
-//   not flipped for any particular format).
+//   not flipped for any particular format), turned Y up and scaled to
+//   SceneInfo::Unit (scene/source_frame.h), as the mesh placements and bones.
+// - Faces are wound counter-clockwise seen from outside when the list says
+//   how its faces are wound (InvertAxis, a polygon set's ReverseWinding).
 // - Positions are one per vertex. The other attributes are one value per
 //   vertex, per corner or indexed per corner, as their AttributeMap says.
 // - An empty array is an absent attribute.
@@ -33,6 +36,8 @@
 #pragma once
 
 #include <QString>
+
+#include "model/parameter_list.h"
 
 #include <array>
 #include <cstdint>
@@ -223,6 +228,11 @@ struct SceneInfo {
     std::vector<Bone> Bones;  // ascending NodeIndex, holes left out
     std::vector<Material> Materials;
     int MeshCount = 0;
+    // The unit the written lengths are in; not stated: the list gave none
+    // (or the meshes are UV layouts), and each format keeps its own.
+    std::optional<SourceUnit> Unit;
+    // The source's up axis; the arrays are turned Y up already.
+    SourceUpAxis SourceUp = SourceUpAxis::Y;
 };
 
 }  // namespace Scene

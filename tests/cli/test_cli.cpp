@@ -7,6 +7,7 @@
 #include "model/texture_names.h"
 #include "obj/obj_scene_sink.h"
 #include "plc/plc_reader.h"
+#include "plc/plc_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,8 @@ private slots:
     void dumpWritesDecodedIndices();
     void bonesWritesSkeleton();
     void convertRoundTrips();
+    void checkWarnsOfOpposedWinding();
+    void convertStatesTheSourceFrame();
     void refusesBrokenInput_data();
     void refusesBrokenInput();
     void testReorganize_data();
@@ -135,6 +138,14 @@ void TestCli::commands_data()
     QTest::newRow("a command's help") << QStringList{"check", "--help"} << 0 << "usage: check LIST.plc [--mesh N]"
                                       << "";
     QTest::newRow("an option as --name=value") << QStringList{"check", plc, "--mesh=1"} << 0 << "OK" << "";
+    QTest::newRow("check a Z-up source in inches") << QStringList{"check", plc, "--up", "z", "--unit", "in"} << 0
+                                                   << "OK" << "";
+    QTest::newRow("--up of another axis") << QStringList{"check", plc, "--up", "x"} << 2 << ""
+                                          << "--up takes y or z.";
+    QTest::newRow("--unit of another unit") << QStringList{"export", plc, "/nonexistent/out.glb", "--unit", "km"}
+                                            << 2 << "" << "--unit takes m, cm, mm or in.";
+    QTest::newRow("print --up") << QStringList{"print", plc, "--mesh", "0", "--attribute", "positions", "--up", "z"}
+                                << 2 << "" << "print does not take the option --up";
 
     // Every command takes its own options, and only those: anything else
     // is wrong usage naming the option, before any file is touched.
@@ -339,6 +350,61 @@ void TestCli::convertRoundTrips()
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         }
     }
+}
+
+void TestCli::checkWarnsOfOpposedWinding()
+{
+    // The sample is wound counter-clockwise; its polygon sets marked as
+    // reversed make every face oppose its normals. The check passes and
+    // warns, naming each mesh with normals and the fix.
+    ParameterList list;
+    QCOMPARE(plc::readParameterList(sample(QStringLiteral("demo.plc")), list), 0);
+    const Run clean = cli({"check", sample(QStringLiteral("demo.plc"))});
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(clean.out, QStringLiteral("OK\n"));
+    QVERIFY2(!clean.err.contains(QStringLiteral("winding")), qPrintable(clean.err));
+
+    for (MeshParamSet &mesh : list.MeshParamSets)
+        for (PolygonParamSet &set : mesh.PolygonParamSets)
+            set.ReverseWinding = true;
+    const QString reversed = temp(QStringLiteral("reversed.plc"));
+    plc::PlcWriteOptions options;
+    options.ListFolder = m_dir.path();
+    QString error;
+    QVERIFY2(plc::writeParameterList(reversed, list, options, &error), qPrintable(error));
+    const Run run = cli({"check", reversed});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("OK\n"));
+    int warned = 0;
+    for (const MeshParamSet &mesh : list.MeshParamSets) {
+        if (!mesh.HasNormal)
+            continue;
+        ++warned;
+        const QString text = QStringLiteral("warning: Mesh \"%1\": most stored normals oppose the winding (")
+                                 .arg(mesh.MeshName);
+        QVERIFY2(run.err.contains(text), qPrintable(run.err));
+    }
+    QVERIFY(warned > 0);
+    QCOMPARE(run.err.count(QStringLiteral("Tick Reverse Winding for its polygon sets (\"ReverseWinding\" in the list).")),
+             warned);
+}
+
+void TestCli::convertStatesTheSourceFrame()
+{
+    // convert --up/--unit write the source frame into the list; a list
+    // without them is written without the keys.
+    const QString framed = temp(QStringLiteral("framed.plc"));
+    QCOMPARE(cli({"convert", sample(QStringLiteral("demo.plc")), framed, "--up", "z", "--unit", "mm"}).exitCode, 0);
+    ParameterList list;
+    QCOMPARE(plc::readParameterList(framed, list), 0);
+    QCOMPARE(list.UpAxis, SourceUpAxis::Z);
+    QCOMPARE(list.Unit, std::optional<SourceUnit>(SourceUnit::Millimetre));
+    const QString plain = temp(QStringLiteral("plain.plc"));
+    QCOMPARE(cli({"convert", sample(QStringLiteral("demo.plc")), plain}).exitCode, 0);
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(!text.contains("\"UpAxis\"") && !text.contains("\"Unit\"") && !text.contains("ReverseWinding"));
 }
 
 void TestCli::refusesBrokenInput_data()

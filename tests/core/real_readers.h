@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 #ifndef QUARRION_NODE_MODULES
@@ -96,17 +97,13 @@ struct BlenderCounts {
     QString materials;  // names, sorted, joined by ","
 };
 
-// Imports one .glb/.gltf or .fbx into an empty Blender scene and counts what
-// arrived. Null when Blender is absent or the import failed.
-inline std::optional<BlenderCounts> blenderImport(const QString &path, QString *failure)
+// The Python that imports the file named after "--" into an empty Blender
+// scene with each format's importer at its defaults (`result`: the
+// operator's result).
+inline const char *blenderImportScript()
 {
-    const QString blender = QStandardPaths::findExecutable(QStringLiteral("blender"));
-    if (blender.isEmpty()) {
-        *failure = QStringLiteral("blender not found");
-        return std::nullopt;
-    }
     // Debian's numpy no longer has numpy.bool, which the 3.4 glTF importer uses.
-    static const char kScript[] = R"(
+    return R"(
 import sys
 import numpy
 numpy.bool = bool
@@ -120,6 +117,34 @@ elif path.lower().endswith('.obj'):
     result = importer(filepath=path) if importer else bpy.ops.import_scene.obj(filepath=path)
 else:
     result = bpy.ops.import_scene.fbx(filepath=path)
+)";
+}
+
+// Runs Blender on `path` with the import script and `script` after it;
+// its standard output, or null (`failure` says why).
+inline std::optional<QString> runBlender(const QString &path, const QString &script, QString *failure)
+{
+    const QString blender = QStandardPaths::findExecutable(QStringLiteral("blender"));
+    if (blender.isEmpty()) {
+        *failure = QStringLiteral("blender not found");
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(blender, {QStringLiteral("-b"), QStringLiteral("--factory-startup"), QStringLiteral("--python-expr"),
+                            QString::fromUtf8(blenderImportScript()) + script, QStringLiteral("--"), path});
+    if (!process.waitForFinished(300000)) {
+        *failure = QStringLiteral("blender did not finish");
+        return std::nullopt;
+    }
+    *failure = QString::fromUtf8(process.readAllStandardError()).right(2000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Imports one .glb/.gltf, .obj or .fbx into an empty Blender scene and
+// counts what arrived. Null when Blender is absent or the import failed.
+inline std::optional<BlenderCounts> blenderImport(const QString &path, QString *failure)
+{
+    static const char kScript[] = R"(
 meshes = [o for o in bpy.data.objects if o.type == 'MESH']
 bones = sum(len(o.data.bones) for o in bpy.data.objects if o.type == 'ARMATURE')
 weighted = sum(1 for o in meshes for v in o.data.vertices if any(g.weight > 0 for g in v.groups))
@@ -127,14 +152,10 @@ materials = ','.join(sorted(m.name for m in bpy.data.materials))
 print('COUNTS', 'FINISHED' in result, len(meshes), sum(len(o.data.vertices) for o in meshes),
       sum(len(o.data.polygons) for o in meshes), bones, weighted, materials or '-')
 )";
-    QProcess process;
-    process.start(blender, {QStringLiteral("-b"), QStringLiteral("--factory-startup"), QStringLiteral("--python-expr"),
-                            QString::fromUtf8(kScript), QStringLiteral("--"), path});
-    if (!process.waitForFinished(300000)) {
-        *failure = QStringLiteral("blender did not finish");
+    const std::optional<QString> run = runBlender(path, QString::fromUtf8(kScript), failure);
+    if (!run)
         return std::nullopt;
-    }
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString &out = *run;
     for (const QString &line : out.split(QLatin1Char('\n'))) {
         if (!line.startsWith(QStringLiteral("COUNTS ")))
             continue;
@@ -150,8 +171,40 @@ print('COUNTS', 'FINISHED' in result, len(meshes), sum(len(o.data.vertices) for 
         counts.materials = f[7];
         return counts;
     }
-    *failure = QStringLiteral("blender import failed: ") + out.right(2000) +
-               QString::fromUtf8(process.readAllStandardError()).right(2000);
+    *failure = QStringLiteral("blender import failed: ") + out.right(2000) + *failure;
+    return std::nullopt;
+}
+
+// The bounding box of every imported mesh's vertices in Blender's world
+// (Z up, metres at the default scene unit): low x, y, z, then high x, y, z.
+inline std::optional<std::array<double, 6>> blenderBounds(const QString &path, QString *failure)
+{
+    static const char kScript[] = R"(
+low = [float('inf')] * 3
+high = [float('-inf')] * 3
+for o in bpy.data.objects:
+    if o.type != 'MESH':
+        continue
+    for v in o.data.vertices:
+        w = o.matrix_world @ v.co
+        for k in range(3):
+            low[k] = min(low[k], w[k])
+            high[k] = max(high[k], w[k])
+print('BOUNDS', 'FINISHED' in result, *['%.9g' % x for x in low + high])
+)";
+    const std::optional<QString> run = runBlender(path, QString::fromUtf8(kScript), failure);
+    if (!run)
+        return std::nullopt;
+    for (const QString &line : run->split(QLatin1Char('\n'))) {
+        const QStringList f = line.trimmed().split(QLatin1Char(' '));
+        if (f.size() != 8 || f[0] != QStringLiteral("BOUNDS") || f[1] != QStringLiteral("True"))
+            continue;
+        std::array<double, 6> bounds{};
+        for (std::size_t k = 0; k < 6; ++k)
+            bounds[k] = f[static_cast<int>(k) + 2].toDouble();
+        return bounds;
+    }
+    *failure = QStringLiteral("blender import failed: ") + run->right(2000) + *failure;
     return std::nullopt;
 }
 

@@ -230,22 +230,25 @@ bool near(double a, double b) { return std::fabs(a - b) < 1e-6; }
 // The expected corners of a list that mirrors axis `axis` (0..2; -1: none):
 // normals mirrored, and each triangle's corners reversed, so that its
 // winding still agrees with its normals.
-std::vector<Corner> mirroredCorners(std::vector<Corner> corners, int axis)
+// The corners as decoded with `axis` mirrored (-1: none) and the polygon
+// set's winding reversed or not: a mirror and a reversal each turn the
+// corner order of every triangle; together they cancel.
+std::vector<Corner> expectedCorners(std::vector<Corner> corners, int axis, bool reversed)
 {
-    if (axis < 0)
-        return corners;
-    for (std::size_t t = 0; t + 2 < corners.size(); t += 3)
-        std::swap(corners[t], corners[t + 2]);
-    for (Corner &c : corners)
-        c.normal[static_cast<std::size_t>(axis)] = -c.normal[static_cast<std::size_t>(axis)];
+    if ((axis >= 0) != reversed)
+        for (std::size_t t = 0; t + 2 < corners.size(); t += 3)
+            std::swap(corners[t], corners[t + 2]);
+    if (axis >= 0)
+        for (Corner &c : corners)
+            c.normal[static_cast<std::size_t>(axis)] = -c.normal[static_cast<std::size_t>(axis)];
     return corners;
 }
 
 // Every face corner of an imported mesh against the expected corners (faces
 // in order, corners in order), positions mirrored on `axis` (-1: none); every
 // face wound so that its normal (by the cross product) agrees with the
-// stored normals of its corners.
-QString compareImported(const aiMesh *m, const std::vector<Corner> &corners, int axis = -1)
+// stored normals of its corners (or, `agreeing` false, against them all).
+QString compareImported(const aiMesh *m, const std::vector<Corner> &corners, int axis = -1, bool agreeing = true)
 {
     if (!m->HasTextureCoords(0) || !m->HasNormals())
         return QStringLiteral("no UVs or normals");
@@ -277,8 +280,8 @@ QString compareImported(const aiMesh *m, const std::vector<Corner> &corners, int
         }
         const aiVector3D &a = m->mVertices[m->mFaces[f].mIndices[0]];
         const aiVector3D face = (m->mVertices[m->mFaces[f].mIndices[1]] - a) ^ (m->mVertices[m->mFaces[f].mIndices[2]] - a);
-        if (face * m->mNormals[m->mFaces[f].mIndices[0]] <= 0)
-            return QStringLiteral("face %1 is wound against its normals").arg(f);
+        if ((face * m->mNormals[m->mFaces[f].mIndices[0]] > 0) != agreeing)
+            return QStringLiteral("face %1 is wound %2 its normals").arg(f).arg(agreeing ? "against" : "with");
     }
     return QString();
 }
@@ -314,16 +317,23 @@ void TestCornerAttributes::decodedAndExported_data()
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<bool>("bigEndian");
     QTest::addColumn<int>("invertAxis");  // InvertAxis as an int
+    QTest::addColumn<bool>("reverseWinding");  // the polygon set's
     for (const bool big : {false, true}) {
         const char *order = big ? "big-endian" : "little-endian";
-        QTest::addRow("inside 36-byte triangle records, %s", order) << Layout::InsideRecords << big << 0;
-        QTest::addRow("own index streams, %s", order) << Layout::OwnIndexStreams << big << 0;
-        QTest::addRow("strips with restarts, %s", order) << Layout::StripsWithRestarts << big << 0;
+        QTest::addRow("inside 36-byte triangle records, %s", order) << Layout::InsideRecords << big << 0 << false;
+        QTest::addRow("own index streams, %s", order) << Layout::OwnIndexStreams << big << 0 << false;
+        QTest::addRow("strips with restarts, %s", order) << Layout::StripsWithRestarts << big << 0 << false;
     }
     // A mirrored list: every corner's values follow its reversed face.
-    QTest::addRow("inside records, X inverted") << Layout::InsideRecords << false << 1;
-    QTest::addRow("own index streams, Y inverted") << Layout::OwnIndexStreams << false << 2;
-    QTest::addRow("strips with restarts, Z inverted") << Layout::StripsWithRestarts << true << 3;
+    QTest::addRow("inside records, X inverted") << Layout::InsideRecords << false << 1 << false;
+    QTest::addRow("own index streams, Y inverted") << Layout::OwnIndexStreams << false << 2 << false;
+    QTest::addRow("strips with restarts, Z inverted") << Layout::StripsWithRestarts << true << 3 << false;
+    // The set's winding reversed (the box then faces inwards on purpose):
+    // the corners' values follow as well; with a mirror the two cancel.
+    QTest::addRow("inside records, reversed") << Layout::InsideRecords << false << 0 << true;
+    QTest::addRow("own index streams, reversed") << Layout::OwnIndexStreams << false << 0 << true;
+    QTest::addRow("strips with restarts, reversed") << Layout::StripsWithRestarts << true << 0 << true;
+    QTest::addRow("own index streams, reversed, X inverted") << Layout::OwnIndexStreams << false << 1 << true;
 }
 
 void TestCornerAttributes::decodedAndExported()
@@ -331,11 +341,14 @@ void TestCornerAttributes::decodedAndExported()
     QFETCH(Layout, layout);
     QFETCH(bool, bigEndian);
     QFETCH(int, invertAxis);
+    QFETCH(bool, reverseWinding);
     Case c;
     build(c, layout, bigEndian);
     c.list.MeshParamSets.front().InvertAxis = static_cast<InvertAxis>(invertAxis);
+    for (PolygonParamSet &set : c.list.MeshParamSets.front().PolygonParamSets)
+        set.ReverseWinding = reverseWinding;
     const int axis = invertAxis - 1;
-    c.corners = mirroredCorners(c.corners, axis);
+    c.corners = expectedCorners(c.corners, axis, reverseWinding);
     CMeshExtractor engine;
     const CheckResult checked = checkListForExport(engine, c.list);
     QVERIFY2(checked.ok(), qPrintable(checked.message()));
@@ -375,7 +388,7 @@ void TestCornerAttributes::decodedAndExported()
         Assimp::Importer importer;
         const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
         QVERIFY2(scene && scene->mNumMeshes == 1, qPrintable(name + QLatin1String(": ") + importer.GetErrorString()));
-        const QString fault = compareImported(scene->mMeshes[0], c.corners, axis);
+        const QString fault = compareImported(scene->mMeshes[0], c.corners, axis, !reverseWinding);
         QVERIFY2(fault.isEmpty(), qPrintable(name + QLatin1String(": ") + fault));
         if (format == SceneFormat::Glb || format == SceneFormat::Gltf) {
             QCOMPARE(int(scene->mMeshes[0]->mNumVertices), c.distinctVertices);

@@ -4,13 +4,17 @@
 // one material), merged influences, the single-mesh option, a sink that
 // refuses, and a sink that takes the arrays one at a time in its own order.
 #include "extract/checked_list.h"
+#include "fbx/fbx_matrix.h"
 #include "scene/decode_scene.h"
 
 #include "fbx_scene_fixture.h"
 
 #include <QtTest>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(std::vector<Scene::MeshPart>)
+Q_DECLARE_METATYPE(Scene::Vector3)
 
 using fbxtest::MeshData;
 using fbxtest::SceneFixture;
@@ -110,6 +114,10 @@ private slots:
     void streamedPartsMatchTheWholeMesh_data();
     void streamedPartsMatchTheWholeMesh();
     void singleMeshAndRefusingSink();
+    void reversedSetsOnly_data();
+    void reversedSetsOnly();
+    void sourceFrameKeepsTheScene_data();
+    void sourceFrameKeepsTheScene();
 };
 
 void TestDecodeScene::decodesTheWholeList()
@@ -382,6 +390,132 @@ void TestDecodeScene::singleMeshAndRefusingSink()
     QVERIFY(decodeScene(checked.value(), SceneOptions(), again));
     QVERIFY(!again.info.HasSkeleton);
     QCOMPARE(again.meshes.size(), std::size_t(3));
+}
+
+void TestDecodeScene::reversedSetsOnly_data()
+{
+    QTest::addColumn<std::vector<int>>("polygons");  // the FBX form, both sets' indices
+    QTest::addColumn<int>("firstSetIndices");        // the first set's share of them
+    QTest::addColumn<bool>("reverseFirst");
+    QTest::addColumn<bool>("reverseSecond");
+    QTest::addColumn<int>("invertAxis");  // InvertAxis as an int
+    QTest::addColumn<std::vector<std::int32_t>>("faceVertices");
+    const std::vector<int> triangles{0, 1, ~2, 0, 2, ~3};
+    QTest::newRow("as stored") << triangles << 3 << false << false << 0
+                               << std::vector<std::int32_t>{0, 1, 2, 0, 2, 3};
+    QTest::newRow("the first set reversed") << triangles << 3 << true << false << 0
+                                            << std::vector<std::int32_t>{2, 1, 0, 0, 2, 3};
+    QTest::newRow("the second set reversed") << triangles << 3 << false << true << 0
+                                             << std::vector<std::int32_t>{0, 1, 2, 3, 2, 0};
+    QTest::newRow("mirrored: every set reversed") << triangles << 3 << false << false << 1
+                                                  << std::vector<std::int32_t>{2, 1, 0, 3, 2, 0};
+    QTest::newRow("mirrored and reversed cancel") << triangles << 3 << true << false << 1
+                                                  << std::vector<std::int32_t>{0, 1, 2, 3, 2, 0};
+    QTest::newRow("a quad reversed, its triangle not")
+        << std::vector<int>{0, 1, 2, ~3, 0, 2, ~3} << 4 << true << false << 0
+        << std::vector<std::int32_t>{3, 2, 1, 0, 0, 2, 3};
+}
+
+void TestDecodeScene::reversedSetsOnly()
+{
+    // A mesh of two polygon sets over one index run: each set's winding is
+    // its own, a mirror reverses both.
+    QFETCH(std::vector<int>, polygons);
+    QFETCH(int, firstSetIndices);
+    QFETCH(bool, reverseFirst);
+    QFETCH(bool, reverseSecond);
+    QFETCH(int, invertAxis);
+    QFETCH(std::vector<std::int32_t>, faceVertices);
+    SceneFixture scene;
+    MeshData m = quad(QStringLiteral("Sets"));
+    m.polygons = polygons;
+    scene.addMesh(m);
+    MeshParamSet &mesh = scene.list().MeshParamSets.front();
+    PolygonParamSet second = mesh.PolygonParamSets.front();
+    PolygonParamSet &first = mesh.PolygonParamSets.front();
+    first.PolygonVertexIndexCount = firstSetIndices;
+    first.ReverseWinding = reverseFirst;
+    second.PolygonVertexIndexCount -= firstSetIndices;
+    second.Address += 4 * firstSetIndices;
+    second.ReverseWinding = reverseSecond;
+    mesh.PolygonParamSets.push_back(second);
+    mesh.InvertAxis = static_cast<InvertAxis>(invertAxis);
+    computeDerivedCounts(mesh);
+    const Scene::Mesh decoded = decodeOne(scene);
+    QCOMPARE(decoded.FaceVertices, faceVertices);
+}
+
+void TestDecodeScene::sourceFrameKeepsTheScene_data()
+{
+    QTest::addColumn<int>("upAxis");  // SourceUpAxis as an int
+    QTest::addColumn<double>("lengthScale");
+    QTest::addColumn<Scene::Vector3>("translation");
+    QTest::addColumn<Scene::Vector3>("rotation");
+    QTest::addColumn<Scene::Vector3>("scaling");
+    QTest::newRow("Z up, unplaced") << 1 << 1.0 << Scene::Vector3{0, 0, 0} << Scene::Vector3{0, 0, 0}
+                                    << Scene::Vector3{1, 1, 1};
+    QTest::newRow("Z up, placed and turned") << 1 << 1.0 << Scene::Vector3{1, 2, 3} << Scene::Vector3{90, 0, 180}
+                                             << Scene::Vector3{1, 1, 1};
+    QTest::newRow("Z up, scaled unevenly") << 1 << 1.0 << Scene::Vector3{-4, 0.5, 2}
+                                           << Scene::Vector3{0, 90, -90} << Scene::Vector3{1, 2, 3};
+    QTest::newRow("Z up, odd angles, in metres") << 1 << 0.0254 << Scene::Vector3{3, -1, 7}
+                                                 << Scene::Vector3{12.5, -33, 71} << Scene::Vector3{2, 2, 2};
+    QTest::newRow("Y up, centimetres in metres") << 0 << 0.01 << Scene::Vector3{10, 20, 30}
+                                                 << Scene::Vector3{0, 45, 0} << Scene::Vector3{1, 3, 1};
+}
+
+void TestDecodeScene::sourceFrameKeepsTheScene()
+{
+    // Points turned and scaled inside a mesh whose placement is changed to
+    // match land where the stored mesh's points land, turned and scaled;
+    // a bone's bind matrix moves the same way, so a skin stays on its bones.
+    QFETCH(int, upAxis);
+    QFETCH(double, lengthScale);
+    QFETCH(Scene::Vector3, translation);
+    QFETCH(Scene::Vector3, rotation);
+    QFETCH(Scene::Vector3, scaling);
+    using namespace CompactFbxBuilder;
+    const Scene::SourceFrame frame(static_cast<SourceUpAxis>(upAxis), lengthScale);
+    const auto world = [&](const Vector3 &p) {
+        // The stored world point, turned (x, y, z) -> (x, z, -y) and scaled.
+        const Vector4 w = transformPoint({p[0], p[1], p[2], 1}, composeNodeMatrix(translation, rotation, scaling));
+        const Vector3 turned = upAxis == 1 ? Vector3{w[0], w[2], -w[1]} : Vector3{w[0], w[1], w[2]};
+        return Vector3{turned[0] * lengthScale, turned[1] * lengthScale, turned[2] * lengthScale};
+    };
+    Scene::Mesh mesh;
+    mesh.Translation = translation;
+    mesh.Rotation = rotation;
+    mesh.Scaling = scaling;
+    frame.placement(mesh);
+    const std::vector<Vector3> points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-2, 3, 5}};
+    for (const Vector3 &p : points) {
+        std::vector<double> local{p[0], p[1], p[2]};
+        frame.points(local);
+        const Vector4 w = transformPoint({local[0], local[1], local[2], 1},
+                                         composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling));
+        const Vector3 want = world(p);
+        for (std::size_t k = 0; k < 3; ++k)
+            QVERIFY2(std::fabs(w[k] - want[k]) < 1e-9 * std::max(1.0, std::fabs(want[k])),
+                     qPrintable(QStringLiteral("point %1 %2 %3, axis %4: %5, want %6")
+                                    .arg(p[0]).arg(p[1]).arg(p[2]).arg(k).arg(w[k]).arg(want[k])));
+    }
+
+    // A bone placed as the mesh (uniform scaling keeps its angles exact).
+    Scene::Bone bone;
+    bone.Translation = translation;
+    bone.Rotation = rotation;
+    bone.Bind = composeNodeMatrix(translation, rotation, bone.Scaling);
+    const Scene::Bone stored = bone;
+    frame.bone(bone);
+    // The bind matrix is the stored one followed by the turn, its
+    // translation scaled.
+    const Matrix4 turn = upAxis == 1 ? Matrix4{1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1} : identityMatrix();
+    Matrix4 want = multiplyMatrices(stored.Bind, turn);
+    for (std::size_t k = 12; k < 15; ++k)
+        want[k] *= lengthScale;
+    for (std::size_t k = 0; k < 16; ++k)
+        QVERIFY2(std::fabs(bone.Bind[k] - want[k]) < 1e-9 * std::max(1.0, std::fabs(want[k])),
+                 qPrintable(QStringLiteral("bind[%1] %2, want %3").arg(k).arg(bone.Bind[k]).arg(want[k])));
 }
 
 QTEST_GUILESS_MAIN(TestDecodeScene)

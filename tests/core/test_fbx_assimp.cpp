@@ -11,6 +11,7 @@
 
 #include "fbx_scene_fixture.h"
 #include "fbx_test_support.h"
+#include "real_readers.h"
 
 #include <QtTest>
 
@@ -22,6 +23,7 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -118,6 +120,36 @@ QString materialName(const aiScene *scene, unsigned index)
     aiString name;
     scene->mMaterials[index]->Get(AI_MATKEY_NAME, name);
     return QString::fromUtf8(name.C_Str());
+}
+
+const struct {
+    SceneFormat format;
+    const char *name;
+} kFormats[] = {{SceneFormat::FbxText, "fbx"},
+                {SceneFormat::FbxBinary, "fbx-binary"},
+                {SceneFormat::Glb, "glb"},
+                {SceneFormat::Gltf, "gltf"},
+                {SceneFormat::Obj, "obj"}};
+
+// The stored positions' extent, in list units, of every mesh of the list
+// placed by its transform: lowest x, y, z and highest x, y, z.
+std::pair<std::array<double, 3>, std::array<double, 3>> placedExtent(CMeshExtractor &engine, ParameterList &list)
+{
+    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (int m = 0; m < static_cast<int>(list.MeshParamSets.size()); ++m) {
+        const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(m)];
+        const std::vector<double> p = engine.readPositions(list, m).value_or(std::vector<double>());
+        const CompactFbxBuilder::Matrix4 place =
+            CompactFbxBuilder::composeNodeMatrix(mesh.Translation, mesh.Rotation, mesh.Scaling);
+        for (std::size_t v = 0; v + 2 < p.size(); v += 3) {
+            const CompactFbxBuilder::Vector4 w = CompactFbxBuilder::transformPoint({p[v], p[v + 1], p[v + 2], 1}, place);
+            for (std::size_t k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], w[k]);
+                high[k] = std::max(high[k], w[k]);
+            }
+        }
+    }
+    return {low, high};
 }
 
 bool close(double a, double b, double tolerance = 1e-5) { return std::fabs(a - b) <= tolerance; }
@@ -318,6 +350,10 @@ private slots:
     void materialsThroughEverySink();
     void windingAgreesWithNormals_data();
     void windingAgreesWithNormals();
+    void upAxisAndUnit_data();
+    void upAxisAndUnit();
+    void blenderSeesOneSizeUpright_data();
+    void blenderSeesOneSizeUpright();
 };
 
 void TestFbxAssimp::skinnedMeshWithTwoBones()
@@ -806,17 +842,15 @@ void TestFbxAssimp::windingAgreesWithNormals_data()
 {
     QTest::addColumn<SceneFormat>("format");
     QTest::addColumn<int>("invertAxis");  // InvertAxis as an int
-    const struct {
-        SceneFormat format;
-        const char *name;
-    } formats[] = {{SceneFormat::FbxText, "fbx"},
-                   {SceneFormat::FbxBinary, "fbx-binary"},
-                   {SceneFormat::Glb, "glb"},
-                   {SceneFormat::Gltf, "gltf"},
-                   {SceneFormat::Obj, "obj"}};
-    for (const auto &f : formats)
+    QTest::addColumn<bool>("reverseWinding");  // on every polygon set
+    for (const auto &f : kFormats) {
         for (int axis = 0; axis <= 3; ++axis)
-            QTest::addRow("%s, %s", f.name, qPrintable(invertAxisNames().at(axis))) << f.format << axis;
+            QTest::addRow("%s, %s", f.name, qPrintable(invertAxisNames().at(axis))) << f.format << axis << false;
+        // Reversed on purpose: the sample's faces come out clockwise, with
+        // or without a mirror.
+        QTest::addRow("%s, reversed", f.name) << f.format << 0 << true;
+        QTest::addRow("%s, reversed, X", f.name) << f.format << 1 << true;
+    }
 }
 
 void TestFbxAssimp::windingAgreesWithNormals()
@@ -826,11 +860,15 @@ void TestFbxAssimp::windingAgreesWithNormals()
     // its edges points the way its corners' stored normals do.
     QFETCH(SceneFormat, format);
     QFETCH(int, invertAxis);
+    QFETCH(bool, reverseWinding);
     ParameterList list;
     const QString plc = QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc");
     QCOMPARE(plc::readParameterList(plc, list), 0);
-    for (MeshParamSet &mesh : list.MeshParamSets)
+    for (MeshParamSet &mesh : list.MeshParamSets) {
         mesh.InvertAxis = static_cast<InvertAxis>(invertAxis);
+        for (PolygonParamSet &set : mesh.PolygonParamSets)
+            set.ReverseWinding = reverseWinding;
+    }
     CMeshExtractor engine;
     const CheckResult checked = checkListForExport(engine, list);
     QVERIFY2(checked, qPrintable(checked.message()));
@@ -862,7 +900,162 @@ void TestFbxAssimp::windingAgreesWithNormals()
         }
     }
     QVERIFY(triangles > 0);
+    QCOMPARE(agreeing, reverseWinding ? 0 : triangles);
+}
+
+void TestFbxAssimp::upAxisAndUnit_data()
+{
+    QTest::addColumn<SceneFormat>("format");
+    QTest::addColumn<int>("upAxis");  // SourceUpAxis as an int
+    QTest::addColumn<int>("unit");    // SourceUnit as an int; -1: not stated
+    for (const auto &f : kFormats)
+        for (int up = 0; up < sourceUpAxisNames().size(); ++up)
+            for (int unit = -1; unit < sourceUnitNames().size(); ++unit)
+                QTest::addRow("%s, %s up, %s", f.name, qPrintable(sourceUpAxisNames().at(up)),
+                              unit < 0 ? "no unit" : qPrintable(sourceUnitNames().at(unit)))
+                    << f.format << up << unit;
+}
+
+void TestFbxAssimp::upAxisAndUnit()
+{
+    // The sample as a Z-up source: its highest point (in z) must arrive as
+    // the highest in y, nothing mirrored (every face still agrees with its
+    // normals), and at the size its unit says, in metres, in every format:
+    // FBX through its UnitScaleFactor, glTF and OBJ as written.
+    QFETCH(SceneFormat, format);
+    QFETCH(int, upAxis);
+    QFETCH(int, unit);
+    ParameterList list;
+    QCOMPARE(plc::readParameterList(QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc"), list), 0);
+    CMeshExtractor engine;
+    const auto [low, high] = placedExtent(engine, list);
+    list.UpAxis = static_cast<SourceUpAxis>(upAxis);
+    if (unit >= 0)
+        list.Unit = static_cast<SourceUnit>(unit);
+    const CheckResult checked = checkListForExport(engine, list);
+    QVERIFY2(checked, qPrintable(checked.message()));
+    QTemporaryDir dir;
+    const bool fbx = format == SceneFormat::FbxText || format == SceneFormat::FbxBinary;
+    const QString path = dir.filePath(QStringLiteral("demo.") + (fbx ? QStringLiteral("fbx") : sceneFormatName(format)));
+    SceneOptions options;
+    options.WithSkin = false;
+    QString error;
+    QVERIFY2(exportSceneFile(checked.value(), path, format, options, &error), qPrintable(error));
+
+    Assimp::Importer importer;
+    const aiScene *read = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
+    QVERIFY2(read, importer.GetErrorString());
+    // Metres per written unit: FBX states centimetres per unit.
+    double metres = 1.0;
+    if (fbx) {
+        float factor = 0;  // assimp keeps it as a float
+        QVERIFY(read->mMetaData && read->mMetaData->Get("UnitScaleFactor", factor));
+        metres = factor / 100.0;
+        QCOMPARE(factor, float(unit < 0 ? 1.0 : centimetresPerUnit(static_cast<SourceUnit>(unit))));
+    }
+    std::array<double, 3> readLow{1e300, 1e300, 1e300}, readHigh{-1e300, -1e300, -1e300};
+    int triangles = 0, agreeing = 0;
+    const std::function<void(const aiNode *, aiMatrix4x4)> walk = [&](const aiNode *node, aiMatrix4x4 parent) {
+        const aiMatrix4x4 global = parent * node->mTransformation;
+        aiMatrix3x3 turn(global);
+        for (unsigned k = 0; k < node->mNumMeshes; ++k) {
+            const aiMesh *mesh = read->mMeshes[node->mMeshes[k]];
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+                const aiVector3D p = global * mesh->mVertices[v];
+                for (std::size_t i = 0; i < 3; ++i) {
+                    readLow[i] = std::min(readLow[i], double(p[static_cast<unsigned>(i)]) * metres);
+                    readHigh[i] = std::max(readHigh[i], double(p[static_cast<unsigned>(i)]) * metres);
+                }
+            }
+            if (!mesh->HasNormals())
+                continue;
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+                const aiFace &face = mesh->mFaces[f];
+                const aiVector3D a = global * mesh->mVertices[face.mIndices[0]];
+                const aiVector3D n = (global * mesh->mVertices[face.mIndices[1]] - a) ^
+                                     (global * mesh->mVertices[face.mIndices[2]] - a);
+                const aiVector3D stored = turn * (mesh->mNormals[face.mIndices[0]] + mesh->mNormals[face.mIndices[1]] +
+                                                  mesh->mNormals[face.mIndices[2]]);
+                ++triangles;
+                agreeing += n * stored > 0 ? 1 : 0;
+            }
+        }
+        for (unsigned c = 0; c < node->mNumChildren; ++c)
+            walk(node->mChildren[c], global);
+    };
+    walk(read->mRootNode, aiMatrix4x4());
+    QVERIFY(triangles > 0);
     QCOMPARE(agreeing, triangles);
+
+    // What the extent must be: turned (x, z, -y) for Z up, in metres when
+    // the list states a unit (as written, in each format's own unit, when not).
+    const double scale = unit >= 0 ? metresPerUnit(static_cast<SourceUnit>(unit)) : fbx ? 0.01 : 1.0;
+    std::array<double, 3> wantLow = low, wantHigh = high;
+    if (upAxis == int(SourceUpAxis::Z)) {
+        wantLow = {low[0], low[2], -high[1]};
+        wantHigh = {high[0], high[2], -low[1]};
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double tolerance = 1e-4 * std::max(1.0, std::fabs(wantHigh[i] - wantLow[i]) * scale);
+        QVERIFY2(std::fabs(readLow[i] - wantLow[i] * scale) <= tolerance &&
+                     std::fabs(readHigh[i] - wantHigh[i] * scale) <= tolerance,
+                 qPrintable(QStringLiteral("axis %1: read %2 .. %3, want %4 .. %5")
+                                .arg(i)
+                                .arg(readLow[i])
+                                .arg(readHigh[i])
+                                .arg(wantLow[i] * scale)
+                                .arg(wantHigh[i] * scale)));
+    }
+}
+
+void TestFbxAssimp::blenderSeesOneSizeUpright_data()
+{
+    QTest::addColumn<SceneFormat>("format");
+    QTest::addColumn<int>("unit");  // SourceUnit as an int
+    // Blender reads no FBX text (README); the binary form stands for FBX.
+    QTest::newRow("fbx-binary, in") << SceneFormat::FbxBinary << int(SourceUnit::Inch);
+    QTest::newRow("fbx-binary, m") << SceneFormat::FbxBinary << int(SourceUnit::Metre);
+    QTest::newRow("glb, in") << SceneFormat::Glb << int(SourceUnit::Inch);
+    QTest::newRow("obj, in") << SceneFormat::Obj << int(SourceUnit::Inch);
+}
+
+void TestFbxAssimp::blenderSeesOneSizeUpright()
+{
+    // Blender is Z up: the sample as a Z-up source must arrive with the
+    // stored coordinates, at the size its unit says, whatever the format.
+    if (QStandardPaths::findExecutable(QStringLiteral("blender")).isEmpty())
+        QSKIP("blender is not installed");
+    QFETCH(SceneFormat, format);
+    QFETCH(int, unit);
+    ParameterList list;
+    QCOMPARE(plc::readParameterList(QStringLiteral(QUARRION_SAMPLE_DIR "/demo.plc"), list), 0);
+    CMeshExtractor engine;
+    const auto [low, high] = placedExtent(engine, list);
+    list.UpAxis = SourceUpAxis::Z;
+    list.Unit = static_cast<SourceUnit>(unit);
+    const CheckResult checked = checkListForExport(engine, list);
+    QVERIFY2(checked, qPrintable(checked.message()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(format == SceneFormat::Glb ? QStringLiteral("demo.glb")
+                                      : format == SceneFormat::Obj ? QStringLiteral("demo.obj")
+                                                                   : QStringLiteral("demo.fbx"));
+    QString error;
+    QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
+    QString failure;
+    const std::optional<std::array<double, 6>> bounds = readers::blenderBounds(path, &failure);
+    QVERIFY2(bounds, qPrintable(failure));
+    const double metres = metresPerUnit(static_cast<SourceUnit>(unit));
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double tolerance = 1e-4 * std::max(1e-3, (high[k] - low[k]) * metres);
+        QVERIFY2(std::fabs((*bounds)[k] - low[k] * metres) <= tolerance &&
+                     std::fabs((*bounds)[k + 3] - high[k] * metres) <= tolerance,
+                 qPrintable(QStringLiteral("axis %1: Blender %2 .. %3, want %4 .. %5")
+                                .arg(k)
+                                .arg((*bounds)[k])
+                                .arg((*bounds)[k + 3])
+                                .arg(low[k] * metres)
+                                .arg(high[k] * metres)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFbxAssimp)

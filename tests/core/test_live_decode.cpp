@@ -72,6 +72,7 @@ private slots:
     void spansAreTheReadersRanges();
     void excessBytesRunsPerCorner();
     void failingCheckFallsBackToPoints();
+    void previewTurnsAZUpSource();
     void listingAddresses_data();
     void listingAddresses();
 };
@@ -220,6 +221,24 @@ void TestLiveDecode::failingCheckFallsBackToPoints()
     const LiveDecodeResult c = decodeLive(list, LiveDecodeOptions(), [] { return true; });
     QVERIFY(c.Cancelled);
     QVERIFY(!c.Decoded);
+}
+
+void TestLiveDecode::previewTurnsAZUpSource()
+{
+    // The preview shows what the exports write: a Z-up source turned Y up,
+    // normals with it, the faces as stored (a rotation keeps the winding);
+    // a stated unit leaves the preview's numbers alone.
+    ByteFixture f;
+    ParameterList list = quadList(f, Layout{0x00, 0x40, 12}, false, 0);
+    list.UpAxis = SourceUpAxis::Z;
+    list.Unit = SourceUnit::Inch;
+    const LiveDecodeResult r = decodeLive(list, LiveDecodeOptions());
+    QVERIFY(r.Decoded && r.FullCheckPassed);
+    QCOMPARE(r.Mesh.Positions, (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 0, -1, 1, 0, -1}));
+    for (std::size_t v = 0; v < 4; ++v)
+        QCOMPARE((std::vector<double>(r.Mesh.Normals.begin() + 3 * v, r.Mesh.Normals.begin() + 3 * v + 3)),
+                 (std::vector<double>{0, 1, 0}));
+    QCOMPARE(r.Mesh.FaceVertices, (std::vector<std::int32_t>{0, 1, 2, 2, 1, 3}));
 }
 
 void TestLiveDecode::listingAddresses_data()

@@ -366,6 +366,15 @@ void TestPlc::roundTrips_data()
     QTest::newRow("multi-source list") << multiSourceList() << false;
     QTest::newRow("skeleton only, shared source") << skeletonOnly(false) << true;
     QTest::newRow("skeleton only, multi-source") << skeletonOnly(true) << false;
+    ParameterList framed = fullList();
+    framed.UpAxis = SourceUpAxis::Z;
+    framed.Unit = SourceUnit::Inch;
+    framed.MeshParamSets[0].PolygonParamSets[1].ReverseWinding = true;
+    QTest::newRow("Z up, inches, a reversed set, full form") << framed << true;
+    QTest::newRow("Z up, inches, a reversed set, minimum form") << framed << false;
+    framed.UpAxis = SourceUpAxis::Y;
+    framed.Unit = SourceUnit::Centimetre;
+    QTest::newRow("Y up, centimetres, minimum form") << framed << false;
 }
 
 void TestPlc::roundTrips()
@@ -552,6 +561,19 @@ void TestPlc::writerKeyConditions_data()
     QTest::newRow("bone zero Rotation left out") << none << false << "BoneNodeList/0/Rotation" << false;
     QTest::newRow("bone Scaling written when not 1") << none << false << "BoneNodeList/2/Scaling" << true;
     QTest::newRow("bone unit Scaling in the full form") << none << true << "BoneNodeList/0/Scaling" << true;
+    // The source frame and the winding: only when they say something, in
+    // either form, so lists without them keep their bytes.
+    QTest::newRow("no UpAxis for Y up") << none << true << "UpAxis" << false;
+    QTest::newRow("UpAxis for Z up")
+        << ListEdit([](ParameterList &l) { l.UpAxis = SourceUpAxis::Z; }) << false << "UpAxis" << true;
+    QTest::newRow("no Unit when not stated") << none << true << "Unit" << false;
+    QTest::newRow("Unit when stated")
+        << ListEdit([](ParameterList &l) { l.Unit = SourceUnit::Millimetre; }) << false << "Unit" << true;
+    QTest::newRow("no ReverseWinding when off")
+        << none << true << "MeshParamSets/0/PolygonParamSets/0/ReverseWinding" << false;
+    QTest::newRow("ReverseWinding when on")
+        << mesh0([](MeshParamSet &m) { m.PolygonParamSets[0].ReverseWinding = true; }) << false
+        << "MeshParamSets/0/PolygonParamSets/0/ReverseWinding" << true;
 }
 
 void TestPlc::writerKeyConditions()
@@ -865,6 +887,16 @@ void TestPlc::readerChecks_data()
     row("node slot left empty", {"set BoneNodeList/1/NodeIndex=0"}, ReadOk);
     // 6. Something to hold
     row("skeleton without meshes", {"del MeshCount", "del MeshParamSets"}, ReadOk);
+    // The source frame and the winding
+    row("UpAxis Z", {"set UpAxis=\"Z\""}, ReadOk);
+    row("UpAxis X", {"set UpAxis=\"X\""}, ReadInvalidParameter, "UpAxis:");
+    row("UpAxis in lower case", {"set UpAxis=\"z\""}, ReadInvalidParameter, "UpAxis:");
+    row("Unit in", {"set Unit=\"in\""}, ReadOk);
+    row("Unit km", {"set Unit=\"km\""}, ReadInvalidParameter, "Unit:");
+    row("Unit a number", {"set Unit=100"}, ReadInvalidParameter, "Unit:");
+    row("ReverseWinding true", {"set " + p0 + "ReverseWinding=true"}, ReadOk);
+    row("ReverseWinding not a bool", {"set " + p1 + "ReverseWinding=1"}, ReadInvalidParameter,
+        "MeshParamSets[0].PolygonParamSets[1].ReverseWinding:");
     row("BoneCount 0 with meshes", {"set BoneCount=0"}, ReadOk);
 }
 

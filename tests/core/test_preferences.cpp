@@ -64,27 +64,33 @@ void TestPreferences::writeThenRead_data()
 {
     QTest::addColumn<int>("flags");  // bit i = option i
     QTest::addColumn<int>("divisor");
-    QTest::newRow("defaults") << 0x04 << 4096;
-    QTest::newRow("all on") << 0xFF << 1;
-    QTest::newRow("all off, divisor above 65536 kept") << 0x00 << 70000;
-    QTest::newRow("divisor 0 kept") << 0x5A << 0;
-    QTest::newRow("negative divisor") << 0xA5 << -4096;
-    QTest::newRow("largest divisor") << 0x81 << 2147483647;
+    QTest::addColumn<int>("unit");  // SourceUnit as an int; -1: no default unit (the 12-byte file)
+    QTest::newRow("defaults") << 0x04 << 4096 << -1;
+    QTest::newRow("all on") << 0xFF << 1 << -1;
+    QTest::newRow("all off, divisor above 65536 kept") << 0x00 << 70000 << -1;
+    QTest::newRow("divisor 0 kept") << 0x5A << 0 << -1;
+    QTest::newRow("negative divisor") << 0xA5 << -4096 << -1;
+    QTest::newRow("largest divisor") << 0x81 << 2147483647 << -1;
+    QTest::newRow("default unit m") << 0x04 << 4096 << int(SourceUnit::Metre);
+    QTest::newRow("default unit in") << 0x04 << 4096 << int(SourceUnit::Inch);
 }
 
 void TestPreferences::writeThenRead()
 {
     QFETCH(int, flags);
     QFETCH(int, divisor);
+    QFETCH(int, unit);
     Preferences p;
     for (int i = 0; i < Preferences::kFlagCount; ++i)
         p.setFlag(i, (flags >> i) & 1);
     p.UnitDivisor = divisor;
+    if (unit >= 0)
+        p.DefaultUnit = static_cast<SourceUnit>(unit);
     QTemporaryDir dir;
     const QString path = dir.filePath(kPreferencesFileName);
     QString error;
     QVERIFY2(writePreferencesFile(path, p, &error), qPrintable(error));
-    QCOMPARE(QFileInfo(path).size(), qint64(12));
+    QCOMPARE(QFileInfo(path).size(), qint64(unit < 0 ? 12 : 13));
     Preferences back;
     back.MinimumStorage = false;
     QVERIFY(readPreferencesFile(path, back));
@@ -101,7 +107,7 @@ void TestPreferences::otherSizesAreIgnored_data()
     QTest::addColumn<int>("size");
     QTest::newRow("empty") << 0;
     QTest::newRow("11 bytes") << 11;
-    QTest::newRow("13 bytes") << 13;
+    QTest::newRow("14 bytes") << 14;
     QTest::newRow("24 bytes") << 24;
 }
 
@@ -136,6 +142,11 @@ void TestPreferences::anyNonZeroByteIsOn()
     QVERIFY(!p->HideWeightlessBoneIndices);
     QVERIFY(p->DisplayBoneNodeNames);
     QCOMPARE(p->UnitDivisor, 4096);
+    QVERIFY(!p->DefaultUnit);
+    // A 13th byte names the default unit; a value it does not know is none.
+    QCOMPARE(decodePreferences(QByteArray("\x00\x00\x01\x00\x00\x00\x00\x00\x00\x10\x00\x00\x03", 13))->DefaultUnit,
+             std::optional<SourceUnit>(SourceUnit::Millimetre));
+    QVERIFY(!decodePreferences(QByteArray("\x00\x00\x01\x00\x00\x00\x00\x00\x00\x10\x00\x00\x09", 13))->DefaultUnit);
 }
 
 void TestPreferences::missingFileKeepsValues()

@@ -147,6 +147,7 @@ private slots:
     void panelPreviewCheckFailures();
     void previewGroupRules();
     void autoBoneGeneration();
+    void exportWarnsOfOpposedWinding();
     void autoBoneGenerationOverwrite();
     void autoBoneGenerationFails();
     void previewSkeleton();
@@ -182,6 +183,29 @@ void TestMainWindowExport::exportPanelMesh()
     QCOMPARE(f.digest(), QStringLiteral("Export done.\n") + QDir::toNativeSeparators(path));
     QVERIFY(fbxFile(path));
     QVERIFY(f.starts.isEmpty());
+}
+
+void TestMainWindowExport::exportWarnsOfOpposedWinding()
+{
+    // The quad faces its normals; with its polygon set reversed it does not,
+    // and the export says so beside "Export done." (and still writes).
+    ByteFixture b;
+    ActionsFixture f;
+    f.w().setSharedSource(quadSource(b));
+    describeQuad(f);
+    f.check("checkBoxReverseWinding", true);
+    const QString path = f.folder() + QStringLiteral("quad.glb");
+    f.prompts.fileNames.enqueue(path);
+    f.trigger("actionExport");
+    QCOMPARE(f.digest(), QStringLiteral("Export done.\n") + QDir::toNativeSeparators(path) +
+                             QStringLiteral("\nMesh \"Mesh\": most stored normals oppose the winding (2 of 2 faces). "
+                                            "Tick Reverse Winding for its polygon sets (\"ReverseWinding\" in the "
+                                            "list)."));
+    QVERIFY(QFileInfo(path).size() > 0);
+    f.check("checkBoxReverseWinding", false);
+    f.prompts.fileNames.enqueue(path);
+    f.trigger("actionExport");
+    QCOMPARE(f.digest(), QStringLiteral("Export done.\n") + QDir::toNativeSeparators(path));
 }
 
 void TestMainWindowExport::exportFormatFromTheChosenFilter_data()

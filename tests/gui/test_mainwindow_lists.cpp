@@ -6,6 +6,8 @@
 #include "fixtures/byte_fixture.h"
 #include "plc/plc_writer.h"
 
+#include <QAction>
+
 using Button = QMessageBox::StandardButton;
 
 class TestMainWindowLists : public QObject {
@@ -20,6 +22,7 @@ private slots:
     void meshDeleteAll();
     void meshDeleteAfterSave();
     void meshEdit();
+    void reverseWindingAndSourceFrame();
     void invalidMaterialGroupsStoreNothing();
     void refiningDecodedCounts();
     void setDeleteKeepsLabels_data();
@@ -236,6 +239,45 @@ void TestMainWindowLists::meshEdit()
     QCOMPARE(f.prompts.last().title, QStringLiteral("Warning"));
     QCOMPARE(f.prompts.last().text, QStringLiteral("Invalid input!"));
     QCOMPARE(f.w().parameterList().MeshParamSets.front().MeshName, QStringLiteral("Head"));
+}
+
+void TestMainWindowLists::reverseWindingAndSourceFrame()
+{
+    // The polygon set's Reverse Winding goes into the mesh and comes back
+    // with it; the Options menu states the list's up axis and unit.
+    WindowFixture f;
+    f.setShared();
+    f.get<QCheckBox>("checkBoxReverseWinding")->setChecked(true);
+    QVERIFY(f.w().composeMeshFromPanel()->PolygonParamSets.front().ReverseWinding);
+    f.click("pushButtonParamAdd");
+    QVERIFY(f.w().parameterList().MeshParamSets.front().PolygonParamSets.front().ReverseWinding);
+    f.get<QCheckBox>("checkBoxReverseWinding")->setChecked(false);
+    QVERIFY(!f.w().composeMeshFromPanel()->PolygonParamSets.front().ReverseWinding);
+    f.click("pushButtonParamLoad");
+    QVERIFY(f.get<QCheckBox>("checkBoxReverseWinding")->isChecked());
+
+    f.prompts.fileNames.enqueue(f.appDir.filePath(QStringLiteral("list.plc")));
+    QVERIFY(f.w().saveParameterList());
+    QCOMPARE(f.w().parameterList().UpAxis, SourceUpAxis::Y);
+    QVERIFY(!f.w().parameterList().Unit);
+    QVERIFY(f.get<QAction>("actionSourceUpY")->isChecked());
+    QVERIFY(f.get<QAction>("actionSourceUnitNone")->isChecked());
+    f.get<QAction>("actionSourceUpZ")->trigger();
+    f.get<QAction>("actionSourceUnit_cm")->trigger();
+    QCOMPARE(f.w().parameterList().UpAxis, SourceUpAxis::Z);
+    QCOMPARE(f.w().parameterList().Unit, std::optional<SourceUnit>(SourceUnit::Centimetre));
+    QVERIFY(!f.w().isListSaved());
+    // A list opened shows its own settings.
+    ParameterList plain = f.w().parameterList();
+    plain.UpAxis = SourceUpAxis::Y;
+    plain.Unit.reset();
+    const QString path = f.appDir.filePath(QStringLiteral("plain.plc"));
+    QVERIFY(plc::writeParameterList(path, plain, plc::PlcWriteOptions()));
+    f.prompts.clear();
+    f.prompts.buttons.enqueue(Button::No);  // do not save the changed list
+    QVERIFY(f.w().openParameterList(path));
+    QVERIFY(f.get<QAction>("actionSourceUpY")->isChecked());
+    QVERIFY(f.get<QAction>("actionSourceUnitNone")->isChecked());
 }
 
 void TestMainWindowLists::invalidMaterialGroupsStoreNothing()

@@ -239,7 +239,8 @@ void TestMainWindowShell::menus()
          "actionSaveParameterList|Save Parameter List (&S)|Ctrl+S",
          "actionSaveParameterListAs|Save Parameter List As (&A)|Ctrl+Shift+S", "|", "actionExit|Exit (&X)|Ctrl+Q"},
         {"actionPreview|Preview (&W)|F5", "actionPreviewAll|Preview All in List (&V)|Shift+F5",
-         "actionPreviewSkeleton|Preview Skeleton (&S)|Ctrl+F5", "actionPreferences|Preferences (&P)|Ctrl+,"},
+         "actionPreviewSkeleton|Preview Skeleton (&S)|Ctrl+F5", "|Source Up Axis|", "|Source Unit|",
+         "actionPreferences|Preferences (&P)|Ctrl+,"},
         {"actionPrintPositions|Positions (&P)|Ctrl+1", "actionPrintNormals|Normals (&N)|Ctrl+2",
          "actionPrintTantgents|Tangents (&T)|Ctrl+3", "actionPrintBinormals|Binormals (&B)|Ctrl+4",
          "actionPrintTexcoords|Texcoords (&X)|Ctrl+5", "actionPrintColors|Colors (&C)|Ctrl+6",
@@ -336,7 +337,7 @@ void TestMainWindowShell::configFileSizes_data()
 {
     QTest::addColumn<int>("size");
     QTest::newRow("11 bytes") << 11;
-    QTest::newRow("13 bytes") << 13;
+    QTest::newRow("14 bytes") << 14;  // 13 hold a default unit
     QTest::newRow("empty") << 0;
 }
 

@@ -2,6 +2,7 @@
 #include "dialogs/dlg_preference.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -147,8 +148,8 @@ void TestPreferenceDialogs::refusedNumbersAndKinds_data()
     QTest::newRow("flag as an integer") << 3 << 1;
     QTest::newRow("first flag as an integer") << 0 << 1;
     QTest::newRow("number below 0") << -1 << 0;
-    QTest::newRow("number 9, flag kind") << 9 << 0;
-    QTest::newRow("number 9, integer kind") << 9 << 1;
+    QTest::newRow("number 9 (the unit), flag kind") << 9 << 0;
+    QTest::newRow("number 10, integer kind") << 10 << 1;
     QTest::newRow("unknown kind") << 2 << 2;
     QTest::newRow("negative kind") << 8 << -1;
 }
@@ -184,6 +185,15 @@ void TestPreferenceDialogs::allNineRoundTrip()
     qint32 divisor = 0;
     QVERIFY(dlg.preferenceValue(8, divisor, DlgPreference::kInt32Value));
     QCOMPARE(divisor, 100);
+    // The default unit by its number: 0 not stated, 1 m ... 4 in.
+    qint32 unit = -1;
+    QVERIFY(dlg.preferenceValue(DlgPreference::kUnitOption, unit, DlgPreference::kInt32Value));
+    QCOMPARE(unit, 0);
+    QVERIFY(dlg.setPreferenceValue(DlgPreference::kUnitOption, 4, DlgPreference::kInt32Value));
+    QVERIFY(!dlg.setPreferenceValue(DlgPreference::kUnitOption, 5, DlgPreference::kInt32Value));
+    QVERIFY(dlg.preferenceValue(DlgPreference::kUnitOption, unit, DlgPreference::kInt32Value));
+    QCOMPARE(unit, 4);
+    QCOMPARE(dlg.findChild<QComboBox *>(QStringLiteral("comboBoxDefaultUnit"))->currentText(), QStringLiteral("in"));
 }
 
 void TestPreferenceDialogs::okAndCancel()
