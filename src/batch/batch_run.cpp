@@ -141,12 +141,6 @@ FileResult runJob(const ParameterList &list, const BatchJob &job, const BatchOpt
 
 }  // namespace
 
-QString formatExtension(SceneFormat format)
-{
-    const QString name = sceneFormatName(format);
-    return QLatin1Char('.') + (name == QLatin1String("fbx-binary") ? QStringLiteral("fbx") : name);
-}
-
 QStringList expandSources(const QStringList &names)
 {
     QStringList sources;
@@ -176,7 +170,7 @@ std::optional<std::vector<BatchJob>> planOutputs(const QStringList &sources, con
         BatchJob job;
         job.Source = source;
         if (!folder.isEmpty()) {
-            job.Output = dir.filePath(QFileInfo(source).completeBaseName() + formatExtension(format));
+            job.Output = dir.filePath(QFileInfo(source).completeBaseName() + sceneFormatExtension(format));
             const auto [at, fresh] = taken.emplace(job.Output, source);
             if (!fresh) {
                 if (error)

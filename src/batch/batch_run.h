@@ -62,7 +62,4 @@ struct FileResult {
 void runBatch(const ParameterList &list, const std::vector<BatchJob> &jobs, const BatchOptions &options,
               const std::function<void(std::size_t job, const FileResult &result)> &report);
 
-// The extension a format's file gets (".fbx", ".glb", ".gltf").
-QString formatExtension(SceneFormat format);
-
 }  // namespace batch

@@ -39,6 +39,11 @@ QString sceneFormatName(SceneFormat format)
     return QString();
 }
 
+QString sceneFormatExtension(SceneFormat format)
+{
+    return QLatin1Char('.') + (format == SceneFormat::FbxBinary ? QStringLiteral("fbx") : sceneFormatName(format));
+}
+
 QStringList sceneFormatNames()
 {
     QStringList names;

@@ -23,6 +23,9 @@ enum class SceneFormat { FbxText, FbxBinary, Glb, Gltf, Obj };
 // "fbx", "fbx-binary", "glb", "gltf" or "obj".
 QString sceneFormatName(SceneFormat format);
 QStringList sceneFormatNames();
+// The extension a file of the format takes, with its dot: ".fbx" for both
+// FBX forms.
+QString sceneFormatExtension(SceneFormat format);
 std::optional<SceneFormat> sceneFormatByName(const QString &name);
 // .glb, .gltf and .obj (any case) by their extension; every other name FBX text.
 SceneFormat sceneFormatForPath(const QString &path);

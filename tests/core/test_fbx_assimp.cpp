@@ -288,6 +288,21 @@ QString exportFile(SceneFixture &scene, const QString &path, bool withSkin = tru
     return fbxtest::checkAndExport(engine, scene.list(), path, false, withSkin);
 }
 
+// Checks the list and writes it as `format` to `dir`/`base` plus the
+// format's extension: the path written, or an empty one with the reason in
+// `*error`.
+QString exportAs(CMeshExtractor &engine, const ParameterList &list, SceneFormat format, const QTemporaryDir &dir,
+                 const QString &base, const SceneOptions &options, QString *error)
+{
+    const CheckResult checked = checkListForExport(engine, list);
+    if (!checked) {
+        *error = checked.message();
+        return QString();
+    }
+    const QString path = dir.filePath(base + sceneFormatExtension(format));
+    return exportSceneFile(checked.value(), path, format, options, error) ? path : QString();
+}
+
 // The decoded data of the list as the export saw it (checked first).
 std::vector<Decoded> decodeAll(ParameterList &list)
 {
@@ -811,13 +826,10 @@ void TestFbxAssimp::materialsThroughEverySink()
     scene.addMaterial(QStringLiteral("Moss"), {0, 200, 0});
     scene.writeSource();
     CMeshExtractor engine;
-    const CheckResult checked = checkListForExport(engine, scene.list());
-    QVERIFY2(checked, qPrintable(checked.message()));
     QTemporaryDir dir;
-    const QString path =
-        dir.filePath(format == SceneFormat::Glb ? QStringLiteral("cells.glb") : QStringLiteral("cells.fbx"));
     QString error;
-    QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
+    const QString path = exportAs(engine, scene.list(), format, dir, QStringLiteral("cells"), SceneOptions(), &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
 
     if (format == SceneFormat::FbxText) {
         // One slot for a list that gives the mesh one material, else one per
@@ -870,14 +882,12 @@ void TestFbxAssimp::windingAgreesWithNormals()
             set.ReverseWinding = reverseWinding;
     }
     CMeshExtractor engine;
-    const CheckResult checked = checkListForExport(engine, list);
-    QVERIFY2(checked, qPrintable(checked.message()));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("demo.") + sceneFormatName(format).section(QLatin1Char('-'), 0, 0));
     SceneOptions options;
     options.WithSkin = false;
     QString error;
-    QVERIFY2(exportSceneFile(checked.value(), path, format, options, &error), qPrintable(error));
+    const QString path = exportAs(engine, list, format, dir, QStringLiteral("demo"), options, &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
 
     Assimp::Importer importer;
     const aiScene *read = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
@@ -932,15 +942,13 @@ void TestFbxAssimp::upAxisAndUnit()
     list.UpAxis = static_cast<SourceUpAxis>(upAxis);
     if (unit >= 0)
         list.Unit = static_cast<SourceUnit>(unit);
-    const CheckResult checked = checkListForExport(engine, list);
-    QVERIFY2(checked, qPrintable(checked.message()));
     QTemporaryDir dir;
     const bool fbx = format == SceneFormat::FbxText || format == SceneFormat::FbxBinary;
-    const QString path = dir.filePath(QStringLiteral("demo.") + (fbx ? QStringLiteral("fbx") : sceneFormatName(format)));
     SceneOptions options;
     options.WithSkin = false;
     QString error;
-    QVERIFY2(exportSceneFile(checked.value(), path, format, options, &error), qPrintable(error));
+    const QString path = exportAs(engine, list, format, dir, QStringLiteral("demo"), options, &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
 
     Assimp::Importer importer;
     const aiScene *read = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
@@ -1033,14 +1041,10 @@ void TestFbxAssimp::blenderSeesOneSizeUpright()
     const auto [low, high] = placedExtent(engine, list);
     list.UpAxis = SourceUpAxis::Z;
     list.Unit = static_cast<SourceUnit>(unit);
-    const CheckResult checked = checkListForExport(engine, list);
-    QVERIFY2(checked, qPrintable(checked.message()));
     QTemporaryDir dir;
-    const QString path = dir.filePath(format == SceneFormat::Glb ? QStringLiteral("demo.glb")
-                                      : format == SceneFormat::Obj ? QStringLiteral("demo.obj")
-                                                                   : QStringLiteral("demo.fbx"));
     QString error;
-    QVERIFY2(exportSceneFile(checked.value(), path, format, SceneOptions(), &error), qPrintable(error));
+    const QString path = exportAs(engine, list, format, dir, QStringLiteral("demo"), SceneOptions(), &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
     QString failure;
     const std::optional<std::array<double, 6>> bounds = readers::blenderBounds(path, &failure);
     QVERIFY2(bounds, qPrintable(failure));
