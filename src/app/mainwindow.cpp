@@ -60,7 +60,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     ui->setupUi(this);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     m_binder = new PanelBinder(
-        *ui, *m_doc, [this]() -> const PanelSets & { return m_panelSets; },
+        *ui, *m_doc,
         [this] {
             MaterialGroupDescription d;
             if (m_materialGroupsDialog) {
@@ -74,6 +74,8 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
             return d;
         },
         this);
+    // The list buttons: the records are the document's, the combo boxes follow.
+    makeListActions();
     // The prints and the dump: the draft picks what they read, the listing
     // and the digest show what comes back.
     PrintView printView;

@@ -51,6 +51,8 @@ class ExportActions;
 class PreviewActions;
 class SkeletonActions;
 class FileActions;
+class ListActions;
+enum class ListKind;
 class DlgBoneNodes;
 class DlgDataReorganizer;
 class DlgMaterialGroups;
@@ -103,7 +105,7 @@ public:
     ComputedFieldEditor &computedFields() const { return *m_computedFields; }
     const QString &applicationFolder() const { return m_appFolder; }
     CMeshExtractor &engine() { return m_engine; }
-    const PanelSets &panelSets() const { return m_panelSets; }
+    const PanelSets &panelSets() const { return m_doc->draft().sets; }
 
     // The panel as values, and the compositions built from it. A failed
     // polygon part ("Invalid Material Group Parameters!") is reported here.
@@ -127,6 +129,9 @@ public:
     FileActions &files() const { return *m_files; }
     // Preview, Preview All in List, Preview Skeleton (preview_actions.h).
     PreviewActions &previews() const { return *m_previews; }
+    // Add, Load, Update and Delete of meshes, sets, UV channels and
+    // materials (list_actions.h).
+    ListActions &lists() const { return *m_lists; }
     // Highest decoded polygon vertex index + 1 of the last polygon print;
     // "Calculated" copies it into the vertex count.
     int theoreticalVertexCount() const;
@@ -275,13 +280,6 @@ private slots:
     void on_groupBoxExcessBytes_toggled(bool checked);
 
 private:
-    // Which optional attributes the panel's sets carry (fixed by the first
-    // stored set or by a loaded mesh).
-    struct PanelFlags {
-        VertexSetAttributes attributes;
-        bool materialGroups = false;
-    };
-
     // mainwindow.cpp
     void readPreferences();
     void applyStartupAttributeStates();
@@ -315,33 +313,21 @@ private:
     void discardMaterialGroupsDialog();
     void setTexcoordRow(const AttributeRecord &record);
     AttributeRecord texcoordRowRecord() const;
-    void syncUVChannelLabels();
+    // One factor and one label per UV channel record of `sets`.
+    static void syncUVChannelLabels(PanelSets &sets);
+    // The draft's set lists, edited and handed back to the document.
+    void editPanelSets(const std::function<void(PanelSets &)> &edit);
     void setEndianness(bool bigEndian);
 
     // mainwindow_lists.cpp
-    struct DeleteTexts {
-        QString empty;     // the list is empty
-        QString title;     // question before deleting one entry
-        QString titleAll;  // question before deleting all entries
-        QString done;      // one entry deleted, %1 its index
-        QString doneAll;   // all entries deleted
-    };
-    int deleteEntries(QComboBox *combo, size_t count, bool all, const DeleteTexts &texts,
-                      const std::function<void(int)> &removeRecord);
-    void deleteMeshes(bool all);
-    void deleteVertexSets(bool all);
-    void deletePolygonSets(bool all);
-    void deleteUVChannels(bool all);
-    void deleteMaterials(bool all);
-    bool vertexSetStorable(const VertexParamSet &set, int replacing);
-    bool polygonSetStorable(int replacing, std::optional<PolygonParamSet> &set);
-    bool texcoordsEnabled();
-    void storeMesh(MeshParamSet mesh, int replacing);
-    void refineMeshCounts(int mesh);
-    bool listNotEmpty(int count, const QString &emptyText);
-    // The destructive-operation question; `subject` names what goes (empty: not named).
-    bool confirm(const QString &title, const QString &subject = QString());
-    void fillSetCombo(QComboBox *combo, int count);
+    void makeListActions();
+    QComboBox *listCombo(ListKind kind) const;
+    // The combo boxes follow the list's meshes and materials, and the
+    // draft's set lists.
+    void showListNames();
+    void showSetNames();
+    // The destructive-operation question.
+    bool confirm(const QString &title);
 
     // mainwindow_files.cpp
     void refillListWidgets();
@@ -373,6 +359,7 @@ private:
     PreviewActions *m_previews = nullptr;  // a child of the window
     SkeletonActions *m_skeleton = nullptr; // a child of the window
     FileActions *m_files = nullptr;        // a child of the window
+    ListActions *m_lists = nullptr;        // a child of the window
     ComputedFieldEditor *m_computedFields = nullptr;  // a child of the window
     std::vector<QDockWidget *> m_docks;    // panel, listing, hex view, digest
     QByteArray m_defaultState;
@@ -380,8 +367,6 @@ private:
     CMeshExtractor m_engine;
     Preferences m_preferences;
 
-    PanelSets m_panelSets;
-    PanelFlags m_panelFlags;
     QStringList m_materialNames;  // kept equal to the items of comboBoxMaterialList
     int m_listingLinesPerBlock = 1;  // lines per text block of the listing shown
     bool m_refreshing = false;

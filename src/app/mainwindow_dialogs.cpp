@@ -1,6 +1,6 @@
-// The dialogs the main window runs for its lists: the material dialog (Add
-// and Edit of a material), the material groups dialog behind "Manage
-// Parameters" and the bone nodes dialog behind "Manage List".
+// The dialogs the main window keeps for its lists: the material groups
+// dialog behind "Manage Parameters" and the bone nodes dialog behind "Manage
+// List" (the material dialog is run for ListActions, mainwindow_lists.cpp).
 //
 // The material groups dialog and the bone nodes dialog live with the window:
 // each is created on first need and kept. The material groups dialog is
@@ -11,7 +11,6 @@
 
 #include "widgets/prompter.h"
 #include "dialogs/dlg_bone_nodes.h"
-#include "dialogs/dlg_material.h"
 #include "dialogs/dlg_material_groups.h"
 #include "ui_mainwindow.h"
 
@@ -25,44 +24,6 @@ void MainWindow::syncMaterialNames()
     // The entries of an existing material groups dialog show the names.
     if (m_materialGroupsDialog)
         m_materialGroupsDialog->setMaterialNames(m_materialNames);
-}
-
-// ---- materials ----------------------------------------------------------------------
-
-void MainWindow::on_pushButtonMaterialAdd_clicked()
-{
-    DlgMaterial dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_doc->editList([&](ParameterList &list) { list.Materials.push_back(dialog.material()); });
-    ui->comboBoxMaterialList->addItem(m_doc->list().Materials.back().MaterialName);
-    ui->comboBoxMaterialList->setCurrentIndex(ui->comboBoxMaterialList->count() - 1);
-    syncMaterialNames();
-    // Materials are saved with the list: a new one is an unsaved change.
-    setListSaved(false);
-}
-
-void MainWindow::on_pushButtonMaterialEdit_clicked()
-{
-    const int index = ui->comboBoxMaterialList->currentIndex();
-    if (index < 0 || size_t(index) >= m_doc->list().Materials.size()) {
-        prompter().information(this, tr("Info"), tr("No material in list!"));
-        return;
-    }
-    DlgMaterial dialog(this);
-    dialog.setMaterial(m_doc->list().Materials[size_t(index)]);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const MaterialInfo before = m_doc->list().Materials[size_t(index)];
-    MaterialInfo edited = before;
-    dialog.applyTo(edited);
-    if (!(edited == before))
-        m_doc->editList([&](ParameterList &list) { list.Materials[size_t(index)] = edited; });
-    const MaterialInfo &material = m_doc->list().Materials[size_t(index)];
-    ui->comboBoxMaterialList->setItemText(index, material.MaterialName);
-    syncMaterialNames();
-    if (material != before)
-        setListSaved(false);
 }
 
 // ---- material groups ------------------------------------------------------------------

@@ -39,14 +39,6 @@ void MainWindow::takeOpenedList()
 
 void MainWindow::refillListWidgets()
 {
-    ui->comboBoxParamList->clear();
-    for (const MeshParamSet &mesh : m_doc->list().MeshParamSets)
-        ui->comboBoxParamList->addItem(mesh.MeshName);
-
-    ui->comboBoxMaterialList->clear();
-    for (const MaterialInfo &material : m_doc->list().Materials)
-        ui->comboBoxMaterialList->addItem(material.MaterialName);
-    syncMaterialNames();
-
+    showListNames();
     showBonesInDialog();
 }

@@ -69,7 +69,8 @@ PanelWidgetState MainWindow::panelState() const
 
 VertexParamSet MainWindow::composeVertexSetFromPanel(const ComposeOptions &options) const
 {
-    return composeVertexSet(panelState(), m_panelSets, options);
+    const PanelWidgetState fields = panelState();
+    return composeVertexSet(fields, m_doc->draft().sets, options);
 }
 
 std::optional<PolygonParamSet> MainWindow::composePolygonSetFromPanel(const ComposeOptions &options)
@@ -82,7 +83,8 @@ std::optional<PolygonParamSet> MainWindow::composePolygonSetFromPanel(const Comp
 
 std::optional<MeshParamSet> MainWindow::composeMeshFromPanel(const ComposeOptions &options)
 {
-    std::optional<MeshParamSet> mesh = composeMesh(panelState(), m_panelSets, options);
+    const PanelWidgetState fields = panelState();
+    std::optional<MeshParamSet> mesh = composeMesh(fields, m_doc->draft().sets, options);
     if (!mesh)
         prompter().warning(this, tr("Error"), tr("Invalid Material Group Parameters!"));
     return mesh;
@@ -353,26 +355,29 @@ void MainWindow::on_pushButtonPanelResetPolygon_clicked()
     resetPolygonWidgets();
     clearMaterialGroups();
     m_prints->setTheoreticalVertexCount(0);
-    if (ui->checkBoxPanelResetParamSet->isChecked()) {
-        m_panelSets.polygonSets.clear();
-        ui->comboBoxPolygonParamSets->clear();
-    }
+    if (ui->checkBoxPanelResetParamSet->isChecked())
+        editPanelSets([](PanelSets &sets) { sets.polygonSets.clear(); });
 }
 
 void MainWindow::on_pushButtonPanelResetVertex_clicked()
 {
     resetMeshOptions();
     resetVertexWidgets();
-    if (ui->checkBoxPanelResetParamSet->isChecked()) {
-        m_panelSets.vertexSets.clear();
-        ui->comboBoxVertexParamSets->clear();
-        m_panelSets.uvRecords.clear();
-        m_panelSets.uvFactors.clear();
-        m_panelSets.uvLabels.clear();
-        ui->comboBoxUVSets->clear();
-    }
+    if (ui->checkBoxPanelResetParamSet->isChecked())
+        editPanelSets([](PanelSets &sets) {
+            sets.vertexSets.clear();
+            sets.uvRecords.clear();
+            sets.uvFactors.clear();
+            sets.uvLabels.clear();
+        });
     applyStartupAttributeStates();
     refreshVertexRules();
+}
+
+bool MainWindow::confirm(const QString &title)
+{
+    return prompter().question(this, title, tr("This operation cannot be undone. Would you like to proceed?"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::on_pushButtonPanelResetAll_clicked()
@@ -414,20 +419,22 @@ AttributeRecord MainWindow::texcoordRowRecord() const
     return rec;
 }
 
-void MainWindow::syncUVChannelLabels()
+void MainWindow::syncUVChannelLabels(PanelSets &sets)
 {
     // One factor and one label per channel record, whatever the loaded set held.
-    const size_t channels = m_panelSets.uvRecords.size();
-    m_panelSets.uvFactors.resize(channels, UVFactor::Auto);
-    while (m_panelSets.uvLabels.size() > int(channels)) {
-        m_panelSets.uvLabels.removeLast();
-        ui->comboBoxUVSets->removeItem(ui->comboBoxUVSets->count() - 1);
-    }
-    while (m_panelSets.uvLabels.size() < int(channels)) {
-        const QString label = QStringLiteral("UVChannel_%1").arg(m_panelSets.uvLabels.size());
-        m_panelSets.uvLabels.append(label);
-        ui->comboBoxUVSets->addItem(label);
-    }
+    const size_t channels = sets.uvRecords.size();
+    sets.uvFactors.resize(channels, UVFactor::Auto);
+    while (sets.uvLabels.size() > int(channels))
+        sets.uvLabels.removeLast();
+    while (sets.uvLabels.size() < int(channels))
+        sets.uvLabels.append(QStringLiteral("UVChannel_%1").arg(sets.uvLabels.size()));
+}
+
+void MainWindow::editPanelSets(const std::function<void(PanelSets &)> &edit)
+{
+    PanelSets sets = m_doc->draft().sets;
+    edit(sets);
+    m_doc->setDraftSets(std::move(sets));
 }
 
 // ---- loading records into the panel ---------------------------------------------------
@@ -435,7 +442,7 @@ void MainWindow::syncUVChannelLabels()
 void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
 {
     resetVertexWidgets();
-    const VertexSetAttributes &flags = m_panelFlags.attributes;
+    const VertexSetAttributes flags = m_doc->draft().sets.fixedAttributes;
 
     // Switches and types.
     ui->radioButtonRelativeAddress->setChecked(set.IsRelative);
@@ -521,14 +528,17 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
         m_binder->writeMapping(kind, record->value_or(AttributeRecord()));
     setFieldValue64(ui->spinBoxBoundingBox, set.BoundingBoxAddress);
 
-    m_panelSets.uvFactors.clear();
-    m_panelSets.uvRecords.clear();
-    if (flags.texcoords) {
-        m_panelSets.uvFactors = set.UVFactors;
-        m_panelSets.uvRecords = set.TexcoordRecs;
+    editPanelSets([&](PanelSets &sets) {
+        sets.uvFactors.clear();
+        sets.uvRecords.clear();
+        if (flags.texcoords) {
+            sets.uvFactors = set.UVFactors;
+            sets.uvRecords = set.TexcoordRecs;
+        }
+        syncUVChannelLabels(sets);
+    });
+    if (flags.texcoords)
         ui->comboBoxUnitFactor->setCurrentIndex(set.UVFactors.empty() ? 0 : qBound(0, int(set.UVFactors.front()), 7));
-    }
-    syncUVChannelLabels();
 
     if (flags.skinning) {
         if (!set.HasImplicitWeight && set.BlendWeightRec) {
@@ -580,7 +590,7 @@ void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &set)
     ui->checkBoxZeroAccumulation->setChecked(set.EnableZeroAccumulation);
     ui->checkBoxReverseWinding->setChecked(set.ReverseWinding);
 
-    if (m_panelFlags.materialGroups)
+    if (m_doc->draft().sets.fixedMaterialGroups)
         loadMaterialGroupsFrom(set);
 }
 
@@ -596,10 +606,21 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
 
     setEndianness(m_doc->list().IsBigEndian);
 
+    // The working set lists and their rules come from the mesh.
+    PanelSets sets;
+    sets.fixedMaterialGroups = mesh.HasMaterialGroups;
+    sets.fixedAttributes = VertexSetAttributes{mesh.HasNormal, mesh.HasTexcoord, mesh.HasTangent,
+                                               mesh.HasBinormal, mesh.HasColor,  mesh.HasSkinningInfo};
+    if (keepSets) {
+        if (!mesh.IsImplicit)
+            sets.polygonSets = mesh.PolygonParamSets;
+        sets.vertexSets = mesh.VertexParamSets;
+    }
+    if (mesh.HasTexcoord)
+        sets.uvLabels = mesh.UVSetLabels;
+    m_doc->setDraftSets(std::move(sets));
+
     // polygon part
-    m_panelSets.polygonSets.clear();
-    ui->comboBoxPolygonParamSets->clear();
-    m_panelFlags.materialGroups = mesh.HasMaterialGroups;
     if (mesh.IsImplicit) {
         resetPolygonWidgets();
         ui->checkBoxImplicitStorage->setChecked(true);
@@ -609,10 +630,6 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
         if (method >= 0 && method < methods.size())
             ui->comboBoxVertexIndexEncoding->setCurrentText(methods.at(method));
     } else {
-        if (keepSets) {
-            m_panelSets.polygonSets = mesh.PolygonParamSets;
-            fillSetCombo(ui->comboBoxPolygonParamSets, int(mesh.PolygonParamSets.size()));
-        }
         if (!mesh.PolygonParamSets.empty())
             loadPolygonSetIntoPanel(mesh.PolygonParamSets.front());
         else
@@ -620,27 +637,11 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
     }
 
     // vertex part
-    m_panelSets.vertexSets.clear();
-    ui->comboBoxVertexParamSets->clear();
-    m_panelSets.uvRecords.clear();
-    m_panelSets.uvFactors.clear();
-    m_panelSets.uvLabels.clear();
-    ui->comboBoxUVSets->clear();
-    if (keepSets) {
-        m_panelSets.vertexSets = mesh.VertexParamSets;
-        fillSetCombo(ui->comboBoxVertexParamSets, int(mesh.VertexParamSets.size()));
-    }
-    m_panelFlags.attributes = VertexSetAttributes{mesh.HasNormal, mesh.HasTexcoord, mesh.HasTangent,
-                                                  mesh.HasBinormal, mesh.HasColor,  mesh.HasSkinningInfo};
-
     resetMeshOptions();
     if (mesh.HasNormal)
         ui->checkBoxInverseTBN->setChecked(mesh.InverseTBNStorage);
-    if (mesh.HasTexcoord) {
+    if (mesh.HasTexcoord)
         ui->checkBoxFlipUV->setChecked(mesh.FlipUV);
-        m_panelSets.uvLabels = mesh.UVSetLabels;
-        ui->comboBoxUVSets->addItems(mesh.UVSetLabels);
-    }
     if (mesh.HasColor) {
         ui->checkBoxColorAlpha->setChecked(mesh.HasAlphaChannel);
         ui->checkBoxInverseColorStorage->setChecked(mesh.InverseColorStorage);
@@ -665,6 +666,6 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
         loadVertexSetIntoPanel(mesh.VertexParamSets.front());
     } else {
         resetVertexWidgets();
-        syncUVChannelLabels();
+        editPanelSets([](PanelSets &sets) { syncUVChannelLabels(sets); });
     }
 }

@@ -87,9 +87,9 @@ const char *mappingRowName(SpanKind kind)
 
 }  // namespace
 
-PanelBinder::PanelBinder(Ui::MainWindow &ui, LayoutDocument &document, std::function<const PanelSets &()> sets,
+PanelBinder::PanelBinder(Ui::MainWindow &ui, LayoutDocument &document,
                          std::function<MaterialGroupDescription()> materialGroups, QObject *parent)
-    : QObject(parent), m_ui(ui), m_doc(document), m_sets(std::move(sets)), m_materialGroups(std::move(materialGroups))
+    : QObject(parent), m_ui(ui), m_doc(document), m_materialGroups(std::move(materialGroups))
 {
     m_rows = {
         {SpanKind::Positions, &PanelWidgetState::position, nullptr, ui.spinBoxPositionAddress,
@@ -384,14 +384,15 @@ void PanelBinder::sync()
     const QScopedValueRollback<bool> guard(m_reading, true);
     MeshDraft draft;
     draft.fields = readFields();
-    draft.sets = m_sets();
+    draft.sets = m_doc.draft().sets;
     m_doc.setDraft(draft);
 }
 
-void PanelBinder::draftChanged(DraftParts)
+void PanelBinder::draftChanged(DraftParts parts)
 {
-    // The binder's own reading announces what the widgets already show.
-    if (m_reading || m_writing)
+    // The binder's own reading announces what the widgets already show; a
+    // change of the set lists alone leaves every field as it is.
+    if (m_reading || m_writing || parts == DraftParts(DraftPart::SetLists))
         return;
     writeFields(m_doc.draft().fields);
 }

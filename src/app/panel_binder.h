@@ -49,18 +49,18 @@ struct AttributeRowWidgets {
 class PanelBinder : public QObject {
     Q_OBJECT
 public:
-    // What the window keeps beside the widgets: `sets` its working set lists,
-    // `materialGroups` the material groups editor's description (a dialog).
-    PanelBinder(Ui::MainWindow &ui, LayoutDocument &document, std::function<const PanelSets &()> sets,
+    // What the window keeps beside the widgets: `materialGroups` the
+    // material groups editor's description (a dialog). The working set
+    // lists are the document's (the draft's sets).
+    PanelBinder(Ui::MainWindow &ui, LayoutDocument &document,
                 std::function<MaterialGroupDescription()> materialGroups, QObject *parent = nullptr);
 
     const std::vector<AttributeRowWidgets> &rows() const { return m_rows; }
 
     // The fields as the widgets hold them now.
     PanelWidgetState readFields() const;
-    // Reads the fields and the set lists into the document's draft
-    // (announcing what changed). Every edit of a field calls it; so does the
-    // window after it changed its set lists.
+    // Reads the fields into the document's draft (announcing what
+    // changed); the draft keeps its set lists. Every edit of a field calls it.
     void sync();
     // Writes `fields` into the widgets (switches and types first, so that a
     // stride field has its type's minimum before it takes its value), then
@@ -89,7 +89,6 @@ private:
 
     Ui::MainWindow &m_ui;
     LayoutDocument &m_doc;
-    std::function<const PanelSets &()> m_sets;
     std::function<MaterialGroupDescription()> m_materialGroups;
     std::vector<AttributeRowWidgets> m_rows;
     std::vector<MappingWidgets> m_mappingLines;

@@ -228,6 +228,14 @@ void LayoutDocument::setDraft(const MeshDraft &draft)
     emit draftChanged(parts);
 }
 
+void LayoutDocument::setDraftSets(PanelSets sets)
+{
+    const bool differs = !sameSets(m_draft.sets, sets);
+    m_draft.sets = std::move(sets);
+    if (differs)
+        emit draftChanged(DraftPart::SetLists);
+}
+
 void LayoutDocument::setBigEndian(bool big)
 {
     MeshDraft draft = m_draft;

@@ -101,6 +101,9 @@ public:
     const MeshDraft &draft() const { return m_draft; }
     // Takes `draft`; announces the parts that differ (nothing when none does).
     void setDraft(const MeshDraft &draft);
+    // Takes the draft's working set lists (and their rules); announces
+    // SetLists when a list differs.
+    void setDraftSets(PanelSets sets);
     void setBigEndian(bool big);
     bool isBigEndian() const { return m_draft.fields.bigEndian; }
     // The draft composed as `use` composes it, with this list's sources,

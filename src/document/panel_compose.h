@@ -147,12 +147,31 @@ struct PanelWidgetState {
 
 // The panel's working sequences: its vertex and polygon sets and its UV
 // channels (one record, one factor and one label per channel).
+struct VertexSetAttributes {
+    bool normals = false;
+    bool texcoords = false;
+    bool tangents = false;
+    bool binormals = false;
+    bool colors = false;
+    bool skinning = false;
+};
+
 struct PanelSets {
     std::vector<VertexParamSet> vertexSets;
     std::vector<PolygonParamSet> polygonSets;
     std::vector<AttributeRecord> uvRecords;
     std::vector<UVFactor> uvFactors;
     QStringList uvLabels;
+    // The names the set lists show ("Parameter Set <n>", n the set's number
+    // when it was added: a name stays with its set); a set without one is
+    // shown by its place.
+    QStringList vertexSetNames;
+    QStringList polygonSetNames;
+    // The rules the stored sets set for the next one: which optional
+    // attributes every vertex set has, whether every polygon set carries
+    // material groups (fixed by the first set stored, or by a loaded mesh).
+    VertexSetAttributes fixedAttributes;
+    bool fixedMaterialGroups = false;
 };
 
 struct ComposeOptions {
@@ -227,12 +246,4 @@ std::optional<std::vector<int>> parseMappingBoneIndices(const QString &text);
 QString joinMappingBoneIndices(const std::vector<int> &indices);
 
 // The attributes a vertex set carries, in the order the storing checks test them.
-struct VertexSetAttributes {
-    bool normals = false;
-    bool texcoords = false;
-    bool tangents = false;
-    bool binormals = false;
-    bool colors = false;
-    bool skinning = false;
-};
 VertexSetAttributes attributesOf(const VertexParamSet &set);
