@@ -140,6 +140,9 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     skeletonView.showDigest = [this](const QString &text) { ui->plainTextEditDigest->setPlainText(text); };
     m_skeleton = new SkeletonActions(*m_doc, m_engine, std::move(skeletonView), this);
     ui->menuTools->insertActions(ui->menuTools->actions().value(0), m_skeleton->actions());
+    // The prints are the Print menu; the dump follows the Data Reorganizer.
+    ui->menuPrint->addActions(m_prints->printActions());
+    ui->menuTools->addAction(m_prints->dumpAction());
     // The list's up axis and unit, after the previews.
     new SourceFrameActions(*m_doc, ui->menuOptions, ui->actionPreferences, this);
     connect(m_doc, &LayoutDocument::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });

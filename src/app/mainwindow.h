@@ -174,6 +174,16 @@ public:
     void on_actionPreviewSkeleton_triggered();
     void on_actionAutoBoneGeneration_triggered();
     void on_actionPreview_triggered();
+    void on_actionDumpPolygonVertexIndices_triggered();
+    void on_actionPrintPositions_triggered();
+    void on_actionPrintNormals_triggered();
+    void on_actionPrintTantgents_triggered();
+    void on_actionPrintBinormals_triggered();
+    void on_actionPrintTexcoords_triggered();
+    void on_actionPrintColors_triggered();
+    void on_actionPrintBlendWeights_triggered();
+    void on_actionPrintBlendIndices_triggered();
+    void on_actionPrintVertexIndices_triggered();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -221,17 +231,7 @@ private slots:
     void on_pushButtonSkeletonManage_clicked();
 
     // actions (mainwindow_actions.cpp)
-    void on_actionDumpPolygonVertexIndices_triggered();
     void on_pushButtonPreview_clicked();
-    void on_actionPrintPositions_triggered();
-    void on_actionPrintNormals_triggered();
-    void on_actionPrintTantgents_triggered();
-    void on_actionPrintBinormals_triggered();
-    void on_actionPrintTexcoords_triggered();
-    void on_actionPrintColors_triggered();
-    void on_actionPrintBlendWeights_triggered();
-    void on_actionPrintBlendIndices_triggered();
-    void on_actionPrintVertexIndices_triggered();
     void on_radioButtonPreviewMesh_toggled(bool checked);
     void on_radioButtonPreviewPointCloud_toggled(bool checked);
     void on_comboBoxPreviewAttributes_currentIndexChanged(int index);

@@ -20,6 +20,36 @@ PrintActions::PrintActions(LayoutDocument &document, CMeshExtractor &engine, con
                            PrintView view, QObject *parent)
     : QObject(parent), m_doc(document), m_engine(engine), m_preferences(preferences), m_view(std::move(view))
 {
+    static const struct {
+        const char *name;
+        const char *text;
+        const char *shortcut;
+        PrintAttribute attribute;
+    } prints[] = {
+        {"actionPrintPositions", QT_TRANSLATE_NOOP("MainWindow", "Positions (&P)"), "Ctrl+1", PrintAttribute::Positions},
+        {"actionPrintNormals", QT_TRANSLATE_NOOP("MainWindow", "Normals (&N)"), "Ctrl+2", PrintAttribute::Normals},
+        {"actionPrintTantgents", QT_TRANSLATE_NOOP("MainWindow", "Tangents (&T)"), "Ctrl+3", PrintAttribute::Tangents},
+        {"actionPrintBinormals", QT_TRANSLATE_NOOP("MainWindow", "Binormals (&B)"), "Ctrl+4",
+         PrintAttribute::Binormals},
+        {"actionPrintTexcoords", QT_TRANSLATE_NOOP("MainWindow", "Texcoords (&X)"), "Ctrl+5",
+         PrintAttribute::Texcoords},
+        {"actionPrintColors", QT_TRANSLATE_NOOP("MainWindow", "Colors (&C)"), "Ctrl+6", PrintAttribute::Colors},
+        {"actionPrintBlendWeights", QT_TRANSLATE_NOOP("MainWindow", "Blend Weights (&W)"), "Ctrl+7",
+         PrintAttribute::BlendWeights},
+        {"actionPrintBlendIndices", QT_TRANSLATE_NOOP("MainWindow", "Blend Indices (&I)"), "Ctrl+8",
+         PrintAttribute::BlendIndices},
+        {"actionPrintVertexIndices", QT_TRANSLATE_NOOP("MainWindow", "Polygon Vertex Indices (&V)"), "Ctrl+9",
+         PrintAttribute::PolygonIndices},
+    };
+    for (const auto &p : prints) {
+        QAction *action = makeWindowAction(this, p.name, p.text, p.shortcut);
+        const PrintAttribute attribute = p.attribute;
+        connect(action, &QAction::triggered, this, [this, attribute] { print(attribute); });
+        m_printActions.append(action);
+    }
+    m_dump = makeWindowAction(this, "actionDumpPolygonVertexIndices",
+                              QT_TRANSLATE_NOOP("MainWindow", "Dump Polygon Vertex Indices (&D)"), "Ctrl+D");
+    connect(m_dump, &QAction::triggered, this, &PrintActions::dumpPolygonVertexIndices);
 }
 
 bool PrintActions::precondition(PrintAttribute attribute, bool fromStoredSets, const PrintOptions &options)

@@ -1,7 +1,8 @@
 // The data prints and the polygon index dump, as one group working on the
-// document: the mesh being edited (its draft) picks what is printed and from
-// where, the engine runs the print, and the results go to the listing and
-// the digest through a PrintView. The window's print slots only forward here.
+// document: it owns their QActions (the Print menu and Tools' dump entry);
+// the mesh being edited (its draft) picks what is printed and from where,
+// the engine runs the print, and the results go to the listing and the
+// digest through a PrintView. The window's print buttons only forward here.
 #pragma once
 
 #include "document/layout_document.h"
@@ -14,6 +15,7 @@
 #include <functional>
 
 class CMeshExtractor;
+class QAction;
 class QWidget;
 struct Preferences;
 
@@ -36,6 +38,13 @@ public:
     PrintActions(LayoutDocument &document, CMeshExtractor &engine, const Preferences &preferences, PrintView view,
                  QObject *parent = nullptr);
 
+    // The Print menu's actions, "actionPrintPositions" (Ctrl+1) to
+    // "actionPrintVertexIndices" (Ctrl+9), in menu order; each prints its
+    // attribute.
+    const QList<QAction *> &printActions() const { return m_printActions; }
+    // "actionDumpPolygonVertexIndices" (Ctrl+D).
+    QAction *dumpAction() const { return m_dump; }
+
     // Prints `attribute` of the draft's mesh (or of its first stored vertex
     // set with Reference From List); every refusal is a message.
     void print(PrintAttribute attribute);
@@ -57,6 +66,8 @@ private:
     CMeshExtractor &m_engine;
     const Preferences &m_preferences;
     PrintView m_view;
+    QList<QAction *> m_printActions;  // children of the group
+    QAction *m_dump = nullptr;        // a child of the group
     int m_theoreticalVertexCount = 0;
     QString m_dumpFolder;  // the folder the dump dialog chose last
 };

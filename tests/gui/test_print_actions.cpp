@@ -7,6 +7,7 @@
 
 #include "../fixtures/scripted_prompter.h"
 
+#include <QAction>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QWidget>
@@ -70,10 +71,33 @@ struct PrintFixture {
 class TestPrintActions : public QObject {
     Q_OBJECT
 private slots:
+    void actionsAreTheGroups();
     void printsTheDraftsMesh();
     void refusesWhatTheDraftTurnedOff_data();
     void refusesWhatTheDraftTurnedOff();
 };
+
+void TestPrintActions::actionsAreTheGroups()
+{
+    PrintFixture f;
+    QStringList seen;
+    for (QAction *action : f.prints->printActions() + QList<QAction *>{f.prints->dumpAction()}) {
+        QCOMPARE(action->parent(), f.prints.get());
+        seen << action->objectName() + '|' + action->shortcut().toString(QKeySequence::PortableText);
+    }
+    QCOMPARE(seen, (QStringList{"actionPrintPositions|Ctrl+1", "actionPrintNormals|Ctrl+2",
+                                "actionPrintTantgents|Ctrl+3", "actionPrintBinormals|Ctrl+4",
+                                "actionPrintTexcoords|Ctrl+5", "actionPrintColors|Ctrl+6",
+                                "actionPrintBlendWeights|Ctrl+7", "actionPrintBlendIndices|Ctrl+8",
+                                "actionPrintVertexIndices|Ctrl+9", "actionDumpPolygonVertexIndices|Ctrl+D"}));
+    // Triggering an action is its print: the draft is synced, the listing shown.
+    f.prints->printActions().front()->trigger();
+    QCOMPARE(f.syncs, 1);
+    QVERIFY2(f.listing.contains(QLatin1String("1.000000")), qPrintable(f.listing));
+    f.prints->printActions().last()->trigger();
+    QCOMPARE(f.syncs, 2);
+    QCOMPARE(f.prints->theoreticalVertexCount(), 3);
+}
 
 void TestPrintActions::printsTheDraftsMesh()
 {
