@@ -19,43 +19,6 @@
 
 namespace {
 
-constexpr int kVertexCount = -1;
-constexpr int kIndexCount = -2;
-constexpr int kFixedPath = -100;
-
-struct FieldName {
-    const char *object;
-    int target;
-    const char *path;  // used when target is kFixedPath
-};
-
-const FieldName kFields[] = {
-    {"spinBoxVertexCount", kVertexCount, nullptr},
-    {"spinBoxVertexIndexCount", kIndexCount, nullptr},
-    {"spinBoxVertexIndexAddress", int(SpanKind::PolygonIndices), nullptr},
-    {"spinBoxPositionAddress", int(SpanKind::Positions), nullptr},
-    {"spinBoxNormalAddress", int(SpanKind::Normals), nullptr},
-    {"spinBoxTexcoordAddress", int(SpanKind::Texcoords), nullptr},
-    {"spinBoxTangentAddress", int(SpanKind::Tangents), nullptr},
-    {"spinBoxBinormalAddress", int(SpanKind::Binormals), nullptr},
-    {"spinBoxColorAddress", int(SpanKind::Colors), nullptr},
-    {"spinBoxBlendWeightAddress", int(SpanKind::BlendWeights), nullptr},
-    {"spinBoxBlendIndexAddress", int(SpanKind::BlendIndices), nullptr},
-    {"spinBoxPositionStride", kFixedPath, "VertexParamSets[0].PositionRec.Stride"},
-    {"spinBoxNormalStride", kFixedPath, "VertexParamSets[0].NormalRec.Stride"},
-    {"spinBoxTangentStride", kFixedPath, "VertexParamSets[0].TangentRec.Stride"},
-    {"spinBoxBinormalStride", kFixedPath, "VertexParamSets[0].BinormalRec.Stride"},
-    {"spinBoxColorStride", kFixedPath, "VertexParamSets[0].ColorRec.Stride"},
-    {"spinBoxBlendWeightStride", kFixedPath, "VertexParamSets[0].BlendWeightRec.Stride"},
-    {"spinBoxBlendIndexStride", kFixedPath, "VertexParamSets[0].BlendIndexRec.Stride"},
-    {"spinBoxRelativeAddress", kFixedPath, "VertexParamSets[0].RelativeAddress"},
-    {"spinBoxBoundingBox", kFixedPath, "VertexParamSets[0].BoundingBoxAddress"},
-    {"spinBoxSameStride", kFixedPath, "VertexParamSets[0].Stride"},
-    {"spinBoxPerVertexBoneCount", kFixedPath, "VertexParamSets[0].PerVertexBoneCount"},
-    {"spinBoxMappingBoneIndexAddress", kFixedPath, "VertexParamSets[0].MappingBoneIndexRec.Address"},
-    {"spinBoxMappingBoneIndexCount", kFixedPath, "VertexParamSets[0].MappingBoneIndexRec.Count"},
-};
-
 const char *kComputedStyle = "QSpinBox { font-style: italic; background-color: #fff2cc; color: #5a4000; }";
 
 QLineEdit *tableEdit(QWidget *parent, const char *name, const QString &placeholder, const QString &tip)
@@ -69,25 +32,24 @@ QLineEdit *tableEdit(QWidget *parent, const char *name, const QString &placehold
 
 }  // namespace
 
-ComputedFieldEditor::ComputedFieldEditor(LayoutDocument &document, QWidget *panel)
+ComputedFieldEditor::ComputedFieldEditor(LayoutDocument &document, QWidget *panel, std::vector<ComputedField> fields,
+                                         QComboBox *meshList)
     : QObject(panel), m_doc(document), m_panel(panel)
 {
-    for (const FieldName &name : kFields) {
-        auto *box = panel->findChild<QSpinBox *>(QLatin1String(name.object));
-        if (!box)
+    for (const ComputedField &given : fields) {
+        if (!given.box)
             continue;
         Field field;
-        field.box = box;
-        field.target = name.target;
-        if (name.target == kFixedPath)
-            field.path = QLatin1String(name.path);
+        field.box = given.box;
+        field.target = given.target;
+        field.path = given.path;
         m_fields.push_back(field);
-        box->installEventFilter(this);
+        given.box->installEventFilter(this);
     }
 
     // The mesh table keys, beside the mesh list.
-    if (auto *meshes = panel->findChild<QComboBox *>(QStringLiteral("comboBoxParamList"))) {
-        QWidget *group = meshes->parentWidget();
+    if (meshList && meshList->parentWidget()) {
+        QWidget *group = meshList->parentWidget();
         auto *row = new QWidget(group);
         row->setObjectName(QStringLiteral("widgetMeshTable"));
         auto *layout = new QHBoxLayout(row);
@@ -106,7 +68,7 @@ ComputedFieldEditor::ComputedFieldEditor(LayoutDocument &document, QWidget *pane
         if (auto *grid = qobject_cast<QGridLayout *>(group->layout())) {
             grid->addWidget(row, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
         } else if (auto *box = qobject_cast<QBoxLayout *>(group->layout())) {
-            box->insertWidget(box->indexOf(meshes) + 1, row);
+            box->insertWidget(box->indexOf(meshList) + 1, row);
         } else if (group->layout()) {
             group->layout()->addWidget(row);
         }

@@ -20,11 +20,25 @@ class QMenu;
 class QSpinBox;
 class QWidget;
 
+class QComboBox;
+
+// An integer field that may be computed, and the field path it edits.
+struct ComputedField {
+    QSpinBox *box = nullptr;
+    // A target of LayoutDocument::draftFieldPath: -1 the vertex count, -2
+    // the polygon vertex index count, a SpanKind its address field ...
+    int target = 0;
+    // ... or a fixed field path, when not empty.
+    QString path;
+};
+
 class ComputedFieldEditor : public QObject {
     Q_OBJECT
 public:
-    // Finds the panel's integer fields among `panel`'s children by name.
-    ComputedFieldEditor(LayoutDocument &document, QWidget *panel);
+    // `fields` are the panel's integer fields; the mesh table keys go below
+    // `meshList` (none without one).
+    ComputedFieldEditor(LayoutDocument &document, QWidget *panel, std::vector<ComputedField> fields,
+                        QComboBox *meshList);
 
     // The field path a spin box edits, or empty.
     QString pathOf(const QSpinBox *field) const;

@@ -81,7 +81,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
     PrintView printView;
     printView.window = this;
     printView.syncDraft = [this] { m_binder->sync(); };
-    printView.byteAddresses = [this] { return m_workspace->listingAddressToggle()->isChecked(); };
+    printView.byteAddresses = [this] { return m_workspace->listingByteAddresses(); };
     printView.showListing = [this](QString listing, const QString &digest) {
         showListing(std::move(listing), digest);
     };
@@ -174,7 +174,7 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 
     // 7. The workspace docks: live preview and hex view of the source.
     m_workspace = new CWorkspace(*m_doc, this);
-    m_computedFields = new ComputedFieldEditor(*m_doc, this);
+    m_computedFields = new ComputedFieldEditor(*m_doc, this, computedFieldTable(), ui->comboBoxParamList);
     installFindLayout();
     connectListing();
     m_binder->sync();
@@ -192,6 +192,38 @@ MainWindow::MainWindow(const QString &applicationFolder, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+std::vector<ComputedField> MainWindow::computedFieldTable() const
+{
+    const auto fixed = [](QSpinBox *box, const char *path) { return ComputedField{box, 0, QLatin1String(path)}; };
+    const auto address = [](QSpinBox *box, SpanKind kind) { return ComputedField{box, int(kind), QString()}; };
+    return {
+        {ui->spinBoxVertexCount, -1, QString()},
+        {ui->spinBoxVertexIndexCount, -2, QString()},
+        address(ui->spinBoxVertexIndexAddress, SpanKind::PolygonIndices),
+        address(ui->spinBoxPositionAddress, SpanKind::Positions),
+        address(ui->spinBoxNormalAddress, SpanKind::Normals),
+        address(ui->spinBoxTexcoordAddress, SpanKind::Texcoords),
+        address(ui->spinBoxTangentAddress, SpanKind::Tangents),
+        address(ui->spinBoxBinormalAddress, SpanKind::Binormals),
+        address(ui->spinBoxColorAddress, SpanKind::Colors),
+        address(ui->spinBoxBlendWeightAddress, SpanKind::BlendWeights),
+        address(ui->spinBoxBlendIndexAddress, SpanKind::BlendIndices),
+        fixed(ui->spinBoxPositionStride, "VertexParamSets[0].PositionRec.Stride"),
+        fixed(ui->spinBoxNormalStride, "VertexParamSets[0].NormalRec.Stride"),
+        fixed(ui->spinBoxTangentStride, "VertexParamSets[0].TangentRec.Stride"),
+        fixed(ui->spinBoxBinormalStride, "VertexParamSets[0].BinormalRec.Stride"),
+        fixed(ui->spinBoxColorStride, "VertexParamSets[0].ColorRec.Stride"),
+        fixed(ui->spinBoxBlendWeightStride, "VertexParamSets[0].BlendWeightRec.Stride"),
+        fixed(ui->spinBoxBlendIndexStride, "VertexParamSets[0].BlendIndexRec.Stride"),
+        fixed(ui->spinBoxRelativeAddress, "VertexParamSets[0].RelativeAddress"),
+        fixed(ui->spinBoxBoundingBox, "VertexParamSets[0].BoundingBoxAddress"),
+        fixed(ui->spinBoxSameStride, "VertexParamSets[0].Stride"),
+        fixed(ui->spinBoxPerVertexBoneCount, "VertexParamSets[0].PerVertexBoneCount"),
+        fixed(ui->spinBoxMappingBoneIndexAddress, "VertexParamSets[0].MappingBoneIndexRec.Address"),
+        fixed(ui->spinBoxMappingBoneIndexCount, "VertexParamSets[0].MappingBoneIndexRec.Count"),
+    };
+}
 
 void MainWindow::readPreferences()
 {

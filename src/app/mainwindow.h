@@ -18,6 +18,7 @@
 //                         dialogs run from the lists and the panel
 #pragma once
 
+#include "app/computed_fields.h"
 #include "app/file_types.h"
 #include "document/layout_document.h"
 #include "document/panel_compose.h"
@@ -281,6 +282,8 @@ private slots:
 
 private:
     // mainwindow.cpp
+    // The panel's integer fields that may be computed, with the field path each edits.
+    std::vector<ComputedField> computedFieldTable() const;
     void readPreferences();
     void applyStartupAttributeStates();
     // The save question for unsaved changes (Yes / No / Cancel); false when

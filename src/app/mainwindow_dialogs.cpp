@@ -77,8 +77,14 @@ bool MainWindow::boneDialogHoldsSkeleton() const
 
 void MainWindow::resetBoneDialog(bool deleteBones)
 {
-    if (!m_boneNodesDialog)
+    if (!m_boneNodesDialog) {
         m_boneNodesDialog = std::make_unique<DlgBoneNodes>(this);
+        // The skeleton list shows the names the dialog shows.
+        connect(m_boneNodesDialog.get(), &DlgBoneNodes::skeletonNamesChanged, this, [this](const QStringList &names) {
+            ui->comboBoxSkeleton->clear();
+            ui->comboBoxSkeleton->addItems(names);
+        });
+    }
     // Unlinks the list and empties the dialog and comboBoxSkeleton.
     m_boneNodesDialog->clearBones(deleteBones);
     if (deleteBones) {
@@ -95,7 +101,7 @@ void MainWindow::showBonesInDialog()
     ui->comboBoxSkeleton->clear();
     // Links the list's bones and fills the tree and comboBoxSkeleton; a list
     // without bones leaves the dialog unlinked.
-    m_boneNodesDialog->setBoneList(&m_doc->bonesEditedInPlace(), ui->comboBoxSkeleton);
+    m_boneNodesDialog->setBoneList(&m_doc->bonesEditedInPlace());
 }
 
 void MainWindow::on_pushButtonSkeletonManage_clicked()

@@ -470,9 +470,9 @@ void MainWindow::installFindLayout()
         m_binder->sync();
         const bool bigEndian = m_doc->isBigEndian();
         DlgLayoutFinder dialog(source, bigEndian, this);
-        const CHexView *hex = m_workspace->hexDock()->view();
-        if (hex->hasSelection() && QFileInfo(hex->fileName()) == QFileInfo(source))
-            dialog.setSelection(hex->selectionStart(), hex->selectionLength());
+        // The hex view's selection, when it lies in the file scanned.
+        if (m_doc->selectionLength() > 0 && QFileInfo(m_workspace->hexSource()) == QFileInfo(source))
+            dialog.setSelection(m_doc->selectionStart(), m_doc->selectionLength());
         dialog.setApplier([this, source, bigEndian](const DlgLayoutFinder::Choice &choice, QString *error) {
             // What was found lies in the scanned file; with several sources
             // each part must be read from that same file.

@@ -30,7 +30,7 @@ BoneNode *DlgBoneNodes::boneAt(int slot) const
     return &*(*m_boneList)[size_t(slot)];
 }
 
-void DlgBoneNodes::setBoneList(BoneSlots *boneList, QComboBox *skeletonComboBox)
+void DlgBoneNodes::setBoneList(BoneSlots *boneList)
 {
     if (!boneList)
         return;
@@ -40,7 +40,6 @@ void DlgBoneNodes::setBoneList(BoneSlots *boneList, QComboBox *skeletonComboBox)
     if (!holdsBone)
         return;
     m_boneList = boneList;
-    m_skeletonComboBox = skeletonComboBox;
     fill();
 }
 
@@ -100,10 +99,7 @@ void DlgBoneNodes::fill()
     }
     ui->treeWidget->expandAll();
 
-    if (m_skeletonComboBox) {
-        m_skeletonComboBox->clear();
-        m_skeletonComboBox->addItems(m_shownNames);
-    }
+    emit skeletonNamesChanged(m_shownNames);
     {
         const QSignalBlocker blocker(ui->comboBoxParentNode);
         ui->comboBoxParentNode->clear();
@@ -202,8 +198,7 @@ int DlgBoneNodes::applyEdits()
     m_shownNames[slot] = name;
     m_nodeItems[size_t(slot)]->setText(0, name);
     ui->comboBoxParentNode->setItemText(slot + 1, name);
-    if (m_skeletonComboBox && slot < m_skeletonComboBox->count())
-        m_skeletonComboBox->setItemText(slot, name);
+    emit skeletonNamesChanged(m_shownNames);
 
     if (m_shownParents[size_t(slot)] != newParent)
         moveItem(slot, newParent);
@@ -301,10 +296,8 @@ void DlgBoneNodes::clearBones(bool deleteBones)
     m_shownNames.clear();
     if (deleteBones)
         m_boneList->clear();
-    if (m_skeletonComboBox)
-        m_skeletonComboBox->clear();
     m_boneList = nullptr;
-    m_skeletonComboBox = nullptr;
+    emit skeletonNamesChanged(QStringList());
     resetEditors();
 }
 

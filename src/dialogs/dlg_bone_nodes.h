@@ -42,10 +42,10 @@ public:
     explicit DlgBoneNodes(QWidget *parent = nullptr);
     ~DlgBoneNodes() override;
 
-    // Links the list (not owned; it must outlive the link) and the window's
-    // skeleton combo box (optional), then fills the tree, the parent choices
-    // and the combo box. Nothing happens unless the list holds a bone.
-    void setBoneList(BoneSlots *boneList, QComboBox *skeletonComboBox);
+    // Links the list (not owned; it must outlive the link), then fills the
+    // tree and the parent choices and tells the bone names
+    // (skeletonNamesChanged). Nothing happens unless the list holds a bone.
+    void setBoneList(BoneSlots *boneList);
     // Drops the links and empties the form; with deleteBones the linked list
     // is emptied too. Nothing happens while no list is linked.
     void clearBones(bool deleteBones);
@@ -72,6 +72,12 @@ public slots:
     void on_doubleSpinBoxScalingY_valueChanged(double value);
     void on_doubleSpinBoxScalingZ_valueChanged(double value);
 
+
+signals:
+    // The names of the linked skeleton's slots as the dialog shows them
+    // (empty once the link is dropped); the window's skeleton list follows.
+    void skeletonNamesChanged(const QStringList &names);
+
 private:
     static constexpr int kComponentCount = 9;
 
@@ -88,7 +94,6 @@ private:
 
     std::unique_ptr<Ui::DlgBoneNodes> ui;
     BoneSlots *m_boneList = nullptr;
-    QPointer<QComboBox> m_skeletonComboBox;
 
     std::vector<QTreeWidgetItem *> m_nodeItems; // owned by the tree; null for an empty slot
     std::vector<int> m_shownParents;

@@ -150,6 +150,10 @@ void CWorkspace::refreshHexSource()
     m_hex->view()->setSpans(std::move(shown));
 }
 
+bool CWorkspace::listingByteAddresses() const { return m_listingAddresses->isChecked(); }
+
+QString CWorkspace::hexSource() const { return m_hex->view()->fileName(); }
+
 void CWorkspace::schedule() { m_debounce.start(); }
 
 void CWorkspace::frameNextResult()

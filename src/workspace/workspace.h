@@ -51,7 +51,10 @@ public:
 
     CPreviewDock *previewDock() const { return m_preview; }
     CHexDock *hexDock() const { return m_hex; }
-    QCheckBox *listingAddressToggle() const { return m_listingAddresses; }
+    // Whether listing lines start with byte addresses (the hex dock's toggle).
+    bool listingByteAddresses() const;
+    // The file the hex view shows (its selection, the document's, lies in it).
+    QString hexSource() const;
 
     // Restarts the debounce timer.
     void schedule();

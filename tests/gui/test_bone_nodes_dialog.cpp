@@ -111,10 +111,20 @@ const char *const kSpinNames[9] = {"doubleSpinBoxTranslationX", "doubleSpinBoxTr
                                    "doubleSpinBoxScalingX",     "doubleSpinBoxScalingY",
                                    "doubleSpinBoxScalingZ"};
 
+// The window's skeleton list, following the dialog's names.
+void follow(DlgBoneNodes &dlg, QComboBox &skeleton)
+{
+    QObject::connect(&dlg, &DlgBoneNodes::skeletonNamesChanged, &skeleton, [&skeleton](const QStringList &names) {
+        skeleton.clear();
+        skeleton.addItems(names);
+    });
+}
+
 struct Fixture {
     BoneSlots bones;
     QComboBox skeleton;
     DlgBoneNodes dlg;
+    Fixture() { follow(dlg, skeleton); }
     QTreeWidget *tree() { return child<QTreeWidget>(dlg, "treeWidget"); }
     void select(int slot) { tree()->setCurrentItem(itemOf(tree(), slot)); }
     void setParent(int parent) { child<QComboBox>(dlg, "comboBoxParentNode")->setCurrentIndex(parent + 1); }
@@ -205,7 +215,7 @@ void TestBoneNodesDialog::fill()
     f.bones = {bone("Hip", 0, -1, {1, 2, 3}, {10, 20, 30}, {1, 2, 3}), bone("Spine", 1, 0),
                bone("Head", 2, 1), bone("Prop", 3, -1)};
     f.skeleton.addItem(QStringLiteral("stale"));
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     QVERIFY(f.dlg.hasBoneList());
     QVERIFY(!f.dlg.isModified());
 
@@ -230,7 +240,7 @@ void TestBoneNodesDialog::fill()
 
     // A second fill (a newly loaded list) replaces everything.
     BoneSlots other{bone("Root", 0, -1)};
-    f.dlg.setBoneList(&other, &f.skeleton);
+    f.dlg.setBoneList(&other);
     QCOMPARE(comboTexts(&f.skeleton), QStringList{"Root"});
     QCOMPARE(comboTexts(child<QComboBox>(f.dlg, "comboBoxParentNode")), (QStringList{"None", "Root"}));
     QCOMPARE(f.tree()->topLevelItemCount(), 1);
@@ -240,13 +250,14 @@ void TestBoneNodesDialog::linksOnlyASkeleton()
 {
     DlgBoneNodes dlg;
     QComboBox skeleton;
-    dlg.setBoneList(nullptr, &skeleton);
+    follow(dlg, skeleton);
+    dlg.setBoneList(nullptr);
     QVERIFY(!dlg.hasBoneList());
     BoneSlots empty;
-    dlg.setBoneList(&empty, &skeleton);
+    dlg.setBoneList(&empty);
     QVERIFY(!dlg.hasBoneList());
     BoneSlots holes(3);
-    dlg.setBoneList(&holes, &skeleton);
+    dlg.setBoneList(&holes);
     QVERIFY(!dlg.hasBoneList());
     QCOMPARE(skeleton.count(), 0);
 }
@@ -272,7 +283,7 @@ void TestBoneNodesDialog::shownTreeNeverCyclic()
     Fixture f;
     f.bones = bonesWithParents(stored);
     const BoneSlots before = f.bones;
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
 
     bool duplicate = false;
     QCOMPARE(shownTree(f.tree(), duplicate), asMap(shown));
@@ -294,7 +305,7 @@ void TestBoneNodesDialog::loadingANode()
 {
     Fixture f;
     f.bones = {bone("Hip", 0, -1), bone("Knee", 1, 0, {0.5, -2.25, 7}, {-90, 45.5, 180}, {2, 2, 0.5})};
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.select(1);
     QCOMPARE(f.text("lineEditNodeName"), QStringLiteral("Knee"));
     QCOMPARE(f.text("lineEditNodeID"), QStringLiteral("1"));
@@ -319,7 +330,7 @@ void TestBoneNodesDialog::ownEntryDisabled()
 {
     Fixture f;
     f.bones = bonesWithParents({-1, 0, 0});
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     QVERIFY(!parentEntryEnabled(f.dlg, 0));
     QVERIFY(parentEntryEnabled(f.dlg, 1));
     f.select(2);
@@ -335,7 +346,7 @@ void TestBoneNodesDialog::parentNoneMakesTopLevel()
 {
     Fixture f;
     f.bones = bonesWithParents({-1, 0, 1});
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.select(1);
     f.setParent(-1);
     f.apply();
@@ -379,7 +390,7 @@ void TestBoneNodesDialog::parentInsideOwnSubtree()
 
     Fixture f;
     f.bones = bonesWithParents(stored);
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.select(bone);
     f.setParent(newParent);
     f.apply();
@@ -397,7 +408,7 @@ void TestBoneNodesDialog::renameEverywhere()
 {
     Fixture f;
     f.bones = bonesWithParents({-1, 0});
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.select(1);
     child<QLineEdit>(f.dlg, "lineEditNodeName")->setText(QStringLiteral("Neck"));
     f.apply();
@@ -420,7 +431,7 @@ void TestBoneNodesDialog::onlyTouchedComponentsWritten()
     const Vec3 s{1e-7, 2.0, 123456.7};
     Fixture f;
     f.bones = {bone("Hip", 0, -1), bone("Arm", 1, 0, t, r, s)};
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.select(1);
     child<QDoubleSpinBox>(f.dlg, "doubleSpinBoxRotationY")->setValue(-33.25);
     f.apply();
@@ -445,7 +456,7 @@ void TestBoneNodesDialog::applyTwiceAppliesOnce()
 {
     Fixture f;
     f.bones = bonesWithParents({-1, 0});
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.select(1);
     child<QLineEdit>(f.dlg, "lineEditNodeName")->setText(QStringLiteral("Once"));
     f.apply();
@@ -461,7 +472,7 @@ void TestBoneNodesDialog::browsingChangesNothing()
     Fixture f;
     f.bones = {bone("Hip", 0, -1, {1, 1, 1}, {5.555, 0, 0}), bone("Leg", 1, 0, {2, 2, 2}, {0, 300, 0})};
     const BoneSlots before = f.bones;
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.dlg.show();
     f.select(1);
     f.select(0);
@@ -476,7 +487,7 @@ void TestBoneNodesDialog::okAppliesPendingEdits()
 {
     Fixture f;
     f.bones = bonesWithParents({-1, 0, -1});
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.dlg.show();
     f.select(2);
     child<QLineEdit>(f.dlg, "lineEditNodeName")->setText(QStringLiteral("Tail"));
@@ -503,7 +514,7 @@ void TestBoneNodesDialog::closingDropsUnappliedEdits()
     QFETCH(int, how);
     Fixture f;
     f.bones = bonesWithParents({-1, 0, 1});
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.dlg));
 
@@ -547,7 +558,7 @@ void TestBoneNodesDialog::deleteAllNodes()
     ScriptedPrompter prompts;
     Fixture f;
     f.bones = bonesWithParents({-1, 0});
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.dlg.show();
 
     // No is the default: nothing happens.
@@ -575,7 +586,7 @@ void TestBoneNodesDialog::clearBonesWithoutDeletion()
     Fixture f;
     f.bones = {bone("Hip", 0, -1, {1, 2, 3}, {4, 5, 6}, {7, 8, 9})};
     const BoneSlots before = f.bones;
-    f.dlg.setBoneList(&f.bones, &f.skeleton);
+    f.dlg.setBoneList(&f.bones);
     f.dlg.clearBones(false);
     QVERIFY(f.bones == before);
     QVERIFY(!f.dlg.hasBoneList());
