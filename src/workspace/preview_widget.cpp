@@ -4,16 +4,28 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
-CPreviewWidget::CPreviewWidget(QWidget *parent) : QOpenGLWidget(parent)
+#include <cmath>
+
+namespace {
+
+constexpr double kMarkerRadius = 6.0;
+
+}  // namespace
+
+CPreviewWidget::CPreviewWidget(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(160, 120);
+    // Every pixel is painted: no background fill before each paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_camera.setViewportSize(QSize(400, 300));
     m_camera.reset();
 }
@@ -22,15 +34,40 @@ CPreviewWidget::~CPreviewWidget() { releaseGl(); }
 
 void CPreviewWidget::releaseGl()
 {
-    if ((!m_renderer && !m_frame) || !context())
+    if (!m_context || !m_surface || !m_context->makeCurrent(m_surface.get()))
         return;
-    makeCurrent();
     m_frame.reset();
     if (m_renderer)
         m_renderer->release();
     m_renderer.reset();
     m_drawn.reset();
-    doneCurrent();
+    m_context->doneCurrent();
+}
+
+bool CPreviewWidget::ensureGl()
+{
+    if (!m_glTried) {
+        m_glTried = true;
+        auto context = std::make_unique<QOpenGLContext>();
+        if (!context->create())
+            return false;
+        auto surface = std::make_unique<QOffscreenSurface>();
+        surface->setFormat(context->format());
+        surface->create();
+        if (!surface->isValid())
+            return false;
+        m_context = std::move(context);
+        m_surface = std::move(surface);
+        if (m_context->makeCurrent(m_surface.get()))
+            viewer::pinGlDrivers();
+    }
+    return m_context && m_context->makeCurrent(m_surface.get());
+}
+
+void CPreviewWidget::sceneChanged()
+{
+    m_sceneDirty = true;
+    update();
 }
 
 void CPreviewWidget::setModel(std::shared_ptr<const PreviewModel> model, bool resetView)
@@ -43,16 +80,41 @@ void CPreviewWidget::setModel(std::shared_ptr<const PreviewModel> model, bool re
             m_camera.reset();
     }
     m_uploadPending = true;
-    m_sceneDirty = true;
-    update();
+    sceneChanged();
+}
+
+QRect CPreviewWidget::markerRect(int vertex) const
+{
+    if (!m_model || vertex < 0 || m_model->PanelMesh < 0 ||
+        std::size_t(m_model->PanelMesh) >= m_model->Scene.Meshes.size())
+        return QRect();
+    const auto &positions = m_model->Scene.Meshes[std::size_t(m_model->PanelMesh)].Positions;
+    if (std::size_t(vertex) >= positions.size())
+        return QRect();
+    const QVector4D clip = m_camera.viewProjection() * QVector4D(positions[std::size_t(vertex)], 1.0f);
+    if (!(clip.w() > 0.0f))
+        return QRect();
+    const double x = (clip.x() / clip.w() * 0.5 + 0.5) * width();
+    const double y = (0.5 - clip.y() / clip.w() * 0.5) * height();
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+        return QRect();
+    const int reach = int(kMarkerRadius) + 3;
+    return QRect(int(x) - reach, int(y) - reach, 2 * reach + 1, 2 * reach + 1);
 }
 
 void CPreviewWidget::setHighlight(int vertex)
 {
     if (vertex == m_highlight)
         return;
+    // Only the marker's old and new places are painted again, from the
+    // frame kept: nothing is rendered.
+    const QRect before = markerRect(m_highlight);
     m_highlight = vertex;
-    update();
+    const QRect after = markerRect(m_highlight);
+    if (!before.isEmpty())
+        update(before);
+    if (!after.isEmpty())
+        update(after);
 }
 
 QString CPreviewWidget::statusText() const
@@ -74,23 +136,21 @@ QString CPreviewWidget::statusText() const
     return parts.join(QStringLiteral(", "));
 }
 
-void CPreviewWidget::initializeGL()
+void CPreviewWidget::resizeEvent(QResizeEvent *)
 {
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CPreviewWidget::releaseGl, Qt::UniqueConnection);
-    viewer::pinGlDrivers();
-    m_glReady = true;
-    m_uploadPending = true;
-}
-
-void CPreviewWidget::resizeGL(int, int)
-{
+    // A frame of another size is drawn again at the next paint (renderScene).
     m_camera.setViewportSize(size());
-    m_sceneDirty = true;
 }
 
-void CPreviewWidget::paintGL()
+void CPreviewWidget::renderScene()
 {
-    if (m_uploadPending && m_glReady) {
+    const QSize pixels = size() * devicePixelRatioF();
+    if (!m_sceneDirty && m_image.size() == pixels)
+        return;
+    m_sceneDirty = false;
+    ++m_scenes;
+    const bool gl = ensureGl();
+    if (gl && m_uploadPending) {
         m_uploadPending = false;
         if (m_renderer)
             m_renderer->release();
@@ -101,59 +161,54 @@ void CPreviewWidget::paintGL()
             if (!m_renderer->initialize()) {
                 m_glError = m_renderer->error();
                 m_renderer.reset();
+            } else {
+                m_glError.clear();
             }
         }
     }
-    const QSize pixels = size() * devicePixelRatioF();
-    if (m_renderer) {
-        // The scene is drawn into a frame of its own, kept while only the
-        // overlay (the listing's marker, the texts) changes: a click on a
-        // listing line then costs a copy of the frame, not a new drawing.
+    if (gl && m_renderer && !pixels.isEmpty()) {
         if (!m_frame || m_frame->size() != pixels) {
             m_frame.reset();
             QOpenGLFramebufferObjectFormat format;
             format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
             m_frame = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
-            m_sceneDirty = true;
         }
-        if (m_frame->isValid()) {
-            if (m_sceneDirty) {
-                m_frame->bind();
-                m_renderer->render(m_camera, pixels, m_model->Wireframe);
-                m_frame->release();
-                m_sceneDirty = false;
-            }
-            QOpenGLFramebufferObject::blitFramebuffer(nullptr, QRect(QPoint(0, 0), pixels), m_frame.get(),
-                                                      QRect(QPoint(0, 0), pixels), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-        } else {
+        if (m_frame->isValid() && m_frame->bind()) {
             m_renderer->render(m_camera, pixels, m_model->Wireframe);
+            m_image = m_frame->toImage();
+            m_frame->release();
+            m_image.setDevicePixelRatio(devicePixelRatioF());
+            m_context->doneCurrent();
+            return;
         }
-    } else {
-        QOpenGLFunctions *gl = context()->functions();
-        gl->glClearColor(viewer::colors::kBackground[0], viewer::colors::kBackground[1],
-                         viewer::colors::kBackground[2], 1.0f);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    if (gl)
+        m_context->doneCurrent();
+    m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image.fill(QColor::fromRgbF(viewer::colors::kBackground[0], viewer::colors::kBackground[1],
+                                  viewer::colors::kBackground[2]));
+    m_image.setDevicePixelRatio(devicePixelRatioF());
+}
+
+void CPreviewWidget::paintEvent(QPaintEvent *event)
+{
+    renderScene();
     QPainter painter(this);
-    if (m_model && m_highlight >= 0 && m_model->PanelMesh >= 0 &&
-        std::size_t(m_model->PanelMesh) < m_model->Scene.Meshes.size()) {
-        const auto &positions = m_model->Scene.Meshes[std::size_t(m_model->PanelMesh)].Positions;
-        if (std::size_t(m_highlight) < positions.size()) {
-            const QVector4D clip = m_camera.viewProjection() * QVector4D(positions[std::size_t(m_highlight)], 1.0f);
-            if (clip.w() > 0.0f) {
-                const QPointF at((clip.x() / clip.w() * 0.5 + 0.5) * width(), (0.5 - clip.y() / clip.w() * 0.5) * height());
-                const QColor mark = QColor::fromRgbF(previewcolors::kHighlight[0], previewcolors::kHighlight[1],
-                                                     previewcolors::kHighlight[2]);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(QPen(mark, 2));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(at, 6.0, 6.0);
-                painter.drawPoint(at);
-            }
-        }
+    painter.drawImage(event->rect(), m_image,
+                      QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),
+                             QSizeF(event->rect().size()) * devicePixelRatioF()));
+    const QRect marker = markerRect(m_highlight);
+    if (!marker.isEmpty() && marker.intersects(event->rect())) {
+        const QPointF at = QRectF(marker).center();
+        const QColor mark = QColor::fromRgbF(previewcolors::kHighlight[0], previewcolors::kHighlight[1],
+                                             previewcolors::kHighlight[2]);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(mark, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(at, kMarkerRadius, kMarkerRadius);
+        painter.drawPoint(at);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    painter.setPen(Qt::white);
     const QString status = statusText();
     if (!status.isEmpty()) {
         const bool faulty = m_model && (m_model->OutOfRange > 0 || m_model->Degenerate > 0);
@@ -182,20 +237,16 @@ void CPreviewWidget::mousePressEvent(QMouseEvent *event)
 
 void CPreviewWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_mouse.move(*event, m_camera)) {
-        m_sceneDirty = true;
-        update();
-    }
+    if (m_mouse.move(*event, m_camera))
+        sceneChanged();
 }
 
 void CPreviewWidget::mouseReleaseEvent(QMouseEvent *) { m_mouse.release(); }
 
 void CPreviewWidget::wheelEvent(QWheelEvent *event)
 {
-    if (viewer::CameraMouse::wheel(*event, m_camera)) {
-        m_sceneDirty = true;
-        update();
-    }
+    if (viewer::CameraMouse::wheel(*event, m_camera))
+        sceneChanged();
     event->accept();
 }
 
@@ -204,8 +255,7 @@ void CPreviewWidget::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_F: m_camera.frame(); break;
     case Qt::Key_R: m_camera.reset(); break;
-    default: QOpenGLWidget::keyPressEvent(event); return;
+    default: QWidget::keyPressEvent(event); return;
     }
-    m_sceneDirty = true;
-    update();
+    sceneChanged();
 }

@@ -1,5 +1,8 @@
-// The live preview's view: a QOpenGLWidget that draws a PreviewModel with
-// the shared renderer and keeps its camera across models.
+// The live preview's view: a widget that draws a PreviewModel with the
+// shared renderer and keeps its camera across models. The scene is rendered
+// on a context of its own into an offscreen frame and shown as an image, so
+// the window stays a plain raster window: a repaint of any other widget, or
+// of the listing's marker alone, costs no composition of OpenGL frames.
 //   left drag: orbit; Shift + left, right or middle drag: pan; wheel: zoom;
 //   F: frame the mesh; R: reset the view.
 // The counts of drawn and marked elements and the failing check's message
@@ -11,14 +14,17 @@
 #include "render/scene_renderer.h"
 #include "workspace/preview_model.h"
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QWidget>
 #include <QPoint>
 
 #include <memory>
 
+class QOpenGLContext;
 class QOpenGLFramebufferObject;
+class QOffscreenSurface;
 
-class CPreviewWidget : public QOpenGLWidget {
+class CPreviewWidget : public QWidget {
     Q_OBJECT
 public:
     explicit CPreviewWidget(QWidget *parent = nullptr);
@@ -35,16 +41,17 @@ public:
     // Nothing is decoded or uploaded again for it.
     void setHighlight(int vertex);
     int highlight() const { return m_highlight; }
-    // Frames drawn since construction (the benchmark waits for one).
+    // Frames drawn since construction (the benchmark waits for one), and how
+    // many of them drew the scene again (not only the overlay).
     int framesDrawn() const { return m_frames; }
+    int scenesDrawn() const { return m_scenes; }
 
 signals:
     void frameDrawn();
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -53,6 +60,14 @@ protected:
 
 private:
     void releaseGl();
+    // The context and its surface, made once; false when there is no OpenGL.
+    bool ensureGl();
+    // Renders the scene into m_image when the model, the camera or the size changed.
+    void renderScene();
+    // Where the marker of the highlighted vertex is drawn (empty: nowhere).
+    QRect markerRect(int vertex) const;
+    // The scene changed: drawn again at the next paint.
+    void sceneChanged();
 
     std::shared_ptr<const PreviewModel> m_model;
     // The model m_renderer draws: the renderer reads its scene and lists in
@@ -60,15 +75,19 @@ private:
     // model has arrived.
     std::shared_ptr<const PreviewModel> m_drawn;
     std::unique_ptr<viewer::SceneRenderer> m_renderer;
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLFramebufferObject> m_frame;
     // The last drawn scene, without the overlay; drawn again only when the
     // model, the camera or the size changed.
-    std::unique_ptr<QOpenGLFramebufferObject> m_frame;
+    QImage m_image;
     bool m_sceneDirty = true;
     bool m_uploadPending = false;
-    bool m_glReady = false;
+    bool m_glTried = false;
     viewer::OrbitCamera m_camera;
     viewer::CameraMouse m_mouse;
     QString m_glError;
     int m_frames = 0;
+    int m_scenes = 0;
     int m_highlight = -1;
 };

@@ -8,6 +8,7 @@
 
 #include "workspace/workspace.h"
 #include "workspace/workspace_docks.h"
+#include "workspace/preview_widget.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -421,6 +422,21 @@ void TestWorkspace::listingLineAddress()
     QCOMPARE(f.ws->decodesStarted(), decodes);
     QVERIFY(!f.ws->decodePending());
     QCOMPARE(f.model(), model);
+
+    // The marker is drawn over the kept frame: the scene is not drawn again
+    // for it, but is for a new size.
+    CPreviewWidget *view = f.ws->previewDock()->view();
+    view->resize(320, 240);
+    view->grab();
+    const int scenes = view->scenesDrawn();
+    for (int v : {0, 1, line})
+        view->setHighlight(v);
+    view->grab();
+    QCOMPARE(view->highlight(), line);
+    QCOMPARE(view->scenesDrawn(), scenes);
+    view->resize(300, 200);
+    view->grab();
+    QCOMPARE(view->scenesDrawn(), scenes + 1);
 }
 
 void TestWorkspace::newerEditWins()
