@@ -1,5 +1,5 @@
 // Workspace benchmark: from a field edit to the new preview frame (decode +
-// preview model + upload + draw; the 150 ms debounce excluded) at 100,000
+// preview model + upload + draw + read-back; the 150 ms debounce excluded) at 100,000
 // and 1,000,000 vertices, opening a 4 GiB sparse source in the hex view, and
 // a click on a listing line with a 1,000,000-vertex mesh shown.
 // The frame is drawn into an offscreen frame buffer; without an OpenGL
@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -108,6 +109,7 @@ void editToFrame(Gl &gl, const QString &folder, int side)
     const ParameterList list = gridList(folder + QStringLiteral("/grid%1.bin").arg(side), side);
     const int runs = 5;
     double best[4] = {1e9, 1e9, 1e9, 1e9};
+    double readBack = -1;  // of the best run: the frame read back into an image
     double upload = -1;  // of the best run: programs built and lists uploaded, the rest is the draw
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
@@ -121,6 +123,7 @@ void editToFrame(Gl &gl, const QString &folder, int side)
         const double build = t.nsecsElapsed() / 1e6;
         double draw = -1;
         double uploaded = -1;
+        double drawn = -1;
         if (gl.ok) {
             t.restart();
             gl.buffer->bind();
@@ -132,6 +135,11 @@ void editToFrame(Gl &gl, const QString &folder, int side)
                 const viewer::OrbitCamera camera = viewer::initialCamera(model->Scene, model->View, QSize(800, 600));
                 renderer.render(camera, QSize(800, 600), false);
                 gl.context.functions()->glFinish();
+                drawn = t.nsecsElapsed() / 1e6;
+                // The preview shows the frame as an image: read back with it.
+                const QImage shown = gl.buffer->toImage();
+                if (shown.isNull())
+                    qFatal("the frame was not read back");
             }
             draw = t.nsecsElapsed() / 1e6;
             renderer.release();
@@ -143,17 +151,19 @@ void editToFrame(Gl &gl, const QString &folder, int side)
             best[1] = build;
             best[2] = draw;
             upload = uploaded;
+            readBack = draw - drawn;
         }
         best[3] = std::min(best[3], total);
     }
     std::printf("edit to frame, %d vertices, %lld triangles: %.1f ms (decode %.1f, preview model %.1f, upload + "
-                "draw %s)\n",
+                "draw and read back %s)\n",
                 side * side, static_cast<long long>(2LL * (side - 1) * (side - 1)), best[3], best[0], best[1],
                 best[2] < 0 ? "not measured: no OpenGL context"
-                            : qPrintable(QStringLiteral("%1 = %2 + %3")
+                            : qPrintable(QStringLiteral("%1 = %2 + %3 + %4")
                                              .arg(best[2], 0, 'f', 1)
                                              .arg(upload, 0, 'f', 1)
-                                             .arg(best[2] - upload, 0, 'f', 1)));
+                                             .arg(best[2] - upload - readBack, 0, 'f', 1)
+                                             .arg(readBack, 0, 'f', 1)));
 }
 
 void openSparse(const QString &folder)

@@ -10,12 +10,13 @@
 //   mainwindow.cpp        construction, preferences, shell actions, closing
 //   mainwindow_panel.cpp  enabling rules, stride minimums, reading the panel,
 //                         loading records into it, resets
-//   mainwindow_lists.cpp  the list operations (add, load, update, edit, delete)
+//   mainwindow_lists.cpp  the list buttons, which forward to ListActions, and
+//                         the combo boxes following the document
 //   mainwindow_files.cpp  opening and saving parameter list files
 //   mainwindow_actions.cpp export, previews, skeleton tools, multi sources;
 //                         the print slots, which forward to PrintActions
-//   mainwindow_dialogs.cpp the material, material groups and bone nodes
-//                         dialogs run from the lists and the panel
+//   mainwindow_dialogs.cpp the material groups and bone nodes dialogs run
+//                         from the panel
 #pragma once
 
 #include "app/computed_fields.h"

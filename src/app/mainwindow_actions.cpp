@@ -1,5 +1,5 @@
 // The main window's actions: the data prints and the polygon index dump, the
-// exports and previews and the skeleton tools.
+// exports and previews and the skeleton tools; the groups own their actions.
 //
 // The prints and the dump are PrintActions (print_actions.*), the exports
 // ExportActions (export_actions.*), the previews PreviewActions

@@ -666,6 +666,6 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
         loadVertexSetIntoPanel(mesh.VertexParamSets.front());
     } else {
         resetVertexWidgets();
-        editPanelSets([](PanelSets &sets) { syncUVChannelLabels(sets); });
+        editPanelSets([](PanelSets &edited) { syncUVChannelLabels(edited); });
     }
 }
