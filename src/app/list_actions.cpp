@@ -95,6 +95,23 @@ int ListActions::deleteEntries(ListKind kind, int count, bool all, const DeleteT
     return last;
 }
 
+template <typename Set>
+void ListActions::deleteSets(ListKind kind, bool all, const DeleteTexts &texts, std::vector<Set> PanelSets::*list,
+                             QStringList PanelSets::*names)
+{
+    const int count = int((m_doc.draft().sets.*list).size());
+    deleteEntries(
+        kind, count, all, texts, [&](int i) { return setListNames(m_doc.draft().sets.*names, count).value(i); },
+        [&](int i) {
+            editSets([&](PanelSets &sets) {
+                // Every set keeps its name; the one deleted takes its own along.
+                sets.*names = setListNames(sets.*names, int((sets.*list).size()));
+                (sets.*list).erase((sets.*list).begin() + i);
+                (sets.*names).removeAt(i);
+            });
+        });
+}
+
 // ---- storing checks ----------------------------------------------------------------
 
 bool ListActions::vertexSetStorable(const VertexParamSet &set, int replacing, PanelSets &sets)
@@ -376,17 +393,7 @@ void ListActions::deleteVertexSets(bool all)
                                    QT_TR_NOOP("Delete All Vertex Parameter Sets"),
                                    QT_TR_NOOP("Deleted vertex parameter set %1."),
                                    QT_TR_NOOP("Deleted all vertex parameter sets.")};
-    const int count = int(m_doc.draft().sets.vertexSets.size());
-    deleteEntries(
-        ListKind::VertexSets, count, all, texts,
-        [this, count](int i) { return setListNames(m_doc.draft().sets.vertexSetNames, count).value(i); },
-        [this](int i) {
-            editSets([i](PanelSets &sets) {
-                sets.vertexSetNames = setListNames(sets.vertexSetNames, int(sets.vertexSets.size()));
-                sets.vertexSets.erase(sets.vertexSets.begin() + i);
-                sets.vertexSetNames.removeAt(i);
-            });
-        });
+    deleteSets(ListKind::VertexSets, all, texts, &PanelSets::vertexSets, &PanelSets::vertexSetNames);
 }
 
 // ---- polygon parameter sets ---------------------------------------------------------------
@@ -442,17 +449,7 @@ void ListActions::deletePolygonSets(bool all)
                                    QT_TR_NOOP("Delete All Polygon Parameter Sets"),
                                    QT_TR_NOOP("Deleted polygon parameter set %1."),
                                    QT_TR_NOOP("Deleted all polygon parameter sets.")};
-    const int count = int(m_doc.draft().sets.polygonSets.size());
-    deleteEntries(
-        ListKind::PolygonSets, count, all, texts,
-        [this, count](int i) { return setListNames(m_doc.draft().sets.polygonSetNames, count).value(i); },
-        [this](int i) {
-            editSets([i](PanelSets &sets) {
-                sets.polygonSetNames = setListNames(sets.polygonSetNames, int(sets.polygonSets.size()));
-                sets.polygonSets.erase(sets.polygonSets.begin() + i);
-                sets.polygonSetNames.removeAt(i);
-            });
-        });
+    deleteSets(ListKind::PolygonSets, all, texts, &PanelSets::polygonSets, &PanelSets::polygonSetNames);
 }
 
 // ---- UV channels ----------------------------------------------------------------------------

@@ -97,6 +97,10 @@ private:
     // The last index deleted, or -1 when nothing was.
     int deleteEntries(ListKind kind, int count, bool all, const DeleteTexts &texts,
                       const std::function<QString(int)> &name, const std::function<void(int)> &remove);
+    // deleteEntries on one of the draft's set lists and its names.
+    template <typename Set>
+    void deleteSets(ListKind kind, bool all, const DeleteTexts &texts, std::vector<Set> PanelSets::*list,
+                    QStringList PanelSets::*names);
     // The entry an operation works on: the shown one, the first when none is.
     int shownOrFirst(ListKind kind, int count) const;
     bool notEmpty(int count, const char *emptyText);
