@@ -439,8 +439,10 @@ void MainWindow::editPanelSets(const std::function<void(PanelSets &)> &edit)
 
 // ---- loading records into the panel ---------------------------------------------------
 
-void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
+void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &given)
 {
+    // A copy: `given` may be one of the draft's sets, which loading replaces.
+    const VertexParamSet set = given;
     resetVertexWidgets();
     const VertexSetAttributes flags = m_doc->draft().sets.fixedAttributes;
 
@@ -560,8 +562,10 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
     }
 }
 
-void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &set)
+void MainWindow::loadPolygonSetIntoPanel(const PolygonParamSet &given)
 {
+    // A copy, as for a vertex set.
+    const PolygonParamSet set = given;
     resetPolygonWidgets();
     const QStringList &encodings = polygonEncodingNames();
     const int encoding = int(set.Encoding);
