@@ -11,6 +11,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <tuple>
@@ -25,6 +28,20 @@ namespace detail {
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job)
 {
     workers::parallelFor(static_cast<unsigned>(std::max(1, threads)), count, job);
+}
+
+void noteStage(const char *stage)
+{
+    static const bool enabled = std::getenv("QUARRION_FIND_STAGES") != nullptr;
+    if (!enabled)
+        return;
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point last = Clock::now();
+    const Clock::time_point now = Clock::now();
+    if (stage)
+        std::fprintf(stderr, "find stage %-20s %9.3f ms\n", stage,
+                     std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
 }
 
 }  // namespace detail
@@ -121,6 +138,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     const std::atomic<bool> *cancel = options.cancel;
     const auto cancelled = [&] { return cancel && cancel->load(); };
 
+    noteStage(nullptr);
     Span span{data, start, end, options.bigEndian};
     const qint64 length = end - start;
     const qint64 gap = windowGapFor(length);
@@ -202,6 +220,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         return result;
     }
 
+    noteStage("scan");
     // The parts of each chunk together, kept as the chunk's.
     std::vector<std::vector<VertexPiece>> vertexPieces(chunks);
     parallelFor(threads, chunks, [&](std::size_t c) {
@@ -223,11 +242,14 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     vertexPieces.clear();
     indexPieces.clear();
 
+    noteStage("gather");
     result.vertexStreams = finishVertexStreams(span, std::move(allVertex), threads, cancel);
+    noteStage("vertex runs");
     std::vector<qint64> counts;
     for (const VertexStream &v : result.vertexStreams)
         counts.push_back(v.count);
     result.indexStreams = finishIndexStreams(span, readings, std::move(allIndex), counts, threads, cancel);
+    noteStage("index runs");
     if (cancelled()) {
         result.cancelled = true;
         result.error = tr("The scan was cancelled.");
@@ -312,6 +334,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         result.meshes.clear();
         return result;
     }
+    noteStage("meshes");
     if (options.progress)
         options.progress(1.0);
     result.ok = true;
