@@ -64,6 +64,8 @@ constexpr qint64 kPartsWanted = 64;
 constexpr qint64 kProbeReach = 32 + 3 * kMaxStride + 3 * 8;
 constexpr std::size_t kMaxVertexPieces = 512;  // per unit of work
 constexpr std::size_t kMaxIndexPieces = 64;    // per unit of work and reading
+// Streams of each kind kept for the pairing, and so the most a list holds.
+constexpr std::size_t kWorkingSet = 50;
 
 int threadCount(int requested)
 {
@@ -323,9 +325,9 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
                      [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
 
     // Index streams read against the vertex streams; a working set of each
-    // for the pairing, then the suggestions.
-    const std::size_t keep = std::size_t(std::max(50, 5 * std::max(1, options.top)));
-    result.meshes = fitMeshes(span, result.vertexStreams, result.indexStreams, keep, threads, cancel);
+    // for the pairing, then the suggestions. The working set is fixed: how
+    // many rows a caller prints changes nothing about the answer.
+    result.meshes = fitMeshes(span, result.vertexStreams, result.indexStreams, kWorkingSet, threads, cancel);
     if (cancelled()) {
         result.cancelled = true;
         result.error = tr("The scan was cancelled.");
