@@ -1257,7 +1257,6 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     });
     if (cancelled())
         return {};
-
     // Each stream gains by its best surface: a vertex candidate that is not
     // yet in the list joins it.
     std::vector<double> vertexQuality(vertices.size(), 0.0);
@@ -1365,9 +1364,16 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         return s.encoding == PolygonEncoding::TriangleStrip ? s.indexCount * w
                                                             : s.indexCount / 3 * (3 * w + s.excessBytes[2]);
     };
+    // Pieces of one buffer start on its triangles: a reading shifted by an
+    // index or two inside it is another reading, not a buffer of its own.
+    const auto unitOf = [](const IndexStream &s) {
+        const qint64 w = indexTypeWidth(s.type);
+        return s.encoding == PolygonEncoding::TriangleStrip ? w : 3 * w + s.excessBytes[2];
+    };
     const auto inside = [&](const IndexStream &piece, const IndexStream &whole) {
         return piece.type == whole.type && piece.encoding == whole.encoding && piece.restart == whole.restart &&
                piece.excessBytes == whole.excessBytes && piece.address >= whole.address &&
+               (piece.address - whole.address) % unitOf(whole) == 0 &&
                piece.address + bytesOf(piece) <= whole.address + bytesOf(whole) && piece.indexCount < whole.indexCount;
     };
     std::vector<double> gain = surface;
