@@ -9,6 +9,7 @@
 // tables below, never by their positions.
 #pragma once
 
+#include "model/attribute_roles.h"
 #include "model/parameter_list.h"
 
 #include <QString>
@@ -210,6 +211,12 @@ struct StrideMinimums {
 };
 StrideMinimums computeStrideMinimums(const PanelWidgetState &state);
 
+// The panel's row, the compose option that leaves it out and the stride
+// minimum of each attribute role.
+PanelRow PanelWidgetState::*panelRowOf(AttributeRole role);
+bool ComposeOptions::*omitOptionOf(AttributeRole role);
+int StrideMinimums::*strideMinimumOf(AttributeRole role);
+
 VertexParamSet composeVertexSet(const PanelWidgetState &state, const PanelSets &sets,
                                 const ComposeOptions &options = {});
 // Nothing when the material groups box is checked (and groups are not
@@ -247,3 +254,6 @@ QString joinMappingBoneIndices(const std::vector<int> &indices);
 
 // The attributes a vertex set carries, in the order the storing checks test them.
 VertexSetAttributes attributesOf(const VertexParamSet &set);
+// The flag of a role with a check box of its own (normal, texcoord, tangent,
+// binormal, colour); null for the others.
+bool VertexSetAttributes::*attributeFlagOf(AttributeRole role);
