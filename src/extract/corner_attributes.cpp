@@ -1,6 +1,5 @@
 #include "extract/corner_attributes.h"
 
-#include "extract/check_param_list.h"
 #include "extract/source_file.h"
 #include "extract/vertex_layout.h"
 
@@ -13,16 +12,11 @@ namespace {
 using VertexLayout::kMaxCount;
 
 const std::vector<AttributeRoleTraits> kRoles = {
-    {AttributeRole::Normal, AttributeKind::Tbn, SourceSlot::Normal, CheckCode::NormalBase,
-     CheckCode::mappedBase(0), 3, QT_TRANSLATE_NOOP("MainWindow", "normal")},
-    {AttributeRole::Tangent, AttributeKind::Tbn, SourceSlot::Tangent, CheckCode::TangentBase,
-     CheckCode::mappedBase(1), 3, QT_TRANSLATE_NOOP("MainWindow", "tangent")},
-    {AttributeRole::Binormal, AttributeKind::Tbn, SourceSlot::Binormal, CheckCode::BinormalBase,
-     CheckCode::mappedBase(2), 3, QT_TRANSLATE_NOOP("MainWindow", "binormal")},
-    {AttributeRole::Color, AttributeKind::Color, SourceSlot::Color, CheckCode::ColorBase, CheckCode::mappedBase(3),
-     4, QT_TRANSLATE_NOOP("MainWindow", "color")},
-    {AttributeRole::Texcoord, AttributeKind::Texcoord, SourceSlot::Texcoord, CheckCode::TexcoordBase,
-     CheckCode::MappedTexcoordBase, 2, QT_TRANSLATE_NOOP("MainWindow", "texcoord")},
+    {AttributeRole::Normal, AttributeKind::Tbn, SourceSlot::Normal, 3},
+    {AttributeRole::Tangent, AttributeKind::Tbn, SourceSlot::Tangent, 3},
+    {AttributeRole::Binormal, AttributeKind::Tbn, SourceSlot::Binormal, 3},
+    {AttributeRole::Color, AttributeKind::Color, SourceSlot::Color, 4},
+    {AttributeRole::Texcoord, AttributeKind::Texcoord, SourceSlot::Texcoord, 2},
 };
 
 // Components the source stores per value.

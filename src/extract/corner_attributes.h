@@ -6,8 +6,8 @@
 // (ComponentStep).
 //
 // The reader is driven by one table of roles (attributeRoleTable): which
-// record a vertex set holds for the role, its element kind, its source, its
-// check codes and the post-steps (unit factor and FlipUV for texture
+// record a vertex set holds for the role, its element kind, its source and
+// the post-steps (unit factor and FlipUV for texture
 // coordinates, stored z, y, x order and axis inversion for the TBN vectors,
 // stored A, B, G, R order, alpha and absolute values for colours). It is
 // stateless: it takes the list and the mesh's decoded polygons and returns
@@ -35,11 +35,8 @@ enum class AttributeRole : int { Normal, Tangent, Binormal, Color, Texcoord };
 struct AttributeRoleTraits {
     AttributeRole Role;
     AttributeKind Kind;
-    SourceSlot Slot;
-    std::uint32_t CheckBase;    // the role's first check code (CheckCode::...Base)
-    std::uint32_t MappedBase;   // the role's first mapped-data check code
+    SourceSlot Slot;            // its source; also what its check errors name (ExtractError::Field)
     int OutComponents;          // values per element the reader gives
-    const char *Word;           // the word the check texts use ("texcoord")
 };
 
 // The table, one row per role in the order of AttributeRole.

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "extract/element_types.h"
+#include "extract/extract_error.h"
 #include "model/parameter_list.h"
 
 #include <QString>
@@ -158,17 +159,6 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
 // for the list it hands on).
 void storeDecodedCounts(MeshParamSet &mesh, const PolygonDecode &decoded);
 
-// Where the last failed check stopped; -1 where it does not apply.
-struct ErrorLocation {
-    int Mesh = -1;
-    int Set = -1;
-    int UV = -1;
-    int Material = -1;
-    int Channel = -1;  // 0 diffuse, 1 normal
-    int Bone = -1;
-    qint64 Index = -1;  // an attribute's own index that names no entry of its array
-};
-
 // The two UV set labels a material's maps were found to use in one check run.
 struct MaterialUVLabel {
     QString Diffuse;
@@ -281,6 +271,9 @@ public:
                                         std::size_t cornerCount);
     std::uint32_t checkParams(ParameterList &list, bool allowFewVertices, bool allowMissingRecords,
                               bool allowPartialTriangles);
+    // reset, buildStatistics and checkParams with `options`' relaxations,
+    // giving the failure as a value (its place also kept as errorLocation()).
+    ExtractError runCheck(ParameterList &list, const CheckOptions &options);
 
     bool hasSkeleton() const { return m_stats.HasSkeleton; }
     bool exportSkin() const { return m_stats.ExportSkin; }
@@ -345,4 +338,6 @@ private:
     }
     // Widens the address range to start .. end and records the run.
     void noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes);
+    // Keeps a check's place as errorLocation() and gives its code.
+    std::uint32_t noteCheck(const ExtractError &error);
 };
