@@ -76,10 +76,12 @@ struct AttributeValues {
 
 struct AttributeRead {
     std::optional<AttributeValues> Values;
-    AttributeFault Fault = AttributeFault::None;
-    qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
-    qint64 Index = -1;    // IndexPastArray: the offending index
-    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
+    // Kind None when it read; else why not, with the mesh, the vertex set,
+    // the attribute (Field, Mapped for values not one per vertex) and the
+    // byte address where they apply (IndexPastArray: Detail and Where.Index
+    // the offending index).
+    ExtractError Error;
+    bool ok() const { return Error.ok(); }
 };
 
 // Reads `role` of mesh `mesh`. Values one per vertex need no corners (null

@@ -76,31 +76,16 @@ struct ReadRuns {
     }
 };
 
-// Why a read gave nothing. NotPresent is the caller's mistake (no such mesh,
-// the mesh does not store the attribute, a set has no record or no known
-// type); the others concern the bytes, at Address where one applies.
-enum class AttributeFault {
-    None,
-    NotPresent,
-    NeedsOneVertexSet,     // a per-corner or indexed record in a mesh of several vertex sets
-    NeedsOnePolygonSet,    // an indexed record without exactly one polygon set read from the file
-    AddressOutOfFile,      // the values start outside the file
-    RunPastFile,           // the last value (corner or array entry) ends past the end of the file, or a count is out of range
-    IndexStreamOutOfFile,  // an index stream of its own does not lie wholly inside the file
-    IndexPastArray,        // an own index names no entry of the array
-    StrideZero,            // several values at one address (a count the file does not bound)
-    StrideTooShort,        // per vertex: the stride does not hold one value
-    Unreadable,            // the source cannot be opened or read
-};
-
-// What every stateless read gives besides its values: its fault (None when
-// it read) and the runs it read.
+// What every stateless read gives besides its values: its error (Kind None
+// when it read) and the runs it read. A read's error says why it gave
+// nothing: NotPresent is the caller's mistake (no such mesh, the mesh does
+// not store the attribute, a set has no record or no known type); the others
+// concern the bytes, with the mesh, the vertex set (Where.Set), the
+// attribute (Field) and the byte address where they apply.
 struct ReadOutcome {
-    AttributeFault Fault = AttributeFault::None;
-    qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
-    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
+    ExtractError Error;
     ReadRuns Runs;
-    bool ok() const { return Fault == AttributeFault::None; }
+    bool ok() const { return Error.ok(); }
 };
 
 // A mesh's polygons decoded: the vertex indices in FBX form (the last index
@@ -331,7 +316,7 @@ private:
     // True when the read succeeded.
     bool adoptRuns(const ReadOutcome &read)
     {
-        if (read.Fault == AttributeFault::NotPresent)
+        if (read.Error.Kind == ErrorKind::NotPresent)
             return false;
         noteSpans(read.Runs.Spans, read.Runs.Range);
         return read.ok();

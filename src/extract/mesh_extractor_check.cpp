@@ -67,25 +67,6 @@ std::optional<qint64> measureFile(const QString &path)
     return file.size();
 }
 
-// The kind of a reader's fault.
-ErrorKind faultKind(AttributeFault fault)
-{
-    switch (fault) {
-    case AttributeFault::None: return ErrorKind::None;
-    case AttributeFault::NotPresent: return ErrorKind::NotPresent;
-    case AttributeFault::NeedsOneVertexSet: return ErrorKind::NeedsOneVertexSet;
-    case AttributeFault::NeedsOnePolygonSet: return ErrorKind::NeedsOnePolygonSet;
-    case AttributeFault::AddressOutOfFile: return ErrorKind::AddressOutOfFile;
-    case AttributeFault::RunPastFile: return ErrorKind::RunPastFile;
-    case AttributeFault::IndexStreamOutOfFile: return ErrorKind::IndexStreamOutOfFile;
-    case AttributeFault::IndexPastArray: return ErrorKind::IndexPastArray;
-    case AttributeFault::StrideZero: return ErrorKind::StrideZero;
-    case AttributeFault::StrideTooShort: return ErrorKind::StrideTooShort;
-    case AttributeFault::Unreadable: return ErrorKind::Unreadable;
-    }
-    return ErrorKind::Unreadable;
-}
-
 // Where a vertex run fails against its file; None when it fits.
 ErrorKind runFault(qint64 address, bool known, qint64 bytes, qint64 stride, qint64 count, qint64 size)
 {
@@ -503,17 +484,13 @@ ExtractError checkListMappedAttributes(const ParameterList &list, int meshIndex,
             if (!roleIsMapped(mesh, traits.Role, u))
                 continue;
             const AttributeRead read = readAttribute(list, meshIndex, traits.Role, u, corners, cornerCount, false);
-            if (read.Fault == AttributeFault::None)
+            if (read.ok())
                 continue;
-            ExtractError error = ExtractError::of(faultKind(read.Fault), traits.Slot);
+            // The reader's error with its place; the check's message is
+            // the mapped data's, and names the one vertex set.
+            ExtractError error = read.Error;
             error.Mapped = true;
-            error.Where.Mesh = meshIndex;
             error.Where.Set = 0;
-            if (traits.Role == AttributeRole::Texcoord)
-                error.Where.UV = u;
-            error.Where.Index = read.Index;
-            error.Detail = read.Index;
-            error.Address = read.Address;
             return error;
         }
     }

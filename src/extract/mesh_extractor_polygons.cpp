@@ -858,13 +858,14 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(const Pa
 MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshIndex)
 {
     MaterialGroupRead read;
-    const auto refused = [&read](AttributeFault fault) {
-        read.Fault = fault;
+    const auto refused = [&read, meshIndex](ErrorKind fault) {
+        read.Error.Kind = fault;
+        read.Error.Where.Mesh = meshIndex;
         return std::move(read);
     };
     const MeshParamSet *mesh = meshAt(list, meshIndex);
     if (!mesh || !mesh->HasMaterialGroups)
-        return refused(AttributeFault::NotPresent);
+        return refused(ErrorKind::NotPresent);
     const std::vector<PolygonParamSet> &sets = mesh->PolygonParamSets;
 
     // One set, one range, one material: every polygon uses it.
@@ -881,19 +882,19 @@ MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshI
     bool needsFile = false;
     for (const PolygonParamSet &set : sets) {
         if (set.DecodedPolygonCount < 0)
-            return refused(AttributeFault::RunPastFile);
+            return refused(ErrorKind::RunPastFile);
         total += set.DecodedPolygonCount;
         if (total > kMaxCount)
-            return refused(AttributeFault::RunPastFile);
+            return refused(ErrorKind::RunPastFile);
         if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
             if (set.MaterialIDs.size() > 1 && set.PolygonRange.size() < set.MaterialIDs.size())
-                return refused(AttributeFault::NotPresent);
+                return refused(ErrorKind::NotPresent);
         } else if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonMaterialIndex) {
             if (!set.PolygonMaterialIndex)
-                return refused(AttributeFault::NotPresent);
+                return refused(ErrorKind::NotPresent);
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
             if (stream.Count < 0 || stream.Address < 0 || indexTypeWidth(stream.DataType) == 0)
-                return refused(AttributeFault::NotPresent);
+                return refused(ErrorKind::NotPresent);
             needsFile = needsFile || std::min(stream.Count, set.DecodedPolygonCount) > 0;
         }
     }
@@ -901,14 +902,14 @@ MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshI
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
-            return refused(AttributeFault::Unreadable);
+            return refused(ErrorKind::Unreadable);
         for (const PolygonParamSet &set : sets) {
             if (set.MaterialGroupInfoType != MaterialGroupInfoType::ByPolygonMaterialIndex)
                 continue;
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
             const qint64 entries = std::min(stream.Count, set.DecodedPolygonCount);
             if (entries * indexTypeWidth(stream.DataType) > file.size())
-                return refused(AttributeFault::IndexStreamOutOfFile);
+                return refused(ErrorKind::IndexStreamOutOfFile);
         }
     }
 
@@ -930,7 +931,7 @@ MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshI
                 raw.assign(count * width, 0);  // bytes past the end of the file read as 0
                 file.seek(stream.Address);
                 if (!readElements(raw.data(), raw.size(), static_cast<int>(width), count, file, list.IsBigEndian))
-                    return refused(AttributeFault::Unreadable);
+                    return refused(ErrorKind::Unreadable);
                 read.Runs.note(stream.Address, stream.Address + static_cast<qint64>(count * width),
                                static_cast<qint64>(width), static_cast<qint64>(count), static_cast<qint64>(width));
                 std::int32_t *values = slotArray.data() + offset;
@@ -988,7 +989,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
 {
     MaterialGroupRead read = resolveMeshMaterialGroups(list, meshIndex);
     // Only the read spans are taken over: the groups never set the address range.
-    if (read.Fault != AttributeFault::NotPresent)
+    if (read.Error.Kind != ErrorKind::NotPresent)
         m_readSpans = read.Runs.Spans;
     if (!read.ok())
         return std::nullopt;

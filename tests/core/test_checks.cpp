@@ -243,7 +243,7 @@ QStringList checkSummary(const CMeshExtractor &engine, const ParameterList &list
         for (int uv = 0; uv < params.UVSetCount; ++uv) {
             const AttributeRead read = readAttribute(l, mesh, AttributeRole::Texcoord, uv, nullptr, 0);
             out << (read.Values ? joined(read.Values->Values) + spansText(read.Values->Spans)
-                                : QStringLiteral("fault %1").arg(int(read.Fault)));
+                                : QStringLiteral("fault %1").arg(int(read.Error.Kind)));
         }
         const SkinInfluenceRead skin = readMeshSkinInfluences(l, mesh);
         out << joined(resolveMeshMaterialGroups(l, mesh).Slots)

@@ -1271,9 +1271,9 @@ void TestReaders::interleavedCallsKeepTheirOwnRuns()
     QCOMPARE(positionsB.Runs.Range.End, qint64(0x22));
 
     QVERIFY(!normalsC.Values);
-    QCOMPARE(normalsC.Fault, AttributeFault::RunPastFile);
-    QCOMPARE(normalsC.Address, qint64(2 * kFullStride + 60));
-    QCOMPARE(normalsC.Set, 0);
+    QCOMPARE(normalsC.Error.Kind, ErrorKind::RunPastFile);
+    QCOMPARE(normalsC.Error.Address, qint64(2 * kFullStride + 60));
+    QCOMPARE(normalsC.Error.Where.Set, 0);
 
     QVERIFY(normalsA.Values);
     QCOMPARE(normalsA.Values->Spans.size(), std::size_t(1));
