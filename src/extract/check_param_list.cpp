@@ -250,19 +250,19 @@ bool checkParamList(CMeshExtractor &engine, ParameterList &list, QString &messag
 ExtractError checkPolygonIndexRange(const ParameterList &list)
 {
     for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m) {
-        const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, static_cast<int>(m));
+        const PolygonDecode decoded = decodeMeshPolygons(list, static_cast<int>(m));
         const MeshParamSet &mesh = list.MeshParamSets[m];
         ExtractError error;
         error.Where.Mesh = static_cast<int>(m);
-        if (!decoded) {
+        if (!decoded.ok()) {
             error.Kind = ErrorKind::MeshPolygonsCorrupted;
             error.Message = Texts::message(error, list);
             return error;
         }
         // Only the first indexCount entries are decoded; the decoded index of
         // an end mark e is ~e, never negative.
-        const std::vector<std::int32_t> &indices = decoded->Indices;
-        const std::size_t valid = std::min(indices.size(), static_cast<std::size_t>(std::max(decoded->IndexCount, 0)));
+        const std::vector<std::int32_t> &indices = decoded.Indices;
+        const std::size_t valid = std::min(indices.size(), static_cast<std::size_t>(std::max(decoded.IndexCount, 0)));
         if (valid == 0)
             continue;
         std::int32_t highest = 0;

@@ -92,12 +92,11 @@ struct ReadOutcome {
 // of a polygon stored as its complement), the counts, and the runs read: one
 // per polygon set read from the file (per corner of the repeat where indices
 // have excess bytes), none for implicit polygons.
-struct PolygonDecode {
+struct PolygonDecode : ReadOutcome {
     std::vector<std::int32_t> Indices;
     int IndexCount = 0;
     int PolygonCount = 0;
     std::vector<int> SetPolygonCounts;  // polygons of each polygon set
-    ReadRuns Runs;
 };
 
 // Positions, x, y, z per vertex, with the scaling divisor the read applied
@@ -137,9 +136,10 @@ SkinInfluenceRead readMeshSkinInfluences(const ParameterList &list, int mesh);
 MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int mesh);
 
 // Decodes the polygons of mesh `mesh`. Reads only the list; remembers nothing.
-// Nothing when the mesh is out of range, its polygons do not fit their file
-// or do not decode.
-std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int mesh);
+// Fails (with no indices) when the mesh is out of range (NotPresent), its
+// polygons do not fit their file or do not decode; the error names the
+// polygon set where one is at fault.
+PolygonDecode decodeMeshPolygons(const ParameterList &list, int mesh);
 // The decoded counts, written where the list keeps them (what a check does
 // for the list it hands on).
 void storeDecodedCounts(MeshParamSet &mesh, const PolygonDecode &decoded);

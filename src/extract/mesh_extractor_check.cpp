@@ -376,13 +376,13 @@ ExtractError checkListMesh(ParameterList &list, int meshIndex, CheckStatistics &
     }
 
     // 5. Decode.
-    const std::optional<PolygonDecode> decode = decodeMeshPolygons(list, meshIndex);
-    if (!decode)
+    const PolygonDecode decode = decodeMeshPolygons(list, meshIndex);
+    if (!decode.ok())
         return fail(ErrorKind::PolygonDataCorrupted);
     // The checked list carries the decoded counts.
-    storeDecodedCounts(list.MeshParamSets[static_cast<std::size_t>(meshIndex)], *decode);
-    const std::vector<std::int32_t> *corners = &decode->Indices;
-    const int cornerCount = decode->IndexCount;
+    storeDecodedCounts(list.MeshParamSets[static_cast<std::size_t>(meshIndex)], decode);
+    const std::vector<std::int32_t> *corners = &decode.Indices;
+    const int cornerCount = decode.IndexCount;
 
     // 5a. Attributes per corner or with their own index stream, against the
     // decoded corners.

@@ -725,20 +725,31 @@ int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::
     return static_cast<int>(count);
 }
 
-std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int meshIndex)
+PolygonDecode decodeMeshPolygons(const ParameterList &list, int meshIndex)
 {
+    PolygonDecode decoded;
+    // A failure keeps the runs read so far, drops the indices and says why
+    // (at polygon set `set` where one is at fault).
+    const auto refused = [&decoded, meshIndex](ErrorKind kind, int set = -1) {
+        decoded.Error.Kind = kind;
+        decoded.Error.Where.Mesh = meshIndex;
+        decoded.Error.Where.Set = set;
+        decoded.Indices = {};
+        decoded.IndexCount = decoded.PolygonCount = 0;
+        decoded.SetPolygonCounts.clear();
+        return std::move(decoded);
+    };
     const MeshParamSet *found = meshAt(list, meshIndex);
     if (!found)
-        return std::nullopt;
+        return refused(ErrorKind::NotPresent);
     const MeshParamSet &mesh = *found;
-    PolygonDecode decoded;
 
     if (mesh.IsImplicit) {
         // Nothing is read.
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
         if (count == 0 || count > kMaxCount)
-            return std::nullopt;
+            return refused(ErrorKind::InvalidImplicitVertexCount);
         CMeshExtractor::generateImplicitIndices(mesh.VertexCount, strip, decoded.Indices);
         markEveryThird(decoded.Indices.data(), decoded.Indices.size());
         decoded.IndexCount = static_cast<int>(decoded.Indices.size());
@@ -750,13 +761,16 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
     qint64 capacity = 0;
     bool needsFile = false;
     bool anyAccumulation = false;
-    for (const PolygonParamSet &set : mesh.PolygonParamSets) {
+    for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
+        const PolygonParamSet &set = mesh.PolygonParamSets[s];
         const qint64 most = setCapacity(set);
         if (most < 0)
-            return std::nullopt;
+            return refused(set.PolygonVertexIndexCount < 0 ? ErrorKind::InvalidPolygonIndexCount
+                                                           : ErrorKind::PolygonDataCorrupted,
+                           static_cast<int>(s));
         capacity += most;
         if (capacity > kMaxCount)
-            return std::nullopt;
+            return refused(ErrorKind::InvalidPolygonIndexCount, static_cast<int>(s));
         needsFile = needsFile || !set.IsImplicit;
         anyAccumulation = anyAccumulation || set.EnableZeroAccumulation;
     }
@@ -764,12 +778,14 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
-            return std::nullopt;
+            return refused(ErrorKind::Unreadable);
         // Index data larger than the whole file cannot be there, whatever its address.
-        for (const PolygonParamSet &set : mesh.PolygonParamSets)
+        for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
+            const PolygonParamSet &set = mesh.PolygonParamSets[s];
             if (!set.IsImplicit &&
                 static_cast<qint64>(set.PolygonVertexIndexCount) * indexTypeWidth(set.DataType) > file.size())
-                return std::nullopt;
+                return refused(ErrorKind::PolygonIndexFileTooSmall, static_cast<int>(s));
+        }
     }
 
     std::vector<std::int32_t> &out = decoded.Indices;
@@ -781,7 +797,8 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
     qint64 accumulatedBase = 0;
     qint64 earlierExtent = 0;  // greatest extent of the sets before, before any shift
 
-    for (const PolygonParamSet &set : mesh.PolygonParamSets) {
+    for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
+        const PolygonParamSet &set = mesh.PolygonParamSets[s];
         const std::size_t runStart = out.size();
         qint64 polygons = 0;
         if (set.IsImplicit) {
@@ -804,7 +821,7 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
             decoded.Runs.Range.widen(set.Address, endPosition);
             recordIndexRuns(set, decoded.Runs.Spans);
             if (result != FormResult::Ok || polygons == 0)
-                return std::nullopt;
+                return refused(ErrorKind::PolygonDataCorrupted, static_cast<int>(s));
             if (set.EnableZeroCalibration)
                 calibrateRun(out.data() + runStart, out.size() - runStart);
         }
@@ -816,7 +833,7 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
             if (set.EnableZeroAccumulation) {
                 const qint64 base = std::max(accumulatedBase, earlierExtent);
                 if (base > 0 && !shiftRun(run, runCount, base))
-                    return std::nullopt;
+                    return refused(ErrorKind::PolygonDataCorrupted, static_cast<int>(s));
                 accumulatedBase = base + extent;
             }
             earlierExtent = std::max(earlierExtent, extent);
@@ -843,15 +860,15 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(const Pa
                                                                         int *indexCount, int *polygonCount)
 {
     resetAddressRange();
-    std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, meshIndex);
-    if (!decoded)
+    PolygonDecode decoded = decodeMeshPolygons(list, meshIndex);
+    if (!decoded.ok())
         return std::nullopt;
-    noteSpans(decoded->Runs.Spans, decoded->Runs.Range);
+    noteSpans(decoded.Runs.Spans, decoded.Runs.Range);
     if (indexCount)
-        *indexCount = decoded->IndexCount;
+        *indexCount = decoded.IndexCount;
     if (polygonCount)
-        *polygonCount = decoded->PolygonCount;
-    return std::move(decoded->Indices);
+        *polygonCount = decoded.PolygonCount;
+    return std::move(decoded.Indices);
 }
 
 

@@ -238,8 +238,8 @@ QStringList checkSummary(const CMeshExtractor &engine, const ParameterList &list
         out << QStringLiteral("counts %1 %2 %3").arg(params.VertexCount).arg(params.DecodedIndexCount).arg(params.PolygonCount);
         const PositionRead positions = readMeshPositions(l, mesh, st.UnitDivisor);
         out << joined(positions.Values) << spansText(positions.Runs.Spans);
-        const std::optional<PolygonDecode> polygons = decodeMeshPolygons(l, mesh);
-        out << (polygons ? joined(polygons->Indices) + spansText(polygons->Runs.Spans) : QStringLiteral("none"));
+        const PolygonDecode polygons = decodeMeshPolygons(l, mesh);
+        out << (polygons.ok() ? joined(polygons.Indices) + spansText(polygons.Runs.Spans) : QStringLiteral("none"));
         for (int uv = 0; uv < params.UVSetCount; ++uv) {
             const AttributeRead read = readAttribute(l, mesh, AttributeRole::Texcoord, uv, nullptr, 0);
             out << (read.Values ? joined(read.Values->Values) + spansText(read.Values->Spans)
