@@ -588,9 +588,10 @@ static SkinInfluenceRead readMeshSkinInfluencesOf(const ParameterList &list, int
     BlendIndexRead indexRead = readMeshBlendIndices(list, mesh);
     // The runs the influences report are the indices' (read last).
     read.Runs = std::move(indexRead.Runs);
-    if (!indexRead.ok())
+    if (!indexRead.ok()) {
         read.Error = std::move(indexRead.Error);
         return read;
+    }
     const std::vector<double> *weights = &weightRead.Values;
     const std::vector<std::int32_t> *indices = &indexRead.Values;
     if (indices->size() != weights->size())

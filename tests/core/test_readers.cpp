@@ -1287,7 +1287,7 @@ void TestReaders::interleavedCallsKeepTheirOwnRuns()
     // The same calls alone give the same results.
     QCOMPARE(readMeshPositions(a, 0, 4096).Runs.Spans[0].Start, positionsA.Runs.Spans[0].Start);
     QCOMPARE(readMeshPositions(b, 0, 4096).Values, positionsB.Values);
-    QCOMPARE(readAttribute(c, 0, AttributeRole::Normal, 0, nullptr, 0).Address, normalsC.Address);
+    QCOMPARE(readAttribute(c, 0, AttributeRole::Normal, 0, nullptr, 0).Error.Address, normalsC.Error.Address);
 
     // Nothing writes into the lists the calls read.
     QCOMPARE(b.MeshParamSets[0].PolygonParamSets[0].DecodedPolygonCount, polygons.DecodedPolygonCount);
