@@ -11,13 +11,24 @@ namespace {
 
 using VertexLayout::kMaxCount;
 
-const std::vector<AttributeRoleTraits> kRoles = {
-    {AttributeRole::Normal, AttributeKind::Tbn, SourceSlot::Normal, 3},
-    {AttributeRole::Tangent, AttributeKind::Tbn, SourceSlot::Tangent, 3},
-    {AttributeRole::Binormal, AttributeKind::Tbn, SourceSlot::Binormal, 3},
-    {AttributeRole::Color, AttributeKind::Color, SourceSlot::Color, 4},
-    {AttributeRole::Texcoord, AttributeKind::Texcoord, SourceSlot::Texcoord, 2},
-};
+// The element kind of each mappable role; the rest comes from the model's row.
+AttributeRoleTraits traitsOf(AttributeRole role, AttributeKind kind)
+{
+    const AttributeRoleInfo &row = roleInfo(role);
+    return {role, kind, row.Slot, row.Components};
+}
+
+const std::vector<AttributeRoleTraits> &roles()
+{
+    static const std::vector<AttributeRoleTraits> table = {
+        traitsOf(AttributeRole::Normal, AttributeKind::Tbn),
+        traitsOf(AttributeRole::Tangent, AttributeKind::Tbn),
+        traitsOf(AttributeRole::Binormal, AttributeKind::Tbn),
+        traitsOf(AttributeRole::Color, AttributeKind::Color),
+        traitsOf(AttributeRole::Texcoord, AttributeKind::Texcoord),
+    };
+    return table;
+}
 
 // Components the source stores per value.
 int storedComponents(const MeshParamSet &mesh, AttributeRole role)
@@ -425,36 +436,14 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
 
 }  // namespace
 
-const std::vector<AttributeRoleTraits> &attributeRoleTable() { return kRoles; }
+const std::vector<AttributeRoleTraits> &attributeRoleTable() { return roles(); }
 
-const AttributeRoleTraits &attributeRoleTraits(AttributeRole role) { return kRoles[static_cast<std::size_t>(role)]; }
-
-const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole role, int uvSet)
+const AttributeRoleTraits &attributeRoleTraits(AttributeRole role)
 {
-    const auto optional = [](const std::optional<AttributeRecord> &rec) { return rec ? &*rec : nullptr; };
-    switch (role) {
-    case AttributeRole::Normal: return optional(set.NormalRec);
-    case AttributeRole::Tangent: return optional(set.TangentRec);
-    case AttributeRole::Binormal: return optional(set.BinormalRec);
-    case AttributeRole::Color: return optional(set.ColorRec);
-    case AttributeRole::Texcoord:
-        return uvSet >= 0 && static_cast<std::size_t>(uvSet) < set.TexcoordRecs.size()
-                   ? &set.TexcoordRecs[static_cast<std::size_t>(uvSet)]
-                   : nullptr;
-    }
-    return nullptr;
-}
-
-bool meshHasRole(const MeshParamSet &mesh, AttributeRole role, int uvSet)
-{
-    switch (role) {
-    case AttributeRole::Normal: return mesh.HasNormal;
-    case AttributeRole::Tangent: return mesh.HasTangent;
-    case AttributeRole::Binormal: return mesh.HasBinormal;
-    case AttributeRole::Color: return mesh.HasColor;
-    case AttributeRole::Texcoord: return mesh.HasTexcoord && uvSet >= 0 && uvSet < mesh.UVSetCount;
-    }
-    return false;
+    for (const AttributeRoleTraits &traits : roles())
+        if (traits.Role == role)
+            return traits;
+    return roles().front();  // a role the reader does not take; callers pass mappable roles only
 }
 
 bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet)
@@ -469,7 +458,7 @@ bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet)
 
 bool meshHasMappedAttributes(const MeshParamSet &mesh)
 {
-    for (const AttributeRoleTraits &traits : kRoles) {
+    for (const AttributeRoleTraits &traits : roles()) {
         const int sets = traits.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
         for (int u = 0; u < sets; ++u)
             if (roleIsMapped(mesh, traits.Role, u))
