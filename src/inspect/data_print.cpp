@@ -165,12 +165,6 @@ CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &opt
     return check;
 }
 
-bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                       const PrintOptions &options, QString &message)
-{
-    return checkParamList(engine, context, message, printCheckOptions(attribute, options));
-}
-
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
                      const PrintOptions &options, const ListingSink *sink)
 {

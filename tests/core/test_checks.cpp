@@ -322,6 +322,8 @@ private slots:
     void resetClearsCheckState();
     void decodedCountsAreStored();
     void checksKeepNoState();
+    void decodeSaysWhy_data();
+    void decodeSaysWhy();
     void checksOnTwoThreads();
 
 private:
@@ -1262,6 +1264,56 @@ void TestChecks::checksKeepNoState()
         QCOMPARE(checkSummary(shared, lists[i]), fresh[i]);
         QCOMPARE(engineSummary(shared, lists[i]), freshEngine[i]);
     }
+}
+
+void TestChecks::decodeSaysWhy_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("mesh");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("set");
+    const auto row = [](const char *name, Edit edit, int mesh, ErrorKind kind, int set) {
+        QTest::newRow(name) << edit << mesh << int(kind) << set;
+    };
+    const Edit none = [](ParameterList &, CheckOptions &, const Paths &) {};
+    row("decodes", none, 0, ErrorKind::None, -1);
+    row("no such mesh", none, 3, ErrorKind::NotPresent, -1);
+    row("source gone", [](ParameterList &l, CheckOptions &, const Paths &p) { l.SharedSource = p.missing; }, 0,
+        ErrorKind::Unreadable, -1);
+    row("indices larger than the file", [](ParameterList &l, CheckOptions &, const Paths &) {
+        pset(l).PolygonVertexIndexCount = 3 * kFileSize;
+    }, 0, ErrorKind::PolygonIndexFileTooSmall, 0);
+    row("unknown encoding", [](ParameterList &l, CheckOptions &, const Paths &) {
+        pset(l).Encoding = static_cast<PolygonEncoding>(7);
+    }, 0, ErrorKind::PolygonDataCorrupted, 0);
+    row("implicit mesh of two vertices", [](ParameterList &l, CheckOptions &, const Paths &) {
+        mesh0(l).IsImplicit = true;
+        vset(l).VertexCount = 2;
+        computeDerivedCounts(mesh0(l));
+    }, 0, ErrorKind::InvalidImplicitVertexCount, -1);
+}
+
+void TestChecks::decodeSaysWhy()
+{
+    // A decode that cannot give the polygons says why and where, with no
+    // indices.
+    QFETCH(Edit, edit);
+    QFETCH(int, mesh);
+    QFETCH(int, kind);
+    QFETCH(int, set);
+    ParameterList list = baseline(m_paths.main);
+    CheckOptions options;
+    edit(list, options, m_paths);
+    const PolygonDecode decoded = decodeMeshPolygons(list, mesh);
+    QCOMPARE(int(decoded.Error.Kind), kind);
+    if (decoded.ok()) {
+        QCOMPARE(decoded.IndexCount, 6);
+        return;
+    }
+    QCOMPARE(decoded.Error.Where.Mesh, mesh);
+    QCOMPARE(decoded.Error.Where.Set, set);
+    QVERIFY(decoded.Indices.empty());
+    QCOMPARE(decoded.IndexCount, 0);
 }
 
 void TestChecks::checksOnTwoThreads()
