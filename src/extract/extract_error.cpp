@@ -5,43 +5,28 @@ namespace {
 // What a kind without a code of its own gives: never 0, which is success.
 constexpr std::uint32_t kNoCode = 0xFFFFFFFFu;
 
-// The first of the five codes of an attribute's record checks (missing
-// record, relative address past the file, address, stride, run).
-std::uint32_t recordBase(SourceSlot field)
-{
-    switch (field) {
-    case SourceSlot::Position: return 0x01000001u;
-    case SourceSlot::Normal: return 0x01000007u;
-    case SourceSlot::Tangent: return 0x0100000Cu;
-    case SourceSlot::Binormal: return 0x01000011u;
-    case SourceSlot::Color: return 0x01000016u;
-    case SourceSlot::Texcoord: return 0x01040000u;
-    default: return kNoCode;
-    }
-}
+// The first code of each attribute's record checks (five in a row: missing
+// record, relative address past the file, address, stride, run; blend
+// weights and indices have four, without the relative address step) and of
+// its per-corner or indexed data checks (seven in a row).
+struct FieldCodes {
+    SourceSlot Field;
+    std::uint32_t Record;
+    std::uint32_t Mapped;
+};
+constexpr FieldCodes kFieldCodes[] = {
+    {SourceSlot::Position, 0x01000001u, kNoCode},     {SourceSlot::Normal, 0x01000007u, 0x01000100u},
+    {SourceSlot::Tangent, 0x0100000Cu, 0x01000108u},  {SourceSlot::Binormal, 0x01000011u, 0x01000110u},
+    {SourceSlot::Color, 0x01000016u, 0x01000118u},    {SourceSlot::Texcoord, 0x01040000u, 0x01040100u},
+    {SourceSlot::BlendWeight, 0x0100001Bu, kNoCode}, {SourceSlot::BlendIndex, 0x0100001Fu, kNoCode},
+};
 
-// Blend weights and indices have four (no relative address step).
-std::uint32_t blendBase(SourceSlot field)
+FieldCodes codesOf(SourceSlot field)
 {
-    switch (field) {
-    case SourceSlot::BlendWeight: return 0x0100001Bu;
-    case SourceSlot::BlendIndex: return 0x0100001Fu;
-    default: return kNoCode;
-    }
-}
-
-// The first of the seven codes of an attribute stored per corner or with an
-// index stream of its own.
-std::uint32_t mappedBase(SourceSlot field)
-{
-    switch (field) {
-    case SourceSlot::Normal: return 0x01000100u;
-    case SourceSlot::Tangent: return 0x01000108u;
-    case SourceSlot::Binormal: return 0x01000110u;
-    case SourceSlot::Color: return 0x01000118u;
-    case SourceSlot::Texcoord: return 0x01040100u;
-    default: return kNoCode;
-    }
+    for (const FieldCodes &codes : kFieldCodes)
+        if (codes.Field == field)
+            return codes;
+    return FieldCodes{field, kNoCode, kNoCode};
 }
 
 std::uint32_t offset(std::uint32_t base, std::uint32_t step) { return base == kNoCode ? kNoCode : base + step; }
@@ -86,15 +71,15 @@ std::uint32_t checkCode(const ExtractError &error)
         if (error.Kind == ErrorKind::NotPresent || error.Kind == ErrorKind::Unreadable)
             return slotCode(11, field);
         const int step = mappedStep(error.Kind);
-        return step < 0 ? kNoCode : offset(mappedBase(field), static_cast<std::uint32_t>(step));
+        return step < 0 ? kNoCode : offset(codesOf(field).Mapped, static_cast<std::uint32_t>(step));
     }
     if (const int step = recordStep(error.Kind); step >= 0) {
         if (field == SourceSlot::BlendWeight || field == SourceSlot::BlendIndex) {
             if (step == 1)
                 return kNoCode;
-            return offset(blendBase(field), static_cast<std::uint32_t>(step == 0 ? 0 : step - 1));
+            return offset(codesOf(field).Record, static_cast<std::uint32_t>(step == 0 ? 0 : step - 1));
         }
-        return offset(recordBase(field), static_cast<std::uint32_t>(step));
+        return offset(codesOf(field).Record, static_cast<std::uint32_t>(step));
     }
     switch (error.Kind) {
     case ErrorKind::None: return 0;
