@@ -127,6 +127,38 @@ std::array<float, 3> unitVector(const double *v, std::array<float, 3> fallback)
 
 // A relative path as a URI reference: every byte but the unreserved ones and
 // "/" percent-encoded.
+// sRGB colour components (0..1) as linear float values. Decoded colours
+// are mostly 8-bit values (k / 255): those come from a table of the 256
+// exact results, any other value is converted as it is.
+class LinearColor {
+public:
+    static const LinearColor &table()
+    {
+        static const LinearColor kTable;
+        return kTable;
+    }
+    float operator()(double srgb) const
+    {
+        if (!(srgb > 0))
+            return 0.0f;  // NaN too
+        if (srgb >= 1)
+            return 1.0f;
+        const double scaled = srgb * 255.0;
+        const int k = static_cast<int>(scaled + 0.5);
+        if (std::fabs(scaled - k) < 1e-9)
+            return m_byte[k];
+        return static_cast<float>(linearFromSrgb(srgb));
+    }
+
+private:
+    LinearColor()
+    {
+        for (int k = 0; k < 256; ++k)
+            m_byte[k] = static_cast<float>(linearFromSrgb(k / 255.0));
+    }
+    float m_byte[256];
+};
+
 std::string uriOf(const QString &relativePath)
 {
     const QByteArray encoded = QUrl::toPercentEncoding(QDir::fromNativeSeparators(relativePath), "/");
@@ -742,11 +774,15 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
 
     arrays.load(mesh, MeshPart::Colors);
     if (mesh.Colors.size() == 4 * n) {
+        // The decoded colours are what the artist saw (sRGB); COLOR_0 is
+        // linear. Alpha is linear either way.
         const double *c = mesh.Colors.data();
+        const LinearColor &linear = LinearColor::table();
         if (!floatAttribute("COLOR_0", written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
                 const double *in = c + 4 * src(i);
-                for (std::size_t k = 0; k < 4; ++k)
-                    out[k] = std::isfinite(in[k]) ? static_cast<float>(std::clamp(in[k], 0.0, 1.0)) : 0.0f;
+                for (std::size_t k = 0; k < 3; ++k)
+                    out[k] = linear(in[k]);
+                out[3] = std::isfinite(in[3]) ? static_cast<float>(std::clamp(in[3], 0.0, 1.0)) : 0.0f;
             }))
             return false;
     }

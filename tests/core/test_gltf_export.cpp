@@ -325,6 +325,8 @@ private slots:
     void primitivesHoldOnlyTheirVertices();
     void baseColourIsLinear_data();
     void baseColourIsLinear();
+    void vertexColoursAreLinear_data();
+    void vertexColoursAreLinear();
     void jointSetsKeepTheStrongestNormalised_data();
     void jointSetsKeepTheStrongestNormalised();
     void sniffsImageKinds();
@@ -522,6 +524,87 @@ void TestGltfExport::baseColourIsLinear()
     QVERIFY2(std::fabs(Gltf::linearFromSrgb(srgb) - linear) < 1e-6, qPrintable(QString::number(Gltf::linearFromSrgb(srgb))));
 }
 
+void TestGltfExport::vertexColoursAreLinear_data()
+{
+    QTest::addColumn<bool>("perCorner");
+    QTest::newRow("per vertex") << false;
+    // Split by the corners' values, a seam vertex carries each of them.
+    QTest::newRow("per corner") << true;
+}
+
+void TestGltfExport::vertexColoursAreLinear()
+{
+    // COLOR_0 holds linear values; the decoded colours are sRGB (8-bit
+    // values, any other fraction, values out of range, NaN). Alpha is
+    // linear already and only clamped.
+    QFETCH(bool, perCorner);
+    const std::vector<double> srgb = {128 / 255.0, 1 / 255.0, 0.5,        0.25,  // vertex 0
+                                      0.04045,     1.5,       -0.25,      0.5,   // vertex 1
+                                      std::nan(""), 200 / 255.0, 255 / 255.0, 2.0};  // vertex 2
+    const auto linear = [](double v) { return float(Gltf::linearFromSrgb(v)); };
+    const std::vector<float> expected = {linear(128 / 255.0), linear(1 / 255.0), 0.21404114f, 0.25f,
+                                         0.0031308f,         1.0f,              0.0f,        0.5f,
+                                         0.0f,               linear(200 / 255.0), 1.0f,      1.0f};
+    QVERIFY(std::fabs(linear(128 / 255.0) - 0.2158605f) < 1e-6f);
+    QVERIFY(std::fabs(linear(200 / 255.0) - 0.5775804f) < 1e-6f);
+    for (const Container container : {Container::Binary, Container::Text}) {
+        QTemporaryDir dir;
+        const QString path =
+            dir.filePath(container == Container::Binary ? QStringLiteral("c.glb") : QStringLiteral("c.gltf"));
+        Scene::Mesh mesh = scenetest::propMesh();
+        mesh.Translation = {0, 0, 0};
+        mesh.Rotation = {0, 0, 0};
+        mesh.Scaling = {1, 1, 1};
+        if (perCorner) {
+            // The triangle twice: its corners carry the colours in turn.
+            mesh.FaceVertices = {0, 1, 2, 0, 1, 2};
+            mesh.ColorsMap.Kind = Scene::Mapping::PerCorner;
+            mesh.CornerAttributes = true;
+            mesh.Colors = srgb;
+            mesh.Colors.insert(mesh.Colors.end(), srgb.begin() + 4, srgb.end());
+            mesh.Colors.insert(mesh.Colors.end(), srgb.begin(), srgb.begin() + 4);
+        } else {
+            mesh.Colors = srgb;
+        }
+        GltfSceneSink sink(path, container);
+        QVERIFY2(scenetest::runSink(sink, scenetest::sceneInfo(QString(), QString(), false), {mesh}),
+                 qPrintable(sink.errorString()));
+
+        Assimp::Importer importer;
+        const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
+        QVERIFY2(scene && scene->mNumMeshes == 1, importer.GetErrorString());
+        const aiMesh *m = scene->mMeshes[0];
+        QVERIFY(m->HasVertexColors(0));
+        QCOMPARE(m->mNumVertices, perCorner ? 6u : 3u);
+        for (unsigned v = 0; v < m->mNumVertices; ++v) {
+            // Which input vertex this is, by position.
+            int source = -1;
+            for (int s = 0; s < 3; ++s)
+                if (m->mVertices[v].x == float(mesh.Positions[3 * s]) &&
+                    m->mVertices[v].y == float(mesh.Positions[3 * s + 1]))
+                    source = s;
+            QVERIFY(source >= 0);
+            const aiColor4D &c = m->mColors[0][v];
+            const float got[4] = {c.r, c.g, c.b, c.a};
+            bool matched = false;
+            for (int choice = 0; choice < 3 && !matched; ++choice) {
+                // Vertex s's corners carry colour s (and, per corner, s + 1).
+                if (choice != source && (!perCorner || choice != (source + 1) % 3))
+                    continue;
+                matched = true;
+                for (int k = 0; k < 4; ++k)
+                    matched = matched && std::fabs(got[k] - expected[std::size_t(4 * choice + k)]) < 1e-6f;
+            }
+            QVERIFY2(matched, qPrintable(QStringLiteral("vertex %1: %2 %3 %4 %5")
+                                             .arg(v)
+                                             .arg(double(c.r))
+                                             .arg(double(c.g))
+                                             .arg(double(c.b))
+                                             .arg(double(c.a))));
+        }
+    }
+}
+
 using Influences = std::vector<Scene::Influence>;
 Q_DECLARE_METATYPE(Influences)
 
@@ -634,7 +717,9 @@ void TestGltfExport::writesBinaryThatAssimpReadsBack()
             QCOMPARE(double(m->mTextureCoords[0][v].x), body.UVSets[0].Values[2 * s]);
             QVERIFY(std::fabs(m->mTextureCoords[1][v].y - body.UVSets[1].Values[2 * s + 1]) < 1e-6);
             QCOMPARE(double(m->mNormals[v].z), 1.0);  // normalised (vertex 2 was length 2)
-            QCOMPARE(double(m->mColors[0][v].r), body.Colors[4 * s]);
+            // The decoded sRGB colour as COLOR_0's linear value.
+            QCOMPARE(m->mColors[0][v].r, float(Gltf::linearFromSrgb(body.Colors[4 * s])));
+            QCOMPARE(m->mColors[0][v].a, float(body.Colors[4 * s + 3]));
         }
     }
     // Bones and weights: both bones on each primitive's mesh, weights as
