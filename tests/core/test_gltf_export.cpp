@@ -344,6 +344,7 @@ private slots:
     void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
     void refusesIndicesOutsideTheVertices();
+    void largeGlbMadeInPlaceHoldsTheSameModel_data();
     void largeGlbMadeInPlaceHoldsTheSameModel();
     void reportsAnOutputThatCannotBeCreated();
     void passesTheKhronosValidator_data();
@@ -718,7 +719,7 @@ void TestGltfExport::writesBinaryThatAssimpReadsBack()
             QVERIFY(std::fabs(m->mTextureCoords[1][v].y - body.UVSets[1].Values[2 * s + 1]) < 1e-6);
             QCOMPARE(double(m->mNormals[v].z), 1.0);  // normalised (vertex 2 was length 2)
             // The decoded sRGB colour as COLOR_0's linear value.
-            QCOMPARE(m->mColors[0][v].r, float(Gltf::linearFromSrgb(body.Colors[4 * s])));
+            QVERIFY(std::fabs(m->mColors[0][v].r - Gltf::linearFromSrgb(body.Colors[4 * s])) < 1e-7);
             QCOMPARE(m->mColors[0][v].a, float(body.Colors[4 * s + 3]));
         }
     }
@@ -1190,11 +1191,22 @@ void TestGltfExport::writesSecondJointSetBeyondFourInfluences()
     QCOMPARE(quad->mNumBones, 6u);
 }
 
+void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel_data()
+{
+    QTest::addColumn<int>("props");
+    QTest::newRow("a JSON that fits the room before the buffer") << 0;
+    // Some hundred meshes more: the JSON needs more room than was left.
+    QTest::newRow("a JSON larger than the room") << 400;
+}
+
 void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
 {
-    // A buffer over 1 MiB: on a file system that inserts room before it
-    // (ext4, XFS) the .glb is made in place; tmpfs cannot, and it is copied.
-    // Both hold the same JSON (but for the spaces after it) and binary chunk.
+    // A buffer over 1 MiB: the .glb is made in place, its header and JSON
+    // in the room left before the buffer, or (a JSON larger than that) in
+    // room the file system inserts (ext4, XFS). tmpfs inserts none: such a
+    // .glb is copied. All hold the same JSON (but for the spaces after it)
+    // and binary chunk.
+    QFETCH(int, props);
     constexpr int kSide = 200;
     Scene::Mesh grid;
     grid.Name = QStringLiteral("Grid");
@@ -1225,7 +1237,13 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("grid.glb"));
         GltfSceneSink sink(path, Container::Binary);
-        QVERIFY2(scenetest::runSink(sink, info, {grid}), qPrintable(sink.errorString()));
+        std::vector<Scene::Mesh> meshes{grid};
+        for (int i = 0; i < props; ++i) {
+            meshes.push_back(scenetest::propMesh());
+            meshes.back().Index = i + 1;
+            meshes.back().Name = QStringLiteral("Prop with a long name to make the JSON grow %1").arg(i);
+        }
+        QVERIFY2(scenetest::runSink(sink, info, meshes), qPrintable(sink.errorString()));
         QString error;
         const std::optional<tinygltf::Model> model = loadModel(path, &error);
         QVERIFY2(model, qPrintable(error));
@@ -1233,6 +1251,7 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(model->accessors[static_cast<std::size_t>(model->meshes[0].primitives[0].attributes.at("POSITION"))].count,
                  std::size_t(kSide * kSide));
+        QCOMPARE(model->meshes.size(), std::size_t(1 + props));
         const QByteArray bytes = fileBytes(path);
         std::uint32_t jsonLength = 0, binLength = 0;
         std::memcpy(&jsonLength, bytes.constData() + 12, 4);
@@ -1249,6 +1268,7 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(here.bin.size() > (1 << 20));
+    QCOMPARE(here.json.size() > 65536, props > 0);
     if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         QSKIP("no writable /dev/shm to compare with");
     writeIn(QStringLiteral("/dev/shm"), &copied);
@@ -1256,7 +1276,8 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
         return;
     QCOMPARE(here.json, copied.json);
     QVERIFY(here.bin == copied.bin);
-    // The JSON chunk is padded by less than a block of the file system.
+    // The JSON chunk is padded by less than the room left for it (a JSON
+    // larger than that: by less than a block of the file system).
     QVERIFY(here.size - copied.size < 65536);
 }
 
