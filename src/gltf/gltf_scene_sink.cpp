@@ -426,6 +426,19 @@ struct GltfSceneSink::Impl {
         return true;
     }
 
+    // A mesh split by its corners' values whose arrays of one value per
+    // vertex were left as they are (see splitCornerAttributes): Origin
+    // gives each copy's vertex, and which arrays are still per vertex.
+    struct SplitVertices {
+        std::vector<std::uint32_t> Origin;
+        bool Normals = false;
+        bool Colors = false;
+        std::vector<bool> UVSets;
+    };
+    const SplitVertices *splitVertices = nullptr;
+
+    // The polygon vertex indices lie inside `vertices`; else the export fails.
+    bool checkFaces(const Scene::Mesh &mesh, std::size_t vertices);
     bool begin(const Scene::SceneInfo &sceneInfo);
     bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held);
     bool writeSkin(Scene::Mesh &mesh, std::size_t n, std::size_t written, const std::uint32_t *source);
@@ -496,8 +509,29 @@ bool GltfSceneSink::begin(const Scene::SceneInfo &info) { return d->begin(info);
 bool GltfSceneSink::mesh(Scene::Mesh &mesh)
 {
     HeldArrays held;
-    Scene::splitCornerAttributes(mesh);
-    return d->streamMesh(mesh, held, true);
+    if (!mesh.hasCornerAttributes())
+        return d->streamMesh(mesh, held, true);
+    // Checked before the split: after it, an index past the vertices could
+    // name one of the copies.
+    if (!d->checkFaces(mesh, mesh.vertexCount()))
+        return false;
+    // Without a tangent frame or a skin (whose arrays the writer combines
+    // vertex by vertex), the arrays of one value per vertex are read through
+    // the copies' vertices rather than copied for every copy.
+    if (!mesh.Tangents.empty() || !mesh.Binormals.empty() || !mesh.Influences.empty()) {
+        Scene::splitCornerAttributes(mesh);
+        return d->streamMesh(mesh, held, true);
+    }
+    Impl::SplitVertices split;
+    split.Normals = mesh.NormalsMap.perVertex();
+    split.Colors = mesh.ColorsMap.perVertex();
+    for (const Scene::UVSet &set : mesh.UVSets)
+        split.UVSets.push_back(set.Map.perVertex());
+    Scene::splitCornerAttributes(mesh, &split.Origin);
+    d->splitVertices = &split;
+    const bool ok = d->streamMesh(mesh, held, true);
+    d->splitVertices = nullptr;
+    return ok;
 }
 bool GltfSceneSink::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
 {
@@ -621,6 +655,20 @@ void GltfSceneSink::Impl::addBones()
     }
 }
 
+bool GltfSceneSink::Impl::checkFaces(const Scene::Mesh &mesh, std::size_t vertices)
+{
+    bool badRange = false;
+    if (const std::optional<std::int64_t> index = firstIndexOutOfRange(mesh, vertices, &badRange))
+        return fail(tr("mesh %1 (%2) has the polygon vertex index %3, outside its %4 vertices")
+                        .arg(mesh.Index)
+                        .arg(mesh.Name)
+                        .arg(*index)
+                        .arg(vertices));
+    if (badRange)
+        return fail(tr("mesh %1 (%2) has malformed polygon ranges").arg(mesh.Index).arg(mesh.Name));
+    return true;
+}
+
 bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held)
 {
     if (!begun || failed)
@@ -645,19 +693,6 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
         for (const double v : mesh.Scaling)
             node.scale.push_back(std::isfinite(v) ? v : 1.0);
 
-    // The polygon vertex indices must lie inside the vertices.
-    const auto checkFaces = [&](std::size_t vertices) {
-        bool badRange = false;
-        if (const std::optional<std::int64_t> index = firstIndexOutOfRange(mesh, vertices, &badRange))
-            return fail(tr("mesh %1 (%2) has the polygon vertex index %3, outside its %4 vertices")
-                            .arg(mesh.Index)
-                            .arg(mesh.Name)
-                            .arg(*index)
-                            .arg(vertices));
-        if (badRange)
-            return fail(tr("mesh %1 (%2) has malformed polygon ranges").arg(mesh.Index).arg(mesh.Name));
-        return true;
-    };
 
     // The faces and their materials come first: they decide which vertices
     // each primitive holds, and they stay until the indices are written.
@@ -666,9 +701,13 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     // TEXCOORD_n, COLOR_0, the joints and weights, the inverse bind
     // matrices, the indices of every primitive.
     arrays.load(mesh, MeshPart::Positions);
-    const std::size_t n = mesh.vertexCount();
+    // The vertices the faces name (the copies of a split mesh), and the
+    // values an array of one value per mesh vertex holds (`stored`).
+    const SplitVertices *const copies = splitVertices;
+    const std::size_t stored = mesh.vertexCount();
+    const std::size_t n = copies ? copies->Origin.size() : stored;
     arrays.load(mesh, MeshPart::Faces);
-    if (!checkFaces(n))
+    if (!checkFaces(mesh, n))
         return false;
     if (n == 0) {
         release(mesh.Positions);
@@ -689,6 +728,17 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     const std::size_t written = ranged ? split.vertexCount() : n;
     const std::uint32_t *const source = ranged ? split.Source.data() : nullptr;
     const auto src = [source](std::size_t i) -> std::size_t { return source ? source[i] : i; };
+    // The same for an array of one value per mesh vertex: `perVertex` says
+    // whether it is one (else it has one value per copy).
+    const std::uint32_t *const origin = copies ? copies->Origin.data() : nullptr;
+    const auto srcOf = [source, origin](bool perVertex) {
+        return [source, origin, perVertex](std::size_t i) -> std::size_t {
+            const std::size_t s = source ? source[i] : i;
+            return perVertex && origin ? origin[s] : s;
+        };
+    };
+    const auto countOf = [&](bool perVertex) { return perVertex && copies ? stored : n; };
+    const auto pos = srcOf(true);
     vertexRanges = ranged ? split.First : std::vector<std::size_t>{0, n};
     rangeAttributes.assign(vertexRanges.size() - 1, {});
 
@@ -713,7 +763,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
             written, 3, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t chunk, std::size_t first, std::size_t count, float *out) {
                 Box box = kEmpty;
                 for (std::size_t i = 0; i < count; ++i, out += 3) {
-                    const double *in = p + 3 * src(first + i);
+                    const double *in = p + 3 * pos(first + i);
                     for (std::size_t c = 0; c < 3; ++c)
                         out[c] = safeFloat(in[c]);
                     if (oneRange)
@@ -735,7 +785,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
                 for (std::size_t i = vertexRanges[r]; i < vertexRanges[r + 1]; ++i) {
                     float v[3];
                     for (std::size_t c = 0; c < 3; ++c)
-                        v[c] = safeFloat(p[3 * src(i) + c]);
+                        v[c] = safeFloat(p[3 * pos(i) + c]);
                     bound(boxes[r], v);
                 }
         }
@@ -750,17 +800,20 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     }
 
     arrays.load(mesh, MeshPart::Normals);
-    const bool hasNormals = mesh.Normals.size() == 3 * n;
+    // (A split mesh here has no tangent frame: its normals stand alone.)
+    const bool normalsPerVertex = copies && copies->Normals;
+    const bool hasNormals = mesh.Normals.size() == 3 * countOf(normalsPerVertex);
     if (hasNormals) {
         const double *v = mesh.Normals.data();
+        const auto normalOf = srcOf(normalsPerVertex);
         if (!floatAttribute("NORMAL", written, TINYGLTF_TYPE_VEC3, 3, [&](std::size_t i, float *out) {
-                const std::array<float, 3> u = unitVector(v + 3 * src(i), {0, 0, 1});
+                const std::array<float, 3> u = unitVector(v + 3 * normalOf(i), {0, 0, 1});
                 std::copy(u.begin(), u.end(), out);
             }))
             return false;
         arrays.load(mesh, MeshPart::Tangents);
     }
-    if (hasNormals && mesh.Tangents.size() == 3 * n) {
+    if (hasNormals && !copies && mesh.Tangents.size() == 3 * n) {
         // TANGENT's w is the handedness of the frame: (N x T) . B, negative
         // for a mirrored one. The products take the normals' place, then
         // the binormals come (the tangents, when they can be decoded again,
@@ -815,14 +868,16 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     for (std::size_t s = 0; s < mesh.UVSets.size(); ++s) {
         Scene::UVSet &set = mesh.UVSets[s];
         arrays.load(mesh, MeshPart::UVSet, s);
-        if (set.Values.size() != 2 * n) {
+        const bool uvPerVertex = copies && s < copies->UVSets.size() && copies->UVSets[s];
+        if (set.Values.size() != 2 * countOf(uvPerVertex)) {
             release(set.Values);
             continue;
         }
         const double *uv = set.Values.data();
+        const auto uvOf = srcOf(uvPerVertex);
         if (!floatAttribute("TEXCOORD_" + std::to_string(setNumber++), written, TINYGLTF_TYPE_VEC2, 2,
                             [&](std::size_t i, float *out) {
-                                const double *in = uv + 2 * src(i);
+                                const double *in = uv + 2 * uvOf(i);
                                 out[0] = safeFloat(in[0]);
                                 out[1] = safeFloat(1.0 - in[1]);
                             }))
@@ -832,13 +887,15 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     }
 
     arrays.load(mesh, MeshPart::Colors);
-    if (mesh.Colors.size() == 4 * n) {
+    const bool colorsPerVertex = copies && copies->Colors;
+    if (mesh.Colors.size() == 4 * countOf(colorsPerVertex)) {
         // The decoded colours are what the artist saw (sRGB); COLOR_0 is
         // linear. Alpha is linear either way.
         const double *c = mesh.Colors.data();
         const LinearColor &linear = LinearColor::table();
+        const auto colorOf = srcOf(colorsPerVertex);
         if (!floatAttribute("COLOR_0", written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
-                const double *in = c + 4 * src(i);
+                const double *in = c + 4 * colorOf(i);
                 for (std::size_t k = 0; k < 3; ++k)
                     out[k] = linear(in[k]);
                 out[3] = std::isfinite(in[3]) ? static_cast<float>(std::clamp(in[3], 0.0, 1.0)) : 0.0f;

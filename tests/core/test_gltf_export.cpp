@@ -7,6 +7,7 @@
 #include "gltf/gltf_geometry.h"
 #include "gltf/gltf_scene_sink.h"
 #include "model/texture_names.h"
+#include "scene/corner_split.h"
 
 #include "decoded_scene_fixture.h"
 #include "real_readers.h"
@@ -325,6 +326,8 @@ private slots:
     void primitivesHoldOnlyTheirVertices();
     void baseColourIsLinear_data();
     void baseColourIsLinear();
+    void splitMeshReadsItsVertexArraysThroughTheCopies_data();
+    void splitMeshReadsItsVertexArraysThroughTheCopies();
     void vertexColoursAreLinear_data();
     void vertexColoursAreLinear();
     void jointSetsKeepTheStrongestNormalised_data();
@@ -343,6 +346,7 @@ private slots:
     void textureChangedWhileEmbeddedFails();
     void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
+    void refusesIndicesOutsideTheVertices_data();
     void refusesIndicesOutsideTheVertices();
     void largeGlbMadeInPlaceHoldsTheSameModel_data();
     void largeGlbMadeInPlaceHoldsTheSameModel();
@@ -523,6 +527,59 @@ void TestGltfExport::baseColourIsLinear()
     QFETCH(double, srgb);
     QFETCH(double, linear);
     QVERIFY2(std::fabs(Gltf::linearFromSrgb(srgb) - linear) < 1e-6, qPrintable(QString::number(Gltf::linearFromSrgb(srgb))));
+}
+
+void TestGltfExport::splitMeshReadsItsVertexArraysThroughTheCopies_data()
+{
+    QTest::addColumn<Meshes>("meshes");
+    // Two materials (each primitive its own range of copies), one UV set
+    // per corner beside a per-vertex one, normals and colours per vertex.
+    Scene::Mesh body = scenetest::bodyMesh(false);
+    body.Tangents.clear();
+    body.Binormals.clear();
+    Scene::UVSet &detail = body.UVSets[1];
+    detail.Map.Kind = Scene::Mapping::PerCorner;
+    // Corner 4 (vertex 1) differs from corner 1: vertex 1 is split; corner
+    // 6 (vertex 2) equals corner 2: vertex 2 is not.
+    detail.Values = {0, 0, 2, 0, 2, 2, 0, 2, 9, 9, 1, 0.5, 2, 2};
+    body.CornerAttributes = true;
+    QTest::newRow("two materials, one UV set per corner") << Meshes{body};
+    // Normals indexed per corner, the rest per vertex, one material.
+    Scene::Mesh prop = scenetest::propMesh();
+    prop.FaceVertices = {0, 1, 2, 2, 1, 0};
+    prop.NormalsMap.Kind = Scene::Mapping::Indexed;
+    prop.NormalsMap.Indices = {0, 0, 0, 1, 1, 1};
+    prop.Normals = {0, 0, 1, 0, 0, -1};
+    prop.Colors = {0.1, 0.2, 0.3, 1, 0.4, 0.5, 0.6, 1, 0.7, 0.8, 0.9, 1};
+    prop.CornerAttributes = true;
+    QTest::newRow("indexed normals, colours per vertex") << Meshes{prop};
+}
+
+void TestGltfExport::splitMeshReadsItsVertexArraysThroughTheCopies()
+{
+    // A mesh with attributes per corner is split into copies of its
+    // vertices; its per-vertex arrays are read through each copy's vertex
+    // rather than copied. The file is byte for byte the one written from
+    // the mesh split beforehand, all its arrays copied.
+    QFETCH(Meshes, meshes);
+    const Scene::Mesh &mesh = meshes.front();
+    QTemporaryDir dir;
+    const Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+    const QString direct = dir.filePath(QStringLiteral("a.glb"));
+    const QString presplit = dir.filePath(QStringLiteral("b.glb"));
+    GltfSceneSink sink(direct, Container::Binary);
+    QVERIFY2(scenetest::runSink(sink, info, {mesh}), qPrintable(sink.errorString()));
+    Scene::Mesh split = mesh;
+    const std::size_t copies = Scene::splitCornerAttributes(split);
+    QVERIFY(copies > mesh.vertexCount());
+    GltfSceneSink splitSink(presplit, Container::Binary);
+    QVERIFY2(scenetest::runSink(splitSink, info, {split}), qPrintable(splitSink.errorString()));
+    QCOMPARE(fileBytes(direct), fileBytes(presplit));
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(direct, &error);
+    QVERIFY2(model, qPrintable(error));
+    const QStringList problems = invariantProblems(*model);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 void TestGltfExport::vertexColoursAreLinear_data()
@@ -1281,12 +1338,30 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
     QVERIFY(here.size - copied.size < 65536);
 }
 
+void TestGltfExport::refusesIndicesOutsideTheVertices_data()
+{
+    QTest::addColumn<bool>("perCorner");
+    QTest::newRow("per-vertex attributes") << false;
+    // Split into more copies than the mesh has vertices, an index past the
+    // vertices could name a copy: it is refused all the same.
+    QTest::newRow("UVs per corner") << true;
+}
+
 void TestGltfExport::refusesIndicesOutsideTheVertices()
 {
+    QFETCH(bool, perCorner);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.glb"));
     QVERIFY(scenetest::writeFile(path, QByteArray("old contents")));
     Scene::Mesh body = scenetest::bodyMesh();
+    if (perCorner) {
+        Scene::UVSet &uv = body.UVSets[0];
+        uv.Map.Kind = Scene::Mapping::PerCorner;
+        uv.Values.clear();
+        for (std::size_t c = 0; c < body.FaceVertices.size(); ++c)
+            uv.Values.insert(uv.Values.end(), {double(c), 0.5});
+        body.CornerAttributes = true;
+    }
     body.FaceVertices[5] = 5;  // 5 vertices: 0..4
     GltfSceneSink sink(path, Container::Binary);
     QVERIFY(sink.begin(scenetest::sceneInfo(QString(), QString())));
