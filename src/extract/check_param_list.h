@@ -130,7 +130,7 @@ BoneGeneration generateBoneNodes(const ParameterList &list, double unitDivisor);
 
 // ---- the engine's operations and their texts -----------------------------------
 // Resolves the list, then runs reset, buildStatistics and checkParams on the
-// engine (its specified state). On failure puts
+// engine, whose state its callers read afterwards. On failure puts
 // the composed message ("Error occured while checking params, mesh 1, set 0,
 // uv 1:\nInvalid texcoord stride!") into `message` and returns false; on
 // success leaves `message` as it was.
