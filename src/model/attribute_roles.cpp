@@ -109,6 +109,14 @@ const std::vector<AttributeRole> &fbxLayerRoles()
     return roles;
 }
 
+const AttributeRoleInfo *roleOfSource(SourceKind kind)
+{
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (role.Kind == kind)
+            return &role;
+    return nullptr;
+}
+
 const QStringList &roleTypeNames(AttributeRole role)
 {
     switch (roleInfo(role).Types) {

@@ -96,6 +96,9 @@ const std::vector<AttributeRole> &fbxLayerRoles();
 
 constexpr unsigned roleBit(AttributeRole role) { return 1u << static_cast<unsigned>(role); }
 
+// The role whose values a source kind holds; null for the polygon vertex index.
+const AttributeRoleInfo *roleOfSource(SourceKind kind);
+
 // The type names a record of the role takes (positionTypeNames() ...).
 const QStringList &roleTypeNames(AttributeRole role);
 
