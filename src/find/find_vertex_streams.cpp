@@ -115,6 +115,20 @@ inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, 
     if (!(extent > minExtent))
         return false;
     const double pairs = double(n * (n - 1) / 2);
+    if constexpr (n == 4) {
+        // Most probes fail on the axis of the widest range, which always
+        // counts: its pairwise sum P is at least 3 R (R its range) while no
+        // axis's exceeds 4 R, and it is at most 4 R itself. Steps beyond
+        // 1.7 R fail the test even against that bound (the margin dwarfs
+        // the rounding), without the pairwise sums.
+        int c = 0;
+        for (int a = 1; a < 3; ++a)
+            if (axes[a].hi - axes[a].lo > axes[c].hi - axes[c].lo)
+                c = a;
+        const double range = axes[c].hi - axes[c].lo;
+        if (axes[c].steps / double(n - 1) > threshold * (4.0 * range) / pairs * (1.0 + 1.0e-9))
+            return false;
+    }
     if (n >= 8 && shortcuts) {
         // Most blocks are decided before the pairwise sums: each axis's sum
         // P lies between (n - 1) R (the pairs with the lowest or the highest
