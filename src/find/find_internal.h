@@ -364,11 +364,15 @@ struct PlainRun {
 };
 
 // Every such run of at least kPlainRunMinCount vertices at the strides 4 to
-// 64 (multiples of 4), at every byte; longest first. Runs at strides below
-// kPlainRunMinStride are no positions (their vertices overlap) but mark
-// where arrays of floats start and end. Bounded: each 256 KiB
-// of the range keeps its longest runs only.
-std::vector<PlainRun> plainFloatRuns(const Span &span, int threads, const std::atomic<bool> *cancel);
+// 64 (multiples of 4), at every byte; longest first (then by address and
+// stride). Runs at strides below kPlainRunMinStride are no positions (their
+// vertices overlap) but mark where arrays of floats start and end. Bounded:
+// each 256 KiB of the range keeps its longest runs only, and of all the runs
+// the list holds those a caller that reads it in order looks at: the first
+// `firstRuns`, and the first `firstPositionRuns` of strides from
+// kPlainRunMinStride.
+std::vector<PlainRun> plainFloatRuns(const Span &span, int threads, const std::atomic<bool> *cancel,
+                                     std::size_t firstRuns, std::size_t firstPositionRuns);
 
 // ---- meshes -------------------------------------------------------------------
 

@@ -1161,7 +1161,9 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     });
 
     noteStage("samples");
-    const std::vector<PlainRun> plainRuns = plainFloatRuns(span, threads, cancel);
+    // The exact windows look at the first runs only: anchors from any,
+    // windows from those that can be positions.
+    const std::vector<PlainRun> plainRuns = plainFloatRuns(span, threads, cancel, kExactRunAnchors, kExactRunWindows);
     noteStage("plain runs");
 
     // Families of the strongest runs.
