@@ -215,6 +215,25 @@ template <ElementType Type, bool Big>
     return false;
 }
 
+// Calls typed(std::integral_constant<ElementType, t>()) for a position type
+// t stored at its own width (`width`), where decoding can be inlined; other()
+// for any other type or width.
+template <typename Typed, typename Other>
+auto withPositionType(ElementType type, int width, Typed typed, Other other)
+{
+    if (width == positionWidth(type)) {
+        switch (type) {
+        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
+        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
+        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
+        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
+        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
+        default: break;
+        }
+    }
+    return other();
+}
+
 // Three components at p; false when one of them is not plausible.
 inline bool decodeVertex(const unsigned char *p, ElementType type, int width, bool big, Vec3 &out)
 {

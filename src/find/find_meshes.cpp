@@ -126,17 +126,8 @@ auto withVertexReader(const Span &span, const VertexStream &stream, Use use)
         return use(TypedVertexReader<t, false>{span.data, span.begin, span.end, stream.address, stream.stride,
                                                stream.count});
     };
-    if (elementWidth(stream.type) == positionWidth(stream.type)) {
-        switch (stream.type) {
-        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
-        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
-        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
-        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
-        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
-        default: break;
-        }
-    }
-    return use(VertexReader{span, stream, elementWidth(stream.type)});
+    return withPositionType(stream.type, elementWidth(stream.type), typed,
+                            [&] { return use(VertexReader{span, stream, elementWidth(stream.type)}); });
 }
 
 // The mean length of the edges at the first and the last vertex (0 when
@@ -363,18 +354,10 @@ bool allPlausible(const Span &span, const VertexStream &model, qint64 start, qin
         return allPlausibleWith(span, start, model.stride, bytes, count,
                                 [](const unsigned char *p, Vec3 &v) { return decodeVertexAs<t, false>(p, v); });
     };
-    if (width == positionWidth(model.type)) {
-        switch (model.type) {
-        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
-        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
-        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
-        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
-        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
-        default: break;
-        }
-    }
-    return allPlausibleWith(span, start, model.stride, bytes, count, [&](const unsigned char *p, Vec3 &v) {
-        return decodeVertex(p, model.type, width, span.bigEndian, v);
+    return withPositionType(model.type, width, typed, [&] {
+        return allPlausibleWith(span, start, model.stride, bytes, count, [&](const unsigned char *p, Vec3 &v) {
+            return decodeVertex(p, model.type, width, span.bigEndian, v);
+        });
     });
 }
 
