@@ -237,30 +237,19 @@ auto withPositionType(ElementType type, int width, Typed typed, Other other)
 // Three components at p; false when one of them is not plausible.
 inline bool decodeVertex(const unsigned char *p, ElementType type, int width, bool big, Vec3 &out)
 {
-    const auto as = [&](auto typed) {
-        constexpr ElementType t = decltype(typed)::value;
-        if (width == positionWidth(t))
+    return withPositionType(
+        type, width,
+        [&](auto typed) {
+            constexpr ElementType t = decltype(typed)::value;
             return big ? decodeVertexAs<t, true>(p, out) : decodeVertexAs<t, false>(p, out);
-        bool a = false, b = false, c = false;
-        out.v[0] = decodeComponent(p, type, big, a);
-        out.v[1] = decodeComponent(p + width, type, big, b);
-        out.v[2] = decodeComponent(p + 2 * width, type, big, c);
-        return a && b && c;
-    };
-    switch (type) {
-    case ElementType::Double: return as(std::integral_constant<ElementType, ElementType::Double>());
-    case ElementType::Float: return as(std::integral_constant<ElementType, ElementType::Float>());
-    case ElementType::HalfFloat: return as(std::integral_constant<ElementType, ElementType::HalfFloat>());
-    case ElementType::Short: return as(std::integral_constant<ElementType, ElementType::Short>());
-    case ElementType::Word: return as(std::integral_constant<ElementType, ElementType::Word>());
-    default: {
-        bool a = false, b = false, c = false;
-        out.v[0] = decodeComponent(p, type, big, a);
-        out.v[1] = decodeComponent(p + width, type, big, b);
-        out.v[2] = decodeComponent(p + 2 * width, type, big, c);
-        return a && b && c;
-    }
-    }
+        },
+        [&] {
+            bool a = false, b = false, c = false;
+            out.v[0] = decodeComponent(p, type, big, a);
+            out.v[1] = decodeComponent(p + width, type, big, b);
+            out.v[2] = decodeComponent(p + 2 * width, type, big, c);
+            return a && b && c;
+        });
 }
 
 inline double stepBetween(const Vec3 &a, const Vec3 &b)
