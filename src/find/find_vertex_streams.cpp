@@ -47,9 +47,26 @@ struct Layout {
         const qint64 a = address(k);
         return k >= 0 && a >= begin && a + 3 * width <= end;
     }
+    // The type's own decoding where it has one (runs are refined and
+    // scored vertex by vertex), else the general one.
+    using Decode = bool (*)(const unsigned char *, Vec3 &);
+    Decode decode = decoderFor(type, width, big);
+
     bool vertex(qint64 k, Vec3 &out) const
     {
-        return inside(k) && decodeVertex(data + address(k), type, width, big, out);
+        if (!inside(k))
+            return false;
+        return decode ? decode(data + address(k), out) : decodeVertex(data + address(k), type, width, big, out);
+    }
+    static Decode decoderFor(ElementType type, int width, bool big)
+    {
+        return withPositionType(
+            type, width,
+            [&](auto typed) -> Decode {
+                constexpr ElementType t = decltype(typed)::value;
+                return big ? &decodeVertexAs<t, true> : &decodeVertexAs<t, false>;
+            },
+            []() -> Decode { return nullptr; });
     }
 };
 
