@@ -291,6 +291,9 @@ enum class Sums { PairOrder, AnyOrder, Int16 };
 // for the integer types, else 0), with the sums taken as `sums` allows; with
 // `shortcuts` off, plainly in pair order (the answer must not differ).
 bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts = true);
+// The same for the four vertices of a probe (its own threshold), with or
+// without the shortcut that decides most probes before the pairwise sums.
+bool probeCoherentVertices(const Vec3 *v, double minExtent, bool shortcuts = true);
 
 // A run of coherent blocks of one (type, stride, phase) found in one chunk:
 // blocks [firstBlock, lastBlock] on the grid anchored at file address

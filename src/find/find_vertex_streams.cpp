@@ -132,7 +132,7 @@ inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, 
     if (!(extent > minExtent))
         return false;
     const double pairs = double(n * (n - 1) / 2);
-    if constexpr (n == 4) {
+    if (n == 4 && shortcuts) {
         // Most probes fail on the axis of the widest range, which always
         // counts: its pairwise sum P is at least 3 R (R its range) while no
         // axis's exceeds 4 R, and it is at most 4 R itself. Steps beyond
@@ -530,6 +530,11 @@ bool scanWindowTypes(ChunkScan &scan, qint64 window)
 bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts)
 {
     return coherentVertices<kBlock>(v, kCoherence, minExtent, sums, shortcuts);
+}
+
+bool probeCoherentVertices(const Vec3 *v, double minExtent, bool shortcuts)
+{
+    return coherentVertices<4>(v, kProbeCoherence, minExtent, Sums::PairOrder, shortcuts);
 }
 
 void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowsBegin, qint64 windowsEnd,
