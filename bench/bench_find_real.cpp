@@ -12,7 +12,10 @@
 // finder then runs on the file's bytes, and a stream counts as found when it
 // ranks within the first 4 + (number of meshes) of its list with its exact
 // address, stride, type and count. For one-mesh files the benchmark also
-// counts whether the pair is the first mesh suggestion.
+// counts whether the pair is the first mesh suggestion. Every miss is printed
+// with why: where the stream ranks, a listed stream of its start with another
+// count ("wrong count"), a listed reading that overlaps it at another address
+// ("shifted", by how many bytes), or nothing of it ("absent").
 //
 // The files are not part of the project: without them the benchmark says
 // so and exits 0. Not run by the tests.
@@ -284,6 +287,31 @@ std::optional<Truth> truthOf(const QString &format, const QByteArray &bytes)
     return std::nullopt;
 }
 
+// Why a true stream is not a hit: where it ranks, or what the finder
+// listed in its place (the same bytes at another count, a reading shifted
+// against it, a piece of it), or that nothing of it is listed.
+template <typename Listed, typename Exact, typename Same, typename Overlaps>
+QString diagnose(const std::vector<Listed> &listed, std::size_t window, Exact exact, Same sameStart,
+                 Overlaps overlaps, qint64 address)
+{
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (exact(listed[i]))
+            return i < window ? QStringLiteral("hit %1").arg(i) : QStringLiteral("rank %1").arg(i);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (sameStart(listed[i]))
+            return QStringLiteral("wrong count (rank %1: %2)").arg(i).arg(sameStart(listed[i]));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const qint64 d = overlaps(listed[i]);
+        if (d != 0)
+            return QStringLiteral("shifted (rank %1: 0x%2, %3%4 bytes)")
+                .arg(i)
+                .arg(QString::number(listed[i].address, 16).toUpper())
+                .arg(listed[i].address >= address ? QStringLiteral("+") : QString())
+                .arg(listed[i].address - address);
+    }
+    return QStringLiteral("absent");
+}
+
 struct Tally {
     int files = 0;
     int positions = 0, positionHits = 0;
@@ -353,8 +381,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    std::printf("%-5s %6s %10s %10s %10s %9s %9s\n", "form", "files", "positions", "indices", "pair 1st", "median ms",
-                "max ms");
+    std::vector<std::string> rows;
     for (auto &entry : byFormat) {
         std::vector<Sample> &all = entry.second;
         std::sort(all.begin(), all.end(), [](const Sample &a, const Sample &b) { return a.name < b.name; });
@@ -378,7 +405,22 @@ int main(int argc, char **argv)
             tally.bytes += s->bytes.size();
             const std::size_t window = std::size_t(4 + s->truth.meshes);
             std::vector<int> posRank, idxRank;
+            std::vector<QString> posWhy, idxWhy;
             for (const TruePositions &p : s->truth.positions) {
+                posWhy.push_back(diagnose(
+                    r.vertexStreams, window,
+                    [&](const find::VertexStream &v) {
+                        return v.address == p.address && v.stride == p.stride && v.type == p.type && v.count == p.count;
+                    },
+                    [&](const find::VertexStream &v) {
+                        return v.address == p.address && v.stride == p.stride && v.type == p.type ? v.count : 0;
+                    },
+                    [&](const find::VertexStream &v) -> qint64 {
+                        const qint64 end = p.address + p.count * p.stride;
+                        const bool inside = v.address < end && v.address + v.count * v.stride > p.address;
+                        return inside && v.address != p.address ? v.address - p.address : 0;
+                    },
+                    p.address));
                 int rank = -1;
                 for (std::size_t i = 0; i < r.vertexStreams.size(); ++i) {
                     const find::VertexStream &v = r.vertexStreams[i];
@@ -392,6 +434,22 @@ int main(int argc, char **argv)
                 tally.positionHits += rank >= 0 && std::size_t(rank) < window;
             }
             for (const TrueIndices &t : s->truth.indices) {
+                idxWhy.push_back(diagnose(
+                    r.indexStreams, window,
+                    [&](const find::IndexStream &x) {
+                        return x.address == t.address && x.type == t.type && x.encoding == PolygonEncoding::Triangle &&
+                               x.excessBytes[2] == t.padding && x.indexCount == t.indexCount;
+                    },
+                    [&](const find::IndexStream &x) {
+                        return x.address == t.address && x.type == t.type ? x.indexCount : 0;
+                    },
+                    [&](const find::IndexStream &x) -> qint64 {
+                        const qint64 end = t.address + t.indexCount / 3 * (3 * indexTypeWidth(t.type) + t.padding);
+                        const qint64 xEnd = x.address + x.indexCount * indexTypeWidth(x.type);
+                        const bool inside = x.address < end && xEnd > t.address;
+                        return inside && x.address != t.address ? x.address - t.address : 0;
+                    },
+                    t.address));
                 int rank = -1;
                 for (std::size_t i = 0; i < r.indexStreams.size(); ++i) {
                     const find::IndexStream &x = r.indexStreams[i];
@@ -413,24 +471,41 @@ int main(int argc, char **argv)
                         idxRank.front() >= 0;
                 tally.pairFirst += first;
             }
-            if (verbose) {
+            // Every miss says why; --verbose shows the hits too.
+            const auto missed = [](const QString &why) { return !why.startsWith(QLatin1String("hit")); };
+            const bool anyMiss = std::any_of(posWhy.begin(), posWhy.end(), missed) ||
+                                 std::any_of(idxWhy.begin(), idxWhy.end(), missed) ||
+                                 (s->truth.meshes == 1 && !first);
+            if (verbose || anyMiss) {
                 std::printf("  %s (%lld bytes, %d meshes, %.0f ms)\n", qPrintable(s->name),
                             static_cast<long long>(s->bytes.size()), s->truth.meshes, seconds * 1000);
-                for (std::size_t m = 0; m < s->truth.positions.size(); ++m)
-                    std::printf("    mesh %zu: positions 0x%llX x%lld rank %d, indices 0x%llX x%lld rank %d\n", m,
+                for (std::size_t m = 0; m < s->truth.positions.size(); ++m) {
+                    const std::size_t k = std::min(m, s->truth.indices.size() - 1);
+                    if (!verbose && !missed(posWhy[m]) && !missed(idxWhy[k]))
+                        continue;
+                    std::printf("    mesh %zu: positions 0x%llX x%lld %s; indices 0x%llX x%lld %s\n", m,
                                 static_cast<long long>(s->truth.positions[m].address),
-                                static_cast<long long>(s->truth.positions[m].count), posRank[m],
-                                static_cast<long long>(s->truth.indices[std::min(m, s->truth.indices.size() - 1)].address),
-                                static_cast<long long>(s->truth.indices[std::min(m, s->truth.indices.size() - 1)].indexCount),
-                                idxRank[std::min(m, idxRank.size() - 1)]);
+                                static_cast<long long>(s->truth.positions[m].count), qPrintable(posWhy[m]),
+                                static_cast<long long>(s->truth.indices[k].address),
+                                static_cast<long long>(s->truth.indices[k].indexCount), qPrintable(idxWhy[k]));
+                }
+                if (s->truth.meshes == 1 && !first && !r.meshes.empty())
+                    std::printf("    first suggestion: V%d I%d\n", r.meshes.front().vertexStream,
+                                r.meshes.front().indexStream);
             }
         }
         std::sort(times.begin(), times.end());
         const auto ratio = [](int hit, int of) { return QStringLiteral("%1/%2").arg(hit).arg(of); };
-        std::printf("%-5s %6d %10s %10s %10s %9.1f %9.1f\n", qPrintable(entry.first), tally.files,
-                    qPrintable(ratio(tally.positionHits, tally.positions)), qPrintable(ratio(tally.indexHits, tally.indices)),
-                    qPrintable(ratio(tally.pairFirst, tally.oneMesh)), times[times.size() / 2] * 1000,
-                    times.back() * 1000);
+        char row[256];
+        std::snprintf(row, sizeof row, "%-5s %6d %10s %10s %10s %9.1f %9.1f\n", qPrintable(entry.first), tally.files,
+                      qPrintable(ratio(tally.positionHits, tally.positions)),
+                      qPrintable(ratio(tally.indexHits, tally.indices)), qPrintable(ratio(tally.pairFirst, tally.oneMesh)),
+                      times[times.size() / 2] * 1000, times.back() * 1000);
+        rows.push_back(row);
     }
+    std::printf("%-5s %6s %10s %10s %10s %9s %9s\n", "form", "files", "positions", "indices", "pair 1st", "median ms",
+                "max ms");
+    for (const std::string &row : rows)
+        std::printf("%s", row.c_str());
     return 0;
 }

@@ -559,7 +559,13 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
     }
 
     // Pass 3 (sampled): edges shared by two triangles in opposite directions.
+    // Two consecutive windows of a strip share an edge whatever the bytes
+    // are (a strip read over a list, or over any small integers, has them
+    // all): such a pair is no evidence. What tells a strip is its windows'
+    // third edges, shared with windows further away (the next strip of the
+    // surface); one edge a window, against a list's three.
     edges.clear();
+    std::vector<std::uint32_t> windowOf;
     qint64 sampled = 0;
     forEachTriangle(span, r, c, [&](qint64 a, qint64 b, qint64 cc) {
         if (!validIndex(a) || !validIndex(b) || !validIndex(cc))
@@ -572,7 +578,22 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
         }
         return ++sampled < kSampleTriangles;
     });
-    std::sort(edges.begin(), edges.end());
+    if (r.strip) {
+        // The window of each edge, kept beside it through the sort.
+        windowOf.resize(edges.size());
+        std::vector<std::size_t> order(edges.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return edges[x] < edges[y]; });
+        std::vector<std::uint64_t> sorted(edges.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            sorted[i] = edges[order[i]];
+            windowOf[i] = std::uint32_t(order[i] / 3);
+        }
+        edges.swap(sorted);
+    } else {
+        std::sort(edges.begin(), edges.end());
+    }
     qint64 consistent = 0, duplicated = 0;
     for (std::size_t i = 0; i < edges.size();) {
         std::size_t j = i;
@@ -581,12 +602,15 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
             (edges[j] & 1) ? ++backward : ++forward;
             ++j;
         }
-        if (forward == 1 && backward == 1)
+        const bool neighbours =
+            r.strip && j == i + 2 && (windowOf[i] + 1 == windowOf[i + 1] || windowOf[i + 1] + 1 == windowOf[i]);
+        if (forward == 1 && backward == 1 && !neighbours)
             ++consistent;
         duplicated += std::max(0, forward - 1) + std::max(0, backward - 1);
         i = j;
     }
-    const double connectivity = std::min(1.0, 2.0 * double(consistent) / double(3 * sampled));
+    const double connectivity =
+        std::min(1.0, 2.0 * double(consistent) / double((r.strip ? 1 : 3) * sampled));
     const double duplicates = double(duplicated) / double(3 * sampled);
 
     // Locality: triangles span a small part of the vertex range.
