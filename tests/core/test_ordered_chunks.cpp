@@ -29,6 +29,21 @@ std::string expectedText(std::size_t count)
     return expected;
 }
 
+// The chunks handed over so far, and the largest lead a chunk being
+// produced had over them: the chunks held at once.
+struct Holding {
+    std::atomic<std::size_t> consumed{0};
+    std::atomic<std::size_t> furthest{0};
+
+    void producing(std::size_t chunk)
+    {
+        const std::size_t lead = chunk + 1 - consumed.load();
+        std::size_t seen = furthest.load();
+        while (lead > seen && !furthest.compare_exchange_weak(seen, lead)) {
+        }
+    }
+};
+
 }  // namespace
 
 class TestOrderedChunks : public QObject {
@@ -62,16 +77,12 @@ void TestOrderedChunks::handsOverInOrderWithinTheBound()
     QFETCH(bool, slowStart);
     const std::size_t count = static_cast<std::size_t>(chunks);
     const std::size_t bound = ordered::effectiveThreads(threads) + 2;
-    std::atomic<std::size_t> consumed{0};
-    std::atomic<std::size_t> furthest{0};  // the largest lead of a chunk being produced over the consumed ones
+    Holding held;
     std::string text;
     ordered::produceInOrder(
         count, 32, threads,
         [&](std::size_t chunk, char *buffer) {
-            const std::size_t lead = chunk + 1 - consumed.load();
-            std::size_t seen = furthest.load();
-            while (lead > seen && !furthest.compare_exchange_weak(seen, lead)) {
-            }
+            held.producing(chunk);
             if (slowStart && chunk == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             else if (chunk % 7 == 3)
@@ -80,12 +91,12 @@ void TestOrderedChunks::handsOverInOrderWithinTheBound()
         },
         [&](std::string_view bytes) {
             text.append(bytes);
-            consumed.fetch_add(1);
+            held.consumed.fetch_add(1);
         });
     QCOMPARE(QString::fromStdString(text), QString::fromStdString(expectedText(count)));
-    QCOMPARE(consumed.load(), count);
-    QVERIFY2(furthest.load() <= std::min(bound, count),
-             qPrintable(QStringLiteral("%1 chunks held, bound %2").arg(furthest.load()).arg(bound)));
+    QCOMPARE(held.consumed.load(), count);
+    QVERIFY2(held.furthest.load() <= std::min(bound, count),
+             qPrintable(QStringLiteral("%1 chunks held, bound %2").arg(held.furthest.load()).arg(bound)));
 }
 
 void TestOrderedChunks::keptPipelineRunsTextAfterTextOnItsThreads_data()
@@ -110,16 +121,12 @@ void TestOrderedChunks::keptPipelineRunsTextAfterTextOnItsThreads()
     // Texts of every length around the bound, one after another.
     for (const std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(2), bound - 1, bound, bound + 1,
                                     std::size_t(257), std::size_t(3)}) {
-        std::atomic<std::size_t> consumed{0};
-        std::atomic<std::size_t> furthest{0};
+        Holding held;
         std::string text;
         pipeline.run(
             count,
             [&](std::size_t chunk, char *buffer) {
-                const std::size_t lead = chunk + 1 - consumed.load();
-                std::size_t seen = furthest.load();
-                while (lead > seen && !furthest.compare_exchange_weak(seen, lead)) {
-                }
+                held.producing(chunk);
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     producers.insert(std::this_thread::get_id());
@@ -130,11 +137,11 @@ void TestOrderedChunks::keptPipelineRunsTextAfterTextOnItsThreads()
             },
             [&](std::string_view bytes) {
                 text.append(bytes);
-                consumed.fetch_add(1);
+                held.consumed.fetch_add(1);
             });
         QCOMPARE(QString::fromStdString(text), QString::fromStdString(expectedText(count)));
-        QVERIFY2(furthest.load() <= bound,
-                 qPrintable(QStringLiteral("%1 chunks held, bound %2").arg(furthest.load()).arg(bound)));
+        QVERIFY2(held.furthest.load() <= bound,
+                 qPrintable(QStringLiteral("%1 chunks held, bound %2").arg(held.furthest.load()).arg(bound)));
     }
     // The same threads served every run: never more than the pipeline's own.
     QVERIFY2(producers.size() <= ordered::effectiveThreads(threads),
