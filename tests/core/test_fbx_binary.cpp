@@ -5,7 +5,8 @@
 // footer); the two files must hold the same objects, ids, definitions and
 // connections; assimp reads both back to the same geometry, UVs, normals,
 // materials, bones and weights, equal to what went in; Blender imports the
-// binary file where it is installed.
+// binary file where it is installed; both read a file whose arrays span
+// several deflate blocks.
 #include "extract/mesh_extractor.h"
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
@@ -716,6 +717,7 @@ private slots:
     void repeatedCornerValuesAreWrittenOnceInText_data();
     void repeatedCornerValuesAreWrittenOnceInText();
     void assimpReadsBothFormsAlike();
+    void arraysOfManyBlocksReadBackInAssimpAndBlender();
     void truncatedFilesAreRejectedByTheReader();
     void cannotCreateReportsFalse();
     void blenderImportsTheBinary();
@@ -1257,6 +1259,82 @@ void TestFbxBinary::assimpReadsBothFormsAlike()
     // The skeleton.
     const aiNode *spine = binary->mRootNode->FindNode("Spine");
     QVERIFY(spine && spine->mParent && QString(spine->mParent->mName.C_Str()).startsWith(QStringLiteral("Hip")));
+}
+
+void TestFbxBinary::arraysOfManyBlocksReadBackInAssimpAndBlender()
+{
+    // A grid whose every array spans several deflate blocks (positions,
+    // and normals 4 blocks, colours 5, the polygon index 4), as real
+    // readers inflate it: assimp corner by corner, Blender by its counts.
+    const int side = 200;
+    Scene::Mesh m;
+    m.Index = 0;
+    m.Name = QStringLiteral("Grid");
+    for (int v = 0; v < side * side; ++v) {
+        const double x = v % side, y = v / side;
+        m.Positions.insert(m.Positions.end(), {x, y, std::sin(x * 0.05) * std::cos(y * 0.07) * 8});
+        const double nx = -0.2 * std::cos(x * 0.05), ny = 0.26 * std::sin(y * 0.07),
+                     len = std::sqrt(nx * nx + ny * ny + 1);
+        m.Normals.insert(m.Normals.end(), {nx / len, ny / len, 1 / len});
+        m.Colors.insert(m.Colors.end(), {x / side, y / side, 0.5, 1});
+    }
+    Scene::UVSet uv;
+    uv.Label = QStringLiteral("UVMap");
+    for (int v = 0; v < side * side; ++v)
+        uv.Values.insert(uv.Values.end(), {double(v % side) / (side - 1), double(v / side) / (side - 1)});
+    m.UVSets = {uv};
+    m.FaceSize = 3;
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x;
+            m.FaceVertices.insert(m.FaceVertices.end(), {a, a + 1, a + side + 1, a, a + side + 1, a + side});
+        }
+    m.UsedMaterials = {0};
+    m.AllSameMaterial = true;
+    QVERIFY(m.Positions.size() * 8 > 3 * kDeflateBlock && m.FaceVertices.size() * 4 > 2 * kDeflateBlock);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.fbx"));
+    {
+        FbxSceneSink sink(path, [](const QString &p, int axis, int unit, bool skeleton, bool deformers,
+                                   bool textures) -> std::unique_ptr<CFbxBuilderBase> {
+            return std::make_unique<CBinaryFbxBuilder>(p, axis, unit, skeleton, deformers, textures);
+        });
+        Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+        info.MeshCount = 1;
+        QVERIFY(scenetest::runSink(sink, info, {m}));
+    }
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
+    QVERIFY2(scene, importer.GetErrorString());
+    const aiMesh *grid = meshNamed(scene, "Grid");
+    QVERIFY(grid);
+    const unsigned triangles = unsigned(m.FaceVertices.size() / 3);
+    QCOMPARE(grid->mNumFaces, triangles);
+    QVERIFY(grid->HasNormals() && grid->HasTextureCoords(0) && grid->HasVertexColors(0));
+    for (unsigned f = 0; f < grid->mNumFaces; ++f) {
+        QCOMPARE(grid->mFaces[f].mNumIndices, 3u);
+        for (unsigned k = 0; k < 3; ++k) {
+            const std::size_t v = std::size_t(m.FaceVertices[3 * f + k]);
+            const unsigned i = grid->mFaces[f].mIndices[k];
+            // assimp keeps single precision.
+            for (unsigned c = 0; c < 3; ++c) {
+                QVERIFY(std::fabs(grid->mVertices[i][c] - m.Positions[3 * v + c]) < 1e-4);
+                QVERIFY(std::fabs(grid->mNormals[i][c] - m.Normals[3 * v + c]) < 1e-6);
+            }
+            QVERIFY(std::fabs(grid->mTextureCoords[0][i].x - m.UVSets[0].Values[2 * v]) < 1e-6);
+            QVERIFY(std::fabs(grid->mColors[0][i].g - m.Colors[4 * v + 1]) < 1e-6);
+        }
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("blender")).isEmpty())
+        QSKIP("blender is not installed");
+    QString failure;
+    const std::optional<readers::BlenderCounts> counts = readers::blenderImport(path, &failure);
+    QVERIFY2(counts, qPrintable(failure));
+    QCOMPARE(counts->meshes, 1);
+    QCOMPARE(counts->vertices, side * side);
+    QCOMPARE(counts->polygons, int(triangles));
 }
 
 void TestFbxBinary::truncatedFilesAreRejectedByTheReader()
