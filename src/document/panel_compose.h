@@ -9,6 +9,7 @@
 // tables below, never by their positions.
 #pragma once
 
+#include "model/attribute_roles.h"
 #include "model/parameter_list.h"
 
 #include <QString>
@@ -191,6 +192,12 @@ struct StrideMinimums {
 };
 StrideMinimums computeStrideMinimums(const PanelWidgetState &state);
 
+// The panel's row, the compose option that leaves it out and the stride
+// minimum of each attribute role.
+PanelRow PanelWidgetState::*panelRowOf(AttributeRole role);
+bool ComposeOptions::*omitOptionOf(AttributeRole role);
+int StrideMinimums::*strideMinimumOf(AttributeRole role);
+
 VertexParamSet composeVertexSet(const PanelWidgetState &state, const PanelSets &sets,
                                 const ComposeOptions &options = {});
 // Nothing when the material groups box is checked (and groups are not
@@ -236,3 +243,6 @@ struct VertexSetAttributes {
     bool skinning = false;
 };
 VertexSetAttributes attributesOf(const VertexParamSet &set);
+// The flag of a role with a check box of its own (normal, texcoord, tangent,
+// binormal, colour); null for the others.
+bool VertexSetAttributes::*attributeFlagOf(AttributeRole role);
