@@ -374,6 +374,9 @@ int Tool::runOnSources(const QStringList &args, bool exporting)
             if (result.Result == batch::Outcome::Ok) {
                 ++ok;
                 outLine(QStringLiteral("%1: ok").arg(name));
+                // Warnings, not refusals, as the check of one list gives them.
+                for (const QString &warning : result.Warnings)
+                    errLine(tr("%1: warning: %2").arg(name, warning));
             } else {
                 ++failed;
                 anyFileError = anyFileError || result.Result == batch::Outcome::FileError;
