@@ -26,6 +26,7 @@ using namespace find::terms;
 constexpr std::size_t kFitIndexStreams = 16;   // index streams given vertex candidates
 constexpr std::size_t kFitVertexStreams = 4000; // vertex runs they are read against
 constexpr std::size_t kSampleTriangles = 256;
+constexpr qint64 kBlockTriangles = 1024;  // triangles in a row whose shared edges are looked at
 constexpr int kSamplePairs = 256;
 constexpr double kMinQuality = 0.05;
 constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
@@ -46,6 +47,7 @@ constexpr std::size_t kExactRunAnchors = 512;  // anchors taken from the longest
 // file of many meshes of one size has thousands).
 constexpr std::size_t kExactRunWindows = 2048;
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
+constexpr qint64 kHeaderGap = 64;  // bytes after an index stream where its vertices may start
 constexpr std::size_t kExactSlice = 1024;  // exact windows measured per job
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
@@ -97,7 +99,73 @@ double triangleArea(const Vec3 &a, const Vec3 &b, const Vec3 &c)
 struct TriangleSample {
     std::vector<std::array<qint64, 3>> spread;  // spread over the stream
     std::vector<std::array<qint64, 3>> ends;    // using its first or last vertex
+    // The first triangles one after another, with the edges they share
+    // (an index into `block` each, the pairs of triangles across an edge in
+    // opposite directions).
+    std::vector<std::array<qint64, 3>> block;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> neighbours;
 };
+
+// The pairs of `block`'s triangles that share an edge in opposite
+// directions (a consistently wound surface), at most one pair an edge.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> sharedEdges(const std::vector<std::array<qint64, 3>> &block)
+{
+    std::vector<std::tuple<qint64, qint64, std::uint32_t>> directed;
+    directed.reserve(3 * block.size());
+    for (std::size_t t = 0; t < block.size(); ++t)
+        for (int e = 0; e < 3; ++e)
+            directed.emplace_back(block[t][std::size_t(e)], block[t][std::size_t((e + 1) % 3)], std::uint32_t(t));
+    std::sort(directed.begin(), directed.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const auto &[from, to, t] : directed) {
+        if (from > to)
+            continue;  // each undirected edge once, from its lower end
+        const auto reverse = std::lower_bound(directed.begin(), directed.end(), std::make_tuple(to, from, std::uint32_t(0)));
+        if (reverse != directed.end() && std::get<0>(*reverse) == to && std::get<1>(*reverse) == from &&
+            std::get<2>(*reverse) != t)
+            pairs.emplace_back(t, std::get<2>(*reverse));
+    }
+    return pairs;
+}
+
+// How a reading of vertices bends the surface the triangles make: the
+// share of edges between two triangles whose faces (by their winding) do
+// not fold back onto each other. A mesh's neighbouring faces turn a
+// little, or at a crease up to a right angle and a bit; vertices that are
+// not the indexed ones give faces that point anywhere, half of them
+// folding back. Scale-free, so it holds for a box as well as for a dense
+// surface. -1 when too few shared edges can be read.
+double foldAgreement(const Span &span, const VertexStream &stream, const TriangleSample &sample)
+{
+    const int width = elementWidth(stream.type);
+    const auto normalOf = [&](const std::array<qint64, 3> &t, double n[3]) {
+        Vec3 v[3];
+        for (int k = 0; k < 3; ++k) {
+            const qint64 i = t[std::size_t(k)];
+            const qint64 a = stream.address + i * stream.stride;
+            if (i < 0 || i >= stream.count || a < span.begin || a + 3 * width > span.end ||
+                !decodeVertex(span.data + a, stream.type, width, span.bigEndian, v[k]))
+                return false;
+        }
+        const double u[3] = {v[1].v[0] - v[0].v[0], v[1].v[1] - v[0].v[1], v[1].v[2] - v[0].v[2]};
+        const double w[3] = {v[2].v[0] - v[0].v[0], v[2].v[1] - v[0].v[1], v[2].v[2] - v[0].v[2]};
+        n[0] = u[1] * w[2] - u[2] * w[1];
+        n[1] = u[2] * w[0] - u[0] * w[2];
+        n[2] = u[0] * w[1] - u[1] * w[0];
+        return n[0] != 0 || n[1] != 0 || n[2] != 0;
+    };
+    qint64 agree = 0, measured = 0;
+    for (const auto &[x, y] : sample.neighbours) {
+        double a[3], b[3];
+        if (!normalOf(sample.block[x], a) || !normalOf(sample.block[y], b))
+            continue;
+        const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        const double lengths = std::sqrt((a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * (b[0] * b[0] + b[1] * b[1] + b[2] * b[2]));
+        ++measured;
+        agree += dot > kFoldCosine * lengths;
+    }
+    return measured < kFoldMinEdges ? -1.0 : double(agree) / double(measured);
+}
 
 // The mean length of the edges at the first and the last vertex (0 when
 // none can be read).
@@ -124,6 +192,10 @@ struct Surface {
     double quality = 0;
     // Edges at the first and last vertex against the typical edge.
     double endRatio = 1;
+    // The share of shared edges whose faces do not fold back (-1: unknown),
+    // and the factor it gave the quality.
+    double folds = -1;
+    double foldFactor = 1;
 };
 
 Surface surfaceQuality(const Span &span, const VertexStream &stream, const TriangleSample &sample)
@@ -189,9 +261,16 @@ Surface surfaceQuality(const Span &span, const VertexStream &stream, const Trian
     const double atEnds = meanEndEdge(reader, sample.ends);
     const double endRatio = typical > 0 && atEnds > 0 ? atEnds / typical : 1.0;
     const double endFactor = 1.25 / (1.0 + 0.25 * endRatio);
-    const double q = std::clamp((0.6 - ratio) / 0.5, 0.0, 1.0) * fitting * std::clamp(aspect / 0.25, 0.0, 1.0) *
-                     endFactor;
-    return {q, endRatio};
+    double q = std::clamp((0.6 - ratio) / 0.5, 0.0, 1.0) * fitting * std::clamp(aspect / 0.25, 0.0, 1.0) *
+               endFactor;
+    Surface out{q, endRatio};
+    out.folds = foldAgreement(span, stream, sample);
+    if (out.folds >= 0) {
+        const double smooth = std::clamp((out.folds - kFoldRandom) / (kFoldSmooth - kFoldRandom), 0.0, 1.0);
+        out.foldFactor = kFoldFloor + (1.0 - kFoldFloor) * smooth;
+        out.quality = q * out.foldFactor;
+    }
+    return out;
 }
 
 // Fills the stream's bounding box; returns how thin the cloud is across
@@ -721,6 +800,10 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
     anchors.push_back(ix.address);
     for (const qint64 align : {qint64(1), qint64(4), qint64(16)})
         anchors.push_back((ixEnd + align - 1) / align * align);
+    // A small header between the triangles and the vertices (a frame's
+    // name and bounds): the aligned places a little after the stream.
+    for (qint64 a = (ixEnd + 3) / 4 * 4 + 4; a <= ixEnd + kHeaderGap; a += 4)
+        anchors.push_back(a);
     std::size_t runAnchors = 0, runWindows = 0;
     for (const PlainRun &run : runs) {
         if (run.count < count - 1)
@@ -823,7 +906,8 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         // exact, or a window whose both ends the file's offsets mark, is
         // evidence enough when its triangles are proper ones.
         if (smallWholeRun)
-            f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles));
+            f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles) *
+                                                surface.foldFactor);
         // Float positions whose first vertex has plausible floats before it
         // start inside float data: nothing marks the start but an anchor,
         // and a smooth surface read a component and a few rows off makes a
@@ -1039,9 +1123,13 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         for (const IndexStream &ix : rest) {
             const bool ofChosen = ix.countVariant && std::any_of(chosen.begin(), chosen.begin() + std::ptrdiff_t(runs),
                                                                  [&](const IndexStream &c) {
-                                                                     return c.address == ix.address && c.type == ix.type &&
+                                                                     // Cut at its end, or started late (a
+                                                                     // header read as triangles before it).
+                                                                     return c.type == ix.type &&
                                                                             c.excessBytes == ix.excessBytes &&
                                                                             c.encoding == ix.encoding &&
+                                                                            c.address <= ix.address &&
+                                                                            indexStreamEnd(ix) <= indexStreamEnd(c) &&
                                                                             c.indexCount > ix.indexCount;
                                                                  });
             (ofChosen && chosen.size() < 2 * kFitIndexStreams ? chosen : later).push_back(ix);
@@ -1053,6 +1141,13 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     const auto sampleOf = [&](const IndexStream &ix) {
         TriangleSample t;
         t.spread = sampleTriangles(span, ix, kSampleTriangles, &t.ends);
+        IndexStream first = ix;
+        first.triangleCount = std::min<qint64>(ix.triangleCount, kBlockTriangles);
+        first.indexCount = ix.encoding == PolygonEncoding::TriangleStrip
+                               ? std::min<qint64>(ix.indexCount, kBlockTriangles + 2)
+                               : std::min<qint64>(ix.indexCount, 3 * kBlockTriangles);
+        t.block = sampleTriangles(span, first, std::size_t(kBlockTriangles));
+        t.neighbours = sharedEdges(t.block);
         return t;
     };
     std::vector<TriangleSample> triangles(std::min(indices.size(), keep));
@@ -1368,11 +1463,14 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                 continue;
             if (ixEnd > v.address && ix.address < streamEnd(v))
                 continue;
-            double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
+            const Surface surface = surfaceQuality(span, v, sortedTriangles[j]);
+            double quality = surface.quality;
             // A small mesh's triangles are as large as the mesh: exactly its
-            // vertices, as floats, with proper triangles will do.
+            // vertices, as floats, with proper triangles that do not fold
+            // back on each other, will do.
             if (used == v.count && v.count <= kSmallMesh && v.type == ElementType::Float)
-                quality = std::max(quality, kWholeRunQuality * properTriangles(span, v, sortedTriangles[j]));
+                quality = std::max(quality, kWholeRunQuality * properTriangles(span, v, sortedTriangles[j]) *
+                                                surface.foldFactor);
             if (quality < kMinQuality)
                 continue;
             const double fit = double(used) / double(v.count);
