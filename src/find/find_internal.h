@@ -392,6 +392,14 @@ struct BesideArray {
 };
 BesideArray arrayBeside(const Span &span, const VertexStream &window);
 
+// The normals and texture coordinates of a mesh's vertices (the position
+// stream of exactly its index stream's vertices): inside the record or as
+// arrays of their own beside the positions, each judged by its role
+// (unit length; a texture coordinate's range) and by its continuity over
+// the triangles. Best first, one row per column of bytes.
+std::vector<AttributeSuggestion> meshAttributes(const Span &span, const VertexStream &positions,
+                                                const IndexStream &indices);
+
 // Arrays of one layout and count one after another that are frames of one
 // mesh: the first `looked` streams (best first) are followed back to their
 // first frame, which they are reported by, and forth over their further

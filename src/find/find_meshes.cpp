@@ -47,7 +47,8 @@ constexpr std::size_t kExactRunAnchors = 512;  // anchors taken from the longest
 // file of many meshes of one size has thousands).
 constexpr std::size_t kExactRunWindows = 2048;
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
-constexpr qint64 kHeaderGap = 64;  // bytes after an index stream where its vertices may start
+constexpr qint64 kHeaderGap = 64;
+constexpr std::size_t kAttributeMeshes = 16;  // mesh suggestions given their other attributes  // bytes after an index stream where its vertices may start
 constexpr std::size_t kExactSlice = 1024;  // exact windows measured per job
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
@@ -1463,14 +1464,14 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                 continue;
             if (ixEnd > v.address && ix.address < streamEnd(v))
                 continue;
-            const Surface surface = surfaceQuality(span, v, sortedTriangles[j]);
-            double quality = surface.quality;
+            const Surface pairSurface = surfaceQuality(span, v, sortedTriangles[j]);
+            double quality = pairSurface.quality;
             // A small mesh's triangles are as large as the mesh: exactly its
             // vertices, as floats, with proper triangles that do not fold
             // back on each other, will do.
             if (used == v.count && v.count <= kSmallMesh && v.type == ElementType::Float)
                 quality = std::max(quality, kWholeRunQuality * properTriangles(span, v, sortedTriangles[j]) *
-                                                surface.foldFactor);
+                                                pairSurface.foldFactor);
             if (quality < kMinQuality)
                 continue;
             const double fit = double(used) / double(v.count);
@@ -1524,6 +1525,12 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         }
     }
     std::stable_sort(meshes.begin(), meshes.end(), bestFirst);
+    // The best suggestions' other attributes, judged by their triangles.
+    parallelFor(threads, std::min(meshes.size(), kAttributeMeshes), [&](std::size_t k) {
+        if (!cancelled())
+            meshes[k].attributes = meshAttributes(span, vertices[std::size_t(meshes[k].vertexStream)],
+                                                  indices[std::size_t(meshes[k].indexStream)]);
+    });
     return meshes;
 }
 

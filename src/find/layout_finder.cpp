@@ -721,6 +721,20 @@ QString layoutJson(const FindResult &result, int top, bool explain)
         numfmt::appendInt(key("vertexStream", true), m.vertexStream);
         numfmt::appendInt(key("indexStream"), m.indexStream);
         appendScore(key("score"), m.score);
+        if (!m.attributes.empty()) {
+            key("attributes") += "[";
+            for (std::size_t a = 0; a < m.attributes.size(); ++a) {
+                const AttributeSuggestion &s = m.attributes[a];
+                out += a ? ", " : "";
+                appendString(key("role", true), attributeRoleName(s.role));
+                numfmt::appendInt(key("address"), s.address);
+                numfmt::appendInt(key("stride"), s.stride);
+                appendString(key("type"), elementTypeName(s.type));
+                appendScore(key("score"), s.score);
+                out += "}";
+            }
+            out += "]";
+        }
         card(m.card);
         out += "}";
     }
@@ -789,12 +803,20 @@ QString layoutTable(const FindResult &result, int top)
     }
     out += tr("Meshes (vertex stream, index stream):\n");
     const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
-    for (std::size_t i = 0; i < meshes.size(); ++i)
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
         out += QStringLiteral("  %1 %2 %3 %4\n")
                    .arg(int(i), -3)
                    .arg(meshes[i]->vertexStream, 4)
                    .arg(meshes[i]->indexStream, 4)
                    .arg(scoreText(meshes[i]->score), 8);
+        // Its other attributes, one line each under the row.
+        for (const AttributeSuggestion &a : meshes[i]->attributes)
+            out += tr("      %1 at %2, stride %3, %4%5\n")
+                       .arg(attributeRoleName(a.role), hex(a.address))
+                       .arg(a.stride)
+                       .arg(elementTypeName(a.type),
+                            a.separate ? tr(" (an array of its own)") : tr(" (in the record)"));
+    }
     return out;
 }
 

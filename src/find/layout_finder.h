@@ -107,11 +107,30 @@ struct IndexStream {
     ScoreCard card;
 };
 
+enum class AttributeRole { Normal, Texcoord };
+
+// Another attribute of a mesh's vertices: inside the position's record
+// (`stride` the position's, `offset` its place after the position) or an
+// array of its own (`separate`, `stride` the array's, `offset` 0).
+struct AttributeSuggestion {
+    AttributeRole role = AttributeRole::Normal;
+    qint64 address = 0;  // of the first vertex's attribute
+    int offset = 0;      // bytes after the position within the stride
+    ElementType type = ElementType::Float;
+    double score = 0;    // fraction of vertices that fit, 0 to 1
+    int stride = 0;      // mesh attributes: the attribute's stride
+    bool separate = false;
+};
+
 struct MeshSuggestion {
     int vertexStream = 0;  // index into FindResult::vertexStreams
     int indexStream = 0;   // index into FindResult::indexStreams
     double score = 0;
     ScoreCard card;
+    // The vertices' normals and texture coordinates, best first: each of
+    // the vertex count, continuous over the index stream's triangles (the
+    // corners of a triangle have near values); one row per column of bytes.
+    std::vector<AttributeSuggestion> attributes;
 };
 
 struct FindResult {
@@ -138,16 +157,6 @@ void setReadHookForTesting(std::function<void(qint64)> hook);
 FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const FindOptions &options);
 
 // ---- second step: the other attributes of a position stream ----------------
-
-enum class AttributeRole { Normal, Texcoord };
-
-struct AttributeSuggestion {
-    AttributeRole role = AttributeRole::Normal;
-    qint64 address = 0;  // of the first vertex's attribute
-    int offset = 0;      // bytes after the position within the stride
-    ElementType type = ElementType::Float;
-    double score = 0;    // fraction of vertices that fit, 0 to 1
-};
 
 // Looks inside the stride of `positions` (the bytes that are not the position
 // itself) for normals (three components of unit length) and texture

@@ -644,7 +644,7 @@ void TestFind::reportsInTheCommandForm()
     s.maxIndex = 220;
     s.score = 3.5;
     r.indexStreams = {s};
-    r.meshes = {{0, 0, 2.25, {}}, {1, 0, 1.5, {}}};
+    r.meshes = {{0, 0, 2.25, {}, {}}, {1, 0, 1.5, {}, {}}};
     QCOMPARE(find::layoutJson(r, 1),
              QStringLiteral("{\"vertexStreams\": [{\"address\": 4096, \"stride\": 32, \"type\": \"Half-float\", "
                             "\"count\": 221, \"score\": 7.1235}], \"indexStreams\": [{\"address\": 123456, "
