@@ -207,12 +207,19 @@ double attributeFit(const Span &span, const AttributeReading &r, const std::vect
             ++pairCount;
         }
     }
+    const double share = double(fit) / double(tried);
+    const bool normal = r.layout.role == AttributeRole::Normal;
     if (cornerCount < 9 || pairCount == 0 || !(pairs > 0))
-        return 0;
+        return normal ? share * 0.75 : 0.0;
     const double ratio = (corners / double(cornerCount)) / (pairs / double(pairCount));
+    // Unit length is test enough for normals (flat-shaded ones jump from
+    // face to face); their continuity only ranks the readings, such as the
+    // two alignments of a column of bytes.
+    if (normal)
+        return share * (1.0 - 0.25 * std::min(1.0, ratio));
     if (ratio >= kContinuity)
         return 0;
-    return double(fit) / double(tried) * (1.0 - ratio / kContinuity * 0.5);
+    return share * (1.0 - ratio / kContinuity * 0.5);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ constexpr std::size_t kFitIndexStreams = 16;   // index streams given vertex can
 constexpr std::size_t kFitVertexStreams = 4000; // vertex runs they are read against
 constexpr std::size_t kSampleTriangles = 256;
 constexpr qint64 kBlockTriangles = 1024;  // triangles in a row whose shared edges are looked at
+constexpr std::size_t kFoldEdges = 96;     // shared edges measured per reading
 constexpr int kSamplePairs = 256;
 constexpr double kMinQuality = 0.05;
 constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
@@ -156,7 +157,11 @@ double foldAgreement(const Span &span, const VertexStream &stream, const Triangl
         return n[0] != 0 || n[1] != 0 || n[2] != 0;
     };
     qint64 agree = 0, measured = 0;
-    for (const auto &[x, y] : sample.neighbours) {
+    // A few hundred edges, spread over the block, tell the share closely
+    // enough.
+    const std::size_t every = std::max<std::size_t>(1, sample.neighbours.size() / kFoldEdges);
+    for (std::size_t e = 0; e < sample.neighbours.size(); e += every) {
+        const auto &[x, y] = sample.neighbours[e];
         double a[3], b[3];
         if (!normalOf(sample.block[x], a) || !normalOf(sample.block[y], b))
             continue;
@@ -891,8 +896,9 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         model.stride = c.stride;
         model.address = c.start;
         model.count = count;
-        const bool smallWholeRun = count <= kSmallMesh && plan.wholeRuns.count({c.start, c.stride});
-        if ((!smallWholeRun && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
+        const bool small = count <= kSmallMesh;
+        const bool smallWholeRun = small && plan.wholeRuns.count({c.start, c.stride});
+        if ((!small && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
             continue;
         Fitted f;
         f.stream = model;
@@ -906,9 +912,12 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         // floats that holds exactly the indexed vertices, both its ends
         // exact, or a window whose both ends the file's offsets mark, is
         // evidence enough when its triangles are proper ones.
-        if (smallWholeRun)
+        // Or, for any window of a small mesh, when enough of its triangles
+        // share edges to show that none of their faces fold back.
+        if (smallWholeRun || (small && surface.folds >= 0))
             f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles) *
-                                                surface.foldFactor);
+                                                (surface.folds >= 0 ? surface.foldFactor : 1.0) *
+                                                (surface.folds >= 0 && !smallWholeRun ? surface.foldFactor : 1.0));
         // Float positions whose first vertex has plausible floats before it
         // start inside float data: nothing marks the start but an anchor,
         // and a smooth surface read a component and a few rows off makes a

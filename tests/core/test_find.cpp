@@ -222,6 +222,8 @@ private slots:
     void refusesBadInput();
     void findsWhatExportersWrite_data();
     void findsWhatExportersWrite();
+    void findsAttributesBesideTheStream_data();
+    void findsAttributesBesideTheStream();
     void sourceChangedWhileRead_data();
     void sourceChangedWhileRead();
     void sparseFileHolesCostNothing();
@@ -922,6 +924,133 @@ void TestFind::findsWhatExportersWrite()
                          r.meshes.front().indexStream == iRank,
                      qPrintable(QStringLiteral("the pair is not the first suggestion") + found));
     }
+}
+
+enum class AttributeCase { Interleaved32, Interleaved36, SeparateArrays, SmallUnitProp };
+
+void TestFind::findsAttributesBesideTheStream_data()
+{
+    QTest::addColumn<int>("layoutCase");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::newRow("in the record: position, normal, uv at stride 32") << int(AttributeCase::Interleaved32) << false;
+    QTest::newRow("in the record: position, colour, normal, uv at stride 36, big-endian")
+        << int(AttributeCase::Interleaved36) << true;
+    QTest::newRow("arrays of their own: positions, uvs, normals, shuffled order")
+        << int(AttributeCase::SeparateArrays) << false;
+    QTest::newRow("a 9-vertex prop of unit size: positions and normals, no uvs")
+        << int(AttributeCase::SmallUnitProp) << false;
+}
+
+// The normals and texture coordinates of the first mesh suggestion: found
+// at their addresses, inside the record or as arrays, one row per column of
+// bytes, never the positions' own bytes, and a small mesh's positions (in
+// the range of texture coordinates) are no texture coordinates.
+void TestFind::findsAttributesBesideTheStream()
+{
+    QFETCH(int, layoutCase);
+    QFETCH(bool, bigEndian);
+    ByteFixture f(bigEndian);
+    std::mt19937 random(23);
+    qint64 at = writeNoise(f, 0, 400, random);
+    qint64 positions = 0, normals = -1, uvs = -1;
+    int stride = 12, uvStride = 8, normalStride = 12;
+    Mesh mesh;
+    if (layoutCase == int(AttributeCase::Interleaved32) || layoutCase == int(AttributeCase::Interleaved36)) {
+        const bool colour = layoutCase == int(AttributeCase::Interleaved36);
+        mesh = drawOrder(torus(10, 18, 3.0, 1.0, {1.0, 0.0, 2.0}));
+        stride = colour ? 36 : 32;
+        positions = at;
+        normals = at + (colour ? 16 : 12);
+        uvs = at + (colour ? 28 : 24);
+        uvStride = normalStride = stride;
+        at = writeVertices(f, at, mesh,
+                           colour ? layout(ElementType::Float, 36, {Extra::ColorBytes, Extra::Normal, Extra::UvFloat})
+                                  : layout(ElementType::Float, 32, {Extra::Normal, Extra::UvFloat}));
+    } else {
+        const bool prop = layoutCase == int(AttributeCase::SmallUnitProp);
+        mesh = prop ? ::prop() : shuffled(sphere(12, 16, 2.5, {0.5, 1.0, -0.75}), 9);
+        if (prop)
+            for (auto &p : mesh.positions)
+                for (double &c : p)
+                    c *= 0.01;  // inside the range of texture coordinates
+        // A header of counts before the arrays, as such files begin.
+        f.at(at).raw("MESH").u32({std::uint32_t(mesh.vertexCount()), std::uint32_t(mesh.triangles.size())});
+        at = f.pos();
+        positions = at;
+        for (const auto &p : mesh.positions)
+            f.f32({float(p[0]), float(p[1]), float(p[2])});
+        if (!prop) {
+            uvs = f.pos();
+            for (const auto &uv : mesh.uvs)
+                f.f32({float(uv[0]), float(uv[1])});
+        }
+        normals = f.pos();
+        for (const auto &n : mesh.normals)
+            f.f32({float(n[0]), float(n[1]), float(n[2])});
+        at = f.pos();
+    }
+    at = writeNoise(f, at, 300, random);
+    const qint64 indices = at;
+    IndexLayout list{IndexType::UINT16, Encoding::List, 0};
+    writeIndices(f, at, mesh, list, &at);
+    writeNoise(f, at, 200, random);
+
+    find::FindOptions options;
+    options.bigEndian = bigEndian;
+    const find::FindResult r = find::findLayout(f.path(), options);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString found = describe(r);
+    QVERIFY2(!r.meshes.empty(), qPrintable(found));
+    const find::MeshSuggestion &m = r.meshes.front();
+    const find::VertexStream &v = r.vertexStreams[std::size_t(m.vertexStream)];
+    QVERIFY2(v.address == positions && v.stride == stride && v.count == mesh.vertexCount() &&
+                 r.indexStreams[std::size_t(m.indexStream)].address == indices,
+             qPrintable(QStringLiteral("the pair is not the first suggestion") + found));
+
+    QString listed;
+    for (const find::AttributeSuggestion &a : m.attributes)
+        listed += QStringLiteral(" %1@%2/%3:%4").arg(find::attributeRoleName(a.role)).arg(a.address).arg(a.stride)
+                      .arg(elementTypeName(a.type));
+    const auto has = [&](find::AttributeRole role, qint64 address, int attributeStride) {
+        return std::any_of(m.attributes.begin(), m.attributes.end(), [&](const find::AttributeSuggestion &a) {
+            return a.role == role && a.address == address && a.stride == attributeStride && a.type == ElementType::Float;
+        });
+    };
+    QVERIFY2(has(find::AttributeRole::Normal, normals, normalStride), qPrintable(listed));
+    if (uvs >= 0)
+        QVERIFY2(has(find::AttributeRole::Texcoord, uvs, uvStride), qPrintable(listed));
+    else
+        QVERIFY2(std::none_of(m.attributes.begin(), m.attributes.end(),
+                              [](const find::AttributeSuggestion &a) { return a.role == find::AttributeRole::Texcoord; }),
+                 qPrintable(listed));
+    const qint64 positionsEnd = positions + (mesh.vertexCount() - 1) * stride + 12;
+    for (const find::AttributeSuggestion &a : m.attributes) {
+        const qint64 bytes = elementWidth(a.type) * (a.role == find::AttributeRole::Normal ? 3 : 2);
+        // Never the positions' own bytes.
+        for (qint64 k = 0; k < mesh.vertexCount(); k += std::max<qint64>(1, mesh.vertexCount() / 16)) {
+            const qint64 x = a.address + k * a.stride, p = positions + k * stride;
+            QVERIFY2(x + bytes <= p || x >= p + 12, qPrintable(listed));
+        }
+        if (a.separate)
+            QVERIFY2(a.address >= positionsEnd || a.address + mesh.vertexCount() * a.stride <= positions,
+                     qPrintable(listed));
+        // One row per column of bytes: no attribute a whole record away
+        // from another of its role and type.
+        for (const find::AttributeSuggestion &b : m.attributes)
+            QVERIFY2(&a == &b || !(a.role == b.role && a.type == b.type && !a.separate && !b.separate &&
+                                   (a.address - b.address) % stride == 0),
+                     qPrintable(listed));
+    }
+    // The command's forms show them too.
+    const QString json = find::layoutJson(r, 10);
+    QVERIFY2(json.contains(QStringLiteral("\"attributes\": [{\"role\": \"Normal\", \"address\": %1, \"stride\": %2")
+                               .arg(normals)
+                               .arg(normalStride)),
+             qPrintable(json));
+    const QString table = find::layoutTable(r, 10);
+    QVERIFY2(table.contains(QStringLiteral("Normal at 0x%1, stride %2, Float").arg(QString::number(normals, 16).toUpper())
+                                .arg(normalStride)),
+             qPrintable(table));
 }
 
 void TestFind::sourceChangedWhileRead_data()
