@@ -75,14 +75,10 @@ void writeMappingLine(MappingWidgets *m, const PanelMapping &mapping)
 // The word of a mappable row in object names and in its line's label.
 const char *mappingRowName(SpanKind kind)
 {
-    switch (kind) {
-    case SpanKind::Normals: return "Normal";
-    case SpanKind::Texcoords: return "Texcoord";
-    case SpanKind::Tangents: return "Tangent";
-    case SpanKind::Binormals: return "Binormal";
-    case SpanKind::Colors: return "Color";
-    default: return nullptr;
-    }
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (role.PerCorner && spanKindOf(role.Role) == kind)
+            return role.PanelName;
+    return nullptr;
 }
 
 }  // namespace

@@ -50,6 +50,27 @@ bool isDrivePath(const QString &name, int minimumLength)
 
 bool isRootedName(const QString &name) { return name.startsWith(QLatin1Char('/')); }
 
+// A row per attribute role, in the order of the role table.
+struct RoleFields {
+    PanelRow PanelWidgetState::*Row;
+    bool ComposeOptions::*Omit;
+    int StrideMinimums::*Minimum;
+};
+const RoleFields kRoleFields[kAttributeRoleCount] = {
+    {&PanelWidgetState::position, &ComposeOptions::omitPositions, &StrideMinimums::position},
+    {&PanelWidgetState::normal, &ComposeOptions::omitNormals, &StrideMinimums::normal},
+    {&PanelWidgetState::texcoord, &ComposeOptions::omitTexcoords, &StrideMinimums::texcoord},
+    {&PanelWidgetState::tangent, &ComposeOptions::omitTangents, &StrideMinimums::tangent},
+    {&PanelWidgetState::binormal, &ComposeOptions::omitBinormals, &StrideMinimums::binormal},
+    {&PanelWidgetState::color, &ComposeOptions::omitColors, &StrideMinimums::color},
+    {&PanelWidgetState::blendWeight, &ComposeOptions::omitBlendWeights, &StrideMinimums::blendWeight},
+    {&PanelWidgetState::blendIndex, &ComposeOptions::omitBlendIndices, &StrideMinimums::blendIndex},
+};
+
+// The roles of the vertex rows with a check box of their own and one record
+// (normal, tangent, binormal, colour).
+bool isCheckedSingleRow(const AttributeRoleInfo &role) { return role.PerCorner && !role.Multiple; }
+
 // Copy of a stored panel vertex set with the omitted parts taken out.
 VertexParamSet strippedCopy(const VertexParamSet &source, const ComposeOptions &o)
 {
@@ -59,14 +80,9 @@ VertexParamSet strippedCopy(const VertexParamSet &source, const ComposeOptions &
         set.BoundingConstraint = false;
         set.BoundingBoxAddress = 0;
     }
-    if (o.omitNormals)
-        set.NormalRec.reset();
-    if (o.omitTangents)
-        set.TangentRec.reset();
-    if (o.omitBinormals)
-        set.BinormalRec.reset();
-    if (o.omitColors)
-        set.ColorRec.reset();
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (isCheckedSingleRow(role) && o.*omitOptionOf(role.Role))
+            (set.*(role.Record)).reset();
     if (o.omitTexcoords) {
         set.TexcoordRecs.clear();
         set.UVFactors.clear();
@@ -147,18 +163,21 @@ StrideMinimums computeStrideMinimums(const PanelWidgetState &w)
 {
     auto rowBits = [&](const PanelRow &row) { return typeBitsOfName(w.sameType ? w.sameTypeText : row.type); };
     StrideMinimums m;
-    m.position = strideMinimum(3, rowBits(w.position));
-    m.normal = strideMinimum(3, rowBits(w.normal));
-    m.texcoord = strideMinimum(2, rowBits(w.texcoord));
-    m.tangent = strideMinimum(3, rowBits(w.tangent));
-    m.binormal = strideMinimum(3, rowBits(w.binormal));
-    m.color = strideMinimum(w.colorAlpha ? 4 : 3, rowBits(w.color));
-    m.blendWeight = strideMinimum(w.perVertexBoneCount, typeBitsOfName(w.blendWeight.type));
-    m.blendIndex = strideMinimum(w.perVertexBoneCount, typeBitsOfName(w.blendIndex.type));
+    m.same = 1;
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        int &minimum = m.*strideMinimumOf(role.Role);
+        if (role.BlendRecord) {
+            // Blend rows take their own type and a value per bone.
+            minimum = strideMinimum(w.perVertexBoneCount, typeBitsOfName((w.*panelRowOf(role.Role)).type));
+            continue;
+        }
+        // Colours store their alpha only when the panel says so.
+        const int components = role.Role == AttributeRole::Color && !w.colorAlpha ? 3 : role.Components;
+        minimum = strideMinimum(components, rowBits(w.*panelRowOf(role.Role)));
+        m.same = std::max(m.same, minimum);
+    }
     if (w.sameType)
         m.same = strideMinimum(3, typeBitsOfName(w.sameTypeText));
-    else
-        m.same = std::max({m.position, m.normal, m.tangent, m.binormal, m.texcoord, m.color});
     return m;
 }
 
@@ -227,8 +246,6 @@ VertexParamSet composeVertexSet(const PanelWidgetState &w, const PanelSets &sets
         s.BoundingConstraint = w.boundingBox;
         s.BoundingBoxAddress = w.boundingBoxAddress;
     }
-    if (!o.omitNormals && w.normal.checked)
-        s.NormalRec = rowRecord(w.normal);
     // The Texcoords box decides for the channel list too: unticked, the set
     // carries no texture coordinates at all.
     if (!o.omitTexcoords && w.texcoord.checked) {
@@ -250,12 +267,14 @@ VertexParamSet composeVertexSet(const PanelWidgetState &w, const PanelSets &sets
             s.UVFactors.push_back(static_cast<UVFactor>(w.unitFactor));
         }
     }
-    if (!o.omitTangents && w.tangent.enabled && w.tangent.checked)
-        s.TangentRec = rowRecord(w.tangent);
-    if (!o.omitBinormals && w.binormal.enabled && w.binormal.checked)
-        s.BinormalRec = rowRecord(w.binormal);
-    if (!o.omitColors && w.color.checked)
-        s.ColorRec = rowRecord(w.color);
+    // The rows of one record each; a row whose role needs others (tangents,
+    // binormals) counts only while its check box is enabled.
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        const PanelRow &row = w.*panelRowOf(role.Role);
+        if (isCheckedSingleRow(role) && !(o.*omitOptionOf(role.Role)) && row.checked &&
+            (role.FlagNeeds == 0 || row.enabled))
+            s.*(role.Record) = rowRecord(row);
+    }
 
     if (w.skinning) {
         s.PerVertexBoneCount = w.perVertexBoneCount;
@@ -371,11 +390,9 @@ std::optional<MeshParamSet> composeMesh(const PanelWidgetState &w, const PanelSe
         }
         const VertexParamSet &first = m.VertexParamSets.front();
         const VertexSetAttributes has = attributesOf(first);
-        m.HasNormal = has.normals;
-        m.HasTangent = has.tangents;
-        m.HasBinormal = has.binormals;
-        m.HasColor = has.colors;
-        m.HasTexcoord = has.texcoords;
+        for (const AttributeRoleInfo &role : attributeRoles())
+            if (role.Flag)
+                m.*(role.Flag) = roleRecord(first, role.Role) != nullptr;
         m.HasSkinningInfo = has.skinning;
         if (m.HasNormal)
             m.InverseTBNStorage = w.inverseTBN;
@@ -421,18 +438,13 @@ OneMeshList composeOneMeshList(const PanelWidgetState &w, const PanelSets &sets,
             bool keep;
         } kinds[] = {
             {SourceKind::PolygonVertexIndex, !o.omitPolygons},
-            {SourceKind::VertexPosition, vertex && !o.omitPositions},
-            {SourceKind::VertexNormal, vertex && !o.omitNormals},
-            {SourceKind::VertexTexcoord, vertex && !o.omitTexcoords},
-            {SourceKind::VertexTangent, vertex && !o.omitTangents},
-            {SourceKind::VertexBinormal, vertex && !o.omitBinormals},
-            {SourceKind::VertexColor, vertex && !o.omitColors},
-            {SourceKind::VertexBlendWeight, vertex && !o.omitBlendWeights},
-            {SourceKind::VertexBlendIndex, vertex && !o.omitBlendIndices},
         };
         for (const auto &k : kinds)
             if (k.keep)
                 list.setSourceFile(k.kind, current.sourceFile(k.kind));
+        for (const AttributeRoleInfo &role : attributeRoles())
+            if (vertex && !(o.*omitOptionOf(role.Role)))
+                list.setSourceFile(role.Kind, current.sourceFile(role.Kind));
     } else {
         list.SharedSource = current.SharedSource;
     }
@@ -524,3 +536,9 @@ VertexSetAttributes attributesOf(const VertexParamSet &set)
     a.skinning = set.BlendWeightRec.has_value() || set.HasImplicitWeight || set.BlendIndexRec.has_value();
     return a;
 }
+
+PanelRow PanelWidgetState::*panelRowOf(AttributeRole role) { return kRoleFields[static_cast<int>(role)].Row; }
+
+bool ComposeOptions::*omitOptionOf(AttributeRole role) { return kRoleFields[static_cast<int>(role)].Omit; }
+
+int StrideMinimums::*strideMinimumOf(AttributeRole role) { return kRoleFields[static_cast<int>(role)].Minimum; }

@@ -9,6 +9,7 @@
 // tables below, never by their positions.
 #pragma once
 
+#include "model/attribute_roles.h"
 #include "model/parameter_list.h"
 
 #include <QString>
@@ -190,6 +191,12 @@ struct StrideMinimums {
     int same = 1;
 };
 StrideMinimums computeStrideMinimums(const PanelWidgetState &state);
+
+// The panel's row, the compose option that leaves it out and the stride
+// minimum of each attribute role.
+PanelRow PanelWidgetState::*panelRowOf(AttributeRole role);
+bool ComposeOptions::*omitOptionOf(AttributeRole role);
+int StrideMinimums::*strideMinimumOf(AttributeRole role);
 
 VertexParamSet composeVertexSet(const PanelWidgetState &state, const PanelSets &sets,
                                 const ComposeOptions &options = {});

@@ -12,18 +12,26 @@ namespace {
 
 using VertexLayout::kMaxCount;
 
-const std::vector<AttributeRoleTraits> kRoles = {
-    {AttributeRole::Normal, AttributeKind::Tbn, SourceSlot::Normal, CheckCode::NormalBase,
-     CheckCode::mappedBase(0), 3, QT_TRANSLATE_NOOP("MainWindow", "normal")},
-    {AttributeRole::Tangent, AttributeKind::Tbn, SourceSlot::Tangent, CheckCode::TangentBase,
-     CheckCode::mappedBase(1), 3, QT_TRANSLATE_NOOP("MainWindow", "tangent")},
-    {AttributeRole::Binormal, AttributeKind::Tbn, SourceSlot::Binormal, CheckCode::BinormalBase,
-     CheckCode::mappedBase(2), 3, QT_TRANSLATE_NOOP("MainWindow", "binormal")},
-    {AttributeRole::Color, AttributeKind::Color, SourceSlot::Color, CheckCode::ColorBase, CheckCode::mappedBase(3),
-     4, QT_TRANSLATE_NOOP("MainWindow", "color")},
-    {AttributeRole::Texcoord, AttributeKind::Texcoord, SourceSlot::Texcoord, CheckCode::TexcoordBase,
-     CheckCode::MappedTexcoordBase, 2, QT_TRANSLATE_NOOP("MainWindow", "texcoord")},
-};
+// The check codes of each mappable role; the rest comes from the model's row.
+AttributeRoleTraits traitsOf(AttributeRole role, AttributeKind kind, std::uint32_t checkBase,
+                             std::uint32_t mappedBase)
+{
+    const AttributeRoleInfo &row = roleInfo(role);
+    return {role, kind, row.Slot, checkBase, mappedBase, row.Components, row.CheckWord};
+}
+
+const std::vector<AttributeRoleTraits> &roles()
+{
+    static const std::vector<AttributeRoleTraits> table = {
+        traitsOf(AttributeRole::Normal, AttributeKind::Tbn, CheckCode::NormalBase, CheckCode::mappedBase(0)),
+        traitsOf(AttributeRole::Tangent, AttributeKind::Tbn, CheckCode::TangentBase, CheckCode::mappedBase(1)),
+        traitsOf(AttributeRole::Binormal, AttributeKind::Tbn, CheckCode::BinormalBase, CheckCode::mappedBase(2)),
+        traitsOf(AttributeRole::Color, AttributeKind::Color, CheckCode::ColorBase, CheckCode::mappedBase(3)),
+        traitsOf(AttributeRole::Texcoord, AttributeKind::Texcoord, CheckCode::TexcoordBase,
+                 CheckCode::MappedTexcoordBase),
+    };
+    return table;
+}
 
 // Components the source stores per value.
 int storedComponents(const MeshParamSet &mesh, AttributeRole role)
@@ -431,36 +439,14 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
 
 }  // namespace
 
-const std::vector<AttributeRoleTraits> &attributeRoleTable() { return kRoles; }
+const std::vector<AttributeRoleTraits> &attributeRoleTable() { return roles(); }
 
-const AttributeRoleTraits &attributeRoleTraits(AttributeRole role) { return kRoles[static_cast<std::size_t>(role)]; }
-
-const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole role, int uvSet)
+const AttributeRoleTraits &attributeRoleTraits(AttributeRole role)
 {
-    const auto optional = [](const std::optional<AttributeRecord> &rec) { return rec ? &*rec : nullptr; };
-    switch (role) {
-    case AttributeRole::Normal: return optional(set.NormalRec);
-    case AttributeRole::Tangent: return optional(set.TangentRec);
-    case AttributeRole::Binormal: return optional(set.BinormalRec);
-    case AttributeRole::Color: return optional(set.ColorRec);
-    case AttributeRole::Texcoord:
-        return uvSet >= 0 && static_cast<std::size_t>(uvSet) < set.TexcoordRecs.size()
-                   ? &set.TexcoordRecs[static_cast<std::size_t>(uvSet)]
-                   : nullptr;
-    }
-    return nullptr;
-}
-
-bool meshHasRole(const MeshParamSet &mesh, AttributeRole role, int uvSet)
-{
-    switch (role) {
-    case AttributeRole::Normal: return mesh.HasNormal;
-    case AttributeRole::Tangent: return mesh.HasTangent;
-    case AttributeRole::Binormal: return mesh.HasBinormal;
-    case AttributeRole::Color: return mesh.HasColor;
-    case AttributeRole::Texcoord: return mesh.HasTexcoord && uvSet >= 0 && uvSet < mesh.UVSetCount;
-    }
-    return false;
+    for (const AttributeRoleTraits &traits : roles())
+        if (traits.Role == role)
+            return traits;
+    return roles().front();  // a role the reader does not take; callers pass mappable roles only
 }
 
 bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet)
@@ -475,7 +461,7 @@ bool roleIsMapped(const MeshParamSet &mesh, AttributeRole role, int uvSet)
 
 bool meshHasMappedAttributes(const MeshParamSet &mesh)
 {
-    for (const AttributeRoleTraits &traits : kRoles) {
+    for (const AttributeRoleTraits &traits : roles()) {
         const int sets = traits.Role == AttributeRole::Texcoord ? std::max(mesh.UVSetCount, 0) : 1;
         for (int u = 0; u < sets; ++u)
             if (roleIsMapped(mesh, traits.Role, u))

@@ -24,34 +24,35 @@
 
 #include "extract/element_types.h"
 #include "extract/mesh_extractor.h"
+#include "model/attribute_roles.h"
 #include "model/parameter_list.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-enum class AttributeRole : int { Normal, Tangent, Binormal, Color, Texcoord };
-
+// What the reader and the checks add to a role of the model's table
+// (model/attribute_roles.h) that can be stored per corner or indexed.
 struct AttributeRoleTraits {
     AttributeRole Role;
     AttributeKind Kind;
-    SourceSlot Slot;
+    SourceSlot Slot;            // the model's row's
     std::uint32_t CheckBase;    // the role's first check code (CheckCode::...Base)
     std::uint32_t MappedBase;   // the role's first mapped-data check code
-    int OutComponents;          // values per element the reader gives
-    const char *Word;           // the word the check texts use ("texcoord")
+    int OutComponents;          // values per element the reader gives (the model's row's)
+    const char *Word;           // the word the check texts use ("texcoord", the model's row's)
 };
 
-// The table, one row per role in the order of AttributeRole.
+// The table, one row per role the model's table marks PerCorner.
 const std::vector<AttributeRoleTraits> &attributeRoleTable();
 const AttributeRoleTraits &attributeRoleTraits(AttributeRole role);
 
 // The record of `role` (UV set `uvSet` for texture coordinates) in a vertex
-// set, or null when the set has none.
-const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole role, int uvSet = 0);
-// The mesh stores the role (its Has... flag, and for texture coordinates a UV
-// set of that number).
-bool meshHasRole(const MeshParamSet &mesh, AttributeRole role, int uvSet = 0);
+// set, or null when the set has none (roleRecord of the model's table).
+inline const AttributeRecord *attributeRecord(const VertexParamSet &set, AttributeRole role, int uvSet = 0)
+{
+    return roleRecord(set, role, uvSet);
+}
 // Some vertex set of the mesh holds the role in a form other than plain
 // values one per vertex (a mapping or a component step): readAttribute reads
 // it with the decoded corners, the engine's per-vertex readers refuse it.

@@ -136,6 +136,29 @@ void CFbxBuilderBase::AddBone(const SceneNode &node)
     Link(m_hierarchyLinks, model, ParentId(node.ParentIndex));
 }
 
+GeometrySource::Array GeometrySource::arrayOf(AttributeRole role)
+{
+    switch (role) {
+    case AttributeRole::Position: return Array::Vertices;
+    case AttributeRole::Normal: return Array::Normals;
+    case AttributeRole::Binormal: return Array::Binormals;
+    case AttributeRole::Tangent: return Array::Tangents;
+    case AttributeRole::Color: return Array::Colors;
+    case AttributeRole::Texcoord: return Array::UVSet;
+    case AttributeRole::BlendWeight:
+    case AttributeRole::BlendIndex: break;  // the skin's deformers, not arrays of the geometry
+    }
+    return Array::Materials;
+}
+
+std::optional<AttributeRole> GeometrySource::roleOf(Array array)
+{
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (arrayOf(role.Role) == array && array != Array::Materials)
+            return role.Role;
+    return std::nullopt;
+}
+
 ArrayValues<double> GeometrySource::doubles(Array array, std::size_t uvSet)
 {
     const std::vector<double> *values = nullptr;

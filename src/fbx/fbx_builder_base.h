@@ -24,6 +24,7 @@
 #include "fbx/fbx_output_stream.h"
 #include "fbx/scene_records.h"
 #include "fbx/skin_info_extractor.h"
+#include "model/attribute_roles.h"
 
 #include <QString>
 
@@ -110,6 +111,10 @@ struct ArrayValues {
 class GeometrySource {
 public:
     enum class Array { Vertices, PolygonVertexIndex, Normals, Binormals, Tangents, Colors, UVSet, Materials };
+    // The array that holds a role's values, and the role an array holds
+    // (none for the polygon vertex index and the materials).
+    static Array arrayOf(AttributeRole role);
+    static std::optional<AttributeRole> roleOf(Array array);
 
     explicit GeometrySource(const SceneGeometry &geometry) : m_geometry(geometry) {}
     virtual ~GeometrySource() = default;
@@ -251,13 +256,11 @@ private:
     // The layer elements a geometry has, in the order of the file.
     struct GeometryLayers {
         std::vector<const SceneUVSet *> UVSets;  // the sets with values, numbered without gaps
-        bool Normals = false;
-        bool Binormals = false;
-        bool Tangents = false;
-        bool Colors = false;
+        unsigned Roles = 0;  // roleBit of every other role with a layer element
     };
-    // Normals, binormals, tangents, colours and the UV sets, each with the
-    // mapping the source gives it.
+    // The layer element of every role with values (fbxLayerRoles: normals,
+    // binormals, tangents, colours, the UV sets), each with the mapping the
+    // source gives it.
     GeometryLayers WriteLayerElements(GeometrySource &source);
     void WriteLayerElement(GeometrySource &source, GeometrySource::Array array, std::size_t uvSet,
                            std::string_view element, int index, std::string_view name,

@@ -337,36 +337,29 @@ CFbxBuilderBase::GeometryLayers CFbxBuilderBase::WriteLayerElements(GeometrySour
 {
     // A set without values is left out, like every other empty array; the
     // sets written are numbered without gaps.
-    using Array = GeometrySource::Array;
     const SceneGeometry &geometry = source.geometry();
     GeometryLayers layers;
     const std::string_view firstUVSet =
         geometry.UVSets.empty() ? std::string_view() : std::string_view(geometry.UVSets.front().Name);
-    if (const ArrayValues<double> v = source.doubles(Array::Normals); !v.empty()) {
-        layers.Normals = true;
-        WriteLayerElement(source, Array::Normals, 0, "LayerElementNormal", 0, "", "Normals", "NormalsIndex", v);
-    }
-    if (const ArrayValues<double> v = source.doubles(Array::Binormals); !v.empty()) {
-        layers.Binormals = true;
-        WriteLayerElement(source, Array::Binormals, 0, "LayerElementBinormal", 0, firstUVSet, "Binormals",
-                          "BinormalsIndex", v);
-    }
-    if (const ArrayValues<double> v = source.doubles(Array::Tangents); !v.empty()) {
-        layers.Tangents = true;
-        WriteLayerElement(source, Array::Tangents, 0, "LayerElementTangent", 0, firstUVSet, "Tangents",
-                          "TangentsIndex", v);
-    }
-    if (const ArrayValues<double> v = source.doubles(Array::Colors); !v.empty()) {
-        layers.Colors = true;
-        WriteLayerElement(source, Array::Colors, 0, "LayerElementColor", 0, "", "Colors", "ColorIndex", v);
-    }
-    for (std::size_t s = 0; s < geometry.UVSets.size(); ++s) {
-        const ArrayValues<double> v = source.doubles(Array::UVSet, s);
-        if (v.empty())
+    for (const AttributeRole r : fbxLayerRoles()) {
+        const AttributeRoleInfo &role = roleInfo(r);
+        const GeometrySource::Array array = GeometrySource::arrayOf(r);
+        if (role.Multiple) {
+            for (std::size_t s = 0; s < geometry.UVSets.size(); ++s) {
+                const ArrayValues<double> v = source.doubles(array, s);
+                if (v.empty())
+                    continue;
+                layers.UVSets.push_back(&geometry.UVSets[s]);
+                WriteLayerElement(source, array, s, role.FbxLayer, static_cast<int>(layers.UVSets.size() - 1),
+                                  geometry.UVSets[s].Name, role.FbxValues, role.FbxIndex, v);
+            }
             continue;
-        layers.UVSets.push_back(&geometry.UVSets[s]);
-        WriteLayerElement(source, Array::UVSet, s, "LayerElementUV", static_cast<int>(layers.UVSets.size() - 1),
-                          geometry.UVSets[s].Name, "UV", "UVIndex", v);
+        }
+        if (const ArrayValues<double> v = source.doubles(array); !v.empty()) {
+            layers.Roles |= roleBit(r);
+            WriteLayerElement(source, array, 0, role.FbxLayer, 0, role.FbxNamesUVSet ? firstUVSet : "",
+                              role.FbxValues, role.FbxIndex, v);
+        }
     }
     return layers;
 }
@@ -384,22 +377,19 @@ void CFbxBuilderBase::WriteLayer(int index, const GeometryLayers *first)
     Node("Layer");
     m_writer->propInt(index);
     KeyInt("Version", 100);
+    const char *uvLayer = roleInfo(AttributeRole::Texcoord).FbxLayer;
     if (!first) {
-        WriteLayerEntry("LayerElementUV", index);
+        WriteLayerEntry(uvLayer, index);
     } else {
-        // Layer 0 holds every element, the material's among them; the
-        // further layers one UV set each.
-        if (first->Normals)
-            WriteLayerEntry("LayerElementNormal", 0);
-        if (first->Binormals)
-            WriteLayerEntry("LayerElementBinormal", 0);
-        if (first->Tangents)
-            WriteLayerEntry("LayerElementTangent", 0);
-        if (first->Colors)
-            WriteLayerEntry("LayerElementColor", 0);
+        // Layer 0 holds every element: the single arrays' elements, the
+        // material's, then the first UV set's; the further layers one UV set
+        // each.
+        for (const AttributeRole r : fbxLayerRoles())
+            if (first->Roles & roleBit(r))
+                WriteLayerEntry(roleInfo(r).FbxLayer, 0);
         WriteLayerEntry("LayerElementMaterial", 0);
         if (!first->UVSets.empty())
-            WriteLayerEntry("LayerElementUV", 0);
+            WriteLayerEntry(uvLayer, 0);
     }
     End();
 }

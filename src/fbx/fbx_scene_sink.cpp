@@ -246,21 +246,14 @@ public:
     {
         dropTaken();
         using Scene::MeshPart;
+        const std::optional<AttributeRole> role = roleOf(array);
+        if (std::vector<double> *values = role ? m_mesh.values(*role) : nullptr) {
+            m_doubles = take(Scene::partOf(*role), *values);
+            return {m_doubles.data(), m_doubles.size()};
+        }
         switch (array) {
         case Array::Vertices:
             m_doubles = take(MeshPart::Positions, m_mesh.Positions);
-            break;
-        case Array::Normals:
-            m_doubles = take(MeshPart::Normals, m_mesh.Normals);
-            break;
-        case Array::Binormals:
-            m_doubles = take(MeshPart::Binormals, m_mesh.Binormals);
-            break;
-        case Array::Tangents:
-            m_doubles = take(MeshPart::Tangents, m_mesh.Tangents);
-            break;
-        case Array::Colors:
-            m_doubles = take(MeshPart::Colors, m_mesh.Colors);
             break;
         case Array::UVSet:
             if (uvSet < m_mesh.UVSets.size()) {
@@ -269,8 +262,7 @@ public:
                 release(m_mesh.UVSets[uvSet].Values);
             }
             break;
-        case Array::PolygonVertexIndex:
-        case Array::Materials:
+        default:
             break;
         }
         return {m_doubles.data(), m_doubles.size()};
@@ -278,18 +270,10 @@ public:
 
     LayerMapping mapping(Array array, std::size_t uvSet) override
     {
-        const Scene::AttributeMap *map = nullptr;
-        switch (array) {
-        case Array::Normals: map = &m_mesh.NormalsMap; break;
-        case Array::Binormals: map = &m_mesh.BinormalsMap; break;
-        case Array::Tangents: map = &m_mesh.TangentsMap; break;
-        case Array::Colors: map = &m_mesh.ColorsMap; break;
-        case Array::UVSet:
-            if (uvSet < m_mesh.UVSets.size())
-                map = &m_mesh.UVSets[uvSet].Map;
-            break;
-        default: break;
-        }
+        const std::optional<AttributeRole> role = roleOf(array);
+        const Scene::AttributeMap *map = role ? m_mesh.map(*role) : nullptr;
+        if (array == Array::UVSet && uvSet < m_mesh.UVSets.size())
+            map = &m_mesh.UVSets[uvSet].Map;
         LayerMapping out;
         if (map && !map->perVertex()) {
             out.ByPolygonVertex = true;

@@ -417,4 +417,8 @@ void demoteOtherReadings(std::vector<VertexStream> &vertices, std::size_t looked
 // Runs `count` jobs on `threads` workers (job i gets i); returns when all ended.
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job);
 
+// The time each stage of a scan takes, written to stderr when the
+// environment sets QUARRION_FIND_STAGES (for profiling; silent otherwise).
+void noteStage(const char *stage);
+
 }  // namespace find::detail

@@ -80,13 +80,13 @@ struct VertexReader {
     }
 };
 
-double distance(const Vec3 &a, const Vec3 &b)
+[[gnu::always_inline]] inline double distance(const Vec3 &a, const Vec3 &b)
 {
     const double x = a.v[0] - b.v[0], y = a.v[1] - b.v[1], z = a.v[2] - b.v[2];
     return std::sqrt(x * x + y * y + z * z);
 }
 
-double triangleArea(const Vec3 &a, const Vec3 &b, const Vec3 &c)
+[[gnu::always_inline]] inline double triangleArea(const Vec3 &a, const Vec3 &b, const Vec3 &c)
 {
     const double u[3] = {b.v[0] - a.v[0], b.v[1] - a.v[1], b.v[2] - a.v[2]};
     const double w[3] = {c.v[0] - a.v[0], c.v[1] - a.v[1], c.v[2] - a.v[2]};
@@ -94,10 +94,6 @@ double triangleArea(const Vec3 &a, const Vec3 &b, const Vec3 &c)
     return 0.5 * std::sqrt(x * x + y * y + z * z);
 }
 
-// How well `triangles` describe a surface over `stream`: 1 for edges that
-// are short against the distance between unrelated vertices, 0 for edges as
-// long as that distance, or for triangles that reach past the stream or
-// into implausible vertices.
 struct TriangleSample {
     std::vector<std::array<qint64, 3>> spread;  // spread over the stream
     std::vector<std::array<qint64, 3>> ends;    // using its first or last vertex
@@ -137,18 +133,14 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> sharedEdges(const std::vect
 // not the indexed ones give faces that point anywhere, half of them
 // folding back. Scale-free, so it holds for a box as well as for a dense
 // surface. -1 when too few shared edges can be read.
-double foldAgreement(const Span &span, const VertexStream &stream, const TriangleSample &sample)
+template <typename Reader>
+double foldAgreement(const Reader &reader, const TriangleSample &sample)
 {
-    const int width = elementWidth(stream.type);
     const auto normalOf = [&](const std::array<qint64, 3> &t, double n[3]) {
         Vec3 v[3];
-        for (int k = 0; k < 3; ++k) {
-            const qint64 i = t[std::size_t(k)];
-            const qint64 a = stream.address + i * stream.stride;
-            if (i < 0 || i >= stream.count || a < span.begin || a + 3 * width > span.end ||
-                !decodeVertex(span.data + a, stream.type, width, span.bigEndian, v[k]))
+        for (int k = 0; k < 3; ++k)
+            if (!reader.vertex(t[std::size_t(k)], v[k]))
                 return false;
-        }
         const double u[3] = {v[1].v[0] - v[0].v[0], v[1].v[1] - v[0].v[1], v[1].v[2] - v[0].v[2]};
         const double w[3] = {v[2].v[0] - v[0].v[0], v[2].v[1] - v[0].v[1], v[2].v[2] - v[0].v[2]};
         n[0] = u[1] * w[2] - u[2] * w[1];
@@ -173,11 +165,56 @@ double foldAgreement(const Span &span, const VertexStream &stream, const Triangl
     return measured < kFoldMinEdges ? -1.0 : double(agree) / double(measured);
 }
 
+// A stream's vertices decoded as one type known at compile time: the
+// surfaces of many windows are measured, each with hundreds of lookups.
+template <ElementType Type, bool Big>
+struct TypedVertexReader {
+    const unsigned char *data;
+    qint64 begin, end, address, stride, count;
+
+    [[gnu::always_inline]] bool vertex(qint64 k, Vec3 &out) const
+    {
+        if (k < 0 || k >= count)
+            return false;
+        const qint64 a = address + k * stride;
+        if (a < begin || a + 3 * positionWidth(Type) > end)
+            return false;
+        return decodeVertexAs<Type, Big>(data + a, out);
+    }
+};
+
+// Calls `use` with the fastest reader of `stream` (the same vertices as
+// VertexReader).
+template <typename Use>
+auto withVertexReader(const Span &span, const VertexStream &stream, Use use)
+{
+    const auto typed = [&](auto tag) {
+        constexpr ElementType t = decltype(tag)::value;
+        if (span.bigEndian)
+            return use(TypedVertexReader<t, true>{span.data, span.begin, span.end, stream.address, stream.stride,
+                                                  stream.count});
+        return use(TypedVertexReader<t, false>{span.data, span.begin, span.end, stream.address, stream.stride,
+                                               stream.count});
+    };
+    if (elementWidth(stream.type) == positionWidth(stream.type)) {
+        switch (stream.type) {
+        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
+        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
+        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
+        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
+        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
+        default: break;
+        }
+    }
+    return use(VertexReader{span, stream, elementWidth(stream.type)});
+}
+
 // The mean length of the edges at the first and the last vertex (0 when
 // none can be read).
-double meanEndEdge(const VertexReader &reader, const std::vector<std::array<qint64, 3>> &triangles)
+template <typename Reader>
+double meanEndEdge(const Reader &reader, qint64 count, const std::vector<std::array<qint64, 3>> &triangles)
 {
-    const qint64 last = reader.stream.count - 1;
+    const qint64 last = count - 1;
     double edges = 0;
     qint64 n = 0;
     for (const auto &t : triangles) {
@@ -204,36 +241,20 @@ struct Surface {
     double foldFactor = 1;
 };
 
-Surface surfaceQuality(const Span &span, const VertexStream &stream, const TriangleSample &sample)
+// What a measurement of a surface is used for: its quality alone (a window
+// of no quality is dropped whatever its ends), or the quality and the
+// ends' ratio.
+enum class SurfaceUse { Quality, QualityAndEnds };
+
+template <typename Reader>
+Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSample &sample, SurfaceUse use)
 {
     const std::vector<std::array<qint64, 3>> &triangles = sample.spread;
-    if (triangles.empty() || stream.count < 3)
-        return {};
-    const VertexReader reader{span, stream, elementWidth(stream.type)};
-    double edges = 0, aspects = 0;
-    qint64 good = 0, bad = 0;
-    std::vector<double> longest;
-    longest.reserve(triangles.size());
-    for (const auto &t : triangles) {
-        Vec3 a, b, c;
-        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c)) {
-            ++bad;
-            continue;
-        }
-        const double ab = distance(a, b), bc = distance(b, c), ca = distance(c, a);
-        edges += ab + bc + ca;
-        longest.push_back(std::max({ab, bc, ca}));
-        // 1 for an equilateral triangle, 0 for one whose corners lie on a line.
-        const double squares = ab * ab + bc * bc + ca * ca;
-        if (squares > 0)
-            aspects += 4.0 * std::sqrt(3.0) * triangleArea(a, b, c) / squares;
-        ++good;
-    }
-    if (good == 0 || bad * 10 > good + bad)
-        return {};
     // Unrelated vertices: pairs from a fixed sequence, so a scan always
-    // gives the same result.
-    std::uint64_t state = 0x9E3779B97F4A7C15ull ^ std::uint64_t(stream.count);
+    // gives the same result. They do not depend on the triangles, so they
+    // are taken first: with them known, most wrong windows are decided
+    // before all their triangles are read.
+    std::uint64_t state = 0x9E3779B97F4A7C15ull ^ std::uint64_t(count);
     const auto next = [&state](qint64 bound) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return qint64((state >> 33) % std::uint64_t(bound));
@@ -242,12 +263,50 @@ Surface surfaceQuality(const Span &span, const VertexStream &stream, const Trian
     int pairCount = 0;
     for (int i = 0; i < kSamplePairs; ++i) {
         Vec3 a, b;
-        if (reader.vertex(next(stream.count), a) && reader.vertex(next(stream.count), b)) {
+        if (reader.vertex(next(count), a) && reader.vertex(next(count), b)) {
             pairs += distance(a, b);
             ++pairCount;
         }
     }
     if (pairCount == 0 || !(pairs > 0))
+        return {};
+    const double unrelated = pairs / double(pairCount);
+    // The quality is 0 once the mean edge surely reaches 0.6 of the
+    // unrelated distance: the edges so far over all the triangles are a
+    // lower bound of the final mean (the margin covers the rounding), and
+    // more than a tenth of triangles that cannot be read make no surface.
+    const double all = double(triangles.size());
+    const double hopeless = 0.6 * unrelated * (1.0 + 1.0e-9);
+    // A small mesh's triangles are as large as the mesh: its folds decide,
+    // so its surface is measured whole.
+    const bool mayStop = use == SurfaceUse::Quality && count > kSmallMesh;
+    double edges = 0, aspects = 0;
+    qint64 good = 0, bad = 0;
+    std::vector<double> longest;
+    longest.reserve(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const auto &t = triangles[i];
+        Vec3 a, b, c;
+        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c)) {
+            if (++bad * 10 > qint64(triangles.size()))
+                return {};
+            continue;
+        }
+        const double ab = distance(a, b), bc = distance(b, c), ca = distance(c, a);
+        edges += ab + bc + ca;
+        longest.push_back(std::max(std::max(ab, bc), ca));
+        // 1 for an equilateral triangle, 0 for one whose corners lie on a line.
+        const double squares = ab * ab + bc * bc + ca * ca;
+        if (squares > 0)
+            aspects += 4.0 * std::sqrt(3.0) * triangleArea(a, b, c) / squares;
+        ++good;
+        if (mayStop && (i & 15) == 15 && edges / (3.0 * all) >= hopeless)
+            return {};
+    }
+    if (good == 0 || bad * 10 > good + bad)
+        return {};
+    const double ratio = (edges / (3.0 * double(good))) / unrelated;
+    if (mayStop && ratio >= 0.6)
         return {};
     // Triangles whose longest edge is far beyond the typical one: a
     // reading that is right for part of the vertices only (shifted by whole
@@ -257,26 +316,38 @@ Surface surfaceQuality(const Span &span, const VertexStream &stream, const Trian
     const double outliers =
         double(std::count_if(longest.begin(), longest.end(), [&](double e) { return e > 3.0 * medianLongest; })) /
         double(longest.size());
-    const double ratio = (edges / (3.0 * double(good))) / (pairs / double(pairCount));
     const double fitting = (1.0 - double(bad) / double(good + bad)) * (1.0 - outliers) * (1.0 - outliers);
     const double aspect = aspects / double(good);
     // The first and the last vertex: another reading of the same bytes (a
     // phase off by a component) takes one of them partly from the data
     // beside the stream, which moves it away from its neighbours.
     const double typical = edges / (3.0 * double(good));
-    const double atEnds = meanEndEdge(reader, sample.ends);
+    const double atEnds = meanEndEdge(reader, count, sample.ends);
     const double endRatio = typical > 0 && atEnds > 0 ? atEnds / typical : 1.0;
     const double endFactor = 1.25 / (1.0 + 0.25 * endRatio);
     double q = std::clamp((0.6 - ratio) / 0.5, 0.0, 1.0) * fitting * std::clamp(aspect / 0.25, 0.0, 1.0) *
                endFactor;
     Surface out{q, endRatio};
-    out.folds = foldAgreement(span, stream, sample);
+    out.folds = foldAgreement(reader, sample);
     if (out.folds >= 0) {
         const double smooth = std::clamp((out.folds - kFoldRandom) / (kFoldSmooth - kFoldRandom), 0.0, 1.0);
         out.foldFactor = kFoldFloor + (1.0 - kFoldFloor) * smooth;
         out.quality = q * out.foldFactor;
     }
     return out;
+}
+
+// How well `triangles` describe a surface over `stream`: 1 for edges that
+// are short against the distance between unrelated vertices, 0 for edges as
+// long as that distance, or for triangles that reach past the stream or
+// into implausible vertices.
+Surface surfaceQuality(const Span &span, const VertexStream &stream, const TriangleSample &sample,
+                       SurfaceUse use = SurfaceUse::Quality)
+{
+    if (sample.spread.empty() || stream.count < 3)
+        return {};
+    return withVertexReader(span, stream,
+                            [&](const auto &reader) { return surfaceQualityWith(reader, stream.count, sample, use); });
 }
 
 // Fills the stream's bounding box; returns how thin the cloud is across
@@ -527,7 +598,8 @@ bool plausibleAt(const Span &span, const VertexStream &model, qint64 address)
 
 // The mean distance of `pairs` vertices k / (2 pairs) of the way into the
 // stream from the ones half the stream further; 0 when one cannot be read.
-double farSpread(const VertexReader &reader, qint64 count, int pairs)
+template <typename Reader>
+double farSpread(const Reader &reader, qint64 count, int pairs)
 {
     double spread = 0;
     for (int k = 0; k < pairs; ++k) {
@@ -549,19 +621,20 @@ bool probeStart(const Span &span, const VertexStream &model, qint64 start, qint6
     VertexStream at = model;
     at.address = start;
     at.count = count;
-    const VertexReader reader{span, at, elementWidth(model.type)};
-    const double scale = farSpread(reader, count, 4);
-    if (!(scale > 0))
-        return false;
-    int misses = 0;
-    for (const auto &t : probe) {
-        Vec3 a, b, c;
-        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+    return withVertexReader(span, at, [&](const auto &reader) {
+        const double scale = farSpread(reader, count, 4);
+        if (!(scale > 0))
             return false;
-        if (distance(a, b) + distance(b, c) + distance(c, a) > 3.0 * kProbeEdge * scale && ++misses > kProbeMisses)
-            return false;
-    }
-    return true;
+        int misses = 0;
+        for (const auto &t : probe) {
+            Vec3 a, b, c;
+            if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+                return false;
+            if (distance(a, b) + distance(b, c) + distance(c, a) > 3.0 * kProbeEdge * scale && ++misses > kProbeMisses)
+                return false;
+        }
+        return true;
+    });
 }
 
 // Starts of `count` plausible vertices around each run of a float family:
@@ -697,18 +770,19 @@ double properTriangles(const Span &span, const VertexStream &stream, const Trian
 // low-polygon model are large against the model).
 bool probeSurface(const Span &span, const VertexStream &model, const std::vector<std::array<qint64, 3>> &probe)
 {
-    const VertexReader reader{span, model, elementWidth(model.type)};
-    const double scale = farSpread(reader, model.count, 8);
-    if (!(scale > 0))
-        return false;
-    double edges = 0;
-    for (const auto &t : probe) {
-        Vec3 a, b, c;
-        if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+    return withVertexReader(span, model, [&](const auto &reader) {
+        const double scale = farSpread(reader, model.count, 8);
+        if (!(scale > 0))
             return false;
-        edges += distance(a, b) + distance(b, c) + distance(c, a);
-    }
-    return !probe.empty() && edges / (3.0 * double(probe.size())) < kExactProbeEdge * scale;
+        double edges = 0;
+        for (const auto &t : probe) {
+            Vec3 a, b, c;
+            if (!reader.vertex(t[0], a) || !reader.vertex(t[1], b) || !reader.vertex(t[2], c))
+                return false;
+            edges += distance(a, b) + distance(b, c) + distance(c, a);
+        }
+        return !probe.empty() && edges / (3.0 * double(probe.size())) < kExactProbeEdge * scale;
+    });
 }
 
 // Vertex candidates of exactly maximum + 1 records for one index stream,
@@ -905,7 +979,8 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
         f.stream.card = {{kExactWindow, f.stream.score, kExactWindowWhy, double(count), ix.address}};
         f.coverage = 1.0;
-        const Surface surface = surfaceQuality(span, f.stream, triangles);
+        const Surface surface = surfaceQuality(span, f.stream, triangles,
+                                               smallWholeRun ? SurfaceUse::QualityAndEnds : SurfaceUse::Quality);
         f.quality = surface.quality * unitVectorFactor(span, f.stream);
         // A small mesh's triangles are as large as the mesh (a box's edges
         // are its sides), so their length says nothing; a run of plausible
@@ -1166,7 +1241,9 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             triangles[j] = sampleOf(indices[j]);
     });
 
+    noteStage("samples");
     const std::vector<PlainRun> plainRuns = plainFloatRuns(span, threads, cancel);
+    noteStage("plain runs");
 
     // Families of the strongest runs.
     std::map<std::tuple<int, int, qint64>, std::vector<std::size_t>> families;
@@ -1238,11 +1315,13 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
 
     // Each index stream's families, and its exact windows in slices, on
     // every thread: the families first (each is one long job).
+    noteStage("families");
     std::vector<ExactPlan> plans(fitIndices);
     parallelFor(threads, fitIndices, [&](std::size_t j) {
         if (!cancelled())
             plans[j] = planExactArrays(span, plainRuns, indices[j], triangles[j]);
     });
+    noteStage("exact plans");
     struct FitJob {
         std::size_t index;
         bool families;
@@ -1266,6 +1345,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
             slices[k] = measureExactArrays(span, plans[job.index], indices[job.index], triangles[job.index], job.first,
                                            job.last);
     });
+    noteStage("fit");
     std::vector<std::vector<Fitted>> fitted(fitIndices);
     std::vector<std::size_t> firstSlice(fitIndices + 1, jobs.size());
     for (std::size_t k = jobs.size(); k-- > fitIndices;)
@@ -1457,6 +1537,7 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     if (vertices.size() > keep)
         vertices.resize(keep);
 
+    noteStage("rescore");
     // Every pair that fits: enough vertices for the indices, and triangles
     // that make a surface of them.
     std::vector<MeshSuggestion> meshes;

@@ -283,6 +283,28 @@ struct ChunkScan {
         std::vector<int> sameEnd;
     };
     Table tables[std::size(kPositionTypes)];
+    // Blocks found not coherent, by (type, stride, phase, block): the
+    // probes of neighbouring offsets and windows seed the same block again
+    // and again. A direct-mapped cache of keys + 1 (0: empty); a key it
+    // lost is merely tested again.
+    std::vector<std::uint64_t> failedBlocks;
+    static constexpr std::size_t kFailedBlocks = std::size_t(1) << 14;
+    static std::uint64_t blockKey(int ti, int stride, qint64 phase, qint64 block)
+    {
+        return (std::uint64_t(block) << 20 | std::uint64_t(stride) << 11 | std::uint64_t(phase) << 3 |
+                std::uint64_t(ti)) + 1;
+    }
+    static std::size_t blockSlot(std::uint64_t key)
+    {
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 50) & (kFailedBlocks - 1);
+    }
+    bool knownFailed(std::uint64_t key) const { return !failedBlocks.empty() && failedBlocks[blockSlot(key)] == key; }
+    void noteFailed(std::uint64_t key)
+    {
+        if (failedBlocks.empty())
+            failedBlocks.assign(kFailedBlocks, 0);
+        failedBlocks[blockSlot(key)] = key;
+    }
 };
 
 constexpr int kTable = int(kProbeWindow) + 3 * kMaxStride;
@@ -325,7 +347,7 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
     }
 
     // The vertices of one block of a (stride, phase) grid: plausible and coherent.
-    const auto blockCoherent = [&](int stride, qint64 phase, qint64 block) {
+    const auto blockCoherentOnce = [&](int stride, qint64 phase, qint64 block) {
         const qint64 k = block * kBlock;
         const qint64 first = phase + k * stride;
         if (k < 0 || first < span.begin || first + qint64(kBlock - 1) * stride + size > span.end)
@@ -359,6 +381,17 @@ bool scanWindow(ChunkScan &scan, int ti, qint64 window)
             sums = highest <= lowest + 21 ? Sums::AnyOrder : Sums::PairOrder;
         }
         return coherentVertices<kBlock>(v, kCoherence, minExtent, sums);
+    };
+    const auto blockCoherent = [&](int stride, qint64 phase, qint64 block) {
+        if (block < 0)
+            return false;
+        const std::uint64_t key = ChunkScan::blockKey(ti, stride, phase, block);
+        if (scan.knownFailed(key))
+            return false;
+        if (blockCoherentOnce(stride, phase, block))
+            return true;
+        scan.noteFailed(key);
+        return false;
     };
 
     // Float and double runs are probed at every byte: a run at a stride that
@@ -471,7 +504,7 @@ bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shor
 void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowsBegin, qint64 windowsEnd,
                      qint64 windowGap, const std::atomic<bool> *cancel, std::vector<VertexPiece> &out)
 {
-    ChunkScan scan{span, chunkBegin, chunkEnd, windowGap, cancel, out, {}, {}};
+    ChunkScan scan{span, chunkBegin, chunkEnd, windowGap, cancel, out, {}, {}, {}};
     windowsBegin = std::max(windowsBegin, chunkBegin);
     windowsEnd = std::min(windowsEnd, chunkEnd);
     qint64 first = windowsBegin - windowsBegin % windowGap;

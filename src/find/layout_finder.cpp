@@ -11,6 +11,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <tuple>
@@ -25,6 +28,20 @@ namespace detail {
 void parallelFor(int threads, std::size_t count, const std::function<void(std::size_t)> &job)
 {
     workers::parallelFor(static_cast<unsigned>(std::max(1, threads)), count, job);
+}
+
+void noteStage(const char *stage)
+{
+    static const bool enabled = std::getenv("QUARRION_FIND_STAGES") != nullptr;
+    if (!enabled)
+        return;
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point last = Clock::now();
+    const Clock::time_point now = Clock::now();
+    if (stage)
+        std::fprintf(stderr, "find stage %-20s %9.3f ms\n", stage,
+                     std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
 }
 
 }  // namespace detail
@@ -47,6 +64,8 @@ constexpr qint64 kPartsWanted = 64;
 constexpr qint64 kProbeReach = 32 + 3 * kMaxStride + 3 * 8;
 constexpr std::size_t kMaxVertexPieces = 512;  // per unit of work
 constexpr std::size_t kMaxIndexPieces = 64;    // per unit of work and reading
+// Streams of each kind kept for the pairing, and so the most a list holds.
+constexpr std::size_t kWorkingSet = 50;
 
 int threadCount(int requested)
 {
@@ -121,6 +140,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     const std::atomic<bool> *cancel = options.cancel;
     const auto cancelled = [&] { return cancel && cancel->load(); };
 
+    noteStage(nullptr);
     Span span{data, start, end, options.bigEndian};
     const qint64 length = end - start;
     const qint64 gap = windowGapFor(length);
@@ -202,6 +222,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         return result;
     }
 
+    noteStage("scan");
     // The parts of each chunk together, kept as the chunk's.
     std::vector<std::vector<VertexPiece>> vertexPieces(chunks);
     parallelFor(threads, chunks, [&](std::size_t c) {
@@ -223,11 +244,14 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
     vertexPieces.clear();
     indexPieces.clear();
 
+    noteStage("gather");
     result.vertexStreams = finishVertexStreams(span, std::move(allVertex), threads, cancel);
+    noteStage("vertex runs");
     std::vector<qint64> counts;
     for (const VertexStream &v : result.vertexStreams)
         counts.push_back(v.count);
     result.indexStreams = finishIndexStreams(span, readings, std::move(allIndex), counts, threads, cancel);
+    noteStage("index runs");
     if (cancelled()) {
         result.cancelled = true;
         result.error = tr("The scan was cancelled.");
@@ -301,9 +325,9 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
                      [](const VertexStream &a, const VertexStream &b) { return a.score > b.score; });
 
     // Index streams read against the vertex streams; a working set of each
-    // for the pairing, then the suggestions.
-    const std::size_t keep = std::size_t(std::max(50, 5 * std::max(1, options.top)));
-    result.meshes = fitMeshes(span, result.vertexStreams, result.indexStreams, keep, threads, cancel);
+    // for the pairing, then the suggestions. The working set is fixed: how
+    // many rows a caller prints changes nothing about the answer.
+    result.meshes = fitMeshes(span, result.vertexStreams, result.indexStreams, kWorkingSet, threads, cancel);
     if (cancelled()) {
         result.cancelled = true;
         result.error = tr("The scan was cancelled.");
@@ -312,6 +336,7 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
         result.meshes.clear();
         return result;
     }
+    noteStage("meshes");
     if (options.progress)
         options.progress(1.0);
     result.ok = true;

@@ -42,7 +42,8 @@ struct FindOptions {
     // Byte range [start, end); end < 0 means the end of the file.
     qint64 start = 0;
     qint64 end = -1;
-    // Entries kept in each list (at least 1).
+    // Entries a caller means to show of each list. The scan does not depend
+    // on it: every list holds the same candidates (up to 50) whatever it is.
     int top = 10;
     // Worker threads; 0 means one per core.
     int threads = 0;

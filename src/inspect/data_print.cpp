@@ -58,29 +58,38 @@ PrintResult printed(Listing listing)
     return result;
 }
 
+}  // namespace
+
+std::optional<AttributeRole> printedRole(PrintAttribute attribute)
+{
+    switch (attribute) {
+    case PrintAttribute::Positions: return AttributeRole::Position;
+    case PrintAttribute::Normals: return AttributeRole::Normal;
+    case PrintAttribute::Tangents: return AttributeRole::Tangent;
+    case PrintAttribute::Binormals: return AttributeRole::Binormal;
+    case PrintAttribute::Texcoords: return AttributeRole::Texcoord;
+    case PrintAttribute::Colors: return AttributeRole::Color;
+    case PrintAttribute::BlendWeights: return AttributeRole::BlendWeight;
+    case PrintAttribute::BlendIndices: return AttributeRole::BlendIndex;
+    case PrintAttribute::PolygonIndices: break;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // Does the mesh of the context carry what the print reads?
 QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute, const PrintOptions &options)
 {
-    switch (attribute) {
-    case PrintAttribute::Positions:
-    case PrintAttribute::PolygonIndices:
+    const std::optional<AttributeRole> role = printedRole(attribute);
+    if (!role)
         return QString();
-    case PrintAttribute::Normals:
-        return mesh.HasNormal ? QString() : attributeDisabledText();
-    case PrintAttribute::Tangents:
-        return mesh.HasTangent ? QString() : attributeDisabledText();
-    case PrintAttribute::Binormals:
-        return mesh.HasBinormal ? QString() : attributeDisabledText();
-    case PrintAttribute::Texcoords:
-        if (!mesh.HasTexcoord)
-            return attributeDisabledText();
-        return options.uvSet >= 0 && options.uvSet < mesh.UVSetCount ? QString() : channelUnavailableText();
-    case PrintAttribute::Colors:
-        return mesh.HasColor ? QString() : attributeDisabledText();
-    case PrintAttribute::BlendWeights:
-    case PrintAttribute::BlendIndices:
-        return mesh.HasSkinningInfo ? QString() : attributeDisabledText();
-    }
+    const AttributeRoleInfo &row = roleInfo(*role);
+    const bool carried = row.Flag ? mesh.*(row.Flag) : meshHasRole(mesh, *role);
+    if (!carried)
+        return attributeDisabledText();
+    if (row.Multiple && !meshHasRole(mesh, *role, options.uvSet))
+        return channelUnavailableText();
     return QString();
 }
 
@@ -118,7 +127,6 @@ PrintResult printPolygons(const ParameterList &context, Progress *progress, cons
     return result;
 }
 
-std::optional<AttributeRole> printedRole(PrintAttribute attribute);
 PrintResult printMappedAttribute(const ParameterList &context, AttributeRole role, const PrintOptions &options,
                                  const ListingSink *sink);
 // `runs` receives the runs the print read.
@@ -200,7 +208,7 @@ PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribut
 
     const MeshParamSet &mesh = context.MeshParamSets.front();
     if (const std::optional<AttributeRole> role = printedRole(attribute);
-        role && roleIsMapped(mesh, *role, *role == AttributeRole::Texcoord ? options.uvSet : 0))
+        role && roleInfo(*role).PerCorner && roleIsMapped(mesh, *role, *role == AttributeRole::Texcoord ? options.uvSet : 0))
         return printMappedAttribute(context, *role, options, sink);
     const int vertexCount = mesh.VertexCount;
     std::vector<ReadSpan> runs;
@@ -217,18 +225,6 @@ PrintResult printCheckedList(const CheckedList &checked, PrintAttribute attribut
 }
 
 namespace {
-
-std::optional<AttributeRole> printedRole(PrintAttribute attribute)
-{
-    switch (attribute) {
-    case PrintAttribute::Normals: return AttributeRole::Normal;
-    case PrintAttribute::Tangents: return AttributeRole::Tangent;
-    case PrintAttribute::Binormals: return AttributeRole::Binormal;
-    case PrintAttribute::Texcoords: return AttributeRole::Texcoord;
-    case PrintAttribute::Colors: return AttributeRole::Color;
-    default: return std::nullopt;
-    }
-}
 
 // An attribute stored per corner or indexed: one line per decoded corner.
 PrintResult printMappedAttribute(const ParameterList &context, AttributeRole role, const PrintOptions &options,
@@ -349,24 +345,16 @@ QString storedVertexSetPrecondition(const VertexParamSet &firstSet, PrintAttribu
     auto noRecord = [](const char *what) {
         return mw(QT_TRANSLATE_NOOP("MainWindow", "No %1 record in vertex param sets!")).arg(mw(what));
     };
-    switch (attribute) {
-    case PrintAttribute::Positions:
-    case PrintAttribute::PolygonIndices:
-        return QString();
-    case PrintAttribute::Normals:
-        return firstSet.NormalRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "normal"));
-    case PrintAttribute::Tangents:
-        return firstSet.TangentRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "tangent"));
-    case PrintAttribute::Binormals:
-        return firstSet.BinormalRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "binormal"));
-    case PrintAttribute::Texcoords:
-        if (firstSet.TexcoordRecs.empty())
-            return noRecord(QT_TRANSLATE_NOOP("MainWindow", "texcoord"));
-        if (options.uvSet < 0 || static_cast<std::size_t>(options.uvSet) >= firstSet.TexcoordRecs.size())
+    // The attributes of the role table read one record each (a UV set's).
+    if (const std::optional<AttributeRole> role = printedRole(attribute); role && roleInfo(*role).PerCorner) {
+        const AttributeRoleInfo &row = roleInfo(*role);
+        if (!roleRecord(firstSet, *role, 0))
+            return noRecord(row.CheckWord);
+        if (row.Multiple && !roleRecord(firstSet, *role, options.uvSet))
             return channelUnavailableText();
         return QString();
-    case PrintAttribute::Colors:
-        return firstSet.ColorRec ? QString() : noRecord(QT_TRANSLATE_NOOP("MainWindow", "color"));
+    }
+    switch (attribute) {
     case PrintAttribute::BlendWeights:
         if (!firstSet.BlendWeightRec && !hasImplicitWeightsOnly(firstSet))
             return noRecord(QT_TRANSLATE_NOOP("MainWindow", "blend weight"));
@@ -377,8 +365,9 @@ QString storedVertexSetPrecondition(const VertexParamSet &firstSet, PrintAttribu
         if (options.hideWeightlessIndices && !firstSet.BlendWeightRec && !hasImplicitWeightsOnly(firstSet))
             return noRecord(QT_TRANSLATE_NOOP("MainWindow", "blend weight"));
         return QString();
+    default:
+        return QString();  // positions and polygon indices need no record here
     }
-    return QString();
 }
 
 namespace {
@@ -397,39 +386,26 @@ VertexParamSet restrictVertexSet(const MeshParamSet &mesh, const VertexParamSet 
     set.IsSameType = from.IsSameType;
     set.DataType = from.DataType;
     set.IsBlendInfoAddressRelative = from.IsBlendInfoAddressRelative;
-    const bool normals = mesh.HasNormal && attribute == PrintAttribute::Normals;
-    const bool tangents = mesh.HasTangent && attribute == PrintAttribute::Tangents;
-    const bool binormals = mesh.HasBinormal && attribute == PrintAttribute::Binormals;
     const bool texcoords = mesh.HasTexcoord && attribute == PrintAttribute::Texcoords;
-    const bool colors = mesh.HasColor && attribute == PrintAttribute::Colors;
     const bool skin = mesh.HasSkinningInfo;
+    // One record of the role table, when the mesh carries it.
+    if (const std::optional<AttributeRole> role = printedRole(attribute);
+        role && roleInfo(*role).PerCorner && !roleInfo(*role).Multiple) {
+        if (meshHasRole(mesh, *role))
+            *roleRecordSlot(set, *role) = from.*(roleInfo(*role).Record);
+        return set;
+    }
     switch (attribute) {
     case PrintAttribute::Positions:
         set.PositionRec = from.PositionRec;
         set.BoundingConstraint = from.BoundingConstraint;
         set.BoundingBoxAddress = from.BoundingBoxAddress;
         break;
-    case PrintAttribute::Normals:
-        if (normals)
-            set.NormalRec = from.NormalRec;
-        break;
-    case PrintAttribute::Tangents:
-        if (tangents)
-            set.TangentRec = from.TangentRec;
-        break;
-    case PrintAttribute::Binormals:
-        if (binormals)
-            set.BinormalRec = from.BinormalRec;
-        break;
     case PrintAttribute::Texcoords:
         if (texcoords) {
             set.TexcoordRecs = from.TexcoordRecs;
             set.UVFactors = from.UVFactors;
         }
-        break;
-    case PrintAttribute::Colors:
-        if (colors)
-            set.ColorRec = from.ColorRec;
         break;
     case PrintAttribute::BlendWeights:
     case PrintAttribute::BlendIndices:
@@ -448,7 +424,7 @@ VertexParamSet restrictVertexSet(const MeshParamSet &mesh, const VertexParamSet 
             set.MappingBoneIndices = from.MappingBoneIndices;
         }
         break;
-    case PrintAttribute::PolygonIndices:
+    default:
         break;
     }
     return set;
@@ -485,21 +461,16 @@ std::optional<ParameterList> printContextFromStoredMesh(const ParameterList &lis
     if (!list.IsMultiSource) {
         context.SharedSource = list.SharedSource;
     } else {
-        switch (attribute) {
-        case PrintAttribute::Positions: copySource(context, list, SourceSlot::Position); break;
-        case PrintAttribute::Normals: copySource(context, list, SourceSlot::Normal); break;
-        case PrintAttribute::Tangents: copySource(context, list, SourceSlot::Tangent); break;
-        case PrintAttribute::Binormals: copySource(context, list, SourceSlot::Binormal); break;
-        case PrintAttribute::Texcoords: copySource(context, list, SourceSlot::Texcoord); break;
-        case PrintAttribute::Colors: copySource(context, list, SourceSlot::Color); break;
-        case PrintAttribute::BlendWeights:
-        case PrintAttribute::BlendIndices:
+        const std::optional<AttributeRole> role = printedRole(attribute);
+        if (!role) {
+            copySource(context, list, SourceSlot::PolygonVertexIndex);
+        } else if (roleInfo(*role).BlendRecord) {
             // The check of a skinned mesh measures both blend sources, so
             // both names are needed even when only one of them is read.
             copySource(context, list, SourceSlot::BlendWeight);
             copySource(context, list, SourceSlot::BlendIndex);
-            break;
-        case PrintAttribute::PolygonIndices: copySource(context, list, SourceSlot::PolygonVertexIndex); break;
+        } else {
+            copySource(context, list, roleInfo(*role).Slot);
         }
     }
 
@@ -534,19 +505,17 @@ std::optional<ParameterList> printContextFromStoredMesh(const ParameterList &lis
         m.VertexParamSets.push_back(restrictVertexSet(stored, set, attribute, withWeights));
     if (!m.VertexParamSets.empty()) {
         const VertexParamSet &first = m.VertexParamSets.front();
-        m.HasNormal = first.NormalRec.has_value();
-        m.HasTangent = first.TangentRec.has_value();
-        m.HasBinormal = first.BinormalRec.has_value();
-        m.HasColor = first.ColorRec.has_value();
-        m.HasTexcoord = !first.TexcoordRecs.empty();
+        for (const AttributeRoleInfo &role : attributeRoles())
+            if (role.Flag)
+                m.*(role.Flag) = roleRecord(first, role.Role) != nullptr;
         m.HasSkinningInfo = first.BlendWeightRec.has_value() || first.HasImplicitWeight || first.BlendIndexRec.has_value();
     }
-    if (m.HasNormal || m.HasTangent || m.HasBinormal)
-        m.InverseTBNStorage = stored.InverseTBNStorage;
-    if (m.HasColor) {
+    // A role's stored-backwards flag goes with the role.
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (role.Flag && role.Reversed && m.*(role.Flag))
+            m.*(role.Reversed) = stored.*(role.Reversed);
+    if (m.HasColor)
         m.HasAlphaChannel = stored.HasAlphaChannel;
-        m.InverseColorStorage = stored.InverseColorStorage;
-    }
     if (m.HasTexcoord) {
         m.FlipUV = stored.FlipUV;
         m.UVSetCount = static_cast<int>(m.VertexParamSets.front().TexcoordRecs.size());

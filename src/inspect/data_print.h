@@ -13,6 +13,7 @@
 #include "extract/checked_list.h"
 #include "extract/mesh_extractor.h"
 #include "inspect/print_listing.h"
+#include "model/attribute_roles.h"
 #include "model/parameter_list.h"
 
 #include <QString>
@@ -32,6 +33,9 @@ enum class PrintAttribute {
     BlendIndices,
     PolygonIndices,
 };
+
+// The attribute role a vertex print lists; none for the polygon indices.
+std::optional<AttributeRole> printedRole(PrintAttribute attribute);
 
 struct PrintOptions {
     int uvSet = 0;                       // texcoords: the UV set printed

@@ -2,6 +2,7 @@
 
 #include "common/number_format.h"
 #include "common/safe_output.h"
+#include "model/attribute_roles.h"
 
 #include "plc/json.h"
 #include "resolve/resolve_list.h"
@@ -513,15 +514,18 @@ bool PlcReader::readMesh(const Value &o, int materialCount, MeshParamSet &mesh)
             return false;
         mesh.ImplicitStorageMethod = static_cast<ImplicitStorageMethod>(method);
     }
-    if (!optBool(o, "HasMaterialGroups", mesh.HasMaterialGroups) || !optBool(o, "HasNormal", mesh.HasNormal) ||
-        !optBool(o, "HasTexcoord", mesh.HasTexcoord))
+    if (!optBool(o, "HasMaterialGroups", mesh.HasMaterialGroups))
         return false;
-    if (mesh.HasNormal && mesh.HasTexcoord && !optBool(o, "HasTangent", mesh.HasTangent))
-        return false;
-    if (mesh.HasTangent && !optBool(o, "HasBinormal", mesh.HasBinormal))
-        return false;
-    if (!optBool(o, "HasColor", mesh.HasColor))
-        return false;
+    // The roles' flags, each read only when the flags it needs are on.
+    unsigned on = 0;
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        if (!role.Flag)
+            continue;
+        if ((on & role.FlagNeeds) == role.FlagNeeds && !optBool(o, role.FlagKey, mesh.*(role.Flag)))
+            return false;
+        if (mesh.*(role.Flag))
+            on |= roleBit(role.Role);
+    }
     if (mesh.HasColor &&
         (!optBool(o, "HasAlphaChannel", mesh.HasAlphaChannel) ||
          !optBool(o, "InverseColorStorage", mesh.InverseColorStorage)))
@@ -677,53 +681,37 @@ bool PlcReader::readVertexSet(const Value &o, const MeshParamSet &mesh, VertexPa
         }
     }
 
+    // The records in the order of the role table (the file's order).
     AttributeRecord rec;
-    if (!readAttribute(o, "PositionRec", positionTypeNames(), set, rec))
-        return false;
-    set.PositionRec = rec;
-    if (mesh.HasNormal) {
-        if (!readAttribute(o, "NormalRec", tbnTypeNames(), set, rec))
-            return false;
-        set.NormalRec = rec;
-    }
-    if (mesh.HasTexcoord) {
-        const Value *recs = reqArray(o, "TexcoordRecs", mesh.UVSetCount);
-        if (!recs)
-            return false;
-        for (const Value &e : recs->elements()) {
-            Scope scope(*this, indexed("TexcoordRecs", static_cast<qint64>(set.TexcoordRecs.size())));
-            if (!e.isObject())
-                return fail(nullptr, tr("must be an object"));
-            if (!readAttributeObject(e, texcoordTypeNames(), set, rec))
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        if (!meshHasRole(mesh, role.Role))
+            continue;
+        if (role.BlendRecord) {
+            if (role.Role == AttributeRole::BlendWeight && set.HasImplicitWeight)
+                continue;
+            if (!readBlend(o, role.RecordKey, roleTypeNames(role.Role), set, rec))
                 return false;
-            set.TexcoordRecs.push_back(rec);
+            set.*(role.Record) = rec;
+        } else if (role.Multiple) {
+            const Value *recs = reqArray(o, role.RecordKey, mesh.UVSetCount);
+            if (!recs)
+                return false;
+            for (const Value &e : recs->elements()) {
+                Scope scope(*this, indexed(role.RecordKey, static_cast<qint64>(set.TexcoordRecs.size())));
+                if (!e.isObject())
+                    return fail(nullptr, tr("must be an object"));
+                if (!readAttributeObject(e, roleTypeNames(role.Role), set, rec))
+                    return false;
+                set.TexcoordRecs.push_back(rec);
+            }
+        } else {
+            if (!readAttribute(o, role.RecordKey, roleTypeNames(role.Role), set, rec))
+                return false;
+            set.*(role.Record) = rec;
         }
-    }
-    if (mesh.HasTangent) {
-        if (!readAttribute(o, "TangentRec", tbnTypeNames(), set, rec))
-            return false;
-        set.TangentRec = rec;
-    }
-    if (mesh.HasBinormal) {
-        if (!readAttribute(o, "BinormalRec", tbnTypeNames(), set, rec))
-            return false;
-        set.BinormalRec = rec;
-    }
-    if (mesh.HasColor) {
-        if (!readAttribute(o, "ColorRec", colorTypeNames(), set, rec))
-            return false;
-        set.ColorRec = rec;
     }
     if (!skin)
         return true;
-    if (!set.HasImplicitWeight) {
-        if (!readBlend(o, "BlendWeightRec", colorTypeNames(), set, rec))
-            return false;
-        set.BlendWeightRec = rec;
-    }
-    if (!readBlend(o, "BlendIndexRec", indexTypeNames(), set, rec))
-        return false;
-    set.BlendIndexRec = rec;
     if (!set.HasBoneIndexMapping)
         return true;
     if (set.UseUserDefinedIndices) {

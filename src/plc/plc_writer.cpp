@@ -2,6 +2,7 @@
 
 #include "common/number_format.h"
 #include "common/safe_output.h"
+#include "model/attribute_roles.h"
 #include "model/texture_names.h"
 
 #include "plc/json.h"
@@ -254,11 +255,9 @@ std::optional<Value> PlcWriter::mesh(const MeshParamSet &mesh, const QString &wh
         o.insert("ImplicitStorageMethod", std::move(*method));
     }
     flag(o, "HasMaterialGroups", mesh.HasMaterialGroups);
-    flag(o, "HasNormal", mesh.HasNormal);
-    flag(o, "HasTexcoord", mesh.HasTexcoord);
-    flag(o, "HasTangent", mesh.HasTangent);
-    flag(o, "HasBinormal", mesh.HasBinormal);
-    flag(o, "HasColor", mesh.HasColor);
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (role.Flag)
+            flag(o, role.FlagKey, mesh.*(role.Flag));
     if ((m_full && mesh.HasColor) || mesh.HasAlphaChannel)
         o.insert("HasAlphaChannel", Value::boolean(mesh.HasAlphaChannel));
     if ((m_full && mesh.HasColor) || mesh.InverseColorStorage)
@@ -378,49 +377,34 @@ std::optional<Value> PlcWriter::vertexSet(const VertexParamSet &set, const MeshP
         o.insert("UVFactors", std::move(factors));
     }
 
-    auto put = [&](const char *key, const std::optional<AttributeRecord> &rec, const QStringList &names) {
-        if (!rec)
-            return true;  // the reader names what is missing
-        std::optional<Value> v = attribute(*rec, set, names, where + QLatin1Char(' ') + QLatin1String(key));
-        if (!v)
-            return false;
-        o.insert(key, std::move(*v));
-        return true;
-    };
-    if (!put("PositionRec", set.PositionRec, positionTypeNames()))
-        return std::nullopt;
-    if (mesh.HasNormal && !put("NormalRec", set.NormalRec, tbnTypeNames()))
-        return std::nullopt;
-    if (mesh.HasTexcoord) {
-        Value recs = Value::array();
-        for (const AttributeRecord &rec : set.TexcoordRecs) {
-            std::optional<Value> v = attribute(rec, set, texcoordTypeNames(), where + QLatin1String(" TexcoordRecs"));
-            if (!v)
-                return std::nullopt;
-            recs.append(std::move(*v));
+    // The records in the order of the role table (the file's order); a
+    // missing record is left out (the reader names what is missing).
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        if (!meshHasRole(mesh, role.Role))
+            continue;
+        const QString at = where + QLatin1Char(' ') + QLatin1String(role.RecordKey);
+        if (role.Multiple) {
+            Value recs = Value::array();
+            for (const AttributeRecord &rec : set.TexcoordRecs) {
+                std::optional<Value> v = attribute(rec, set, roleTypeNames(role.Role), at);
+                if (!v)
+                    return std::nullopt;
+                recs.append(std::move(*v));
+            }
+            o.insert(role.RecordKey, std::move(recs));
+            continue;
         }
-        o.insert("TexcoordRecs", std::move(recs));
+        const std::optional<AttributeRecord> &rec = set.*(role.Record);
+        if (!rec || (role.Role == AttributeRole::BlendWeight && set.HasImplicitWeight))
+            continue;
+        std::optional<Value> v = role.BlendRecord ? blend(*rec, roleTypeNames(role.Role), at)
+                                                  : attribute(*rec, set, roleTypeNames(role.Role), at);
+        if (!v)
+            return std::nullopt;
+        o.insert(role.RecordKey, std::move(*v));
     }
-    if (mesh.HasTangent && !put("TangentRec", set.TangentRec, tbnTypeNames()))
-        return std::nullopt;
-    if (mesh.HasBinormal && !put("BinormalRec", set.BinormalRec, tbnTypeNames()))
-        return std::nullopt;
-    if (mesh.HasColor && !put("ColorRec", set.ColorRec, colorTypeNames()))
-        return std::nullopt;
     if (!skin)
         return o;
-    if (!set.HasImplicitWeight && set.BlendWeightRec) {
-        std::optional<Value> v = blend(*set.BlendWeightRec, colorTypeNames(), where + QLatin1String(" BlendWeightRec"));
-        if (!v)
-            return std::nullopt;
-        o.insert("BlendWeightRec", std::move(*v));
-    }
-    if (set.BlendIndexRec) {
-        std::optional<Value> v = blend(*set.BlendIndexRec, indexTypeNames(), where + QLatin1String(" BlendIndexRec"));
-        if (!v)
-            return std::nullopt;
-        o.insert("BlendIndexRec", std::move(*v));
-    }
     if (set.HasBoneIndexMapping && set.UseUserDefinedIndices) {
         Value m = Value::object();
         m.insert("Count", integer(static_cast<int>(set.MappingBoneIndices.size())));

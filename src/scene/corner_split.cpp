@@ -58,14 +58,15 @@ std::size_t splitCornerAttributes(Mesh &mesh)
         return vertices;
     const std::size_t corners = mesh.FaceVertices.size();
 
-    std::vector<Stream> streams = {
-        {&mesh.Normals, &mesh.NormalsMap, 3},
-        {&mesh.Tangents, &mesh.TangentsMap, 3},
-        {&mesh.Binormals, &mesh.BinormalsMap, 3},
-        {&mesh.Colors, &mesh.ColorsMap, 4},
-    };
-    for (UVSet &set : mesh.UVSets)
-        streams.push_back({&set.Values, &set.Map, 2});
+    std::vector<Stream> streams;
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        const auto components = static_cast<std::size_t>(role.Components);
+        if (role.Multiple)
+            for (UVSet &set : mesh.UVSets)
+                streams.push_back({&set.Values, &set.Map, components});
+        else if (std::vector<double> *values = mesh.values(role.Role))
+            streams.push_back({values, mesh.map(role.Role), components});
+    }
     for (Stream &s : streams)
         if (!fits(s, corners, vertices)) {
             std::vector<double>().swap(*s.Values);

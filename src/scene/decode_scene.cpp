@@ -287,7 +287,7 @@ public:
 
 private:
     const MeshParamSet &params() const { return m_list.MeshParamSets[static_cast<std::size_t>(m_mesh)]; }
-    std::optional<std::vector<double>> readVectors(int which, Scene::AttributeMap &map);
+    std::optional<std::vector<double>> readRole(AttributeRole role, Scene::AttributeMap &map);
     // A role stored one value per vertex.
     std::optional<std::vector<double>> readPlain(AttributeRole role, int uvSet);
     // A role the per-vertex readers do not take: its values and how they
@@ -417,16 +417,12 @@ std::optional<std::vector<double>> MeshDecoder::readMapped(AttributeRole role, i
     return std::move(values.Values);
 }
 
-std::optional<std::vector<double>> MeshDecoder::readVectors(int which, Scene::AttributeMap &map)
+std::optional<std::vector<double>> MeshDecoder::readRole(AttributeRole role, Scene::AttributeMap &map)
 {
     map = Scene::AttributeMap();
-    const MeshParamSet &p = params();
-    const bool has = which == 0 ? p.HasNormal : which == 1 ? p.HasTangent : p.HasBinormal;
-    if (!has)
+    if (!meshHasRole(params(), role))
         return std::nullopt;
-    const AttributeRole role = which == 0 ? AttributeRole::Normal : which == 1 ? AttributeRole::Tangent
-                                                                               : AttributeRole::Binormal;
-    if (roleIsMapped(p, role))
+    if (roleIsMapped(params(), role))
         return readMapped(role, 0, map);
     return readPlain(role, 0);
 }
@@ -569,11 +565,11 @@ void MeshDecoder::load(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t uvSe
         if (map.perVertex())
             release(values);
     };
+    if (const std::optional<AttributeRole> role = Scene::roleOf(part); role && mesh.values(*role)) {
+        drop(*mesh.values(*role), *mesh.map(*role));
+        return;
+    }
     switch (part) {
-    case Scene::MeshPart::Normals: drop(mesh.Normals, mesh.NormalsMap); break;
-    case Scene::MeshPart::Tangents: drop(mesh.Tangents, mesh.TangentsMap); break;
-    case Scene::MeshPart::Binormals: drop(mesh.Binormals, mesh.BinormalsMap); break;
-    case Scene::MeshPart::Colors: drop(mesh.Colors, mesh.ColorsMap); break;
     case Scene::MeshPart::UVSet:
         if (uvSet < mesh.UVSets.size())
             drop(mesh.UVSets[uvSet].Values, mesh.UVSets[uvSet].Map);
@@ -647,28 +643,19 @@ void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t 
         }
         break;
     case MeshPart::Normals:
-        release(mesh.Normals);
-        take(mesh.Normals, readVectors(0, mesh.NormalsMap));
-        m_frame.directions(mesh.Normals);
-        break;
     case MeshPart::Tangents:
-        release(mesh.Tangents);
-        take(mesh.Tangents, readVectors(1, mesh.TangentsMap));
-        m_frame.directions(mesh.Tangents);
-        break;
     case MeshPart::Binormals:
-        release(mesh.Binormals);
-        take(mesh.Binormals, readVectors(2, mesh.BinormalsMap));
-        m_frame.directions(mesh.Binormals);
+    case MeshPart::Colors: {
+        // One array of a role: read, then turned with the frame when its
+        // values are directions.
+        const AttributeRole role = *Scene::roleOf(part);
+        std::vector<double> &values = *mesh.values(role);
+        release(values);
+        take(values, readRole(role, *mesh.map(role)));
+        if (roleInfo(role).Frame == RoleFrame::Direction)
+            m_frame.directions(values);
         break;
-    case MeshPart::Colors:
-        release(mesh.Colors);
-        mesh.ColorsMap = Scene::AttributeMap();
-        if (params().HasColor)
-            take(mesh.Colors, roleIsMapped(params(), AttributeRole::Color)
-                                  ? readMapped(AttributeRole::Color, 0, mesh.ColorsMap)
-                                  : readPlain(AttributeRole::Color, 0));
-        break;
+    }
     case MeshPart::UVSet:
         loadUVSet(mesh, uvSet);
         break;
@@ -684,17 +671,22 @@ void MeshDecoder::loadPart(Scene::Mesh &mesh, Scene::MeshPart part, std::size_t 
 void MeshDecoder::loadAll(Scene::Mesh &mesh)
 {
     using Scene::MeshPart;
-    for (const MeshPart part : {MeshPart::Positions, MeshPart::Normals, MeshPart::Tangents, MeshPart::Binormals})
-        load(mesh, part, 0);
-    // A set whose reader gives nothing is left out.
-    std::vector<Scene::UVSet> sets;
-    for (std::size_t s = 0; s < mesh.UVSets.size(); ++s)
-        if (loadUVSet(mesh, s) &&
-            !(m_options.UVLayout && mesh.UVSets[s].Map.perVertex() &&
-              roleIsMapped(params(), AttributeRole::Texcoord, 0)))
-            sets.push_back(std::move(mesh.UVSets[s]));
-    mesh.UVSets = std::move(sets);
-    for (const MeshPart part : {MeshPart::Colors, MeshPart::Faces, MeshPart::Materials, MeshPart::Influences})
+    load(mesh, MeshPart::Positions, 0);
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        if (role.Multiple) {
+            // A set whose reader gives nothing is left out.
+            std::vector<Scene::UVSet> sets;
+            for (std::size_t s = 0; s < mesh.UVSets.size(); ++s)
+                if (loadUVSet(mesh, s) &&
+                    !(m_options.UVLayout && mesh.UVSets[s].Map.perVertex() &&
+                      roleIsMapped(params(), AttributeRole::Texcoord, 0)))
+                    sets.push_back(std::move(mesh.UVSets[s]));
+            mesh.UVSets = std::move(sets);
+        } else if (mesh.values(role.Role)) {
+            load(mesh, Scene::partOf(role.Role), 0);
+        }
+    }
+    for (const MeshPart part : {MeshPart::Faces, MeshPart::Materials, MeshPart::Influences})
         load(mesh, part, 0);
 }
 

@@ -37,6 +37,7 @@
 
 #include <QString>
 
+#include "model/attribute_roles.h"
 #include "model/parameter_list.h"
 
 #include <array>
@@ -109,12 +110,38 @@ struct Mesh {
     // takes the whole mesh and splits it (scene/corner_split.h).
     bool CornerAttributes = false;
 
+    // The array and the map of a role the mesh holds one array of beside the
+    // positions (normal, tangent, binormal, colour); null for the others
+    // (positions, the UV sets, the skin).
+    std::vector<double> *values(AttributeRole role)
+    {
+        switch (role) {
+        case AttributeRole::Normal: return &Normals;
+        case AttributeRole::Tangent: return &Tangents;
+        case AttributeRole::Binormal: return &Binormals;
+        case AttributeRole::Color: return &Colors;
+        default: return nullptr;
+        }
+    }
+    const std::vector<double> *values(AttributeRole role) const { return const_cast<Mesh *>(this)->values(role); }
+    AttributeMap *map(AttributeRole role)
+    {
+        switch (role) {
+        case AttributeRole::Normal: return &NormalsMap;
+        case AttributeRole::Tangent: return &TangentsMap;
+        case AttributeRole::Binormal: return &BinormalsMap;
+        case AttributeRole::Color: return &ColorsMap;
+        default: return nullptr;
+        }
+    }
+    const AttributeMap *map(AttributeRole role) const { return const_cast<Mesh *>(this)->map(role); }
+
     // Some attribute is not one value per vertex.
     bool hasCornerAttributes() const
     {
-        if (!NormalsMap.perVertex() || !TangentsMap.perVertex() || !BinormalsMap.perVertex() ||
-            !ColorsMap.perVertex())
-            return true;
+        for (const AttributeRoleInfo &role : attributeRoles())
+            if (const AttributeMap *m = map(role.Role); m && !m->perVertex())
+                return true;
         for (const UVSet &set : UVSets)
             if (!set.Map.perVertex())
                 return true;
@@ -161,6 +188,12 @@ struct Mesh {
 };
 
 enum class MeshPart { Positions, Faces, Normals, Tangents, Binormals, Colors, UVSet, Materials, Influences };
+
+// The part that holds a role's values (Positions, UVSet, Influences for the
+// blend roles), and the role whose array a part is (none for Faces,
+// Materials, Influences).
+MeshPart partOf(AttributeRole role);
+std::optional<AttributeRole> roleOf(MeshPart part);
 
 // The arrays of one mesh, decoded when a sink asks for them, so a sink that
 // writes one array at a time holds one at a time.

@@ -33,7 +33,9 @@ ParameterList positionsOnly(const ParameterList &list)
     mesh.ImplicitStorageMethod = ImplicitStorageMethod::Triangle;
     mesh.PolygonParamSets.clear();
     mesh.HasMaterialGroups = false;
-    mesh.HasNormal = mesh.HasTangent = mesh.HasBinormal = mesh.HasColor = mesh.HasTexcoord = false;
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (role.Flag)
+            mesh.*(role.Flag) = false;
     mesh.HasSkinningInfo = false;
     mesh.UVSetCount = 0;
     mesh.UVSetLabels.clear();
@@ -59,17 +61,12 @@ ParameterList positionsOnly(const ParameterList &list)
 
 const char *spanKindName(SpanKind kind)
 {
+    if (static_cast<int>(kind) >= 0 && static_cast<int>(kind) < kAttributeRoleCount)
+        return roleInfo(static_cast<AttributeRole>(kind)).SpanName;
     switch (kind) {
-    case SpanKind::Positions: return QT_TRANSLATE_NOOP("SpanKind", "Positions");
-    case SpanKind::Normals: return QT_TRANSLATE_NOOP("SpanKind", "Normals");
-    case SpanKind::Texcoords: return QT_TRANSLATE_NOOP("SpanKind", "Texcoords");
-    case SpanKind::Tangents: return QT_TRANSLATE_NOOP("SpanKind", "Tangents");
-    case SpanKind::Binormals: return QT_TRANSLATE_NOOP("SpanKind", "Binormals");
-    case SpanKind::Colors: return QT_TRANSLATE_NOOP("SpanKind", "Colors");
-    case SpanKind::BlendWeights: return QT_TRANSLATE_NOOP("SpanKind", "Blend Weights");
-    case SpanKind::BlendIndices: return QT_TRANSLATE_NOOP("SpanKind", "Blend Indices");
     case SpanKind::PolygonIndices: return QT_TRANSLATE_NOOP("SpanKind", "Polygon Vertex Indices");
     case SpanKind::MaterialIndices: return QT_TRANSLATE_NOOP("SpanKind", "Material Indices");
+    default: break;
     }
     return "";
 }
@@ -198,24 +195,14 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
             rec ? elementTypeOf(attributeRoleTraits(role).Kind, rec->DataType) : std::nullopt;
         spans(kind, type ? static_cast<int>(*type) : -1, std::move(read.Values->Spans), uvSet);
     };
-    const std::pair<AttributeRole, SpanKind> vectors[] = {
-        {AttributeRole::Normal, SpanKind::Normals},
-        {AttributeRole::Tangent, SpanKind::Tangents},
-        {AttributeRole::Binormal, SpanKind::Binormals},
-        {AttributeRole::Color, SpanKind::Colors},
-    };
-    for (const auto &[role, kind] : vectors) {
-        if (!meshHasRole(m, role))
-            continue;
-        if (stop())
-            return result;
-        attributeSpans(role, kind, -1);
-    }
-    if (m.HasTexcoord) {
-        for (int uv = 0; uv < m.UVSetCount; ++uv) {
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        if (!role.PerCorner)
+            continue;  // positions and the skin have readers of their own
+        const int records = roleRecordCount(m, role.Role);
+        for (int r = 0; r < records; ++r) {
             if (stop())
                 return result;
-            attributeSpans(AttributeRole::Texcoord, SpanKind::Texcoords, uv);
+            attributeSpans(role.Role, spanKindOf(role.Role), role.Multiple ? r : -1);
         }
     }
     if (m.HasSkinningInfo && first) {

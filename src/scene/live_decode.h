@@ -35,6 +35,12 @@ enum class SpanKind : int {
 };
 constexpr int kSpanKindCount = 10;
 
+// The kinds of the attribute roles come first, in the order of the role table.
+constexpr SpanKind spanKindOf(AttributeRole role) { return static_cast<SpanKind>(role); }
+static_assert(spanKindOf(AttributeRole::Binormal) == SpanKind::Binormals &&
+                  spanKindOf(AttributeRole::BlendIndex) == SpanKind::BlendIndices,
+              "span kinds follow the attribute roles");
+
 // The untranslated name of a kind ("Positions", ..., "Material Indices").
 const char *spanKindName(SpanKind kind);
 

@@ -454,7 +454,16 @@ void TestFind::chunksAndThreadsDoNotChangeTheResult()
     const find::FindResult r2 = find::findLayout(path, many);
     const find::FindResult r3 = find::findLayout(path, parts);
     const find::FindResult r4 = find::findLayout(path, whole);
-    QVERIFY(r1.ok && r2.ok && r3.ok && r4.ok);
+    // How many rows a caller prints changes neither the rows nor their order.
+    find::FindOptions fewRows;
+    fewRows.top = 1;
+    find::FindOptions manyRows;
+    manyRows.top = 100000;
+    const find::FindResult r5 = find::findLayout(path, fewRows);
+    const find::FindResult r6 = find::findLayout(path, manyRows);
+    QVERIFY(r1.ok && r2.ok && r3.ok && r4.ok && r5.ok && r6.ok);
+    QCOMPARE(layoutJson(r5, 100000, true), layoutJson(r6, 100000, true));
+    QCOMPARE(layoutJson(r5, 10), layoutJson(r3, 10));
     QCOMPARE(layoutJson(r1, 10), layoutJson(r2, 10));
     QCOMPARE(layoutJson(r3, 10), layoutJson(r4, 10));
     QCOMPARE(layoutJson(r1, 10), layoutJson(r3, 10));

@@ -1,6 +1,10 @@
-// Parameter list records: defaults, clear, mesh names, bone slots, copies and
-// the derived counts.
+// Parameter list records: defaults, clear, mesh names, bone slots, copies,
+// the derived counts and the attribute role table.
+#include "model/attribute_roles.h"
 #include "model/parameter_list.h"
+
+#include <set>
+#include <string>
 
 #include <QtTest>
 
@@ -15,6 +19,9 @@ private slots:
     void derivedCounts_data();
     void derivedCounts();
     void dataTypeMeansDifferentTypesPerKind();
+    void roleTableRowsReachTheirRecords();
+    void roleTablePresence_data();
+    void roleTablePresence();
 };
 
 void TestModel::newListHasDefaults()
@@ -155,6 +162,80 @@ void TestModel::dataTypeMeansDifferentTypesPerKind()
     QCOMPARE(tbnTypeNames().at(5), QStringLiteral("Char"));
     QCOMPARE(colorTypeNames().at(5), QStringLiteral("Char"));
     QCOMPARE(texcoordTypeNames().size(), 5);
+}
+
+void TestModel::roleTableRowsReachTheirRecords()
+{
+    // Rows in the order of the enum and of the source kinds (the file's
+    // order), keys unique, and every row's record pointer reaching the
+    // record of its own role.
+    const std::vector<AttributeRoleInfo> &rows = attributeRoles();
+    QCOMPARE(static_cast<int>(rows.size()), kAttributeRoleCount);
+    std::set<std::string> keys;
+    VertexParamSet set;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const AttributeRoleInfo &row = rows[i];
+        QCOMPARE(static_cast<std::size_t>(row.Role), i);
+        QCOMPARE(static_cast<int>(row.Kind), static_cast<int>(i) + 1);
+        QCOMPARE(sourceSlotOf(row.Kind), row.Slot);
+        QVERIFY2(keys.insert(row.RecordKey).second, row.RecordKey);
+        QVERIFY(row.Multiple == (row.Record == nullptr));
+        if (row.Record) {
+            AttributeRecord rec;
+            rec.Address = 100 + static_cast<std::int64_t>(i);
+            *roleRecordSlot(set, row.Role) = rec;
+        } else {
+            set.TexcoordRecs.resize(2);
+            set.TexcoordRecs[1].Address = 77;
+        }
+    }
+    QCOMPARE(set.PositionRec->Address, std::int64_t{100});
+    QCOMPARE(set.NormalRec->Address, std::int64_t{101});
+    QCOMPARE(set.TangentRec->Address, std::int64_t{103});
+    QCOMPARE(set.BinormalRec->Address, std::int64_t{104});
+    QCOMPARE(set.ColorRec->Address, std::int64_t{105});
+    QCOMPARE(set.BlendWeightRec->Address, std::int64_t{106});
+    QCOMPARE(set.BlendIndexRec->Address, std::int64_t{107});
+    QCOMPARE(roleRecord(set, AttributeRole::Texcoord, 1)->Address, std::int64_t{77});
+    QVERIFY(!roleRecord(set, AttributeRole::Texcoord, 2));
+    QVERIFY(!roleRecord(set, AttributeRole::Texcoord, -1));
+    // The FBX layers: normals, binormals, tangents, colours, then the UV sets.
+    const std::vector<AttributeRole> layers = {AttributeRole::Normal, AttributeRole::Binormal, AttributeRole::Tangent,
+                                               AttributeRole::Color, AttributeRole::Texcoord};
+    QVERIFY(fbxLayerRoles() == layers);
+}
+
+void TestModel::roleTablePresence_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("uvSet");
+    QTest::addColumn<bool>("has");
+    QTest::addColumn<int>("records");
+    // The mesh: normals, two UV sets, no colours, skinned.
+    QTest::newRow("position") << int(AttributeRole::Position) << 0 << true << 1;
+    QTest::newRow("normal") << int(AttributeRole::Normal) << 0 << true << 1;
+    QTest::newRow("uv set 1") << int(AttributeRole::Texcoord) << 1 << true << 2;
+    QTest::newRow("uv set past the count") << int(AttributeRole::Texcoord) << 2 << false << 2;
+    QTest::newRow("negative uv set") << int(AttributeRole::Texcoord) << -1 << false << 2;
+    QTest::newRow("colour off") << int(AttributeRole::Color) << 0 << false << 0;
+    QTest::newRow("blend weights with skin") << int(AttributeRole::BlendWeight) << 0 << true << 1;
+}
+
+void TestModel::roleTablePresence()
+{
+    QFETCH(int, role);
+    QFETCH(int, uvSet);
+    QFETCH(bool, has);
+    QFETCH(int, records);
+    MeshParamSet mesh;
+    mesh.HasNormal = true;
+    mesh.HasTexcoord = true;
+    mesh.UVSetCount = 2;
+    mesh.HasSkinningInfo = true;
+    QCOMPARE(meshHasRole(mesh, static_cast<AttributeRole>(role), uvSet), has);
+    QCOMPARE(roleRecordCount(mesh, static_cast<AttributeRole>(role)), records);
+    mesh.HasSkinningInfo = false;
+    QVERIFY(!meshHasRole(mesh, AttributeRole::BlendIndex));
 }
 
 QTEST_GUILESS_MAIN(TestModel)
