@@ -49,6 +49,8 @@ constexpr std::size_t kExactRunAnchors = 512;  // anchors taken from the longest
 constexpr std::size_t kExactRunWindows = 2048;
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
 constexpr qint64 kHeaderGap = 64;
+constexpr qint64 kFloatDataVertices = 32;     // a run of plausible floats this long is float data
+constexpr std::size_t kFloatDataRanges = 256;  // of them, the longest, looked at per index stream
 constexpr std::size_t kAttributeMeshes = 16;  // mesh suggestions given their other attributes  // bytes after an index stream where its vertices may start
 constexpr std::size_t kExactSlice = 1024;  // exact windows measured per job
 
@@ -854,7 +856,25 @@ struct ExactPlan {
     // Small windows whose both ends the file marks: float runs of exactly
     // `count` vertices, windows the offsets of a structure delimit.
     std::set<std::pair<qint64, int>> wholeRuns;
+    // The byte ranges of long runs of plausible float vertices, by start.
+    std::vector<std::pair<qint64, qint64>> floatData;
 };
+
+// How much of [begin, end) the sorted ranges cover.
+qint64 coveredBy(const std::vector<std::pair<qint64, qint64>> &ranges, qint64 begin, qint64 end)
+{
+    qint64 covered = 0, reach = begin;
+    for (const auto &[from, to] : ranges) {
+        if (from >= end)
+            break;
+        const qint64 a = std::max(reach, from), b = std::min(end, to);
+        if (b > a) {
+            covered += b - a;
+            reach = b;
+        }
+    }
+    return covered;
+}
 
 // The best window of each layout (type, stride, phase).
 using ExactBest = std::map<std::tuple<int, int, qint64>, Fitted>;
@@ -885,6 +905,13 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
     for (qint64 a = (ixEnd + 3) / 4 * 4 + 4; a <= ixEnd + kHeaderGap; a += 4)
         anchors.push_back(a);
     std::size_t runAnchors = 0, runWindows = 0;
+    for (const PlainRun &run : runs) {
+        if (run.count < kFloatDataVertices || plan.floatData.size() >= kFloatDataRanges)
+            break;  // longest first
+        if (run.stride >= kPlainRunMinStride)
+            plan.floatData.push_back({run.address, run.address + run.count * run.stride});
+    }
+    std::sort(plan.floatData.begin(), plan.floatData.end());
     for (const PlainRun &run : runs) {
         if (run.count < count - 1)
             break;  // longest first
@@ -1001,6 +1028,13 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         if (c.type == ElementType::Float && c.start - c.stride >= span.begin &&
             decodeVertex(span.data + c.start - c.stride, c.type, width, span.bigEndian, before) &&
             !(before.v[0] == 0 && before.v[1] == 0 && before.v[2] == 0))
+            f.quality *= kInsideFloatsFactor;
+        // A 16- or 8-bit reading of bytes that read as a long run of float
+        // vertices is the lesser reading of them (the high halves of floats
+        // change slowly too).
+        if (typeStrength(c.type) < 2 &&
+            coveredBy(plan.floatData, c.start, c.start + (count - 1) * c.stride + 3 * width) * 5 >=
+                4 * ((count - 1) * c.stride + 3 * width))
             f.quality *= kInsideFloatsFactor;
         f.endRatio = surface.endRatio;
         if (f.quality < kMinQuality)

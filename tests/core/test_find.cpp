@@ -756,7 +756,30 @@ Mesh integerValued(Mesh mesh, double scale)
     return mesh;
 }
 
-enum class Writer { SurfaceFrames, SeparateArrays, CountedChunks };
+// The vertices numbered in the order the triangles first use them, the
+// triangles left in their order: what most exporters write. The order
+// jumps wherever the walk does (at the seams, whose vertices the grid
+// duplicates, and from row to row).
+Mesh faceOrderWalk(const Mesh &mesh)
+{
+    std::vector<std::int64_t> number(mesh.positions.size(), -1);
+    Mesh out = mesh;
+    std::uint32_t next = 0;
+    for (auto &t : out.triangles)
+        for (auto &v : t) {
+            if (number[v] < 0) {
+                number[v] = next;
+                out.positions[next] = mesh.positions[v];
+                out.normals[next] = mesh.normals[v];
+                out.uvs[next] = mesh.uvs[v];
+                ++next;
+            }
+            v = std::uint32_t(number[v]);
+        }
+    return out;
+}
+
+enum class Writer { SurfaceFrames, SeparateArrays, CountedChunks, MeshTable };
 
 struct Exported {
     struct Truth {
@@ -811,6 +834,9 @@ void TestFind::findsWhatExportersWrite_data()
         << int(Writer::SeparateArrays) << false << 1;
     QTest::newRow("separate arrays with counts, big-endian") << int(Writer::SeparateArrays) << true << 1;
     QTest::newRow("counted chunks: a 24-vertex box") << int(Writer::CountedChunks) << false << 1;
+    QTest::newRow("a table of three meshes: face-order walk with seam duplicates, a box, a prop")
+        << int(Writer::MeshTable) << false << 3;
+    QTest::newRow("a table of three meshes, big-endian") << int(Writer::MeshTable) << true << 3;
 }
 
 // Streams laid out as the exporters of game and modelling formats write
@@ -856,6 +882,28 @@ void TestFind::findsWhatExportersWrite()
         for (qint64 k = 0; k < t; ++k)
             f.u32({std::uint32_t((k + 1) % t), std::uint32_t((k + 7) % t), std::uint32_t((k + t - 1) % t)});
         out.meshes.push_back({positions, 12, n, triangles, 3 * t, ElementType::Float, IndexType::INT32, 0});
+    } else if (writer == int(Writer::MeshTable)) {
+        // A header with a table of meshes (vertex count, triangle count and
+        // the offsets of their arrays), then each mesh's float positions
+        // (integer-valued, in the hundreds) and its 16-bit triangles.
+        const Mesh shapes[3] = {faceOrderWalk(integerValued(sphere(10, 14, 2.5, {0.5, 1, -0.75}), 100)),
+                                integerValued(box(1.0), 150), integerValued(prop(), 3)};
+        f.at(0).raw("MTAB").u32({3});
+        qint64 at = 8 + 3 * 16;
+        for (int m = 0; m < 3; ++m) {
+            const Mesh &mesh = shapes[m];
+            const qint64 n = mesh.vertexCount(), t = qint64(mesh.triangles.size());
+            const qint64 positions = at, triangles = positions + 12 * n;
+            f.at(8 + 16 * m).u32({std::uint32_t(n), std::uint32_t(t), std::uint32_t(positions), std::uint32_t(triangles)});
+            f.at(positions);
+            for (const auto &p : mesh.positions)
+                f.f32({float(p[0]), float(p[1]), float(p[2])});
+            for (const auto &tri : mesh.triangles)
+                f.u16({int(tri[0]), int(tri[1]), int(tri[2])});
+            at = (f.pos() + 3) / 4 * 4;
+            out.meshes.push_back({positions, 12, n, triangles, 3 * t, ElementType::Float, IndexType::UINT16, 0});
+        }
+        f.resize(at);
     } else {
         // Chunks of a 16-bit count and its records: vertices, then faces of
         // three 16-bit indices and a flags word.
@@ -907,6 +955,11 @@ void TestFind::findsWhatExportersWrite()
                            std::count(frames.begin(), frames.end(), other.address)),
                          qPrintable(QStringLiteral("a frame listed as a stream of its own") + found));
         }
+        // Small meshes after a large one: 16-bit readings of the large
+        // mesh's bytes (and what follows them) still outrank their floats.
+        if (writer == int(Writer::MeshTable) && m >= 1)
+            QEXPECT_FAIL("", "a box or a prop after a large mesh is outranked by other readings of the large one",
+                         Continue);
         QVERIFY2(vRank >= 0, qPrintable(QStringLiteral("mesh %1: expected V @%2 s%3 n%4")
                                             .arg(m).arg(t.positions).arg(t.stride).arg(t.count) + found));
         QVERIFY2(iRank >= 0, qPrintable(QStringLiteral("mesh %1: expected I @%2 n%3")
