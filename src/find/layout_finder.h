@@ -9,10 +9,13 @@
 //   - index streams: UINT8, UINT16 and INT32 runs read as triangle lists (also
 //     with per-triangle padding, expressed as excess bytes {0, 0, P}) and as
 //     triangle strips with and without restart values;
-//   - mesh suggestions: a vertex stream and an index stream that fit each other.
+//   - mesh suggestions: a vertex stream and an index stream that fit each
+//     other, the best of them with their vertices' normals and texture
+//     coordinates (inside the record or as arrays of their own, judged by
+//     their triangles).
 // A second call looks for the other attributes of a chosen position stream
 // inside its stride (normals of unit length, texture coordinates in a
-// plausible range).
+// plausible range) when there is no index stream to judge them by.
 //
 // Safe for untrusted input: any bytes, any size. The file is read once,
 // through the source reader's bounded windows, into a private copy (a file
