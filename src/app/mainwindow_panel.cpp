@@ -15,13 +15,6 @@
 
 namespace {
 
-struct RowWidgets {
-    QCheckBox *check;
-    QSpinBox *address;
-    QSpinBox *stride;
-    QComboBox *type;
-};
-
 void setItemEnabled(QComboBox *combo, const QString &text, bool enabled)
 {
     auto *model = qobject_cast<QStandardItemModel *>(combo->model());
@@ -114,18 +107,21 @@ void MainWindow::refreshVertexRules()
     ui->spinBoxPositionStride->setEnabled(!sameStride);
     ui->comboBoxPositionType->setEnabled(!sameType);
 
-    const bool tangentsAllowed = ui->checkBoxNormals->isChecked() && ui->checkBoxTexcoords->isChecked();
-    ui->checkBoxTangents->setEnabled(tangentsAllowed);
-    ui->checkBoxBinormals->setEnabled(tangentsAllowed && ui->checkBoxTangents->isChecked());
-
-    const RowWidgets rows[] = {
-        {ui->checkBoxNormals, ui->spinBoxNormalAddress, ui->spinBoxNormalStride, ui->comboBoxNormalType},
-        {ui->checkBoxTexcoords, ui->spinBoxTexcoordAddress, ui->spinBoxTexcoordStride, ui->comboBoxTexcoordType},
-        {ui->checkBoxTangents, ui->spinBoxTangentAddress, ui->spinBoxTangentStride, ui->comboBoxTangentType},
-        {ui->checkBoxBinormals, ui->spinBoxBinormalAddress, ui->spinBoxBinormalStride, ui->comboBoxBinormalType},
-        {ui->checkBoxColors, ui->spinBoxColorAddress, ui->spinBoxColorStride, ui->comboBoxColorType},
-    };
-    for (const RowWidgets &row : rows) {
+    // A row's check box is open while the rows its role needs are open and
+    // ticked (tangents need normals and texture coordinates, binormals
+    // tangents); the rows come in the role table's order, so a row's needs
+    // are decided before it.
+    unsigned usable = 0;
+    for (const AttributeRowWidgets &row : m_binder->rows()) {
+        if (!row.check)
+            continue;  // positions and the blend rows have rules of their own
+        const AttributeRole role = static_cast<AttributeRole>(row.kind);
+        const unsigned needs = roleInfo(role).FlagNeeds;
+        const bool allowed = (usable & needs) == needs;
+        if (needs)
+            row.check->setEnabled(allowed);
+        if (allowed && row.check->isChecked())
+            usable |= roleBit(role);
         const bool inUse = row.check->isEnabled() && row.check->isChecked();
         row.address->setEnabled(inUse);
         row.stride->setEnabled(inUse && !sameStride);
@@ -154,14 +150,8 @@ void MainWindow::refreshVertexRules()
 void MainWindow::refreshStrideMinimums()
 {
     const StrideMinimums m = computeStrideMinimums(panelState());
-    setBoxMinimum(ui->spinBoxPositionStride, m.position);
-    setBoxMinimum(ui->spinBoxNormalStride, m.normal);
-    setBoxMinimum(ui->spinBoxTexcoordStride, m.texcoord);
-    setBoxMinimum(ui->spinBoxTangentStride, m.tangent);
-    setBoxMinimum(ui->spinBoxBinormalStride, m.binormal);
-    setBoxMinimum(ui->spinBoxColorStride, m.color);
-    setBoxMinimum(ui->spinBoxBlendWeightStride, m.blendWeight);
-    setBoxMinimum(ui->spinBoxBlendIndexStride, m.blendIndex);
+    for (const AttributeRowWidgets &row : m_binder->rows())
+        setBoxMinimum(row.stride, m.*strideMinimumOf(static_cast<AttributeRole>(row.kind)));
     setBoxMinimum(ui->spinBoxSameStride, m.same);
 }
 
@@ -269,24 +259,21 @@ void MainWindow::resetVertexWidgets()
     ui->checkBoxSameStride->setChecked(false);
     ui->checkBoxSameType->setChecked(false);
     ui->groupBoxBoundingBox->setChecked(false);
-    for (QCheckBox *box : std::initializer_list<QCheckBox *>{ui->checkBoxNormals, ui->checkBoxTexcoords, ui->checkBoxTangents, ui->checkBoxBinormals,
-                           ui->checkBoxColors})
-        box->setChecked(true);
+    for (const AttributeRowWidgets &row : m_binder->rows())
+        if (row.check)
+            row.check->setChecked(true);
     ui->groupBoxSkinningInfo->setChecked(true);
-    for (const SpanKind kind : {SpanKind::Normals, SpanKind::Texcoords, SpanKind::Tangents, SpanKind::Binormals,
-                                SpanKind::Colors})
-        m_binder->writeMapping(kind, AttributeRecord());
+    for (const AttributeRowWidgets &row : m_binder->rows())
+        if (row.mapping)
+            m_binder->writeMapping(row.kind, AttributeRecord());
     ui->checkBoxImplicitWeight->setChecked(false);
     ui->checkBoxIsBlendInfoAddressRelative->setChecked(false);
     ui->groupBoxMappingBoneIndices->setChecked(true);
     ui->checkBoxUseUserDefinedIndices->setChecked(false);
-    const QString floatName = QStringLiteral("Float");
-    for (QComboBox *combo : std::initializer_list<QComboBox *>{ui->comboBoxSameType, ui->comboBoxPositionType, ui->comboBoxNormalType,
-                             ui->comboBoxTexcoordType, ui->comboBoxTangentType, ui->comboBoxBinormalType,
-                             ui->comboBoxColorType, ui->comboBoxBlendWeightType})
-        combo->setCurrentText(floatName);
+    ui->comboBoxSameType->setCurrentText(QStringLiteral("Float"));
+    for (const AttributeRowWidgets &row : m_binder->rows())
+        row.type->setCurrentText(QLatin1String(roleInfo(static_cast<AttributeRole>(row.kind)).DefaultType));
     const QString int32Name = indexTypeNames().at(int(IndexType::INT32));
-    ui->comboBoxBlendIndexType->setCurrentText(int32Name);
     ui->comboBoxMappingBoneIndexType->setCurrentText(int32Name);
     ui->spinBoxPerVertexBoneCount->setValue(4);
     refreshVertexRules();
@@ -295,19 +282,12 @@ void MainWindow::resetVertexWidgets()
     ui->spinBoxRelativeAddress->setValue(0);
     setStride(ui->spinBoxSameStride, 16);
     ui->spinBoxBoundingBox->setValue(0);
-    for (QSpinBox *box : std::initializer_list<QSpinBox *>{ui->spinBoxPositionAddress, ui->spinBoxNormalAddress, ui->spinBoxTexcoordAddress,
-                          ui->spinBoxTangentAddress, ui->spinBoxBinormalAddress, ui->spinBoxColorAddress,
-                          ui->spinBoxBlendWeightAddress, ui->spinBoxBlendIndexAddress,
-                          ui->spinBoxMappingBoneIndexAddress, ui->spinBoxMappingBoneIndexCount})
-        box->setValue(0);
-    setStride(ui->spinBoxPositionStride, 12);
-    setStride(ui->spinBoxNormalStride, 12);
-    setStride(ui->spinBoxTexcoordStride, 8);
-    setStride(ui->spinBoxTangentStride, 12);
-    setStride(ui->spinBoxBinormalStride, 12);
-    setStride(ui->spinBoxColorStride, 16);
-    setStride(ui->spinBoxBlendWeightStride, 16);
-    setStride(ui->spinBoxBlendIndexStride, 16);
+    for (const AttributeRowWidgets &row : m_binder->rows())
+        row.address->setValue(0);
+    ui->spinBoxMappingBoneIndexAddress->setValue(0);
+    ui->spinBoxMappingBoneIndexCount->setValue(0);
+    for (const AttributeRowWidgets &row : m_binder->rows())
+        setStride(row.stride, roleInfo(static_cast<AttributeRole>(row.kind)).DefaultStride);
     ui->lineEditMappingBoneIndices->clear();
 }
 
@@ -445,40 +425,28 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
         selectType(ui->comboBoxSameType, texcoordTypeNames(), set.DataType);
     ui->checkBoxSameStride->setChecked(set.IsSameStride);
     ui->groupBoxBoundingBox->setChecked(set.BoundingConstraint);
-    ui->checkBoxNormals->setChecked(flags.normals);
-    ui->checkBoxTexcoords->setChecked(flags.texcoords);
-    ui->checkBoxTangents->setChecked(flags.tangents);
-    ui->checkBoxBinormals->setChecked(flags.binormals);
-    ui->checkBoxColors->setChecked(flags.colors);
+    for (const AttributeRowWidgets &row : m_binder->rows())
+        if (row.check)
+            row.check->setChecked(flags.*attributeFlagOf(static_cast<AttributeRole>(row.kind)));
     ui->groupBoxSkinningInfo->setChecked(flags.skinning);
 
+    // The rows of the position and the attributes with a check box (a UV
+    // row shows the first set's record).
     struct Row {
-        const std::optional<AttributeRecord> &record;
-        bool on;
-        QComboBox *type;
-        const QStringList &names;
-        QSpinBox *address;
-        QSpinBox *stride;
+        const AttributeRecord *record;
+        const AttributeRowWidgets *widgets;
     };
-    const std::optional<AttributeRecord> firstTexcoord =
-        set.TexcoordRecs.empty() ? std::nullopt : std::optional<AttributeRecord>(set.TexcoordRecs.front());
-    const Row rows[] = {
-        {set.PositionRec, true, ui->comboBoxPositionType, positionTypeNames(), ui->spinBoxPositionAddress,
-         ui->spinBoxPositionStride},
-        {set.NormalRec, flags.normals, ui->comboBoxNormalType, tbnTypeNames(), ui->spinBoxNormalAddress,
-         ui->spinBoxNormalStride},
-        {firstTexcoord, flags.texcoords, ui->comboBoxTexcoordType, texcoordTypeNames(), ui->spinBoxTexcoordAddress,
-         ui->spinBoxTexcoordStride},
-        {set.TangentRec, flags.tangents, ui->comboBoxTangentType, tbnTypeNames(), ui->spinBoxTangentAddress,
-         ui->spinBoxTangentStride},
-        {set.BinormalRec, flags.binormals, ui->comboBoxBinormalType, tbnTypeNames(), ui->spinBoxBinormalAddress,
-         ui->spinBoxBinormalStride},
-        {set.ColorRec, flags.colors, ui->comboBoxColorType, colorTypeNames(), ui->spinBoxColorAddress,
-         ui->spinBoxColorStride},
-    };
+    std::vector<Row> rows;
+    for (const AttributeRowWidgets &widgets : m_binder->rows()) {
+        const AttributeRole role = static_cast<AttributeRole>(widgets.kind);
+        if (roleInfo(role).BlendRecord)
+            continue;  // the skinning part below
+        const bool on = !widgets.check || flags.*attributeFlagOf(role);
+        rows.push_back({on ? roleRecord(set, role, 0) : nullptr, &widgets});
+    }
     for (const Row &row : rows)
-        if (row.on && row.record && !set.IsSameType)
-            selectType(row.type, row.names, row.record->DataType);
+        if (row.record && !set.IsSameType)
+            selectType(row.widgets->type, *row.widgets->typeNames, row.record->DataType);
 
     if (flags.skinning) {
         ui->spinBoxPerVertexBoneCount->setValue(set.PerVertexBoneCount);
@@ -505,20 +473,18 @@ void MainWindow::loadVertexSetIntoPanel(const VertexParamSet &set)
     if (set.IsSameStride)
         setStride(ui->spinBoxSameStride, set.Stride);
     for (const Row &row : rows) {
-        if (!row.on || !row.record)
+        if (!row.record)
             continue;
-        setFieldValue64(row.address, row.record->Address);
+        setFieldValue64(row.widgets->address, row.record->Address);
         if (!set.IsSameStride)
-            setStride(row.stride, row.record->Stride);
+            setStride(row.widgets->stride, row.record->Stride);
     }
     // How each row's values meet the polygons (per vertex for a row the set has not).
-    const std::pair<SpanKind, const std::optional<AttributeRecord> *> mappings[] = {
-        {SpanKind::Normals, &set.NormalRec},   {SpanKind::Texcoords, &firstTexcoord},
-        {SpanKind::Tangents, &set.TangentRec}, {SpanKind::Binormals, &set.BinormalRec},
-        {SpanKind::Colors, &set.ColorRec},
-    };
-    for (const auto &[kind, record] : mappings)
-        m_binder->writeMapping(kind, record->value_or(AttributeRecord()));
+    for (const AttributeRowWidgets &widgets : m_binder->rows())
+        if (widgets.mapping) {
+            const AttributeRecord *record = roleRecord(set, static_cast<AttributeRole>(widgets.kind), 0);
+            m_binder->writeMapping(widgets.kind, record ? *record : AttributeRecord());
+        }
     setFieldValue64(ui->spinBoxBoundingBox, set.BoundingBoxAddress);
 
     m_panelSets.uvFactors.clear();
@@ -630,8 +596,11 @@ void MainWindow::loadMeshIntoPanel(int meshIndex)
         m_panelSets.vertexSets = mesh.VertexParamSets;
         fillSetCombo(ui->comboBoxVertexParamSets, int(mesh.VertexParamSets.size()));
     }
-    m_panelFlags.attributes = VertexSetAttributes{mesh.HasNormal, mesh.HasTexcoord, mesh.HasTangent,
-                                                  mesh.HasBinormal, mesh.HasColor,  mesh.HasSkinningInfo};
+    m_panelFlags.attributes = VertexSetAttributes();
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (bool VertexSetAttributes::*flag = attributeFlagOf(role.Role))
+            m_panelFlags.attributes.*flag = mesh.*(role.Flag);
+    m_panelFlags.attributes.skinning = mesh.HasSkinningInfo;
 
     resetMeshOptions();
     if (mesh.HasNormal)

@@ -21,6 +21,19 @@ struct PreviewNeeds {
     bool tangent = false;
     bool binormal = false;
     bool color = false;
+
+    // Whether the preview shows a role with a check box of its own.
+    bool shows(AttributeRole role) const
+    {
+        switch (role) {
+        case AttributeRole::Normal: return normal;
+        case AttributeRole::Texcoord: return texcoord;
+        case AttributeRole::Tangent: return tangent;
+        case AttributeRole::Binormal: return binormal;
+        case AttributeRole::Color: return color;
+        default: return false;
+        }
+    }
 };
 
 PreviewNeeds needsOf(const PreviewChoice &c)
@@ -59,41 +72,24 @@ PreviewActions::PreviewActions(LayoutDocument &document, CMeshExtractor &engine,
 
 bool PreviewActions::available(bool fromList, const PreviewChoice &choice)
 {
-    struct Need {
-        bool needed;
-        bool available;
-        const char *setWord;    // "No %1 attribute in parameter set!"
-        const char *panelWord;  // "%1 is disabled!"
-    };
     const PreviewNeeds n = needsOf(choice);
     const MeshDraft &draft = m_doc.draft();
     QString missing;
-    if (fromList && !draft.sets.vertexSets.empty()) {
-        // Every stored set carries the same attributes as the first.
-        const VertexSetAttributes has = attributesOf(draft.sets.vertexSets.front());
-        const Need needs[] = {
-            {n.normal, has.normals, QT_TRANSLATE_NOOP("MainWindow", "normal"), nullptr},
-            {n.texcoord, has.texcoords, QT_TRANSLATE_NOOP("MainWindow", "texcoord"), nullptr},
-            {n.tangent, has.tangents, QT_TRANSLATE_NOOP("MainWindow", "tangent"), nullptr},
-            {n.binormal, has.binormals, QT_TRANSLATE_NOOP("MainWindow", "binormal"), nullptr},
-            {n.color, has.colors, QT_TRANSLATE_NOOP("MainWindow", "color"), nullptr},
-        };
-        for (const Need &need : needs)
-            if (missing.isEmpty() && need.needed && !need.available)
-                missing = windowText("No %1 attribute in parameter set!").arg(windowText(need.setWord));
-    } else {
-        const PanelWidgetState &f = draft.fields;
-        const Need needs[] = {
-            {n.normal, f.normal.checked, nullptr, QT_TRANSLATE_NOOP("MainWindow", "Normal")},
-            {n.texcoord, f.texcoord.checked, nullptr, QT_TRANSLATE_NOOP("MainWindow", "Texcoord")},
-            {n.tangent, f.tangent.enabled && f.tangent.checked, nullptr, QT_TRANSLATE_NOOP("MainWindow", "Tangent")},
-            {n.binormal, f.binormal.enabled && f.binormal.checked, nullptr,
-             QT_TRANSLATE_NOOP("MainWindow", "Binormal")},
-            {n.color, f.color.checked, nullptr, QT_TRANSLATE_NOOP("MainWindow", "Color")},
-        };
-        for (const Need &need : needs)
-            if (missing.isEmpty() && need.needed && !need.available)
-                missing = windowText("%1 is disabled!").arg(windowText(need.panelWord));
+    // The roles with a check box of their own, in the role table's order.
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        bool VertexSetAttributes::*flag = attributeFlagOf(role.Role);
+        if (!flag || !n.shows(role.Role) || !missing.isEmpty())
+            continue;
+        if (fromList && !draft.sets.vertexSets.empty()) {
+            // Every stored set carries the same attributes as the first.
+            if (!(attributesOf(draft.sets.vertexSets.front()).*flag))
+                missing = windowText("No %1 attribute in parameter set!").arg(windowText(role.CheckWord));
+        } else {
+            // A row whose role needs others counts only while its box is enabled.
+            const PanelRow &row = draft.fields.*panelRowOf(role.Role);
+            if (!(row.checked && (role.FlagNeeds == 0 || row.enabled)))
+                missing = windowText("%1 is disabled!").arg(windowText(role.PanelName));
+        }
     }
     if (missing.isEmpty())
         return true;
@@ -116,11 +112,9 @@ void PreviewActions::previewDraft()
     compose.omitPolygons = choice.pointCloud;
     compose.omitMaterialGroups = choice.pointCloud || choice.colors;
     compose.omitPositions = needs.layout;
-    compose.omitNormals = !needs.normal;
-    compose.omitTexcoords = !needs.texcoord;
-    compose.omitTangents = !needs.tangent;
-    compose.omitBinormals = !needs.binormal;
-    compose.omitColors = !needs.color;
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (attributeFlagOf(role.Role))
+            compose.*omitOptionOf(role.Role) = !needs.shows(role.Role);
     compose.omitBlendWeights = true;
     compose.omitBlendIndices = true;
     compose.oneUVChannel = true;

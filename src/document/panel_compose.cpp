@@ -55,16 +55,18 @@ struct RoleFields {
     PanelRow PanelWidgetState::*Row;
     bool ComposeOptions::*Omit;
     int StrideMinimums::*Minimum;
+    bool VertexSetAttributes::*Flag;
 };
+using VA = VertexSetAttributes;
 const RoleFields kRoleFields[kAttributeRoleCount] = {
-    {&PanelWidgetState::position, &ComposeOptions::omitPositions, &StrideMinimums::position},
-    {&PanelWidgetState::normal, &ComposeOptions::omitNormals, &StrideMinimums::normal},
-    {&PanelWidgetState::texcoord, &ComposeOptions::omitTexcoords, &StrideMinimums::texcoord},
-    {&PanelWidgetState::tangent, &ComposeOptions::omitTangents, &StrideMinimums::tangent},
-    {&PanelWidgetState::binormal, &ComposeOptions::omitBinormals, &StrideMinimums::binormal},
-    {&PanelWidgetState::color, &ComposeOptions::omitColors, &StrideMinimums::color},
-    {&PanelWidgetState::blendWeight, &ComposeOptions::omitBlendWeights, &StrideMinimums::blendWeight},
-    {&PanelWidgetState::blendIndex, &ComposeOptions::omitBlendIndices, &StrideMinimums::blendIndex},
+    {&PanelWidgetState::position, &ComposeOptions::omitPositions, &StrideMinimums::position, nullptr},
+    {&PanelWidgetState::normal, &ComposeOptions::omitNormals, &StrideMinimums::normal, &VA::normals},
+    {&PanelWidgetState::texcoord, &ComposeOptions::omitTexcoords, &StrideMinimums::texcoord, &VA::texcoords},
+    {&PanelWidgetState::tangent, &ComposeOptions::omitTangents, &StrideMinimums::tangent, &VA::tangents},
+    {&PanelWidgetState::binormal, &ComposeOptions::omitBinormals, &StrideMinimums::binormal, &VA::binormals},
+    {&PanelWidgetState::color, &ComposeOptions::omitColors, &StrideMinimums::color, &VA::colors},
+    {&PanelWidgetState::blendWeight, &ComposeOptions::omitBlendWeights, &StrideMinimums::blendWeight, nullptr},
+    {&PanelWidgetState::blendIndex, &ComposeOptions::omitBlendIndices, &StrideMinimums::blendIndex, nullptr},
 };
 
 // The roles of the vertex rows with a check box of their own and one record
@@ -528,11 +530,9 @@ QString joinMappingBoneIndices(const std::vector<int> &indices)
 VertexSetAttributes attributesOf(const VertexParamSet &set)
 {
     VertexSetAttributes a;
-    a.normals = set.NormalRec.has_value();
-    a.texcoords = !set.TexcoordRecs.empty();
-    a.tangents = set.TangentRec.has_value();
-    a.binormals = set.BinormalRec.has_value();
-    a.colors = set.ColorRec.has_value();
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (bool VertexSetAttributes::*flag = attributeFlagOf(role.Role))
+            a.*flag = roleRecord(set, role.Role) != nullptr;
     a.skinning = set.BlendWeightRec.has_value() || set.HasImplicitWeight || set.BlendIndexRec.has_value();
     return a;
 }
@@ -542,3 +542,5 @@ PanelRow PanelWidgetState::*panelRowOf(AttributeRole role) { return kRoleFields[
 bool ComposeOptions::*omitOptionOf(AttributeRole role) { return kRoleFields[static_cast<int>(role)].Omit; }
 
 int StrideMinimums::*strideMinimumOf(AttributeRole role) { return kRoleFields[static_cast<int>(role)].Minimum; }
+
+bool VertexSetAttributes::*attributeFlagOf(AttributeRole role) { return kRoleFields[static_cast<int>(role)].Flag; }

@@ -243,3 +243,6 @@ struct VertexSetAttributes {
     bool skinning = false;
 };
 VertexSetAttributes attributesOf(const VertexParamSet &set);
+// The flag of a role with a check box of its own (normal, texcoord, tangent,
+// binormal, colour); null for the others.
+bool VertexSetAttributes::*attributeFlagOf(AttributeRole role);

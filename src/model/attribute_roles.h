@@ -85,7 +85,7 @@ struct AttributeRoleInfo {
     // ---- texts (existing texts, translated in their contexts) ----
     const char *CheckWord;   // context "MainWindow": the word the check texts use ("normal")
     const char *SpanName;    // context "SpanKind": the hex view's and the listing's name ("Normals")
-    const char *PanelName;   // the panel row's name ("Normal")
+    const char *PanelName;   // the panel row's name in object names and its texts ("Normal"; context "MainWindow")
 };
 
 // The table, one row per role in the order of AttributeRole.
