@@ -85,25 +85,6 @@ constexpr int kArrayChain = 4;   // separate arrays followed from the positions
 constexpr qint64 kArrayGap = 16; // alignment bytes between two arrays
 constexpr long kAttributesPerRole = 2;
 
-struct AttributeLayout {
-    AttributeRole role;
-    ElementType type;
-    double scale;  // value -> unit range
-    double bias;
-};
-
-constexpr AttributeLayout kAttributeLayouts[] = {
-    {AttributeRole::Normal, ElementType::Float, 1, 0},
-    {AttributeRole::Normal, ElementType::HalfFloat, 1, 0},
-    {AttributeRole::Normal, ElementType::Short, 1.0 / 32767, 0},
-    {AttributeRole::Normal, ElementType::Char, 1.0 / 127, 0},
-    {AttributeRole::Normal, ElementType::Byte, 2.0 / 255, -1},
-    {AttributeRole::Texcoord, ElementType::Float, 1, 0},
-    {AttributeRole::Texcoord, ElementType::HalfFloat, 1, 0},
-    {AttributeRole::Texcoord, ElementType::Short, 1.0 / 32768, 0},
-    {AttributeRole::Texcoord, ElementType::Word, 1.0 / 65536, 0},
-};
-
 int componentsOf(AttributeRole role) { return role == AttributeRole::Normal ? 3 : 2; }
 int bytesOf(const AttributeLayout &l) { return componentsOf(l.role) * elementWidth(l.type); }
 

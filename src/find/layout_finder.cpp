@@ -465,28 +465,11 @@ std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *dat
     const qint64 samples = std::min<qint64>(positions.count, 4096);
     const qint64 every = std::max<qint64>(1, positions.count / samples);
 
-    struct Try {
-        AttributeRole role;
-        ElementType type;
-        double scale;  // value -> unit range
-        double bias;
-    };
-    const Try tries[] = {
-        {AttributeRole::Normal, ElementType::Float, 1, 0},
-        {AttributeRole::Normal, ElementType::HalfFloat, 1, 0},
-        {AttributeRole::Normal, ElementType::Short, 1.0 / 32767, 0},
-        {AttributeRole::Normal, ElementType::Char, 1.0 / 127, 0},
-        {AttributeRole::Normal, ElementType::Byte, 2.0 / 255, -1},
-        {AttributeRole::Texcoord, ElementType::Float, 1, 0},
-        {AttributeRole::Texcoord, ElementType::HalfFloat, 1, 0},
-        {AttributeRole::Texcoord, ElementType::Short, 1.0 / 32768, 0},
-        {AttributeRole::Texcoord, ElementType::Word, 1.0 / 65536, 0},
-    };
     // Offsets relative to the position, inside one stride, not overlapping it.
     for (int offset = -(stride - posSize); offset < stride; ++offset) {
         if (offset > -1 && offset < posSize)
             continue;
-        for (const Try &t : tries) {
+        for (const AttributeLayout &t : kAttributeLayouts) {
             const int w = elementWidth(t.type);
             const int components = t.role == AttributeRole::Normal ? 3 : 2;
             const int bytes = w * components;

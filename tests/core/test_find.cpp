@@ -26,6 +26,29 @@ struct Row {
     bool indicesFirst;
 };
 
+// The vertices numbered in the order the triangles first use them, the
+// triangles left in their order: what most exporters write. The order
+// jumps wherever the walk does (at the seams, whose vertices the grid
+// duplicates, and from row to row).
+Mesh faceOrderWalk(const Mesh &mesh)
+{
+    std::vector<std::int64_t> number(mesh.positions.size(), -1);
+    Mesh out = mesh;
+    std::uint32_t next = 0;
+    for (auto &t : out.triangles)
+        for (auto &v : t) {
+            if (number[v] < 0) {
+                number[v] = next;
+                out.positions[next] = mesh.positions[v];
+                out.normals[next] = mesh.normals[v];
+                out.uvs[next] = mesh.uvs[v];
+                ++next;
+            }
+            v = std::uint32_t(number[v]);
+        }
+    return out;
+}
+
 // The mesh as a drawing optimiser leaves it: triangles in patches of the
 // surface, the patches in a random order, and the vertices numbered by
 // their first use. Neighbours in the file are mostly neighbours on the
@@ -57,23 +80,8 @@ Mesh drawOrder(Mesh mesh)
     std::shuffle(rank.begin(), rank.end(), std::mt19937(99));
     std::stable_sort(mesh.triangles.begin(), mesh.triangles.end(),
                      [&](const auto &a, const auto &b) { return rank[std::size_t(cellOf(a))] < rank[std::size_t(cellOf(b))]; });
-    std::vector<std::int64_t> number(mesh.positions.size(), -1);
-    Mesh out = mesh;
-    std::uint32_t next = 0;
-    for (auto &t : out.triangles) {
-        for (auto &v : t) {
-            if (number[v] < 0) {
-                number[v] = next;
-                out.positions[next] = mesh.positions[v];
-                out.normals[next] = mesh.normals[v];
-                out.uvs[next] = mesh.uvs[v];
-                ++next;
-            }
-            v = std::uint32_t(number[v]);
-        }
-    }
     // Vertices no triangle uses (none in these meshes) would keep their place.
-    return out;
+    return faceOrderWalk(mesh);
 }
 
 Mesh makeMesh(Shape shape)
@@ -754,29 +762,6 @@ Mesh integerValued(Mesh mesh, double scale)
         for (double &c : p)
             c = std::round(c * scale);
     return mesh;
-}
-
-// The vertices numbered in the order the triangles first use them, the
-// triangles left in their order: what most exporters write. The order
-// jumps wherever the walk does (at the seams, whose vertices the grid
-// duplicates, and from row to row).
-Mesh faceOrderWalk(const Mesh &mesh)
-{
-    std::vector<std::int64_t> number(mesh.positions.size(), -1);
-    Mesh out = mesh;
-    std::uint32_t next = 0;
-    for (auto &t : out.triangles)
-        for (auto &v : t) {
-            if (number[v] < 0) {
-                number[v] = next;
-                out.positions[next] = mesh.positions[v];
-                out.normals[next] = mesh.normals[v];
-                out.uvs[next] = mesh.uvs[v];
-                ++next;
-            }
-            v = std::uint32_t(number[v]);
-        }
-    return out;
 }
 
 enum class Writer { SurfaceFrames, SeparateArrays, CountedChunks, MeshTable };
