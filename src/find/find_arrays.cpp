@@ -136,11 +136,16 @@ double attributeFit(const Span &span, const AttributeReading &r, const std::vect
 {
     const int n = componentsOf(r.layout.role);
     const qint64 every = std::max<qint64>(1, r.count / kAttributeSamples);
-    qint64 fit = 0, tried = 0, zeros = 0;
+    qint64 fit = 0, tried = 0, zeros = 0, text = 0;
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    const int bytes = bytesOf(r.layout);
     for (qint64 k = 0; k < r.count; k += every) {
         double v[3];
         ++tried;
+        const qint64 at = r.address + k * r.stride;
+        if (at >= span.begin && at + bytes <= span.end &&
+            std::all_of(span.data + at, span.data + at + bytes, [](unsigned char c) { return c >= 0x20 && c < 0x7F; }))
+            ++text;
         if (!r.value(span, k, v))
             continue;
         if (r.layout.role == AttributeRole::Normal) {
@@ -159,8 +164,8 @@ double attributeFit(const Span &span, const AttributeReading &r, const std::vect
     // A coordinate of exactly (0, 0) now and then is a corner of the
     // texture; a reading of mostly zeros is cleared memory or small
     // integers' high halves.
-    if (zeros * 4 > tried)
-        return 0;
+    if (zeros * 4 > tried || text * 4 > tried)
+        return 0;  // or text
     fit += zeros;
     if (tried < 3 || double(fit) < kAttributeShare * double(tried))
         return 0;
@@ -198,9 +203,12 @@ double attributeFit(const Span &span, const AttributeReading &r, const std::vect
     // two alignments of a column of bytes.
     if (normal)
         return share * (1.0 - 0.25 * std::min(1.0, ratio));
-    if (ratio >= kContinuity)
+    // 16-bit coordinates are any bytes: they have to be twice as
+    // continuous as floats.
+    const double limit = typeStrength(r.layout.type) >= 1 ? kContinuity : kContinuity / 2;
+    if (ratio >= limit)
         return 0;
-    return share * (1.0 - ratio / kContinuity * 0.5);
+    return share * (1.0 - ratio / limit * 0.5);
 }
 
 }  // namespace
