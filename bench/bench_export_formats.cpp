@@ -29,8 +29,9 @@
 // a list hands the FBX sink one array at a time, bench_export). The -corner
 // rows store the UV set per polygon corner (6,000,000 values, a seam every 64
 // columns): FBX writes it ByPolygonVertex, glTF splits the seam vertices and
-// takes such a mesh whole. The fbx-binary-zlib row deflates with zlib alone
-// (the fallback of builds without ISA-L).
+// takes such a mesh whole; a second table gives each against its format's
+// per-vertex export, round by round, with its goal. The fbx-binary-zlib row
+// deflates with zlib alone (the fallback of builds without ISA-L).
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
 #include "fbx/fbx_deflate.h"
@@ -380,6 +381,17 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// The ratio a per-corner row's export is to stay within against the same
+// format's per-vertex export (0: none).
+double cornerGoalOf(const QString &format)
+{
+    if (format == QLatin1String("glb-corner"))
+        return 2.0;
+    if (format == QLatin1String("fbx-binary-corner") || format == QLatin1String("fbx-text-corner"))
+        return 1.3;
+    return 0;
+}
+
 // The ratio each format is to stay within (0: none).
 double goalOf(const QString &format)
 {
@@ -502,6 +514,38 @@ int main(int argc, char **argv)
                     *std::max_element(row.ratios.begin(), row.ratios.end()), goalText, row.size / mib,
                     row.decoded / mib, row.largest / mib, row.peak / mib, (row.peak - row.decoded) / mib,
                     (row.peak - row.largest) / mib);
+    }
+
+    // Each per-corner row against its format's per-vertex row, round by
+    // round (the two ran in the same round, one after the other).
+    bool cornerHeader = false;
+    for (int f = 0; f < formats.size(); ++f) {
+        const QString &format = formats[f];
+        if (!format.endsWith(QLatin1String("-corner")))
+            continue;
+        const int base = formats.indexOf(format.left(format.size() - 7));
+        if (base < 0)
+            continue;
+        const Row &corner = rows[static_cast<std::size_t>(f)];
+        const Row &vertex = rows[static_cast<std::size_t>(base)];
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < corner.exports.size() && r < vertex.exports.size(); ++r)
+            ratios.push_back(corner.exports[r] / vertex.exports[r]);
+        if (ratios.empty())
+            continue;
+        if (!cornerHeader) {
+            std::printf("\nper-corner UVs against per-vertex UVs (export time)\n%-17s %7s %7s %7s %8s\n", "format",
+                        "ratio", "min", "max", "goal");
+            cornerHeader = true;
+        }
+        const double ratio = median(ratios);
+        const double goal = cornerGoalOf(format);
+        char goalText[32] = "-";
+        if (goal > 0)
+            std::snprintf(goalText, sizeof goalText, "%.1f %s", goal, ratio <= goal ? "ok" : "MISS");
+        std::printf("%-17s %7.2f %7.2f %7.2f %8s\n", qPrintable(format), ratio,
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                    goalText);
     }
     return 0;
 }

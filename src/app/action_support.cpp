@@ -6,9 +6,7 @@ CheckResult checkForExport(CMeshExtractor &engine, ParameterList list, const Che
                            const QString &listFolder)
 {
     if (QString shortfall = listMemoryShortfall(list); !shortfall.isEmpty()) {
-        CheckFailure failure;
-        failure.Message = std::move(shortfall);
-        return CheckResult::failure(std::move(failure));
+        return CheckResult::failure(ExtractError::text(ErrorKind::Refused, std::move(shortfall)));
     }
     CheckResult checked = checkListForExport(engine, std::move(list), options);
     if (checked)

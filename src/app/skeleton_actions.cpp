@@ -49,22 +49,17 @@ void SkeletonActions::generateBones()
         prompter().information(m_view.window, windowText("Error"), shortfall);
         return;
     }
-    m_engine.reset();
-    // The engine writes derived counts into the list it reads: a copy.
-    ParameterList work = m_doc.list();
-    m_engine.buildStatistics(work);
     const std::uint64_t generation = safeio::sourceChangeGeneration();
-    std::uint32_t failedCheck = 0;
-    std::optional<std::vector<std::optional<BoneNode>>> bones = m_engine.generateBones(work, &failedCheck);
-    if (!bones) {
+    BoneGeneration generated = generateBoneNodes(m_doc.list(), m_engine.unitDivisor());
+    if (!generated.Bones) {
         QString text = windowText("Failed to generate bone list!");
         // A skinned mesh that does not fit its files says where.
-        if (failedCheck != 0)
-            text += QLatin1Char('\n') +
-                    composeCheckMessage(failedCheck, m_engine.errorLocation(), m_doc.list(), CheckOptions());
+        if (!generated.Error.ok())
+            text += QLatin1Char('\n') + generated.Error.Message;
         prompter().information(m_view.window, windowText("Error"), text);
         return;
     }
+    std::vector<std::optional<BoneNode>> *bones = &*generated.Bones;
     if (safeio::sourceChangeGeneration() != generation) {
         prompter().information(m_view.window, windowText("Error"), safeio::sourceChangedText());
         return;

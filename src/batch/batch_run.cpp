@@ -8,6 +8,7 @@
 #include "extract/mesh_extractor.h"
 #include "model/list_views.h"
 #include "resolve/resolve_list.h"
+#include "scene/winding_survey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,13 +81,13 @@ private:
     std::size_t m_next = 0;
 };
 
-FileResult refused(const QString &message) { return FileResult{Outcome::Refused, message}; }
-FileResult fileError(const QString &message) { return FileResult{Outcome::FileError, message}; }
+FileResult refused(const QString &message) { return FileResult{Outcome::Refused, message, {}}; }
+FileResult fileError(const QString &message) { return FileResult{Outcome::FileError, message, {}}; }
 
 FileResult runJob(const ParameterList &list, const BatchJob &job, const BatchOptions &options, MemoryBudget &budget)
 {
     if (progressCancelled(options.Cancel))
-        return FileResult{Outcome::Cancelled, QCoreApplication::translate("MainWindow", "Cancelled.")};
+        return FileResult{Outcome::Cancelled, QCoreApplication::translate("MainWindow", "Cancelled."), {}};
     QString reason;
     const int fd = safeio::openRegularForReading(job.Source, &reason);
     if (fd < 0)
@@ -104,39 +105,50 @@ FileResult runJob(const ParameterList &list, const BatchJob &job, const BatchOpt
     CheckResult checked = checkListForExport(engine, std::move(subject));
     if (!checked)
         return refused(checked.message());
-    if (job.Output.isEmpty())
-        return FileResult{};
-
-    const QString overInput = safeio::outputOverInputReason(job.Output, {options.ListPath, job.Source});
-    if (!overInput.isEmpty())
-        return fileError(QCoreApplication::translate("MainWindow", "Export failed: %1").arg(overInput));
-    if (!options.ListPath.isEmpty())
-        checked.value().setListFolder(QFileInfo(options.ListPath).absolutePath());
+    const bool exporting = !job.Output.isEmpty();
+    if (exporting) {
+        const QString overInput = safeio::outputOverInputReason(job.Output, {options.ListPath, job.Source});
+        if (!overInput.isEmpty())
+            return fileError(QCoreApplication::translate("MainWindow", "Export failed: %1").arg(overInput));
+        if (!options.ListPath.isEmpty())
+            checked.value().setListFolder(QFileInfo(options.ListPath).absolutePath());
+    }
+    // The winding survey decodes the meshes as the export does: both run
+    // within the memory budget. A file too large for it is refused for an
+    // export; its check stands without the survey.
     const qint64 need = std::max<qint64>(estimateListMemory(checked->list()), 1);
     if (!budget.acquire(need))
-        return refused(memoryShortfallText(need, budget.total()));
+        return exporting ? refused(memoryShortfallText(need, budget.total())) : FileResult{};
     struct Held {
         MemoryBudget &budget;
         qint64 bytes;
         ~Held() { budget.release(bytes); }
     } held{budget, need};
 
-    // The batch's cancel reaches the export through its own progress.
+    // The batch's cancel reaches the survey and the export through a
+    // progress of their own.
     Progress progress;
     progress.setCallback([&](std::int64_t, std::int64_t) {
         if (progressCancelled(options.Cancel))
             progress.cancel();
     });
+    FileResult result;
+    result.Warnings = windingWarnings(surveyWinding(checked.value(), &progress));
+    if (progress.isCancelled())
+        return FileResult{Outcome::Cancelled, QCoreApplication::translate("MainWindow", "Cancelled."), {}};
+    if (!exporting)
+        return result;
+
     SceneOptions scene = options.Scene;
     scene.ProgressReport = &progress;
     QString error;
     const bool written = exportSceneFile(checked.value(), job.Output, options.Format, scene, &error);
     if (progress.isCancelled())
-        return FileResult{Outcome::Cancelled, QCoreApplication::translate("MainWindow", "Cancelled.")};
+        return FileResult{Outcome::Cancelled, QCoreApplication::translate("MainWindow", "Cancelled."), {}};
     if (!written)
         return fileError(error.isEmpty() ? QCoreApplication::translate("MainWindow", "Export failed.")
                                          : QCoreApplication::translate("MainWindow", "Export failed: %1").arg(error));
-    return FileResult{};
+    return result;
 }
 
 }  // namespace

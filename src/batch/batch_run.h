@@ -54,6 +54,10 @@ enum class Outcome { Ok, Refused, FileError, Cancelled };
 struct FileResult {
     Outcome Result = Outcome::Ok;
     QString Message;  // empty when Ok
+    // What a file that passed the check may still get wrong, as the check
+    // of one list warns of it (meshes whose stored normals mostly oppose
+    // their winding); the file is exported all the same.
+    QStringList Warnings;
 };
 
 // Runs every job (a check only when its Output is empty) and calls `report`

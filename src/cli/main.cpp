@@ -374,6 +374,9 @@ int Tool::runOnSources(const QStringList &args, bool exporting)
             if (result.Result == batch::Outcome::Ok) {
                 ++ok;
                 outLine(QStringLiteral("%1: ok").arg(name));
+                // Warnings, not refusals, as the check of one list gives them.
+                for (const QString &warning : result.Warnings)
+                    errLine(tr("%1: warning: %2").arg(name, warning));
             } else {
                 ++failed;
                 anyFileError = anyFileError || result.Result == batch::Outcome::FileError;
@@ -599,19 +602,16 @@ int Tool::bones(const QStringList &args)
         errLine(shortfall);
         return kRefused;
     }
-    m_engine.reset();
-    m_engine.buildStatistics(list);
-    std::uint32_t failed = 0;
-    std::optional<std::vector<std::optional<BoneNode>>> generated = m_engine.generateBones(list, &failed);
-    if (!generated) {
+    BoneGeneration generated = generateBoneNodes(list, m_engine.unitDivisor());
+    if (!generated.Bones) {
         QString message = QCoreApplication::translate("MainWindow", "Failed to generate bone list!");
-        if (failed != 0)
-            message += QStringLiteral("\n") + composeCheckMessage(failed, m_engine.errorLocation(), list, {});
+        if (!generated.Error.ok())
+            message += QStringLiteral("\n") + generated.Error.Message;
         return refused(list, message);
     }
     if (sourceChanged())
         return reportSourceChanged();
-    list.BoneNodeList = std::move(*generated);
+    list.BoneNodeList = std::move(*generated.Bones);
     Preferences preferences;
     readPreferencesFile(preferencesReadPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')), preferences);
     plc::PlcWriteOptions options = plc::writeOptionsFrom(preferences);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-using namespace CheckCode;
 
 namespace {
 
@@ -17,55 +16,9 @@ class Texts {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 
 public:
-    // The five texts of an attribute's record, relative address, address,
-    // stride and run checks, with the attribute's word in place of %1.
-    static QString attribute(std::uint32_t step, const char *word)
+    static QString sourceWord(SourceSlot slot, bool capital)
     {
-        const QString what = tr(word);
-        switch (step) {
-        case MissingRecord: return tr("Missing %1 record!").arg(what);
-        case RelativeAddressPastFile: return tr("Invalid relative address for %1!").arg(what);
-        case AddressOutOfFile: return tr("Invalid %1 address!").arg(what);
-        case StrideTooShort: return tr("Invalid %1 stride!").arg(what);
-        case RunTooLong: return tr("Invalid vertex count for %1!").arg(what);
-        default: return QString();
-        }
-    }
-
-    // The texts of an attribute stored per corner or with its own index stream.
-    static QString mapped(std::uint32_t step, const AttributeRoleTraits &traits, const ErrorLocation &location,
-                          const ParameterList &list)
-    {
-        const QString what = tr(traits.Word);
-        switch (step) {
-        case MappedNeedsOneVertexSet: return tr("Per-corner %1 data needs a mesh of one vertex set!").arg(what);
-        case MappedNeedsOnePolygonSet:
-            return tr("Indexed %1 data needs a mesh of one polygon set read from the file!").arg(what);
-        case MappedAddressOutOfFile: return tr("Invalid %1 address!").arg(tr("per-corner %1").arg(what));
-        case MappedRunPastFile:
-            return tr("File too small for required size of %1 data!").arg(tr("per-corner %1").arg(what));
-        case MappedIndexStreamOutOfFile:
-            return tr("File too small for required size of %1 data!").arg(tr("%1 index stream").arg(what));
-        case MappedStrideZero: return tr("Invalid %1 stride!").arg(tr("per-corner %1").arg(what));
-        case MappedIndexPastArray: {
-            qint64 count = -1;
-            if (location.Mesh >= 0 && static_cast<std::size_t>(location.Mesh) < list.MeshParamSets.size()) {
-                const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(location.Mesh)];
-                if (!mesh.VertexParamSets.empty())
-                    if (const AttributeRecord *rec =
-                            attributeRecord(mesh.VertexParamSets.front(), traits.Role, std::max(location.UV, 0)))
-                        count = rec->Count;
-            }
-            return tr("Invalid %1 index(%2) in data, past the %3 values!")
-                .arg(what, QString::number(location.Index), QString::number(count));
-        }
-        default: return QString();
-        }
-    }
-
-    static QString sourceWord(int slot, bool capital)
-    {
-        switch (static_cast<SourceSlot>(slot)) {
+        switch (slot) {
         case SourceSlot::PolygonVertexIndex: return capital ? tr("Index") : tr("index");
         case SourceSlot::Position: return capital ? tr("Position") : tr("position");
         case SourceSlot::Normal: return capital ? tr("Normal") : tr("normal");
@@ -81,18 +34,10 @@ public:
 
     static QString channel(int channel) { return channel == 1 ? tr("normal channel") : tr("diffuse channel"); }
 
-    static QString message(std::uint32_t code, const ErrorLocation &location, const ParameterList &list);
-    static QString compose(std::uint32_t code, const ErrorLocation &location, const ParameterList &list,
-                           const CheckOptions &options);
-    static QString indexOutOfRange(const QString &mesh, std::int32_t index, int vertexCount)
-    {
-        return tr("Mesh \"%1\": polygon vertex index %2 is out of range (vertex count %3)!")
-            .arg(mesh, QString::number(index), QString::number(vertexCount));
-    }
-    static QString corruptedMesh(const QString &mesh)
-    {
-        return tr("Mesh \"%1\": %2").arg(mesh, tr("The polygon data is corrupted!"));
-    }
+    // The texts of an attribute stored per corner or with its own index stream.
+    static QString mapped(const ExtractError &error, const ParameterList &list);
+    static QString message(const ExtractError &error, const ParameterList &list);
+    static QString compose(const ExtractError &error, const ParameterList &list, const CheckOptions &options);
 };
 
 QString boneName(const ParameterList &list, int slot)
@@ -110,111 +55,183 @@ QString materialName(const ParameterList &list, int id)
     return list.Materials[static_cast<std::size_t>(id)].MaterialName;
 }
 
-// Attributes with the five codes from their base, and the words that name them.
-struct AttributeCodes {
-    std::uint32_t base;
-    const char *word;
-};
-const AttributeCodes kAttributeCodes[] = {
-    {PositionBase, QT_TRANSLATE_NOOP("MainWindow", "position")},
-    {NormalBase, QT_TRANSLATE_NOOP("MainWindow", "normal")},
-    {TangentBase, QT_TRANSLATE_NOOP("MainWindow", "tangent")},
-    {BinormalBase, QT_TRANSLATE_NOOP("MainWindow", "binormal")},
-    {ColorBase, QT_TRANSLATE_NOOP("MainWindow", "color")},
-    {TexcoordBase, QT_TRANSLATE_NOOP("MainWindow", "texcoord")},
-};
-// Blend weights and indices: missing record, address, stride, run.
-const AttributeCodes kBlendCodes[] = {
-    {BlendWeightBase, QT_TRANSLATE_NOOP("MainWindow", "blend weight")},
-    {BlendIndexBase, QT_TRANSLATE_NOOP("MainWindow", "blend index")},
-};
-
-QString Texts::message(std::uint32_t code, const ErrorLocation &location, const ParameterList &list)
+const MeshParamSet *meshOf(const ParameterList &list, int mesh)
 {
-    if (code == SharedSourceNotFound)
-        return tr("Source data file is not found!");
-    if (code >= SourceNotFoundBase && code < SourceNotFoundBase + kSourceCount)
-        return tr("%1 data file is not found!").arg(sourceWord(static_cast<int>(code - SourceNotFoundBase), true));
-    if (code >= SourceUnavailableBase && code < SourceUnavailableBase + kSourceCount)
-        return tr("Invalid %1 source!").arg(sourceWord(static_cast<int>(code - SourceUnavailableBase), false));
-
-    switch (code) {
-    case InvalidParentBone: return tr("Invalid parent bone index of bone [%1]!").arg(boneName(list, location.Bone));
-    case InvalidBoneIndex: return tr("Invalid bone index!");
-    case DuplicateBoneIndex: return tr("Duplicate bone index!");
-    case InvalidMaterialIndex: return tr("Invalid polygon material index(%1) in data!").arg(location.Material);
-    case UVSetOutOfRange:
-        return tr("Out of range UV set(%1) bound to material[%2] at %3!")
-            .arg(QString::number(location.UV), materialName(list, location.Material), channel(location.Channel));
-    case UVSetLabelConflict:
-        return tr("Conflicting label of UV set(%1) bound to material[%2] at %3!")
-            .arg(QString::number(location.UV), materialName(list, location.Material), channel(location.Channel));
-    case InvalidVertexCount: return tr("Invalid vertex count!");
-    case InvalidImplicitVertexCount: return tr("Invalid vertex count for %1!").arg(tr("implicit storage"));
-    case InvalidRelativeAddress: return tr("Invalid %1 address!").arg(tr("relative"));
-    case InvalidBoundingBoxAddress: return tr("Invalid %1 address!").arg(tr("position BBox"));
-    case InvalidMappingBoneIndex: return tr("Invalid mapping bone index!");
-    case InvalidMappingAddress: return tr("Invalid %1 address!").arg(tr("mapping bone index"));
-    case InvalidMappingCount: return tr("Invalid %1 count!").arg(tr("mapping bone index"));
-    case InvalidPolygonIndexCount: return tr("Invalid %1 count!").arg(tr("polygon vertex index"));
-    case PolygonCountNotTriangles: return tr("Polygon vertex index count not evenly divisible by 3!");
-    case InvalidPolygonIndexAddress: return tr("Invalid %1 address!").arg(tr("polygon vertex index"));
-    case PolygonIndexFileTooSmall:
-        return tr("File too small for required size of %1 data!").arg(tr("polygon vertex index"));
-    case PolygonDataCorrupted: return tr("The polygon data is corrupted!");
-    case InconsistentMaterialGroups: return tr("Inconsistent material group info!");
-    case LastRangeMismatch: return tr("The last material group range does not match with actual polygon count!");
-    case MaterialIndexCountMismatch:
-        return tr("Polygon material index count does not match with actual polygon count!");
-    case InvalidMaterialIndexAddress: return tr("Invalid %1 address!").arg(tr("polygon material index"));
-    case MaterialIndexFileTooSmall:
-        return tr("File too small for required size of %1 data!").arg(tr("polygon material index"));
-    default: break;
-    }
-
-    for (const AttributeCodes &a : kAttributeCodes)
-        if (code >= a.base && code <= a.base + RunTooLong)
-            return attribute(code - a.base, a.word);
-    for (const AttributeRoleTraits &traits : attributeRoleTable())
-        if (code >= traits.MappedBase && code < traits.MappedBase + MappedCodeCount)
-            return mapped(code - traits.MappedBase, traits, location, list);
-    for (const AttributeCodes &b : kBlendCodes)
-        if (code >= b.base && code <= b.base + 3)
-            return attribute(code == b.base ? MissingRecord : code - b.base + 1, b.word);
-
-    return tr("Unknown check failure (code 0x%1)!").arg(code, 8, 16, QLatin1Char('0'));
+    return mesh >= 0 && static_cast<std::size_t>(mesh) < list.MeshParamSets.size()
+               ? &list.MeshParamSets[static_cast<std::size_t>(mesh)]
+               : nullptr;
 }
 
-QString Texts::compose(std::uint32_t code, const ErrorLocation &location, const ParameterList &list,
-                       const CheckOptions &options)
+// The role the per-corner texts name for an attribute's source.
+std::optional<AttributeRole> roleOf(SourceSlot field)
 {
+    for (const AttributeRoleTraits &traits : attributeRoleTable())
+        if (traits.Slot == field)
+            return traits.Role;
+    return std::nullopt;
+}
+
+QString Texts::mapped(const ExtractError &error, const ParameterList &list)
+{
+    const QString what = sourceWord(error.Field, false);
+    switch (error.Kind) {
+    case ErrorKind::NeedsOneVertexSet: return tr("Per-corner %1 data needs a mesh of one vertex set!").arg(what);
+    case ErrorKind::NeedsOnePolygonSet:
+        return tr("Indexed %1 data needs a mesh of one polygon set read from the file!").arg(what);
+    case ErrorKind::AddressOutOfFile: return tr("Invalid %1 address!").arg(tr("per-corner %1").arg(what));
+    case ErrorKind::RunPastFile:
+    case ErrorKind::StrideTooShort:
+    case ErrorKind::RunTooLong:
+        return tr("File too small for required size of %1 data!").arg(tr("per-corner %1").arg(what));
+    case ErrorKind::IndexStreamOutOfFile:
+        return tr("File too small for required size of %1 data!").arg(tr("%1 index stream").arg(what));
+    case ErrorKind::StrideZero: return tr("Invalid %1 stride!").arg(tr("per-corner %1").arg(what));
+    case ErrorKind::IndexPastArray: {
+        qint64 count = -1;
+        const std::optional<AttributeRole> role = roleOf(error.Field);
+        if (const MeshParamSet *mesh = meshOf(list, error.Where.Mesh); mesh && role && !mesh->VertexParamSets.empty())
+            if (const AttributeRecord *rec =
+                    attributeRecord(mesh->VertexParamSets.front(), *role, std::max(error.Where.UV, 0)))
+                count = rec->Count;
+        return tr("Invalid %1 index(%2) in data, past the %3 values!")
+            .arg(what, QString::number(error.Detail), QString::number(count));
+    }
+    default: return tr("Unknown check failure (code 0x%1)!").arg(checkCode(error), 8, 16, QLatin1Char('0'));
+    }
+}
+
+QString Texts::message(const ExtractError &error, const ParameterList &list)
+{
+    if (error.Mapped)
+        return mapped(error, list);
+    const ErrorLocation &where = error.Where;
+    const QString what = sourceWord(error.Field, false);
+    switch (error.Kind) {
+    case ErrorKind::None: return QString();
+    case ErrorKind::Unresolved:
+    case ErrorKind::Refused: return error.Message;
+    case ErrorKind::SharedSourceNotFound: return tr("Source data file is not found!");
+    case ErrorKind::SourceNotFound: return tr("%1 data file is not found!").arg(sourceWord(error.Field, true));
+    case ErrorKind::SourceUnavailable:
+    case ErrorKind::NotPresent:
+    case ErrorKind::Unreadable: return tr("Invalid %1 source!").arg(what);
+    case ErrorKind::InvalidParentBone: return tr("Invalid parent bone index of bone [%1]!").arg(boneName(list, where.Bone));
+    case ErrorKind::InvalidBoneIndex: return tr("Invalid bone index!");
+    case ErrorKind::DuplicateBoneIndex: return tr("Duplicate bone index!");
+    case ErrorKind::InvalidMaterialIndex: return tr("Invalid polygon material index(%1) in data!").arg(where.Material);
+    case ErrorKind::UVSetOutOfRange:
+        return tr("Out of range UV set(%1) bound to material[%2] at %3!")
+            .arg(QString::number(where.UV), materialName(list, where.Material), channel(where.Channel));
+    case ErrorKind::UVSetLabelConflict:
+        return tr("Conflicting label of UV set(%1) bound to material[%2] at %3!")
+            .arg(QString::number(where.UV), materialName(list, where.Material), channel(where.Channel));
+    case ErrorKind::InvalidVertexCount: return tr("Invalid vertex count!");
+    case ErrorKind::InvalidImplicitVertexCount: return tr("Invalid vertex count for %1!").arg(tr("implicit storage"));
+    case ErrorKind::InvalidRelativeAddress: return tr("Invalid %1 address!").arg(tr("relative"));
+    case ErrorKind::MissingRecord: return tr("Missing %1 record!").arg(what);
+    case ErrorKind::RelativeAddressPastFile: return tr("Invalid relative address for %1!").arg(what);
+    case ErrorKind::AddressOutOfFile: return tr("Invalid %1 address!").arg(what);
+    case ErrorKind::StrideTooShort: return tr("Invalid %1 stride!").arg(what);
+    case ErrorKind::RunTooLong:
+    case ErrorKind::RunPastFile: return tr("Invalid vertex count for %1!").arg(what);
+    case ErrorKind::InvalidBoundingBoxAddress: return tr("Invalid %1 address!").arg(tr("position BBox"));
+    case ErrorKind::InvalidMappingBoneIndex: return tr("Invalid mapping bone index!");
+    case ErrorKind::InvalidMappingAddress: return tr("Invalid %1 address!").arg(tr("mapping bone index"));
+    case ErrorKind::InvalidMappingCount: return tr("Invalid %1 count!").arg(tr("mapping bone index"));
+    case ErrorKind::InvalidPolygonIndexCount: return tr("Invalid %1 count!").arg(tr("polygon vertex index"));
+    case ErrorKind::PolygonCountNotTriangles: return tr("Polygon vertex index count not evenly divisible by 3!");
+    case ErrorKind::InvalidPolygonIndexAddress: return tr("Invalid %1 address!").arg(tr("polygon vertex index"));
+    case ErrorKind::PolygonIndexFileTooSmall:
+        return tr("File too small for required size of %1 data!").arg(tr("polygon vertex index"));
+    case ErrorKind::PolygonDataCorrupted: return tr("The polygon data is corrupted!");
+    case ErrorKind::InconsistentMaterialGroups: return tr("Inconsistent material group info!");
+    case ErrorKind::LastRangeMismatch:
+        return tr("The last material group range does not match with actual polygon count!");
+    case ErrorKind::MaterialIndexCountMismatch:
+        return tr("Polygon material index count does not match with actual polygon count!");
+    case ErrorKind::InvalidMaterialIndexAddress: return tr("Invalid %1 address!").arg(tr("polygon material index"));
+    case ErrorKind::MaterialIndexFileTooSmall:
+        return tr("File too small for required size of %1 data!").arg(tr("polygon material index"));
+    case ErrorKind::MeshPolygonsCorrupted: {
+        const MeshParamSet *mesh = meshOf(list, where.Mesh);
+        return tr("Mesh \"%1\": %2").arg(mesh ? mesh->MeshName : QString(), tr("The polygon data is corrupted!"));
+    }
+    case ErrorKind::PolygonIndexOutOfRange: {
+        const MeshParamSet *mesh = meshOf(list, where.Mesh);
+        return tr("Mesh \"%1\": polygon vertex index %2 is out of range (vertex count %3)!")
+            .arg(mesh ? mesh->MeshName : QString(), QString::number(error.Detail),
+                 QString::number(mesh ? mesh->VertexCount : 0));
+    }
+    default: break;
+    }
+    return tr("Unknown check failure (code 0x%1)!").arg(checkCode(error), 8, 16, QLatin1Char('0'));
+}
+
+// Which parts of the place a message names besides the mesh.
+struct Scope {
+    bool set = false;
+    bool setIsVertexSet = false;  // governed by hideVertexSet rather than hideSet
+    bool uv = false;
+};
+
+Scope scopeOf(const ExtractError &error)
+{
+    if (error.Kind == ErrorKind::UnknownCode) {
+        // A code of no kind: its range says where it lies.
+        const auto code = static_cast<std::uint32_t>(error.Detail);
+        return Scope{code >= 0x00010000u, code < 0x01000000u, code >= 0x01010000u && code <= 0x01FFFFFFu};
+    }
+    const auto k = static_cast<int>(error.Kind);
+    const bool vertexSet = error.Mapped || (k >= static_cast<int>(ErrorKind::InvalidRelativeAddress) &&
+                                            k <= static_cast<int>(ErrorKind::StrideZero));
+    const bool polygonSet = k >= static_cast<int>(ErrorKind::InvalidPolygonIndexCount) &&
+                            k <= static_cast<int>(ErrorKind::MaterialIndexFileTooSmall);
+    // The UV set is named for texture coordinate records (the record's
+    // codes lie among the UV set codes).
+    return Scope{vertexSet || polygonSet, false, vertexSet && error.Field == SourceSlot::Texcoord};
+}
+
+QString Texts::compose(const ExtractError &error, const ParameterList &list, const CheckOptions &options)
+{
+    switch (error.Kind) {
+    case ErrorKind::None: return QString();
+    case ErrorKind::Unresolved:
+    case ErrorKind::Refused:
+    case ErrorKind::MeshPolygonsCorrupted:
+    case ErrorKind::PolygonIndexOutOfRange: return message(error, list);
+    default: break;
+    }
+    const Scope scope = scopeOf(error);
     QString text = tr("Error occured while checking params");
     if (!options.hideMesh)
-        text += tr(", mesh %1").arg(location.Mesh);
-    if (code >= 0x00010000u) {
-        // Only vertex and polygon set codes lie above 0x00FFFFFF.
-        const bool hidden = code < 0x01000000u ? options.hideVertexSet : options.hideSet;
-        if (!hidden)
-            text += tr(", set %1").arg(location.Set);
-    }
-    if (code >= 0x01010000u && code <= 0x01FFFFFFu && !options.hideUV)
-        text += tr(", uv %1").arg(location.UV);
+        text += tr(", mesh %1").arg(error.Where.Mesh);
+    if (scope.set && !(scope.setIsVertexSet ? options.hideVertexSet : options.hideSet))
+        text += tr(", set %1").arg(error.Where.Set);
+    if (scope.uv && !options.hideUV)
+        text += tr(", uv %1").arg(error.Where.UV);
     text += tr(":\n");
-    text += message(code, location, list);
+    text += message(error, list);
     return text;
 }
 
 }  // namespace
 
+QString errorText(const ExtractError &error, const ParameterList &list) { return Texts::message(error, list); }
+
+QString composeErrorMessage(const ExtractError &error, const ParameterList &list, const CheckOptions &options)
+{
+    return Texts::compose(error, list, options);
+}
+
 QString checkCodeMessage(std::uint32_t code, const ErrorLocation &location, const ParameterList &list)
 {
-    return Texts::message(code, location, list);
+    return Texts::message(errorFromCheckCode(code, location), list);
 }
 
 QString composeCheckMessage(std::uint32_t code, const ErrorLocation &location, const ParameterList &list,
                             const CheckOptions &options)
 {
-    return Texts::compose(code, location, list, options);
+    return Texts::compose(errorFromCheckCode(code, location), list, options);
 }
 
 bool checkParamList(CMeshExtractor &engine, ParameterList &list, QString &message, const CheckOptions &options)
@@ -223,29 +240,29 @@ bool checkParamList(CMeshExtractor &engine, ParameterList &list, QString &messag
         message = unresolved->Message;
         return false;
     }
-    engine.reset();
-    engine.buildStatistics(list);
-    const std::uint32_t code =
-        engine.checkParams(list, options.allowFewVertices, options.allowMissingRecords, options.allowPartialTriangles);
-    if (code == Ok)
+    const ExtractError error = engine.runCheck(list, options);
+    if (error.ok())
         return true;
-    message = Texts::compose(code, engine.errorLocation(), list, options);
+    message = Texts::compose(error, list, options);
     return false;
 }
 
-bool checkPolygonIndexRange(CMeshExtractor &, ParameterList &list, QString &message)
+ExtractError checkPolygonIndexRange(const ParameterList &list)
 {
     for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m) {
-        const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, static_cast<int>(m));
+        const PolygonDecode decoded = decodeMeshPolygons(list, static_cast<int>(m));
         const MeshParamSet &mesh = list.MeshParamSets[m];
-        if (!decoded) {
-            message = Texts::corruptedMesh(mesh.MeshName);
-            return false;
+        ExtractError error;
+        error.Where.Mesh = static_cast<int>(m);
+        if (!decoded.ok()) {
+            error.Kind = ErrorKind::MeshPolygonsCorrupted;
+            error.Message = Texts::message(error, list);
+            return error;
         }
         // Only the first indexCount entries are decoded; the decoded index of
         // an end mark e is ~e, never negative.
-        const std::vector<std::int32_t> &indices = decoded->Indices;
-        const std::size_t valid = std::min(indices.size(), static_cast<std::size_t>(std::max(decoded->IndexCount, 0)));
+        const std::vector<std::int32_t> &indices = decoded.Indices;
+        const std::size_t valid = std::min(indices.size(), static_cast<std::size_t>(std::max(decoded.IndexCount, 0)));
         if (valid == 0)
             continue;
         std::int32_t highest = 0;
@@ -254,9 +271,20 @@ bool checkPolygonIndexRange(CMeshExtractor &, ParameterList &list, QString &mess
             highest = std::max(highest, e >= 0 ? e : ~e);
         }
         if (static_cast<qint64>(highest) >= mesh.VertexCount) {
-            message = Texts::indexOutOfRange(mesh.MeshName, highest, mesh.VertexCount);
-            return false;
+            error.Kind = ErrorKind::PolygonIndexOutOfRange;
+            error.Detail = highest;
+            error.Message = Texts::message(error, list);
+            return error;
         }
     }
-    return true;
+    return ExtractError();
+}
+
+bool checkPolygonIndexRange(CMeshExtractor &, ParameterList &list, QString &message)
+{
+    ExtractError error = checkPolygonIndexRange(list);
+    if (error.ok())
+        return true;
+    message = std::move(error.Message);
+    return false;
 }

@@ -1,12 +1,18 @@
 // Checking a parameter list before anything decodes it, and the texts that
 // say what failed.
 //
-// A check run is CMeshExtractor::reset -> buildStatistics -> checkParams. The
-// engine answers with a 32-bit code (0 for success) and leaves in its
-// ErrorLocation where the failing check stopped; checkParamList turns both
-// into the one message the window shows. Every text goes through
-// QCoreApplication::translate with the context "MainWindow", the window that
-// owns these messages.
+// The checks are stateless functions: each takes the list (and the
+// statistics of the run it belongs to, which it fills) and gives its failure
+// as an ExtractError (extract/extract_error.h), with its place. A whole run
+// is gatherStatistics -> checkListParams; checkList and its kin
+// (extract/checked_list.h) add the resolve stage and hand back a CheckedList
+// or the failure with its composed message.
+//
+// CMeshExtractor's check operations (reset, buildStatistics, measureSources,
+// checkMesh, checkBones, checkParams) are thin wrappers over these that
+// answer with the 32-bit code (0 for success) and keep the place as their
+// errorLocation(). Every text goes through QCoreApplication::translate with
+// the context "MainWindow", the window that owns these messages.
 //
 // Code ranges: below 0x10000 the sources, a mesh as a whole, its materials or
 // the skeleton; 0x01000000-0x01FFFFFF a vertex set (0x01040000-0x0104FFFF
@@ -19,6 +25,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace CheckCode {
 
@@ -61,21 +69,6 @@ constexpr std::uint32_t InvalidMappingBoneIndex = 0x01000023;
 constexpr std::uint32_t InvalidMappingAddress = 0x01000024;
 constexpr std::uint32_t InvalidMappingCount = 0x01000025;
 
-// Attributes stored per corner or with an index stream of their own, and
-// values whose components are not side by side: seven codes per role from its
-// mapped base (the TBN vectors and colours below 0x01010000, texture
-// coordinates among the UV set codes).
-constexpr std::uint32_t mappedBase(int role) { return 0x01000100u + 8u * static_cast<std::uint32_t>(role); }
-constexpr std::uint32_t MappedTexcoordBase = 0x01040100;
-constexpr std::uint32_t MappedNeedsOneVertexSet = 0;
-constexpr std::uint32_t MappedNeedsOnePolygonSet = 1;
-constexpr std::uint32_t MappedAddressOutOfFile = 2;
-constexpr std::uint32_t MappedRunPastFile = 3;
-constexpr std::uint32_t MappedIndexStreamOutOfFile = 4;
-constexpr std::uint32_t MappedIndexPastArray = 5;
-constexpr std::uint32_t MappedStrideZero = 6;
-constexpr std::uint32_t MappedCodeCount = 7;
-
 // Offsets from an attribute base.
 constexpr std::uint32_t MissingRecord = 0;
 constexpr std::uint32_t RelativeAddressPastFile = 1;
@@ -97,18 +90,47 @@ constexpr std::uint32_t MaterialIndexFileTooSmall = 0x02000009;
 
 }  // namespace CheckCode
 
-// What a caller relaxes, and which parts of the location its message leaves out.
-struct CheckOptions {
-    bool allowFewVertices = false;       // meshes of fewer than 3 vertices pass
-    bool allowMissingRecords = false;    // absent position and blend records pass
-    bool allowPartialTriangles = false;  // implicit triangle lists need not be whole
-    bool hideMesh = false;
-    bool hideVertexSet = false;
-    bool hideSet = false;
-    bool hideUV = false;
-};
+// ---- the stateless checks ------------------------------------------------------
+// What a check run knows of the list before it checks it: the derived counts
+// are written into the list, the list-wide flags, influence counts and label
+// slots into the statistics.
+CheckStatistics gatherStatistics(ParameterList &list, double unitDivisor);
+// Measures the list's sources into `statistics`.
+ExtractError measureListSources(const ParameterList &list, CheckStatistics &statistics);
+// The checks of one mesh (needs the sizes measureListSources took; adds the
+// UV set labels its materials use, which persist across the meshes of a
+// run). Writes the decoded counts into the mesh.
+ExtractError checkListMesh(ParameterList &list, int mesh, CheckStatistics &statistics, const CheckOptions &options);
+// The attributes of a mesh stored per corner or with their own index
+// stream, against its decoded polygons (FBX form, cornerCount entries).
+ExtractError checkListMappedAttributes(const ParameterList &list, int mesh, const std::int32_t *corners,
+                                       std::size_t cornerCount);
+ExtractError checkListBones(const ParameterList &list);
+// measureListSources, checkListMesh for every mesh in order, checkListBones:
+// the first failure.
+ExtractError checkListParams(ParameterList &list, CheckStatistics &statistics, const CheckOptions &options);
+// For callers that write or show whole meshes, after the checks passed:
+// refuses a mesh whose polygons do not decode or whose highest decoded
+// vertex index is not below its VertexCount (the message is composed).
+ExtractError checkPolygonIndexRange(const ParameterList &list);
 
-// Runs reset, buildStatistics and checkParams on the engine. On failure puts
+// The text of an error, and its composed message (prefix, place, text).
+QString errorText(const ExtractError &error, const ParameterList &list);
+QString composeErrorMessage(const ExtractError &error, const ParameterList &list,
+                            const CheckOptions &options = CheckOptions());
+
+// A generated skeleton (CMeshExtractor::generateBones), or nothing with the
+// failed check of a skinned mesh (its place in `list`, its message composed)
+// or with no error where there is nothing to generate from.
+struct BoneGeneration {
+    std::optional<std::vector<std::optional<BoneNode>>> Bones;
+    ExtractError Error;
+};
+BoneGeneration generateBoneNodes(const ParameterList &list, double unitDivisor);
+
+// ---- the engine's operations and their texts -----------------------------------
+// Resolves the list, then runs reset, buildStatistics and checkParams on the
+// engine, whose state its callers read afterwards. On failure puts
 // the composed message ("Error occured while checking params, mesh 1, set 0,
 // uv 1:\nInvalid texcoord stride!") into `message` and returns false; on
 // success leaves `message` as it was.
@@ -123,8 +145,5 @@ QString checkCodeMessage(std::uint32_t code, const ErrorLocation &location, cons
 QString composeCheckMessage(std::uint32_t code, const ErrorLocation &location, const ParameterList &list,
                             const CheckOptions &options);
 
-// For callers that write or show whole meshes (export, preview), after
-// checkParamList passed: decodes every mesh's polygons and refuses a mesh
-// whose highest decoded vertex index is not below its VertexCount, naming the
-// mesh, the index and the vertex count. False with `message` set on failure.
+// checkPolygonIndexRange with its message in `message`; false on failure.
 bool checkPolygonIndexRange(CMeshExtractor &engine, ParameterList &list, QString &message);

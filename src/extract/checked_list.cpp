@@ -11,76 +11,69 @@ CheckResult CheckResult::success(CheckedList checked)
     return result;
 }
 
-CheckResult CheckResult::failure(CheckFailure failure)
+CheckResult CheckResult::failure(ExtractError failure)
 {
     CheckResult result;
     result.m_failure = std::move(failure);
     return result;
 }
 
-CheckStatistics engineStatistics(const CMeshExtractor &engine) { return engine.statistics(); }
-
-CheckedList adoptCheckedState(const CMeshExtractor &engine, ParameterList list)
-{
-    return CheckedList(std::move(list), engineStatistics(engine));
-}
-
-namespace {
-
-std::optional<CheckFailure> runParamChecks(CMeshExtractor &engine, ParameterList &list, const CheckOptions &options)
-{
-    // Expressions and mesh tables become plain numbers first: the checks and
-    // the readers see ordinary meshes.
-    if (std::optional<resolve::ResolveFailure> unresolved = resolve::resolveList(list)) {
-        CheckFailure failure;
-        failure.Location.Mesh = unresolved->Mesh;
-        failure.Message = unresolved->Message;
-        return failure;
+// The one maker of checked lists.
+struct CheckRun {
+    static CheckResult passed(ParameterList list, CheckStatistics statistics)
+    {
+        return CheckResult::success(CheckedList(std::move(list), std::move(statistics)));
     }
-    engine.reset();
-    engine.buildStatistics(list);
-    const std::uint32_t code =
-        engine.checkParams(list, options.allowFewVertices, options.allowMissingRecords, options.allowPartialTriangles);
-    if (code == CheckCode::Ok)
-        return std::nullopt;
-    CheckFailure failure;
-    failure.Code = code;
-    failure.Location = engine.errorLocation();
-    failure.Message = composeCheckMessage(code, failure.Location, list, options);
-    return failure;
-}
 
-}  // namespace
-
-CheckResult checkList(CMeshExtractor &engine, ParameterList list, const CheckOptions &options)
-{
-    if (std::optional<CheckFailure> failure = runParamChecks(engine, list, options))
-        return CheckResult::failure(std::move(*failure));
-    return CheckResult::success(adoptCheckedState(engine, std::move(list)));
-}
-
-CheckResult checkListForExport(CMeshExtractor &engine, ParameterList list, const CheckOptions &options)
-{
-    if (std::optional<CheckFailure> failure = runParamChecks(engine, list, options))
-        return CheckResult::failure(std::move(*failure));
-    QString message;
-    if (!checkPolygonIndexRange(engine, list, message)) {
-        CheckFailure failure;
-        failure.Message = message;
-        return CheckResult::failure(std::move(failure));
+    // Resolve, statistics and the parameter checks; the statistics on
+    // success, the failure with its composed message otherwise.
+    static ExtractError run(ParameterList &list, double unitDivisor, const CheckOptions &options,
+                            CheckStatistics &statistics)
+    {
+        // Expressions and mesh tables become plain numbers first: the checks
+        // and the readers see ordinary meshes.
+        if (std::optional<resolve::ResolveFailure> unresolved = resolve::resolveList(list))
+            return ExtractError::text(ErrorKind::Unresolved, unresolved->Message, unresolved->Mesh);
+        statistics = gatherStatistics(list, unitDivisor);
+        ExtractError error = checkListParams(list, statistics, options);
+        if (!error.ok())
+            error.Message = composeErrorMessage(error, list, options);
+        return error;
     }
-    return CheckResult::success(adoptCheckedState(engine, std::move(list)));
+};
+
+CheckResult checkList(ParameterList list, double unitDivisor, const CheckOptions &options)
+{
+    CheckStatistics statistics;
+    if (ExtractError error = CheckRun::run(list, unitDivisor, options, statistics); !error.ok())
+        return CheckResult::failure(std::move(error));
+    return CheckRun::passed(std::move(list), std::move(statistics));
 }
 
-CheckResult checkSkeletonList(CMeshExtractor &engine, ParameterList list)
+CheckResult checkListForExport(ParameterList list, double unitDivisor, const CheckOptions &options)
 {
-    engine.reset();
-    engine.buildStatistics(list);
-    if (const std::uint32_t code = engine.checkBones(list)) {
-        CheckFailure failure;
-        failure.Code = code;
-        failure.Location = engine.errorLocation();
-        return CheckResult::failure(std::move(failure));
-    }
-    return CheckResult::success(adoptCheckedState(engine, std::move(list)));
+    CheckStatistics statistics;
+    if (ExtractError error = CheckRun::run(list, unitDivisor, options, statistics); !error.ok())
+        return CheckResult::failure(std::move(error));
+    if (ExtractError error = checkPolygonIndexRange(list); !error.ok())
+        return CheckResult::failure(std::move(error));
+    return CheckRun::passed(std::move(list), std::move(statistics));
+}
+
+CheckResult checkSkeletonList(ParameterList list, double unitDivisor)
+{
+    CheckStatistics statistics = gatherStatistics(list, unitDivisor);
+    if (ExtractError error = checkListBones(list); !error.ok())
+        return CheckResult::failure(std::move(error));
+    return CheckRun::passed(std::move(list), std::move(statistics));
+}
+
+CheckResult checkList(const CMeshExtractor &engine, ParameterList list, const CheckOptions &options)
+{
+    return checkList(std::move(list), engine.unitDivisor(), options);
+}
+
+CheckResult checkListForExport(const CMeshExtractor &engine, ParameterList list, const CheckOptions &options)
+{
+    return checkListForExport(std::move(list), engine.unitDivisor(), options);
 }

@@ -1,12 +1,13 @@
 // The result of checking a parameter list: the checked list with the
-// statistics the check gathered, or the failure with its code, location and
-// message.
+// statistics the check gathered, or the failure (an ExtractError with its
+// place and composed message).
 //
 // Only the check functions below make a CheckedList, so everything that
 // decodes a whole list (the scene decoder, the exports, the prints, the dump,
 // the bone generation) takes one and cannot run on an unchecked list. The
-// value owns its copy of the list and of the statistics; the engine that ran
-// the check keeps no state the value depends on.
+// value owns its copy of the list and of the statistics. The checks are
+// stateless: two lists checked in any order, on any threads, give what each
+// gives alone.
 #pragma once
 
 #include "extract/check_param_list.h"
@@ -19,12 +20,6 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-struct CheckFailure {
-    std::uint32_t Code = CheckCode::Ok;  // the check code; Ok for a failed polygon index range check
-    ErrorLocation Location;
-    QString Message;  // the composed text the window shows
-};
 
 class CheckedList {
 public:
@@ -39,7 +34,7 @@ public:
 
 private:
     friend class CheckResult;
-    friend CheckedList adoptCheckedState(const CMeshExtractor &engine, ParameterList list);
+    friend struct CheckRun;
     CheckedList(ParameterList list, CheckStatistics statistics)
         : m_list(std::move(list)), m_statistics(std::move(statistics))
     {
@@ -50,11 +45,11 @@ private:
     QString m_listFolder;
 };
 
-// Either a CheckedList or a CheckFailure.
+// Either a CheckedList or the ExtractError that stopped the check.
 class CheckResult {
 public:
     static CheckResult success(CheckedList checked);
-    static CheckResult failure(CheckFailure failure);
+    static CheckResult failure(ExtractError failure);
 
     bool ok() const { return m_checked.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -63,28 +58,34 @@ public:
     CheckedList &value() { return *m_checked; }
     const CheckedList *operator->() const { return &*m_checked; }
     // Only when !ok().
-    const CheckFailure &error() const { return m_failure; }
+    const ExtractError &error() const { return m_failure; }
     const QString &message() const { return m_failure.Message; }
 
 private:
     std::optional<CheckedList> m_checked;
-    CheckFailure m_failure;
+    ExtractError m_failure;
 };
 
-// The statistics the engine holds after a check run.
-CheckStatistics engineStatistics(const CMeshExtractor &engine);
-
-// The parameter checks (reset, buildStatistics, checkParams) with the
-// engine's unit divisor. The failure carries the message composed with
-// `options`' hide flags.
-CheckResult checkList(CMeshExtractor &engine, ParameterList list, const CheckOptions &options = CheckOptions());
+// The parameter checks (resolve, statistics, checks) of `list` with the
+// unit divisor its integer positions are read with. The failure carries the
+// message composed with `options`' hide flags. Reads nothing but the list
+// and its sources.
+CheckResult checkList(ParameterList list, double unitDivisor, const CheckOptions &options = CheckOptions());
 
 // What every caller that writes or shows whole meshes runs: the parameter
 // checks, then the polygon index range check.
-CheckResult checkListForExport(CMeshExtractor &engine, ParameterList list,
-                               const CheckOptions &options = CheckOptions());
+CheckResult checkListForExport(ParameterList list, double unitDivisor, const CheckOptions &options = CheckOptions());
 
-// A list that holds only a skeleton: reset, buildStatistics and checkBones.
-// The failure carries the code and location but no message (the caller owns
-// the text).
-CheckResult checkSkeletonList(CMeshExtractor &engine, ParameterList list);
+// A list that holds only a skeleton: the statistics and the bone checks.
+// The failure carries its place but no message (the caller owns the text).
+CheckResult checkSkeletonList(ParameterList list, double unitDivisor = CheckStatistics().UnitDivisor);
+
+// The same with the unit divisor of an engine (the only thing they take
+// from it; the engine is not touched).
+CheckResult checkList(const CMeshExtractor &engine, ParameterList list, const CheckOptions &options = CheckOptions());
+CheckResult checkListForExport(const CMeshExtractor &engine, ParameterList list,
+                               const CheckOptions &options = CheckOptions());
+inline CheckResult checkSkeletonList(const CMeshExtractor &engine, ParameterList list)
+{
+    return checkSkeletonList(std::move(list), engine.unitDivisor());
+}

@@ -1,6 +1,5 @@
 #include "extract/corner_attributes.h"
 
-#include "extract/check_param_list.h"
 #include "extract/source_file.h"
 #include "extract/vertex_layout.h"
 
@@ -12,23 +11,21 @@ namespace {
 
 using VertexLayout::kMaxCount;
 
-// The check codes of each mappable role; the rest comes from the model's row.
-AttributeRoleTraits traitsOf(AttributeRole role, AttributeKind kind, std::uint32_t checkBase,
-                             std::uint32_t mappedBase)
+// The element kind of each mappable role; the rest comes from the model's row.
+AttributeRoleTraits traitsOf(AttributeRole role, AttributeKind kind)
 {
     const AttributeRoleInfo &row = roleInfo(role);
-    return {role, kind, row.Slot, checkBase, mappedBase, row.Components, row.CheckWord};
+    return {role, kind, row.Slot, row.Components};
 }
 
 const std::vector<AttributeRoleTraits> &roles()
 {
     static const std::vector<AttributeRoleTraits> table = {
-        traitsOf(AttributeRole::Normal, AttributeKind::Tbn, CheckCode::NormalBase, CheckCode::mappedBase(0)),
-        traitsOf(AttributeRole::Tangent, AttributeKind::Tbn, CheckCode::TangentBase, CheckCode::mappedBase(1)),
-        traitsOf(AttributeRole::Binormal, AttributeKind::Tbn, CheckCode::BinormalBase, CheckCode::mappedBase(2)),
-        traitsOf(AttributeRole::Color, AttributeKind::Color, CheckCode::ColorBase, CheckCode::mappedBase(3)),
-        traitsOf(AttributeRole::Texcoord, AttributeKind::Texcoord, CheckCode::TexcoordBase,
-                 CheckCode::MappedTexcoordBase),
+        traitsOf(AttributeRole::Normal, AttributeKind::Tbn),
+        traitsOf(AttributeRole::Tangent, AttributeKind::Tbn),
+        traitsOf(AttributeRole::Binormal, AttributeKind::Tbn),
+        traitsOf(AttributeRole::Color, AttributeKind::Color),
+        traitsOf(AttributeRole::Texcoord, AttributeKind::Texcoord),
     };
     return table;
 }
@@ -347,12 +344,12 @@ void applyPostSteps(const MeshParamSet &mesh, AttributeKind kind, std::vector<do
     }
 }
 
-AttributeRead failedRead(AttributeFault fault, qint64 address = -1, int set = -1)
+AttributeRead failedRead(ErrorKind fault, qint64 address = -1, int set = -1)
 {
     AttributeRead result;
-    result.Fault = fault;
-    result.Address = address;
-    result.Set = set;
+    result.Error.Kind = fault;
+    result.Error.Address = address;
+    result.Error.Where.Set = set;
     return result;
 }
 
@@ -373,13 +370,13 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
         const AttributeRecord *rec = attributeRecord(set, traits.Role, uvSet);
         const std::optional<ElementType> type = rec ? elementTypeOf(traits.Kind, rec->DataType) : std::nullopt;
         if (!type)
-            return failedRead(AttributeFault::NotPresent, -1, static_cast<int>(records.size()));
+            return failedRead(ErrorKind::NotPresent, -1, static_cast<int>(records.size()));
         records.push_back(rec);
         types.push_back(*type);
     }
     SourceFile file;
     if (!file.open(list.sourcePathFor(traits.Slot)))
-        return failedRead(AttributeFault::Unreadable);
+        return failedRead(ErrorKind::Unreadable);
     const qint64 fileSize = file.size();
 
     AttributeValues values;
@@ -397,15 +394,15 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
         switch (VertexLayout::runFault(address, true, plan.Codec.Extent, stride, set.VertexCount, fileSize)) {
         case VertexLayout::RunFault::None: break;
         case VertexLayout::RunFault::AddressOutOfFile:
-            return failedRead(AttributeFault::AddressOutOfFile, address, static_cast<int>(s));
+            return failedRead(ErrorKind::AddressOutOfFile, address, static_cast<int>(s));
         case VertexLayout::RunFault::StrideTooShort:
-            return failedRead(AttributeFault::StrideTooShort, address, static_cast<int>(s));
+            return failedRead(ErrorKind::StrideTooShort, address, static_cast<int>(s));
         case VertexLayout::RunFault::RunTooLong:
-            return failedRead(AttributeFault::RunPastFile, address, static_cast<int>(s));
+            return failedRead(ErrorKind::RunPastFile, address, static_cast<int>(s));
         }
         total += static_cast<qint64>(set.VertexCount) * traits.OutComponents;
         if (total > kMaxCount)
-            return failedRead(AttributeFault::RunPastFile, address, static_cast<int>(s));
+            return failedRead(ErrorKind::RunPastFile, address, static_cast<int>(s));
         plan.Plan.Start = address;
         plan.Plan.Stride = stride;
         plan.Plan.Count = set.VertexCount;
@@ -428,7 +425,7 @@ AttributeRead readPerVertex(const ParameterList &list, const MeshParamSet &mesh,
             if (const qint64 refused = decodeValues(file, plan.Plan, plan.Codec, values.Values.data() + at, raw,
                                                     converted);
                 refused >= 0)
-                return failedRead(AttributeFault::Unreadable, refused, static_cast<int>(s));
+                return failedRead(ErrorKind::Unreadable, refused, static_cast<int>(s));
             at += static_cast<std::size_t>(plan.Plan.Count) * static_cast<std::size_t>(traits.OutComponents);
         }
         applyPostSteps(mesh, traits.Kind, values.Values);
@@ -470,42 +467,44 @@ bool meshHasMappedAttributes(const MeshParamSet &mesh)
     return false;
 }
 
-AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeRole role, int uvSet,
-                               const std::int32_t *corners, std::size_t cornerCount, bool valuesToo)
+namespace {
+
+AttributeRead readAttributeOf(const ParameterList &list, int meshIndex, AttributeRole role, int uvSet,
+                              const std::int32_t *corners, std::size_t cornerCount, bool valuesToo)
 {
     AttributeRead result;
-    const auto fault = [&result](AttributeFault f, qint64 address = -1) {
-        result.Fault = f;
-        result.Address = address;
+    const auto fault = [&result](ErrorKind f, qint64 address = -1) {
+        result.Error.Kind = f;
+        result.Error.Address = address;
         // A mapped record is the one vertex set's: its faults lie there.
-        result.Set = address >= 0 || f == AttributeFault::IndexPastArray ? 0 : -1;
+        result.Error.Where.Set = address >= 0 || f == ErrorKind::IndexPastArray ? 0 : -1;
         result.Values.reset();
         return result;
     };
     const MeshParamSet *mesh = VertexLayout::meshAt(list, meshIndex);
     if (!mesh || !meshHasRole(*mesh, role, uvSet))
-        return fault(AttributeFault::NotPresent);
+        return fault(ErrorKind::NotPresent);
     const AttributeRoleTraits &traits = attributeRoleTraits(role);
     if (!roleIsMapped(*mesh, role, uvSet))
         return readPerVertex(list, *mesh, traits, uvSet, valuesToo);
     if (mesh->VertexParamSets.empty())
-        return fault(AttributeFault::NotPresent);
+        return fault(ErrorKind::NotPresent);
     const VertexParamSet &set = mesh->VertexParamSets.front();
     const AttributeRecord *rec = attributeRecord(set, role, uvSet);
     if (!rec)
-        return fault(AttributeFault::NotPresent);
+        return fault(ErrorKind::NotPresent);
     // The corners (and this reader's one run) count over the whole mesh.
     if (mesh->VertexParamSets.size() != 1)
-        return fault(AttributeFault::NeedsOneVertexSet);
+        return fault(ErrorKind::NeedsOneVertexSet);
     const std::optional<ElementType> type = elementTypeOf(traits.Kind, rec->DataType);
     if (!type)
-        return fault(AttributeFault::NotPresent);
+        return fault(ErrorKind::NotPresent);
     if (corners == nullptr)
         cornerCount = 0;
 
     SourceFile file;
     if (!file.open(list.sourcePathFor(traits.Slot)))
-        return fault(AttributeFault::Unreadable);
+        return fault(ErrorKind::Unreadable);
     const qint64 fileSize = file.size();
 
     const ValueCodec codec = makeCodec(list, *mesh, set, *rec, traits, *type, uvSet);
@@ -513,9 +512,9 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
     const qint64 address = VertexLayout::attributeAddress(set, *rec);
     const qint64 stride = VertexLayout::attributeStride(set, *rec);
     if (address < 0 || address >= fileSize)
-        return fault(AttributeFault::AddressOutOfFile, address);
+        return fault(ErrorKind::AddressOutOfFile, address);
     if (stride < 0)
-        return fault(AttributeFault::RunPastFile, address);
+        return fault(ErrorKind::RunPastFile, address);
 
     AttributeValues values;
     values.Mapping = rec->Mapping;
@@ -550,7 +549,7 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
                 }
             }
             if (highest >= 0 && highest + extent > fileSize)
-                return fault(AttributeFault::RunPastFile, highest);
+                return fault(ErrorKind::RunPastFile, highest);
             // One run per corner place, as many polygons long as reach it.
             for (std::size_t k = 0; k < reach.size(); ++k)
                 values.Spans.push_back(ReadSpan{address + static_cast<qint64>(k) * rec->CornerStep, stride,
@@ -561,7 +560,7 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
         plan.Count = rec->Count;
         if (mesh->IsImplicit || mesh->PolygonParamSets.size() != 1 || mesh->PolygonParamSets.front().IsImplicit ||
             !rec->IndexRec)
-            return fault(AttributeFault::NeedsOnePolygonSet);
+            return fault(ErrorKind::NeedsOnePolygonSet);
         const PolygonParamSet &polygons = mesh->PolygonParamSets.front();
         const CornerIndexRecord &indexRec = *rec->IndexRec;
         const std::optional<std::vector<std::int32_t>> stream =
@@ -569,10 +568,10 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
                             indexRec.HasExcessBytes, indexRec.ExcessBytes, polygons.Encoding, list.IsBigEndian,
                             &values.Spans);
         if (!stream)
-            return fault(AttributeFault::IndexStreamOutOfFile, indexRec.Address);
+            return fault(ErrorKind::IndexStreamOutOfFile, indexRec.Address);
         const std::optional<std::vector<qint64>> sources = cornerSources(list, polygons, cornerCount);
         if (!sources)
-            return fault(AttributeFault::Unreadable);
+            return fault(ErrorKind::Unreadable);
         values.Indices.resize(cornerCount);
         for (std::size_t c = 0; c < cornerCount; ++c) {
             const qint64 from = (*sources)[c];
@@ -580,8 +579,8 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
                                            ? (*stream)[static_cast<std::size_t>(from)]
                                            : -1;
             if (index < 0 || index >= rec->Count) {
-                result.Index = index;
-                return fault(AttributeFault::IndexPastArray, indexRec.Address);
+                result.Error.Detail = result.Error.Where.Index = index;
+                return fault(ErrorKind::IndexPastArray, indexRec.Address);
             }
             values.Indices[c] = index;
         }
@@ -592,19 +591,19 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
     if (plan.Offsets.empty()) {
         // Counts stay within 32 bits and strides within int, so the product cannot overflow.
         if (plan.Count < 0 || plan.Count > kMaxCount)
-            return fault(AttributeFault::RunPastFile, address);
+            return fault(ErrorKind::RunPastFile, address);
         // Values one after another: then the file bounds their count (and
         // what the reader allocates for them).
         if (plan.Count > 1 && stride <= 0 && rec->Mapping != AttributeMapping::PerCorner)
-            return fault(AttributeFault::StrideZero, address);
+            return fault(ErrorKind::StrideZero, address);
         const qint64 last = plan.Count > 0 ? address + (plan.Count - 1) * stride : address;
         if (plan.Count > 0 && last + extent > fileSize)
-            return fault(AttributeFault::RunPastFile, last);
+            return fault(ErrorKind::RunPastFile, last);
         if (plan.Count > 0)
             values.Spans.insert(values.Spans.begin(), ReadSpan{address, stride, plan.Count, extent});
     }
     if (static_cast<qint64>(plan.Count) * traits.OutComponents > kMaxCount)
-        return fault(AttributeFault::RunPastFile, address);
+        return fault(ErrorKind::RunPastFile, address);
 
     values.ValueStart = plan.Start;
     values.ValueStride = plan.Stride;
@@ -613,10 +612,29 @@ AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeR
         std::vector<unsigned char> raw;
         std::vector<double> converted;
         if (const qint64 refused = decodeValues(file, plan, codec, values.Values.data(), raw, converted); refused >= 0)
-            return fault(AttributeFault::Unreadable, refused);
+            return fault(ErrorKind::Unreadable, refused);
         applyPostSteps(*mesh, traits.Kind, values.Values);
         values.ValueOffsets = std::move(plan.Offsets);
     }
     result.Values = std::move(values);
     return result;
+}
+
+}  // namespace
+
+AttributeRead readAttribute(const ParameterList &list, int meshIndex, AttributeRole role, int uvSet,
+                            const std::int32_t *corners, std::size_t cornerCount, bool valuesToo)
+{
+    AttributeRead read = readAttributeOf(list, meshIndex, role, uvSet, corners, cornerCount, valuesToo);
+    if (!read.ok()) {
+        // The place of the fault: the mesh, the attribute and its UV set.
+        ExtractError &error = read.Error;
+        error.Where.Mesh = meshIndex;
+        error.Field = attributeRoleTraits(role).Slot;
+        if (role == AttributeRole::Texcoord)
+            error.Where.UV = uvSet;
+        if (const MeshParamSet *mesh = VertexLayout::meshAt(list, meshIndex))
+            error.Mapped = roleIsMapped(*mesh, role, uvSet);
+    }
+    return read;
 }

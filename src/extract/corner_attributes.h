@@ -6,8 +6,8 @@
 // (ComponentStep).
 //
 // The reader is driven by one table of roles (attributeRoleTable): which
-// record a vertex set holds for the role, its element kind, its source, its
-// check codes and the post-steps (unit factor and FlipUV for texture
+// record a vertex set holds for the role, its element kind, its source and
+// the post-steps (unit factor and FlipUV for texture
 // coordinates, stored z, y, x order and axis inversion for the TBN vectors,
 // stored A, B, G, R order, alpha and absolute values for colours). It is
 // stateless: it takes the list and the mesh's decoded polygons and returns
@@ -36,11 +36,8 @@
 struct AttributeRoleTraits {
     AttributeRole Role;
     AttributeKind Kind;
-    SourceSlot Slot;            // the model's row's
-    std::uint32_t CheckBase;    // the role's first check code (CheckCode::...Base)
-    std::uint32_t MappedBase;   // the role's first mapped-data check code
+    SourceSlot Slot;            // the model's row's; also what the role's errors name (ExtractError::Field)
     int OutComponents;          // values per element the reader gives (the model's row's)
-    const char *Word;           // the word the check texts use ("texcoord", the model's row's)
 };
 
 // The table, one row per role the model's table marks PerCorner.
@@ -80,10 +77,12 @@ struct AttributeValues {
 
 struct AttributeRead {
     std::optional<AttributeValues> Values;
-    AttributeFault Fault = AttributeFault::None;
-    qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
-    qint64 Index = -1;    // IndexPastArray: the offending index
-    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
+    // Kind None when it read; else why not, with the mesh, the vertex set,
+    // the attribute (Field, Mapped for values not one per vertex) and the
+    // byte address where they apply (IndexPastArray: Detail and Where.Index
+    // the offending index).
+    ExtractError Error;
+    bool ok() const { return Error.ok(); }
 };
 
 // Reads `role` of mesh `mesh`. Values one per vertex need no corners (null

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "extract/element_types.h"
+#include "extract/extract_error.h"
 #include "model/parameter_list.h"
 
 #include <QString>
@@ -75,43 +76,27 @@ struct ReadRuns {
     }
 };
 
-// Why a read gave nothing. NotPresent is the caller's mistake (no such mesh,
-// the mesh does not store the attribute, a set has no record or no known
-// type); the others concern the bytes, at Address where one applies.
-enum class AttributeFault {
-    None,
-    NotPresent,
-    NeedsOneVertexSet,     // a per-corner or indexed record in a mesh of several vertex sets
-    NeedsOnePolygonSet,    // an indexed record without exactly one polygon set read from the file
-    AddressOutOfFile,      // the values start outside the file
-    RunPastFile,           // the last value (corner or array entry) ends past the end of the file, or a count is out of range
-    IndexStreamOutOfFile,  // an index stream of its own does not lie wholly inside the file
-    IndexPastArray,        // an own index names no entry of the array
-    StrideZero,            // several values at one address (a count the file does not bound)
-    StrideTooShort,        // per vertex: the stride does not hold one value
-    Unreadable,            // the source cannot be opened or read
-};
-
-// What every stateless read gives besides its values: its fault (None when
-// it read) and the runs it read.
+// What every stateless read gives besides its values: its error (Kind None
+// when it read) and the runs it read. A read's error says why it gave
+// nothing: NotPresent is the caller's mistake (no such mesh, the mesh does
+// not store the attribute, a set has no record or no known type); the others
+// concern the bytes, with the mesh, the vertex set (Where.Set), the
+// attribute (Field) and the byte address where they apply.
 struct ReadOutcome {
-    AttributeFault Fault = AttributeFault::None;
-    qint64 Address = -1;  // the byte address the fault concerns; -1 where none does
-    int Set = -1;         // the vertex set the fault lies in; -1 where it concerns none
+    ExtractError Error;
     ReadRuns Runs;
-    bool ok() const { return Fault == AttributeFault::None; }
+    bool ok() const { return Error.ok(); }
 };
 
 // A mesh's polygons decoded: the vertex indices in FBX form (the last index
 // of a polygon stored as its complement), the counts, and the runs read: one
 // per polygon set read from the file (per corner of the repeat where indices
 // have excess bytes), none for implicit polygons.
-struct PolygonDecode {
+struct PolygonDecode : ReadOutcome {
     std::vector<std::int32_t> Indices;
     int IndexCount = 0;
     int PolygonCount = 0;
     std::vector<int> SetPolygonCounts;  // polygons of each polygon set
-    ReadRuns Runs;
 };
 
 // Positions, x, y, z per vertex, with the scaling divisor the read applied
@@ -151,23 +136,13 @@ SkinInfluenceRead readMeshSkinInfluences(const ParameterList &list, int mesh);
 MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int mesh);
 
 // Decodes the polygons of mesh `mesh`. Reads only the list; remembers nothing.
-// Nothing when the mesh is out of range, its polygons do not fit their file
-// or do not decode.
-std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int mesh);
+// Fails (with no indices) when the mesh is out of range (NotPresent), its
+// polygons do not fit their file or do not decode; the error names the
+// polygon set where one is at fault.
+PolygonDecode decodeMeshPolygons(const ParameterList &list, int mesh);
 // The decoded counts, written where the list keeps them (what a check does
 // for the list it hands on).
 void storeDecodedCounts(MeshParamSet &mesh, const PolygonDecode &decoded);
-
-// Where the last failed check stopped; -1 where it does not apply.
-struct ErrorLocation {
-    int Mesh = -1;
-    int Set = -1;
-    int UV = -1;
-    int Material = -1;
-    int Channel = -1;  // 0 diffuse, 1 normal
-    int Bone = -1;
-    qint64 Index = -1;  // an attribute's own index that names no entry of its array
-};
 
 // The two UV set labels a material's maps were found to use in one check run.
 struct MaterialUVLabel {
@@ -281,6 +256,9 @@ public:
                                         std::size_t cornerCount);
     std::uint32_t checkParams(ParameterList &list, bool allowFewVertices, bool allowMissingRecords,
                               bool allowPartialTriangles);
+    // reset, buildStatistics and checkParams with `options`' relaxations,
+    // giving the failure as a value (its place also kept as errorLocation()).
+    ExtractError runCheck(ParameterList &list, const CheckOptions &options);
 
     bool hasSkeleton() const { return m_stats.HasSkeleton; }
     bool exportSkin() const { return m_stats.ExportSkin; }
@@ -338,11 +316,13 @@ private:
     // True when the read succeeded.
     bool adoptRuns(const ReadOutcome &read)
     {
-        if (read.Fault == AttributeFault::NotPresent)
+        if (read.Error.Kind == ErrorKind::NotPresent)
             return false;
         noteSpans(read.Runs.Spans, read.Runs.Range);
         return read.ok();
     }
     // Widens the address range to start .. end and records the run.
     void noteRun(qint64 start, qint64 end, qint64 stride, qint64 count, qint64 bytes);
+    // Keeps a check's place as errorLocation() and gives its code.
+    std::uint32_t noteCheck(const ExtractError &error);
 };

@@ -11,6 +11,7 @@
 // reader runs: the caller's list is never touched, and a bad record of an
 // attribute the generation does not read cannot stop it.
 #include "extract/mesh_extractor.h"
+#include "extract/check_param_list.h"
 
 #include "fbx/fbx_matrix.h"
 #include "fbx/skin_info_extractor.h"
@@ -65,13 +66,34 @@ MeshParamSet skinOnlyMesh(const MeshParamSet &from)
     return mesh;
 }
 
+std::optional<std::vector<std::optional<BoneNode>>> generateBoneList(const ParameterList &list, double unitDivisor,
+                                                                     ExtractError &error);
+
 }  // namespace
 
 std::optional<std::vector<std::optional<BoneNode>>> CMeshExtractor::generateBones(const ParameterList &list,
                                                                                   std::uint32_t *failedCheck)
 {
+    BoneGeneration generated = generateBoneNodes(list, m_stats.UnitDivisor);
+    reset();
+    noteCheck(generated.Error);
     if (failedCheck)
-        *failedCheck = 0;
+        *failedCheck = checkCode(generated.Error);
+    return std::move(generated.Bones);
+}
+
+BoneGeneration generateBoneNodes(const ParameterList &list, double unitDivisor)
+{
+    BoneGeneration result;
+    result.Bones = generateBoneList(list, unitDivisor, result.Error);
+    return result;
+}
+
+namespace {
+
+std::optional<std::vector<std::optional<BoneNode>>> generateBoneList(const ParameterList &list, double unitDivisor,
+                                                                     ExtractError &error)
+{
 
     ParameterList work;
     work.IsBigEndian = list.IsBigEndian;
@@ -87,24 +109,22 @@ std::optional<std::vector<std::optional<BoneNode>>> CMeshExtractor::generateBone
         origin.push_back(static_cast<int>(f));
     }
 
-    reset();
     if (work.MeshParamSets.empty())
         return std::nullopt;
-    buildStatistics(work);
-    auto fail = [&](std::uint32_t code) {
-        if (failedCheck)
-            *failedCheck = code;
+    CheckStatistics statistics = gatherStatistics(work, unitDivisor);
+    error = measureListSources(work, statistics);
+    if (!error.ok())
         return std::nullopt;
-    };
-    if (const std::uint32_t code = measureSources(work))
-        return fail(code);
+    CheckOptions relaxed;
+    relaxed.allowFewVertices = true;
+    relaxed.allowPartialTriangles = true;
     for (std::size_t f = 0; f < work.MeshParamSets.size(); ++f) {
-        m_errorLocation = ErrorLocation{};
-        m_errorLocation.Mesh = origin[f];
-        const std::uint32_t code = checkMesh(work, static_cast<int>(f), true, false, true);
-        if (code) {
-            m_errorLocation.Mesh = origin[f];
-            return fail(code);
+        error = checkListMesh(work, static_cast<int>(f), statistics, relaxed);
+        if (!error.ok()) {
+            // The place in the caller's list.
+            error.Where.Mesh = origin[f];
+            error.Message = composeErrorMessage(error, list, CheckOptions());
+            return std::nullopt;
         }
     }
 
@@ -116,13 +136,13 @@ std::optional<std::vector<std::optional<BoneNode>>> CMeshExtractor::generateBone
         // The checked list read by the stateless readers: no reader call
         // depends on another.
         const SkinInfluenceRead influenceRead = readMeshSkinInfluences(work, mesh);
-        PositionRead positionRead = readMeshPositions(work, mesh, m_stats.UnitDivisor);
+        PositionRead positionRead = readMeshPositions(work, mesh, unitDivisor);
         if (!influenceRead.ok() || !positionRead.ok())
             return std::nullopt;
         const int boneCount = influenceRead.BoneCount;
         const std::vector<SkinInfluence> *influences = &influenceRead.Influences;
         std::vector<double> *positions = &positionRead.Values;
-        if (boneCount > kMaxGeneratedBones)
+        if (boneCount > CMeshExtractor::kMaxGeneratedBones)
             return std::nullopt;
         if (boneCount > maxBones) {
             maxBones = boneCount;
@@ -179,3 +199,5 @@ std::optional<std::vector<std::optional<BoneNode>>> CMeshExtractor::generateBone
     }
     return bones;
 }
+
+}  // namespace

@@ -1,9 +1,12 @@
-// Statistics and parameter checks of CMeshExtractor.
+// Statistics and parameter checks, and CMeshExtractor's check operations
+// over them.
 //
 // The checks stand between hand-typed parameters and the readers: every
 // address, stride and count of a list is measured against its source file
-// before anything is decoded, and the first fault ends the run with its code
-// (the codes are listed in check_param_list.h).
+// before anything is decoded, and the first fault ends the run with an
+// ExtractError that says what and where (the engine's codes of each are in
+// check_param_list.h). The checks keep nothing between calls: the statistics
+// of a run are the caller's value.
 //
 // All size arithmetic is 64-bit. A run of n vertices of b bytes, s bytes
 // apart, from address a fits its file of S bytes when a + b + s * (n - 1) <= S;
@@ -42,8 +45,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <tuple>
 
-using namespace CheckCode;
 
 namespace {
 
@@ -64,18 +67,16 @@ std::optional<qint64> measureFile(const QString &path)
     return file.size();
 }
 
-// Where a vertex run fails against its file, as an offset from the
-// attribute's base code: address, stride or run; nothing when it fits.
-std::optional<std::uint32_t> runFault(qint64 address, bool known, qint64 bytes, qint64 stride, qint64 count,
-                                      qint64 size)
+// Where a vertex run fails against its file; None when it fits.
+ErrorKind runFault(qint64 address, bool known, qint64 bytes, qint64 stride, qint64 count, qint64 size)
 {
     switch (VertexLayout::runFault(address, known, bytes, stride, count, size)) {
-    case VertexLayout::RunFault::None: return std::nullopt;
-    case VertexLayout::RunFault::AddressOutOfFile: return AddressOutOfFile;
-    case VertexLayout::RunFault::StrideTooShort: return StrideTooShort;
-    case VertexLayout::RunFault::RunTooLong: return RunTooLong;
+    case VertexLayout::RunFault::None: return ErrorKind::None;
+    case VertexLayout::RunFault::AddressOutOfFile: return ErrorKind::AddressOutOfFile;
+    case VertexLayout::RunFault::StrideTooShort: return ErrorKind::StrideTooShort;
+    case VertexLayout::RunFault::RunTooLong: return ErrorKind::RunTooLong;
     }
-    return RunTooLong;
+    return ErrorKind::RunTooLong;
 }
 
 using VertexLayout::attributeAddress;
@@ -84,48 +85,45 @@ using VertexLayout::blendAddress;
 
 bool validIndexType(int type) { return type >= 0 && type <= 2; }
 
-// One of the attributes with five codes (normal, tangent, binormal, texcoord,
-// colour): missing record, relative address past the file, address, stride, run.
-std::uint32_t checkAttribute(const VertexParamSet &set, const AttributeRecord *rec, std::uint32_t base,
-                             AttributeKind kind, int components, qint64 size)
+// One of the attributes with a record per vertex set (normal, tangent,
+// binormal, texcoord, colour, position): missing record, relative address
+// past the file, address, stride, run.
+ErrorKind checkAttribute(const VertexParamSet &set, const AttributeRecord *rec, AttributeKind kind, int components,
+                         qint64 size)
 {
     if (!rec)
-        return base + MissingRecord;
+        return ErrorKind::MissingRecord;
     if (set.RelativeAddress >= size)
-        return base + RelativeAddressPastFile;
+        return ErrorKind::RelativeAddressPastFile;
     const bool known = elementTypeOf(kind, rec->DataType).has_value();
     if (!rec->plainPerVertex()) {
         // Values per corner, in an array of their own, or with spread
         // components: the address and type here, the whole run against the
-        // decoded polygons once they are known (checkMappedAttributes).
+        // decoded polygons once they are known (checkListMappedAttributes).
         if (attributeAddress(set, *rec) < 0 || attributeAddress(set, *rec) >= size)
-            return base + AddressOutOfFile;
+            return ErrorKind::AddressOutOfFile;
         if (!known || attributeStride(set, *rec) < 0)
-            return base + StrideTooShort;
-        return Ok;
+            return ErrorKind::StrideTooShort;
+        return ErrorKind::None;
     }
     const qint64 bytes = bytesPerVertex(kind, rec->DataType, components);
-    if (const auto fault =
-            runFault(attributeAddress(set, *rec), known, bytes, attributeStride(set, *rec), set.VertexCount, size))
-        return base + *fault;
-    return Ok;
+    return runFault(attributeAddress(set, *rec), known, bytes, attributeStride(set, *rec), set.VertexCount, size);
 }
 
-// Blend weights and indices: address, stride, run (their codes have no
-// relative address step, and they always use the record's own stride).
-std::uint32_t checkBlendRun(const VertexParamSet &set, const AttributeRecord &rec, std::uint32_t base, bool known,
-                            qint64 width, qint64 size)
+// Blend weights and indices: address, stride, run (they always use the
+// record's own stride).
+ErrorKind checkBlendRun(const VertexParamSet &set, const AttributeRecord &rec, bool known, qint64 width, qint64 size)
 {
     const qint64 bytes = width * set.PerVertexBoneCount;
-    if (const auto fault = runFault(blendAddress(set, rec), known, bytes, rec.Stride, set.VertexCount, size))
-        return base + *fault - 1;  // AddressOutOfFile is base + 1, and so on
-    return Ok;
+    return runFault(blendAddress(set, rec), known, bytes, rec.Stride, set.VertexCount, size);
 }
 
 }  // namespace
 
-bool CMeshExtractor::buildStatistics(ParameterList &list)
+CheckStatistics gatherStatistics(ParameterList &list, double unitDivisor)
 {
+    CheckStatistics m_stats;
+    m_stats.UnitDivisor = unitDivisor;
     m_stats.InfluenceCounts.assign(list.MeshParamSets.size(), 0);
     bool anySkinned = false;
     for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m) {
@@ -148,20 +146,20 @@ bool CMeshExtractor::buildStatistics(ParameterList &list)
     m_stats.NeedsDefaultMaterial = std::any_of(list.MeshParamSets.begin(), list.MeshParamSets.end(),
                                          [](const MeshParamSet &mesh) { return !mesh.HasMaterialGroups; });
     m_stats.MaterialUVLabels.resize(list.Materials.size());
-    return true;
+    return m_stats;
 }
 
-std::uint32_t CMeshExtractor::measureSources(const ParameterList &list)
+ExtractError measureListSources(const ParameterList &list, CheckStatistics &m_stats)
 {
     m_stats.SourceAvailable.fill(false);
     m_stats.SourceSize.fill(0);
     if (!list.IsMultiSource) {
         const std::optional<qint64> size = measureFile(list.SharedSource);
         if (!size)
-            return SharedSourceNotFound;
+            return ExtractError::of(ErrorKind::SharedSourceNotFound);
         m_stats.SourceAvailable.fill(true);
         m_stats.SourceSize.fill(*size);
-        return Ok;
+        return ExtractError();
     }
     for (int slot = 0; slot < kSourceCount; ++slot) {
         const QString &name = list.SourceFiles[static_cast<std::size_t>(slot)];
@@ -169,28 +167,38 @@ std::uint32_t CMeshExtractor::measureSources(const ParameterList &list)
             continue;
         const std::optional<qint64> size = measureFile(name);
         if (!size)
-            return SourceNotFoundBase + static_cast<std::uint32_t>(slot);
+            return ExtractError::of(ErrorKind::SourceNotFound, static_cast<SourceSlot>(slot));
         m_stats.SourceAvailable[static_cast<std::size_t>(slot)] = true;
         m_stats.SourceSize[static_cast<std::size_t>(slot)] = *size;
     }
-    return Ok;
+    return ExtractError();
 }
 
-std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool allowFewVertices,
-                                        bool allowMissingRecords, bool allowPartialTriangles)
+ExtractError checkListMesh(ParameterList &list, int meshIndex, CheckStatistics &m_stats, const CheckOptions &options)
 {
+    const bool allowFewVertices = options.allowFewVertices;
+    const bool allowMissingRecords = options.allowMissingRecords;
+    const bool allowPartialTriangles = options.allowPartialTriangles;
+    // Where the check stands; a failure is reported there.
+    ErrorLocation where;
+    where.Mesh = meshIndex;
+    const auto fail = [&where](ErrorKind kind, SourceSlot field = SourceSlot::PolygonVertexIndex) {
+        ExtractError error = ExtractError::of(kind, field);
+        error.Where = where;
+        return error;
+    };
     // A caller's mistake; no mesh is a mesh without vertices.
     if (meshIndex < 0 || static_cast<std::size_t>(meshIndex) >= list.MeshParamSets.size())
-        return InvalidVertexCount;
+        return fail(ErrorKind::InvalidVertexCount);
     MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
-    const auto available = [this](SourceSlot slot) { return m_stats.SourceAvailable[slotIndex(slot)]; };
-    const auto sizeOf = [this](SourceSlot slot) { return m_stats.SourceSize[slotIndex(slot)]; };
+    const auto available = [&m_stats](SourceSlot slot) { return m_stats.SourceAvailable[slotIndex(slot)]; };
+    const auto sizeOf = [&m_stats](SourceSlot slot) { return m_stats.SourceSize[slotIndex(slot)]; };
 
     // 1. Sources.
     if (!mesh.IsImplicit && !available(SourceSlot::PolygonVertexIndex))
-        return SourceUnavailableBase + slotIndex(SourceSlot::PolygonVertexIndex);
+        return fail(ErrorKind::SourceUnavailable, SourceSlot::PolygonVertexIndex);
     if (!available(SourceSlot::Position) && !allowMissingRecords)
-        return SourceUnavailableBase + slotIndex(SourceSlot::Position);
+        return fail(ErrorKind::SourceUnavailable, SourceSlot::Position);
     const std::pair<bool, SourceSlot> needed[] = {
         {mesh.HasNormal, SourceSlot::Normal},       {mesh.HasTangent, SourceSlot::Tangent},
         {mesh.HasBinormal, SourceSlot::Binormal},   {mesh.HasTexcoord, SourceSlot::Texcoord},
@@ -199,7 +207,7 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     };
     for (const auto &[wanted, slot] : needed)
         if (wanted && !available(slot))
-            return SourceUnavailableBase + slotIndex(slot);
+            return fail(ErrorKind::SourceUnavailable, slot);
 
     // 2. Vertex counts, taken afresh from the sets (the decoder sizes its
     // array with the estimates). The sets must add up to a count the arrays
@@ -208,87 +216,86 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     qint64 vertexTotal = 0;
     for (const VertexParamSet &set : mesh.VertexParamSets) {
         if (set.VertexCount < 0)
-            return InvalidVertexCount;
+            return fail(ErrorKind::InvalidVertexCount);
         vertexTotal += set.VertexCount;
     }
     if (vertexTotal > kMaxCount || mesh.VertexCount < 0)
-        return InvalidVertexCount;
+        return fail(ErrorKind::InvalidVertexCount);
     if (mesh.VertexCount < 3 && !allowFewVertices)
-        return InvalidVertexCount;
+        return fail(ErrorKind::InvalidVertexCount);
     if (mesh.IsImplicit) {
         const qint64 n = mesh.VertexCount;
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 generated = strip ? 3 * n - 6 : (n + 2) / 3 * 3;
         if (n < 3 || generated > kMaxCount)
-            return InvalidImplicitVertexCount;
+            return fail(ErrorKind::InvalidImplicitVertexCount);
         if (!strip && n % 3 != 0 && !allowPartialTriangles)
-            return InvalidImplicitVertexCount;
+            return fail(ErrorKind::InvalidImplicitVertexCount);
     }
 
     // 3. Vertex sets.
     qint64 influenceTotal = 0;
     for (std::size_t s = 0; s < mesh.VertexParamSets.size(); ++s) {
         const VertexParamSet &set = mesh.VertexParamSets[s];
-        m_errorLocation.Set = static_cast<int>(s);
+        where.Set = static_cast<int>(s);
         if (set.RelativeAddress < 0)
-            return InvalidRelativeAddress;
+            return fail(ErrorKind::InvalidRelativeAddress);
 
         if (set.PositionRec) {
             const qint64 size = sizeOf(SourceSlot::Position);
-            if (const std::uint32_t code =
-                    checkAttribute(set, &*set.PositionRec, PositionBase, AttributeKind::Position, 3, size))
-                return code;
+            if (const ErrorKind fault = checkAttribute(set, &*set.PositionRec, AttributeKind::Position, 3, size);
+                fault != ErrorKind::None)
+                return fail(fault, SourceSlot::Position);
             if (set.BoundingConstraint &&
                 (set.BoundingBoxAddress < 0 || set.BoundingBoxAddress > size - 24))
-                return InvalidBoundingBoxAddress;
+                return fail(ErrorKind::InvalidBoundingBoxAddress);
         } else if (!allowMissingRecords) {
-            return PositionBase + MissingRecord;
+            return fail(ErrorKind::MissingRecord, SourceSlot::Position);
         }
 
-        const auto optionalRec = [](const std::optional<AttributeRecord> &rec) {
+        const auto optionalRec = [](const std::optional<AttributeRecord> &rec) -> const AttributeRecord * {
             return rec ? &*rec : nullptr;
         };
-        if (mesh.HasNormal)
-            if (const std::uint32_t code = checkAttribute(set, optionalRec(set.NormalRec), NormalBase,
-                                                          AttributeKind::Tbn, 3, sizeOf(SourceSlot::Normal)))
-                return code;
-        if (mesh.HasTangent)
-            if (const std::uint32_t code = checkAttribute(set, optionalRec(set.TangentRec), TangentBase,
-                                                          AttributeKind::Tbn, 3, sizeOf(SourceSlot::Tangent)))
-                return code;
-        if (mesh.HasBinormal)
-            if (const std::uint32_t code = checkAttribute(set, optionalRec(set.BinormalRec), BinormalBase,
-                                                          AttributeKind::Tbn, 3, sizeOf(SourceSlot::Binormal)))
-                return code;
+        const std::tuple<bool, const std::optional<AttributeRecord> *, SourceSlot> vectors[] = {
+            {mesh.HasNormal, &set.NormalRec, SourceSlot::Normal},
+            {mesh.HasTangent, &set.TangentRec, SourceSlot::Tangent},
+            {mesh.HasBinormal, &set.BinormalRec, SourceSlot::Binormal},
+        };
+        for (const auto &[wanted, rec, slot] : vectors)
+            if (wanted)
+                if (const ErrorKind fault = checkAttribute(set, optionalRec(*rec), AttributeKind::Tbn, 3, sizeOf(slot));
+                    fault != ErrorKind::None)
+                    return fail(fault, slot);
 
         if (mesh.HasTexcoord) {
             for (int u = 0; u < mesh.UVSetCount; ++u) {
-                m_errorLocation.UV = u;
+                where.UV = u;
                 const AttributeRecord *rec = static_cast<std::size_t>(u) < set.TexcoordRecs.size()
                                                  ? &set.TexcoordRecs[static_cast<std::size_t>(u)]
                                                  : nullptr;
-                if (const std::uint32_t code = checkAttribute(set, rec, TexcoordBase, AttributeKind::Texcoord, 2,
-                                                              sizeOf(SourceSlot::Texcoord)))
-                    return code;
+                if (const ErrorKind fault =
+                        checkAttribute(set, rec, AttributeKind::Texcoord, 2, sizeOf(SourceSlot::Texcoord));
+                    fault != ErrorKind::None)
+                    return fail(fault, SourceSlot::Texcoord);
             }
         }
 
         if (mesh.HasColor)
-            if (const std::uint32_t code =
-                    checkAttribute(set, optionalRec(set.ColorRec), ColorBase, AttributeKind::Color,
-                                   mesh.HasAlphaChannel ? 4 : 3, sizeOf(SourceSlot::Color)))
-                return code;
+            if (const ErrorKind fault = checkAttribute(set, optionalRec(set.ColorRec), AttributeKind::Color,
+                                                       mesh.HasAlphaChannel ? 4 : 3, sizeOf(SourceSlot::Color));
+                fault != ErrorKind::None)
+                return fail(fault, SourceSlot::Color);
 
         if (mesh.HasSkinningInfo) {
             if (set.BlendWeightRec) {
                 const AttributeRecord &rec = *set.BlendWeightRec;
                 const std::optional<ElementType> type = elementTypeOf(AttributeKind::BlendWeight, rec.DataType);
-                if (const std::uint32_t code =
-                        checkBlendRun(set, rec, BlendWeightBase, type.has_value(), type ? elementWidth(*type) : 0,
-                                      sizeOf(SourceSlot::BlendWeight)))
-                    return code;
+                if (const ErrorKind fault = checkBlendRun(set, rec, type.has_value(), type ? elementWidth(*type) : 0,
+                                                          sizeOf(SourceSlot::BlendWeight));
+                    fault != ErrorKind::None)
+                    return fail(fault, SourceSlot::BlendWeight);
             } else if (!set.HasImplicitWeight && !allowMissingRecords) {
-                return BlendWeightBase;
+                return fail(ErrorKind::MissingRecord, SourceSlot::BlendWeight);
             }
 
             const qint64 blendIndexSize = sizeOf(SourceSlot::BlendIndex);
@@ -296,33 +303,33 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
                 const AttributeRecord &rec = *set.BlendIndexRec;
                 const bool known = validIndexType(rec.DataType);
                 const qint64 width = known ? indexTypeWidth(static_cast<IndexType>(rec.DataType)) : 0;
-                if (const std::uint32_t code =
-                        checkBlendRun(set, rec, BlendIndexBase, known, width, blendIndexSize))
-                    return code;
+                if (const ErrorKind fault = checkBlendRun(set, rec, known, width, blendIndexSize);
+                    fault != ErrorKind::None)
+                    return fail(fault, SourceSlot::BlendIndex);
             } else if (!allowMissingRecords) {
-                return BlendIndexBase;
+                return fail(ErrorKind::MissingRecord, SourceSlot::BlendIndex);
             }
             // The influence arrays of the mesh are 32-bit counted.
             influenceTotal += static_cast<qint64>(set.VertexCount) * std::max(set.PerVertexBoneCount, 0);
             if (influenceTotal > kMaxCount)
-                return BlendIndexBase + 3;
+                return fail(ErrorKind::RunTooLong, SourceSlot::BlendIndex);
 
             // The user's table when there is one; the table in the source
             // whenever the blend index reader will read it.
             if (!set.MappingBoneIndices.empty()) {
                 for (int index : set.MappingBoneIndices)
                     if (index < 0 || index > 65535)
-                        return InvalidMappingBoneIndex;
+                        return fail(ErrorKind::InvalidMappingBoneIndex);
             }
             const bool readsTable = set.HasBoneIndexMapping && !set.UseUserDefinedIndices;
             if (set.MappingBoneIndexRec && (set.MappingBoneIndices.empty() || readsTable)) {
                 const IndexStreamRecord &table = *set.MappingBoneIndexRec;
                 if (table.Address < 0 || table.Address >= blendIndexSize)
-                    return InvalidMappingAddress;
+                    return fail(ErrorKind::InvalidMappingAddress);
                 const qint64 width = indexTypeWidth(table.DataType);
                 if (width == 0 || table.Count < 0 ||
                     static_cast<qint64>(table.Address) + static_cast<qint64>(table.Count) * width > blendIndexSize)
-                    return InvalidMappingCount;
+                    return fail(ErrorKind::InvalidMappingCount);
             }
         }
     }
@@ -332,29 +339,29 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
     qint64 decodedTotal = 0;
     for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
         const PolygonParamSet &set = mesh.PolygonParamSets[s];
-        m_errorLocation.Set = static_cast<int>(s);
+        where.Set = static_cast<int>(s);
         const qint64 count = set.PolygonVertexIndexCount;
         if (count < 3)
-            return InvalidPolygonIndexCount;
+            return fail(ErrorKind::InvalidPolygonIndexCount);
         if (set.Encoding == PolygonEncoding::Triangle && count % 3 != 0)
-            return PolygonCountNotTriangles;
+            return fail(ErrorKind::PolygonCountNotTriangles);
         const int encoding = static_cast<int>(set.Encoding);
         if (encoding < 0 || encoding > 2)
-            return PolygonDataCorrupted;
+            return fail(ErrorKind::PolygonDataCorrupted);
         const bool strip = set.Encoding == PolygonEncoding::TriangleStrip;
         decodedTotal += strip ? 3 * count - 6 : count;
         if (decodedTotal > kMaxCount)
-            return InvalidPolygonIndexCount;
+            return fail(ErrorKind::InvalidPolygonIndexCount);
         if (set.IsImplicit) {
             // Consecutive vertices of this mesh; there cannot be more of them than it has.
             if (count > mesh.VertexCount)
-                return InvalidPolygonIndexCount;
+                return fail(ErrorKind::InvalidPolygonIndexCount);
             continue;
         }
         if (!validIndexType(static_cast<int>(set.DataType)))
-            return PolygonDataCorrupted;
+            return fail(ErrorKind::PolygonDataCorrupted);
         if (set.Address < 0 || set.Address >= indexSourceSize)
-            return InvalidPolygonIndexAddress;
+            return fail(ErrorKind::InvalidPolygonIndexAddress);
         // Excess bytes count only when the decoder skips them.
         const bool excess = set.HasExcessBytes &&
                             std::any_of(set.ExcessBytes.begin(), set.ExcessBytes.end(), [](int e) { return e > 0; });
@@ -365,79 +372,82 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
         const qint64 need = set.Encoding == PolygonEncoding::Triangle ? count * (3 * w + e0 + e1 + e2) / 3 - e2
                                                                        : count * (w + e0) - e0;
         if (set.Address + need > indexSourceSize)
-            return PolygonIndexFileTooSmall;
+            return fail(ErrorKind::PolygonIndexFileTooSmall);
     }
 
     // 5. Decode.
-    const std::optional<PolygonDecode> decode = decodeMeshPolygons(list, meshIndex);
-    if (!decode)
-        return PolygonDataCorrupted;
+    const PolygonDecode decode = decodeMeshPolygons(list, meshIndex);
+    if (!decode.ok())
+        return fail(ErrorKind::PolygonDataCorrupted);
     // The checked list carries the decoded counts.
-    storeDecodedCounts(list.MeshParamSets[static_cast<std::size_t>(meshIndex)], *decode);
-    const std::vector<std::int32_t> *corners = &decode->Indices;
-    const int cornerCount = decode->IndexCount;
+    storeDecodedCounts(list.MeshParamSets[static_cast<std::size_t>(meshIndex)], decode);
+    const std::vector<std::int32_t> *corners = &decode.Indices;
+    const int cornerCount = decode.IndexCount;
 
     // 5a. Attributes per corner or with their own index stream, against the
     // decoded corners.
     if (meshHasMappedAttributes(mesh))
-        if (const std::uint32_t code = checkMappedAttributes(
+        if (ExtractError error = checkListMappedAttributes(
                 list, meshIndex, corners->data(),
-                std::min(corners->size(), static_cast<std::size_t>(std::max(cornerCount, 0)))))
-            return code;
+                std::min(corners->size(), static_cast<std::size_t>(std::max(cornerCount, 0))));
+            !error.ok())
+            return error;
 
     if (!mesh.HasMaterialGroups)
-        return Ok;
+        return ExtractError();
 
     // 6. Material group descriptions against the decoded counts.
     for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
         const PolygonParamSet &set = mesh.PolygonParamSets[s];
-        m_errorLocation.Set = static_cast<int>(s);
+        where.Set = static_cast<int>(s);
         const qint64 decoded = set.DecodedPolygonCount;
         switch (set.MaterialGroupInfoType) {
         case MaterialGroupInfoType::ByPolygonRange: {
             const std::size_t groups = set.MaterialIDs.size();
             if (groups == 0 || set.PolygonRange.size() != groups)
-                return InconsistentMaterialGroups;
+                return fail(ErrorKind::InconsistentMaterialGroups);
             // Every end must lie in the set, or the groups would spill into the next set's polygons.
             for (std::size_t g = 0; g + 1 < groups; ++g)
                 if (set.PolygonRange[g] < 0 || set.PolygonRange[g] > decoded)
-                    return InconsistentMaterialGroups;
+                    return fail(ErrorKind::InconsistentMaterialGroups);
             const qint64 lastEnd = set.PolygonRange[groups - 1];
             if (lastEnd != decoded && !(groups == 1 && lastEnd == 1))
-                return LastRangeMismatch;
+                return fail(ErrorKind::LastRangeMismatch);
             break;
         }
         case MaterialGroupInfoType::ByPolygonMaterialIndex: {
             if (!set.PolygonMaterialIndex)
-                return InconsistentMaterialGroups;
+                return fail(ErrorKind::InconsistentMaterialGroups);
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
             if (stream.Count != decoded)
-                return MaterialIndexCountMismatch;
+                return fail(ErrorKind::MaterialIndexCountMismatch);
             if (stream.Address < 0 || stream.Address >= indexSourceSize)
-                return InvalidMaterialIndexAddress;
+                return fail(ErrorKind::InvalidMaterialIndexAddress);
             const qint64 width = indexTypeWidth(stream.DataType);
             if (width == 0)
-                return InconsistentMaterialGroups;
+                return fail(ErrorKind::InconsistentMaterialGroups);
             if (static_cast<qint64>(stream.Address) + stream.Count * width > indexSourceSize)
-                return MaterialIndexFileTooSmall;
+                return fail(ErrorKind::MaterialIndexFileTooSmall);
             break;
         }
         default:
             // A set without a group would leave its polygons without a material.
-            return InconsistentMaterialGroups;
+            return fail(ErrorKind::InconsistentMaterialGroups);
         }
     }
 
     // 7. The materials the mesh uses, and the UV sets their maps name.
     std::vector<int> used;
-    if (!resolveMaterialGroups(list, meshIndex, nullptr, &used))
-        return InconsistentMaterialGroups;
+    const MaterialGroupRead groups = resolveMeshMaterialGroups(list, meshIndex);
+    if (!groups.ok())
+        return fail(ErrorKind::InconsistentMaterialGroups);
+    used = groups.Used;
     if (m_stats.MaterialUVLabels.size() < list.Materials.size())
         m_stats.MaterialUVLabels.resize(list.Materials.size());
     for (int id : used) {
-        m_errorLocation.Material = id;
+        where.Material = id;
         if (id < 0 || static_cast<std::size_t>(id) >= list.Materials.size())
-            return InvalidMaterialIndex;
+            return fail(ErrorKind::InvalidMaterialIndex);
         const MaterialInfo &material = list.Materials[static_cast<std::size_t>(id)];
         MaterialUVLabel &labels = m_stats.MaterialUVLabels[static_cast<std::size_t>(id)];
         const std::pair<const std::optional<TextureMapInfo> *, QString *> channels[] = {
@@ -448,24 +458,24 @@ std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int meshIndex, bool
             const std::optional<TextureMapInfo> &map = *channels[channel].first;
             if (!map || map->UVSet <= 0)
                 continue;
-            m_errorLocation.UV = map->UVSet;
-            m_errorLocation.Channel = channel;
+            where.UV = map->UVSet;
+            where.Channel = channel;
             // A UV set without a label is not a UV set the mesh can name.
             if (map->UVSet >= mesh.UVSetCount || map->UVSet >= mesh.UVSetLabels.size())
-                return UVSetOutOfRange;
+                return fail(ErrorKind::UVSetOutOfRange);
             const QString &meshLabel = mesh.UVSetLabels[map->UVSet];
             QString &label = *channels[channel].second;
             if (label.isEmpty())
                 label = meshLabel;
             else if (label != meshLabel)
-                return UVSetLabelConflict;
+                return fail(ErrorKind::UVSetLabelConflict);
         }
     }
-    return Ok;
+    return ExtractError();
 }
 
-std::uint32_t CMeshExtractor::checkMappedAttributes(const ParameterList &list, int meshIndex,
-                                                   const std::int32_t *corners, std::size_t cornerCount)
+ExtractError checkListMappedAttributes(const ParameterList &list, int meshIndex, const std::int32_t *corners,
+                                       std::size_t cornerCount)
 {
     const MeshParamSet &mesh = list.MeshParamSets[static_cast<std::size_t>(meshIndex)];
     for (const AttributeRoleTraits &traits : attributeRoleTable()) {
@@ -473,48 +483,45 @@ std::uint32_t CMeshExtractor::checkMappedAttributes(const ParameterList &list, i
         for (int u = 0; u < sets; ++u) {
             if (!roleIsMapped(mesh, traits.Role, u))
                 continue;
-            m_errorLocation.Set = 0;
-            if (traits.Role == AttributeRole::Texcoord)
-                m_errorLocation.UV = u;
             const AttributeRead read = readAttribute(list, meshIndex, traits.Role, u, corners, cornerCount, false);
-            m_errorLocation.Index = read.Index;
-            switch (read.Fault) {
-            case AttributeFault::None: break;
-            case AttributeFault::NeedsOneVertexSet: return traits.MappedBase + MappedNeedsOneVertexSet;
-            case AttributeFault::NeedsOnePolygonSet: return traits.MappedBase + MappedNeedsOnePolygonSet;
-            case AttributeFault::AddressOutOfFile: return traits.MappedBase + MappedAddressOutOfFile;
-            case AttributeFault::RunPastFile: return traits.MappedBase + MappedRunPastFile;
-            case AttributeFault::IndexStreamOutOfFile: return traits.MappedBase + MappedIndexStreamOutOfFile;
-            case AttributeFault::IndexPastArray: return traits.MappedBase + MappedIndexPastArray;
-            case AttributeFault::StrideZero: return traits.MappedBase + MappedStrideZero;
-            case AttributeFault::StrideTooShort: return traits.MappedBase + MappedRunPastFile;
-            case AttributeFault::NotPresent:
-            case AttributeFault::Unreadable: return SourceUnavailableBase + slotIndex(traits.Slot);
-            }
+            if (read.ok())
+                continue;
+            // The reader's error with its place; the check's message is
+            // the mapped data's, and names the one vertex set.
+            ExtractError error = read.Error;
+            error.Mapped = true;
+            error.Where.Set = 0;
+            return error;
         }
     }
-    return Ok;
+    return ExtractError();
 }
 
-std::uint32_t CMeshExtractor::checkBones(const ParameterList &list)
+ExtractError checkListBones(const ParameterList &list)
 {
+    ErrorLocation where;
+    const auto fail = [&where](ErrorKind kind) {
+        ExtractError error = ExtractError::of(kind);
+        error.Where = where;
+        return error;
+    };
     const std::size_t n = list.BoneNodeList.size();
     std::vector<bool> seen(n, false);
     std::vector<int> slotOfNode(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
-        m_errorLocation.Bone = static_cast<int>(i);
+        where.Bone = static_cast<int>(i);
         const std::optional<BoneNode> &node = list.BoneNodeList[i];
         // An empty slot is a node index nobody holds.
         if (!node)
-            return InvalidBoneIndex;
+            return fail(ErrorKind::InvalidBoneIndex);
         const qint64 p = node->ParentIndex;
         const qint64 k = node->NodeIndex;
         if (p < -1 || p >= static_cast<qint64>(n) || p == k)
-            return InvalidParentBone;
+            return fail(ErrorKind::InvalidParentBone);
         if (k < 0 || k >= static_cast<qint64>(n))
-            return InvalidBoneIndex;
+            return fail(ErrorKind::InvalidBoneIndex);
         if (seen[static_cast<std::size_t>(k)])
-            return DuplicateBoneIndex;
+            return fail(ErrorKind::DuplicateBoneIndex);
         seen[static_cast<std::size_t>(k)] = true;
         slotOfNode[static_cast<std::size_t>(k)] = static_cast<int>(i);
     }
@@ -536,26 +543,82 @@ std::uint32_t CMeshExtractor::checkBones(const ParameterList &list)
                 break;
             slot = static_cast<std::size_t>(slotOfNode[static_cast<std::size_t>(parent)]);
             if (state[slot] == OnPath) {
-                m_errorLocation.Bone = static_cast<int>(slot);
-                return InvalidParentBone;
+                where.Bone = static_cast<int>(slot);
+                return fail(ErrorKind::InvalidParentBone);
             }
         }
         for (std::size_t visited : path)
             state[visited] = Settled;
     }
-    return Ok;
+    return ExtractError();
+}
+
+ExtractError checkListParams(ParameterList &list, CheckStatistics &statistics, const CheckOptions &options)
+{
+    if (ExtractError error = measureListSources(list, statistics); !error.ok())
+        return error;
+    for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m)
+        if (ExtractError error = checkListMesh(list, static_cast<int>(m), statistics, options); !error.ok())
+            return error;
+    // A skeleton failure is told at the last mesh the run visited, as the
+    // messages have always named it.
+    ExtractError error = checkListBones(list);
+    error.Where.Mesh = static_cast<int>(list.MeshParamSets.size()) - 1;
+    return error;
+}
+
+// ---- the engine's check operations -------------------------------------------
+
+bool CMeshExtractor::buildStatistics(ParameterList &list)
+{
+    m_stats = gatherStatistics(list, m_stats.UnitDivisor);
+    return true;
+}
+
+std::uint32_t CMeshExtractor::noteCheck(const ExtractError &error)
+{
+    m_errorLocation = error.Where;
+    return checkCode(error);
+}
+
+std::uint32_t CMeshExtractor::measureSources(const ParameterList &list)
+{
+    return checkCode(measureListSources(list, m_stats));
+}
+
+std::uint32_t CMeshExtractor::checkMesh(ParameterList &list, int mesh, bool allowFewVertices,
+                                        bool allowMissingRecords, bool allowPartialTriangles)
+{
+    CheckOptions options;
+    options.allowFewVertices = allowFewVertices;
+    options.allowMissingRecords = allowMissingRecords;
+    options.allowPartialTriangles = allowPartialTriangles;
+    return noteCheck(checkListMesh(list, mesh, m_stats, options));
+}
+
+std::uint32_t CMeshExtractor::checkMappedAttributes(const ParameterList &list, int mesh, const std::int32_t *corners,
+                                                   std::size_t cornerCount)
+{
+    return noteCheck(checkListMappedAttributes(list, mesh, corners, cornerCount));
+}
+
+std::uint32_t CMeshExtractor::checkBones(const ParameterList &list) { return noteCheck(checkListBones(list)); }
+
+ExtractError CMeshExtractor::runCheck(ParameterList &list, const CheckOptions &options)
+{
+    reset();
+    buildStatistics(list);
+    ExtractError error = checkListParams(list, m_stats, options);
+    noteCheck(error);
+    return error;
 }
 
 std::uint32_t CMeshExtractor::checkParams(ParameterList &list, bool allowFewVertices, bool allowMissingRecords,
                                           bool allowPartialTriangles)
 {
-    if (const std::uint32_t code = measureSources(list))
-        return code;
-    for (std::size_t m = 0; m < list.MeshParamSets.size(); ++m) {
-        m_errorLocation.Mesh = static_cast<int>(m);
-        if (const std::uint32_t code =
-                checkMesh(list, static_cast<int>(m), allowFewVertices, allowMissingRecords, allowPartialTriangles))
-            return code;
-    }
-    return checkBones(list);
+    CheckOptions options;
+    options.allowFewVertices = allowFewVertices;
+    options.allowMissingRecords = allowMissingRecords;
+    options.allowPartialTriangles = allowPartialTriangles;
+    return noteCheck(checkListParams(list, m_stats, options));
 }

@@ -725,20 +725,31 @@ int CMeshExtractor::generateImplicitIndices(int n, bool strip, std::vector<std::
     return static_cast<int>(count);
 }
 
-std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int meshIndex)
+PolygonDecode decodeMeshPolygons(const ParameterList &list, int meshIndex)
 {
+    PolygonDecode decoded;
+    // A failure keeps the runs read so far, drops the indices and says why
+    // (at polygon set `set` where one is at fault).
+    const auto refused = [&decoded, meshIndex](ErrorKind kind, int set = -1) {
+        decoded.Error.Kind = kind;
+        decoded.Error.Where.Mesh = meshIndex;
+        decoded.Error.Where.Set = set;
+        decoded.Indices = {};
+        decoded.IndexCount = decoded.PolygonCount = 0;
+        decoded.SetPolygonCounts.clear();
+        return std::move(decoded);
+    };
     const MeshParamSet *found = meshAt(list, meshIndex);
     if (!found)
-        return std::nullopt;
+        return refused(ErrorKind::NotPresent);
     const MeshParamSet &mesh = *found;
-    PolygonDecode decoded;
 
     if (mesh.IsImplicit) {
         // Nothing is read.
         const bool strip = mesh.ImplicitStorageMethod == ImplicitStorageMethod::TriangleStrip;
         const qint64 count = implicitIndexCount(mesh.VertexCount, strip);
         if (count == 0 || count > kMaxCount)
-            return std::nullopt;
+            return refused(ErrorKind::InvalidImplicitVertexCount);
         CMeshExtractor::generateImplicitIndices(mesh.VertexCount, strip, decoded.Indices);
         markEveryThird(decoded.Indices.data(), decoded.Indices.size());
         decoded.IndexCount = static_cast<int>(decoded.Indices.size());
@@ -750,13 +761,16 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
     qint64 capacity = 0;
     bool needsFile = false;
     bool anyAccumulation = false;
-    for (const PolygonParamSet &set : mesh.PolygonParamSets) {
+    for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
+        const PolygonParamSet &set = mesh.PolygonParamSets[s];
         const qint64 most = setCapacity(set);
         if (most < 0)
-            return std::nullopt;
+            return refused(set.PolygonVertexIndexCount < 0 ? ErrorKind::InvalidPolygonIndexCount
+                                                           : ErrorKind::PolygonDataCorrupted,
+                           static_cast<int>(s));
         capacity += most;
         if (capacity > kMaxCount)
-            return std::nullopt;
+            return refused(ErrorKind::InvalidPolygonIndexCount, static_cast<int>(s));
         needsFile = needsFile || !set.IsImplicit;
         anyAccumulation = anyAccumulation || set.EnableZeroAccumulation;
     }
@@ -764,12 +778,14 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
-            return std::nullopt;
+            return refused(ErrorKind::Unreadable);
         // Index data larger than the whole file cannot be there, whatever its address.
-        for (const PolygonParamSet &set : mesh.PolygonParamSets)
+        for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
+            const PolygonParamSet &set = mesh.PolygonParamSets[s];
             if (!set.IsImplicit &&
                 static_cast<qint64>(set.PolygonVertexIndexCount) * indexTypeWidth(set.DataType) > file.size())
-                return std::nullopt;
+                return refused(ErrorKind::PolygonIndexFileTooSmall, static_cast<int>(s));
+        }
     }
 
     std::vector<std::int32_t> &out = decoded.Indices;
@@ -781,7 +797,8 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
     qint64 accumulatedBase = 0;
     qint64 earlierExtent = 0;  // greatest extent of the sets before, before any shift
 
-    for (const PolygonParamSet &set : mesh.PolygonParamSets) {
+    for (std::size_t s = 0; s < mesh.PolygonParamSets.size(); ++s) {
+        const PolygonParamSet &set = mesh.PolygonParamSets[s];
         const std::size_t runStart = out.size();
         qint64 polygons = 0;
         if (set.IsImplicit) {
@@ -804,7 +821,7 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
             decoded.Runs.Range.widen(set.Address, endPosition);
             recordIndexRuns(set, decoded.Runs.Spans);
             if (result != FormResult::Ok || polygons == 0)
-                return std::nullopt;
+                return refused(ErrorKind::PolygonDataCorrupted, static_cast<int>(s));
             if (set.EnableZeroCalibration)
                 calibrateRun(out.data() + runStart, out.size() - runStart);
         }
@@ -816,7 +833,7 @@ std::optional<PolygonDecode> decodeMeshPolygons(const ParameterList &list, int m
             if (set.EnableZeroAccumulation) {
                 const qint64 base = std::max(accumulatedBase, earlierExtent);
                 if (base > 0 && !shiftRun(run, runCount, base))
-                    return std::nullopt;
+                    return refused(ErrorKind::PolygonDataCorrupted, static_cast<int>(s));
                 accumulatedBase = base + extent;
             }
             earlierExtent = std::max(earlierExtent, extent);
@@ -843,28 +860,29 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::decodePolygons(const Pa
                                                                         int *indexCount, int *polygonCount)
 {
     resetAddressRange();
-    std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, meshIndex);
-    if (!decoded)
+    PolygonDecode decoded = decodeMeshPolygons(list, meshIndex);
+    if (!decoded.ok())
         return std::nullopt;
-    noteSpans(decoded->Runs.Spans, decoded->Runs.Range);
+    noteSpans(decoded.Runs.Spans, decoded.Runs.Range);
     if (indexCount)
-        *indexCount = decoded->IndexCount;
+        *indexCount = decoded.IndexCount;
     if (polygonCount)
-        *polygonCount = decoded->PolygonCount;
-    return std::move(decoded->Indices);
+        *polygonCount = decoded.PolygonCount;
+    return std::move(decoded.Indices);
 }
 
 
 MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshIndex)
 {
     MaterialGroupRead read;
-    const auto refused = [&read](AttributeFault fault) {
-        read.Fault = fault;
+    const auto refused = [&read, meshIndex](ErrorKind fault) {
+        read.Error.Kind = fault;
+        read.Error.Where.Mesh = meshIndex;
         return std::move(read);
     };
     const MeshParamSet *mesh = meshAt(list, meshIndex);
     if (!mesh || !mesh->HasMaterialGroups)
-        return refused(AttributeFault::NotPresent);
+        return refused(ErrorKind::NotPresent);
     const std::vector<PolygonParamSet> &sets = mesh->PolygonParamSets;
 
     // One set, one range, one material: every polygon uses it.
@@ -881,19 +899,19 @@ MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshI
     bool needsFile = false;
     for (const PolygonParamSet &set : sets) {
         if (set.DecodedPolygonCount < 0)
-            return refused(AttributeFault::RunPastFile);
+            return refused(ErrorKind::RunPastFile);
         total += set.DecodedPolygonCount;
         if (total > kMaxCount)
-            return refused(AttributeFault::RunPastFile);
+            return refused(ErrorKind::RunPastFile);
         if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonRange) {
             if (set.MaterialIDs.size() > 1 && set.PolygonRange.size() < set.MaterialIDs.size())
-                return refused(AttributeFault::NotPresent);
+                return refused(ErrorKind::NotPresent);
         } else if (set.MaterialGroupInfoType == MaterialGroupInfoType::ByPolygonMaterialIndex) {
             if (!set.PolygonMaterialIndex)
-                return refused(AttributeFault::NotPresent);
+                return refused(ErrorKind::NotPresent);
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
             if (stream.Count < 0 || stream.Address < 0 || indexTypeWidth(stream.DataType) == 0)
-                return refused(AttributeFault::NotPresent);
+                return refused(ErrorKind::NotPresent);
             needsFile = needsFile || std::min(stream.Count, set.DecodedPolygonCount) > 0;
         }
     }
@@ -901,14 +919,14 @@ MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshI
     SourceFile file;
     if (needsFile) {
         if (!file.open(list.sourcePathFor(SourceSlot::PolygonVertexIndex)))
-            return refused(AttributeFault::Unreadable);
+            return refused(ErrorKind::Unreadable);
         for (const PolygonParamSet &set : sets) {
             if (set.MaterialGroupInfoType != MaterialGroupInfoType::ByPolygonMaterialIndex)
                 continue;
             const IndexStreamRecord &stream = *set.PolygonMaterialIndex;
             const qint64 entries = std::min(stream.Count, set.DecodedPolygonCount);
             if (entries * indexTypeWidth(stream.DataType) > file.size())
-                return refused(AttributeFault::IndexStreamOutOfFile);
+                return refused(ErrorKind::IndexStreamOutOfFile);
         }
     }
 
@@ -930,7 +948,7 @@ MaterialGroupRead resolveMeshMaterialGroups(const ParameterList &list, int meshI
                 raw.assign(count * width, 0);  // bytes past the end of the file read as 0
                 file.seek(stream.Address);
                 if (!readElements(raw.data(), raw.size(), static_cast<int>(width), count, file, list.IsBigEndian))
-                    return refused(AttributeFault::Unreadable);
+                    return refused(ErrorKind::Unreadable);
                 read.Runs.note(stream.Address, stream.Address + static_cast<qint64>(count * width),
                                static_cast<qint64>(width), static_cast<qint64>(count), static_cast<qint64>(width));
                 std::int32_t *values = slotArray.data() + offset;
@@ -988,7 +1006,7 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::resolveMaterialGroups(c
 {
     MaterialGroupRead read = resolveMeshMaterialGroups(list, meshIndex);
     // Only the read spans are taken over: the groups never set the address range.
-    if (read.Fault != AttributeFault::NotPresent)
+    if (read.Error.Kind != ErrorKind::NotPresent)
         m_readSpans = read.Runs.Spans;
     if (!read.ok())
         return std::nullopt;

@@ -36,11 +36,11 @@ using VertexLayout::meshAt;
 
 // Marks a read as failed: its values are dropped, the runs read so far kept.
 template <typename Read>
-Read refusedRead(Read &read, AttributeFault fault, qint64 address = -1, int set = -1)
+Read refusedRead(Read &read, ErrorKind fault, qint64 address = -1, int set = -1)
 {
-    read.Fault = fault;
-    read.Address = address;
-    read.Set = set;
+    read.Error.Kind = fault;
+    read.Error.Address = address;
+    read.Error.Where.Set = set;
     return std::move(read);
 }
 
@@ -268,27 +268,27 @@ void applyBoundingBox(double *xyz, std::size_t count, const float box[6], Vec3 &
 
 // ---- positions -------------------------------------------------------------------
 
-PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitDivisor)
+static PositionRead readPositionsOf(const ParameterList &list, int mesh, double unitDivisor)
 {
     PositionRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m)
-        return refusedRead(read, AttributeFault::NotPresent);
+        return refusedRead(read, ErrorKind::NotPresent);
     const auto recordOf = [](const VertexParamSet &set) { return set.PositionRec ? &*set.PositionRec : nullptr; };
     if (!recordsKnown(*m, AttributeKind::Position, recordOf))
-        return refusedRead(read, AttributeFault::NotPresent);
+        return refusedRead(read, ErrorKind::NotPresent);
 
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::Position)))
-        return refusedRead(read, AttributeFault::Unreadable);
+        return refusedRead(read, ErrorKind::Unreadable);
     for (std::size_t s = 0; s < m->VertexParamSets.size(); ++s)
         if (const VertexParamSet &set = m->VertexParamSets[s]; set.BoundingConstraint && set.BoundingBoxAddress < 0)
-            return refusedRead(read, AttributeFault::AddressOutOfFile, set.BoundingBoxAddress, static_cast<int>(s));
+            return refusedRead(read, ErrorKind::AddressOutOfFile, set.BoundingBoxAddress, static_cast<int>(s));
     qint64 total = 0;
     const std::optional<std::vector<AttributePlan>> plans =
         planAttribute(*m, AttributeKind::Position, 3, 3, file.size(), total, recordOf);
     if (!plans)
-        return refusedRead(read, AttributeFault::RunPastFile);
+        return refusedRead(read, ErrorKind::RunPastFile);
 
     std::vector<double> &out = read.Values;
     out.reserve(static_cast<std::size_t>(total));
@@ -310,7 +310,7 @@ PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitD
         const std::size_t base = out.size();
         if (!appendConverted(file, plan.run, list.IsBigEndian, plan.type, AttributeKind::Position, divisor, 3,
                              out, raw))
-            return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
+            return refusedRead(read, ErrorKind::Unreadable, plan.run.start, static_cast<int>(s));
         read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
 
@@ -349,7 +349,7 @@ std::optional<std::vector<double>> CMeshExtractor::readVertexAttribute(const Par
         return std::nullopt;
     AttributeRead read = readAttribute(list, mesh, role, uvSet, nullptr, 0);
     // A caller's mistake (an absent attribute) touches nothing.
-    if (read.Fault == AttributeFault::NotPresent)
+    if (read.Error.Kind == ErrorKind::NotPresent)
         return std::nullopt;
     resetAddressRange();
     if (!read.Values)
@@ -383,20 +383,20 @@ std::optional<std::vector<double>> CMeshExtractor::readColors(const ParameterLis
 // A set with implicit weights reads nothing: each of its vertices has one
 // influence of weight 1.0, followed by PerVertexBoneCount - 1 zero weights so
 // that the weights always pair one to one with the set's blend indices.
-BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
+static BlendWeightRead readMeshBlendWeightsOf(const ParameterList &list, int mesh)
 {
     BlendWeightRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m || !m->HasSkinningInfo)
-        return refusedRead(read, AttributeFault::NotPresent);
+        return refusedRead(read, ErrorKind::NotPresent);
     for (const VertexParamSet &set : m->VertexParamSets)
         if (!set.HasImplicitWeight &&
             (!set.BlendWeightRec || !elementTypeOf(AttributeKind::BlendWeight, set.BlendWeightRec->DataType)))
-            return refusedRead(read, AttributeFault::NotPresent);
+            return refusedRead(read, ErrorKind::NotPresent);
 
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::BlendWeight)))
-        return refusedRead(read, AttributeFault::Unreadable);
+        return refusedRead(read, ErrorKind::Unreadable);
 
     struct Plan {
         SetRun run;
@@ -407,7 +407,7 @@ BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
     qint64 total = 0;
     for (const VertexParamSet &set : m->VertexParamSets) {
         if (!addValues(total, set.VertexCount, set.PerVertexBoneCount))
-            return refusedRead(read, AttributeFault::RunPastFile);
+            return refusedRead(read, ErrorKind::RunPastFile);
         Plan plan;
         if (!set.HasImplicitWeight) {
             const AttributeRecord &rec = *set.BlendWeightRec;
@@ -415,7 +415,7 @@ BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
             const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                       elementWidth(plan.type), set.PerVertexBoneCount, file.size());
             if (!run)
-                return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec),
+                return refusedRead(read, ErrorKind::RunPastFile, blendAddress(set, rec),
                                    static_cast<int>(plans.size()));
             plan.run = *run;
         }
@@ -439,7 +439,7 @@ BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
         } else if (!plan.run.empty()) {
             if (!appendConverted(file, plan.run, list.IsBigEndian, plan.type, AttributeKind::BlendWeight, 1.0,
                                  set.PerVertexBoneCount, out, raw))
-                return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
+                return refusedRead(read, ErrorKind::Unreadable, plan.run.start, static_cast<int>(s));
             read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
         }
@@ -459,26 +459,26 @@ std::optional<std::vector<double>> CMeshExtractor::readBlendWeights(const Parame
     return std::move(read.Values);
 }
 
-BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
+static BlendIndexRead readMeshBlendIndicesOf(const ParameterList &list, int mesh)
 {
     BlendIndexRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m || !m->HasSkinningInfo)
-        return refusedRead(read, AttributeFault::NotPresent);
+        return refusedRead(read, ErrorKind::NotPresent);
     const auto validIndexType = [](int t) { return t >= 0 && t <= 2; };
     const auto readsTable = [](const VertexParamSet &set) {
         return set.HasBoneIndexMapping && !set.UseUserDefinedIndices && set.MappingBoneIndexRec;
     };
     for (const VertexParamSet &set : m->VertexParamSets) {
         if (!set.BlendIndexRec || !validIndexType(set.BlendIndexRec->DataType))
-            return refusedRead(read, AttributeFault::NotPresent);
+            return refusedRead(read, ErrorKind::NotPresent);
         if (readsTable(set) && !validIndexType(static_cast<int>(set.MappingBoneIndexRec->DataType)))
-            return refusedRead(read, AttributeFault::NotPresent);
+            return refusedRead(read, ErrorKind::NotPresent);
     }
 
     SourceFile file;
     if (!file.open(list.sourcePathFor(SourceSlot::BlendIndex)))
-        return refusedRead(read, AttributeFault::Unreadable);
+        return refusedRead(read, ErrorKind::Unreadable);
 
     struct Plan {
         SetRun run;
@@ -494,7 +494,7 @@ BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
         const std::optional<SetRun> run = planVertexRun(blendAddress(set, rec), set.VertexCount, rec.Stride,
                                                   indexTypeWidth(type), set.PerVertexBoneCount, file.size());
         if (!run || !addValues(total, set.VertexCount, set.PerVertexBoneCount))
-            return refusedRead(read, AttributeFault::RunPastFile, blendAddress(set, rec),
+            return refusedRead(read, ErrorKind::RunPastFile, blendAddress(set, rec),
                                static_cast<int>(plans.size()));
         Plan plan{*run, type, std::nullopt};
         if (readsTable(set)) {
@@ -502,7 +502,7 @@ BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
             const IndexStreamRecord &table = *set.MappingBoneIndexRec;
             plan.table = planRun(table.Address, 1, 0, indexTypeWidth(table.DataType), table.Count, file.size());
             if (!plan.table)
-                return refusedRead(read, AttributeFault::IndexStreamOutOfFile, table.Address,
+                return refusedRead(read, ErrorKind::IndexStreamOutOfFile, table.Address,
                                    static_cast<int>(plans.size()));
         }
         plans.push_back(plan);
@@ -524,7 +524,7 @@ BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
                                       widenIndices(dst, data, vertices * perVertex, plan.type);
                                   });
         if (!ok)
-            return refusedRead(read, AttributeFault::Unreadable, plan.run.start, static_cast<int>(s));
+            return refusedRead(read, ErrorKind::Unreadable, plan.run.start, static_cast<int>(s));
         read.Runs.note(plan.run.start, file.pos(), plan.run.stride, plan.run.vertexCount,
                 static_cast<qint64>(plan.run.width) * plan.run.components);
         std::int32_t *indices = out.data() + base;
@@ -570,29 +570,32 @@ std::optional<std::vector<std::int32_t>> CMeshExtractor::readBlendIndices(const 
     return std::move(read.Values);
 }
 
-SkinInfluenceRead readMeshSkinInfluences(const ParameterList &list, int mesh)
+static SkinInfluenceRead readMeshSkinInfluencesOf(const ParameterList &list, int mesh)
 {
     SkinInfluenceRead read;
     const MeshParamSet *m = meshAt(list, mesh);
     if (!m || !m->HasSkinningInfo)
-        return refusedRead(read, AttributeFault::NotPresent);
+        return refusedRead(read, ErrorKind::NotPresent);
     // Mesh-wide vertex indices are 32-bit.
     if (!vertexTotalFits(*m))
-        return refusedRead(read, AttributeFault::RunPastFile);
+        return refusedRead(read, ErrorKind::RunPastFile);
     BlendWeightRead weightRead = readMeshBlendWeights(list, mesh);
     if (!weightRead.ok()) {
         read.Runs = std::move(weightRead.Runs);
-        return refusedRead(read, weightRead.Fault, weightRead.Address);
+        read.Error = std::move(weightRead.Error);
+        return read;
     }
     BlendIndexRead indexRead = readMeshBlendIndices(list, mesh);
     // The runs the influences report are the indices' (read last).
     read.Runs = std::move(indexRead.Runs);
-    if (!indexRead.ok())
-        return refusedRead(read, indexRead.Fault, indexRead.Address);
+    if (!indexRead.ok()) {
+        read.Error = std::move(indexRead.Error);
+        return read;
+    }
     const std::vector<double> *weights = &weightRead.Values;
     const std::vector<std::int32_t> *indices = &indexRead.Values;
     if (indices->size() != weights->size())
-        return refusedRead(read, AttributeFault::RunPastFile);
+        return refusedRead(read, ErrorKind::RunPastFile);
 
     std::vector<SkinInfluence> &out = read.Influences;
     out.reserve(weights->size());
@@ -627,4 +630,41 @@ std::optional<std::vector<SkinInfluence>> CMeshExtractor::readSkinInfluences(con
     if (boneCount)
         *boneCount = read.BoneCount;
     return std::move(read.Influences);
+}
+
+// The public readers: the place of a fault is the mesh and the attribute.
+template <typename Read>
+Read placed(Read read, int mesh, SourceSlot field)
+{
+    if (!read.ok()) {
+        read.Error.Where.Mesh = mesh;
+        read.Error.Field = field;
+    }
+    return read;
+}
+
+PositionRead readMeshPositions(const ParameterList &list, int mesh, double unitDivisor)
+{
+    return placed(readPositionsOf(list, mesh, unitDivisor), mesh, SourceSlot::Position);
+}
+
+BlendWeightRead readMeshBlendWeights(const ParameterList &list, int mesh)
+{
+    return placed(readMeshBlendWeightsOf(list, mesh), mesh, SourceSlot::BlendWeight);
+}
+
+BlendIndexRead readMeshBlendIndices(const ParameterList &list, int mesh)
+{
+    return placed(readMeshBlendIndicesOf(list, mesh), mesh, SourceSlot::BlendIndex);
+}
+
+// An influence read fails where its weights or its indices do: the field is
+// the one they named.
+SkinInfluenceRead readMeshSkinInfluences(const ParameterList &list, int mesh)
+{
+    SkinInfluenceRead read = readMeshSkinInfluencesOf(list, mesh);
+    if (!read.ok() && read.Error.Field == SourceSlot::PolygonVertexIndex)
+        return placed(std::move(read), mesh, SourceSlot::BlendIndex);
+    read.Error.Where.Mesh = mesh;
+    return read;
 }

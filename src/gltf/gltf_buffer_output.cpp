@@ -56,7 +56,13 @@ void ScratchFile::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_written = m_flushed = 0;
+    m_start = m_written = m_flushed = 0;
+}
+
+void ScratchFile::reserveStart(std::uint64_t bytes)
+{
+    if (m_written == m_start)
+        m_start = m_written = m_flushed = bytes;
 }
 
 bool ScratchFile::write(const unsigned char *data, std::size_t size, int *error)
@@ -139,14 +145,15 @@ BufferWriter::BufferWriter(std::function<bool(const unsigned char *, std::size_t
 bool BufferWriter::put(const void *data, std::size_t size)
 {
     const auto *bytes = static_cast<const unsigned char *>(data);
+    if (size >= kDirect && !m_failed) {
+        // A large piece goes on as it is, after what the block holds:
+        // copying it would cost more than the one write more.
+        if (!flush() || !m_write(bytes, size))
+            m_failed = true;
+        m_size += size;
+        return !m_failed;
+    }
     while (size > 0 && !m_failed) {
-        if (m_used == 0 && size >= kBlock) {
-            // A large piece goes on as it is.
-            if (!m_write(bytes, size))
-                m_failed = true;
-            m_size += size;
-            return !m_failed;
-        }
         const std::size_t n = std::min(size, kBlock - m_used);
         std::memcpy(m_block.data() + m_used, bytes, n);
         m_used += n;

@@ -28,6 +28,11 @@ public:
     // False with the system's reason when no folder takes one.
     bool open(const QString &besidePath, QString *reason);
     void close();
+    // Leaves the first `bytes` of an empty file as a hole: appending starts
+    // after them.
+    void reserveStart(std::uint64_t bytes);
+    // Where appending started (what reserveStart left).
+    std::uint64_t start() const { return m_start; }
     // Appends `size` bytes; false with the errno value in `error`.
     bool write(const unsigned char *data, std::size_t size, int *error);
     // Exactly `size` bytes from `offset`; false with the errno value.
@@ -49,15 +54,18 @@ public:
 private:
     static constexpr std::uint64_t kWriteBehind = std::uint64_t(8) << 20;
     int m_fd = -1;
-    std::uint64_t m_written = 0;  // appended so far
+    std::uint64_t m_start = 0;    // the reserved room before what is appended
+    std::uint64_t m_written = 0;  // the end of what is appended
     std::uint64_t m_flushed = 0;  // written back from here on (asked for)
 };
 
-// The binary buffer as it is made: bytes gathered in one block and handed
-// on whenever it fills.
+// The binary buffer as it is made: small pieces gathered in one block and
+// handed on whenever it fills, large ones (from kDirect bytes) handed on as
+// they are.
 class BufferWriter {
 public:
     static constexpr std::size_t kBlock = std::size_t(1) << 20;
+    static constexpr std::size_t kDirect = std::size_t(64) << 10;
 
     // `write(data, size)` takes each full block; false stops the writer.
     explicit BufferWriter(std::function<bool(const unsigned char *, std::size_t)> write);

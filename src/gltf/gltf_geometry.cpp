@@ -182,10 +182,21 @@ bool fanTrianglesInBlocks(const Scene::Mesh &mesh, int material, std::size_t blo
                           const std::function<bool(const std::uint32_t *, std::size_t)> &emit)
 {
     blockIndices = std::max<std::size_t>(3, blockIndices / 3 * 3);
-    std::vector<std::uint32_t> block(blockIndices);
-    std::size_t used = 0;
     const std::size_t faces = mesh.polygonCount();
     const bool perFace = mesh.FaceMaterials.size() == faces;
+    if (mesh.FaceSize == 3 && !perFace) {
+        // Triangles of one material are their own indices, handed on where
+        // they lie (an index read as unsigned is the value the cast below
+        // gives).
+        const auto *indices = reinterpret_cast<const std::uint32_t *>(mesh.FaceVertices.data());
+        const std::size_t count = faces * 3;
+        for (std::size_t at = 0; at < count; at += blockIndices)
+            if (!emit(indices + at, std::min(blockIndices, count - at)))
+                return false;
+        return true;
+    }
+    std::vector<std::uint32_t> block(blockIndices);
+    std::size_t used = 0;
     for (std::size_t f = 0; f < faces; ++f) {
         if (perFace && mesh.FaceMaterials[f] != material)
             continue;

@@ -102,6 +102,10 @@ std::string restoreNulls(const std::string &json)
 
 // A GLB holds its lengths in 32 bits; the JSON needs room too.
 constexpr std::size_t kMaxBufferBytes = std::size_t(0xFFFFFFFFu) - (std::size_t(64) << 20);
+// The room a .glb's scratch file leaves at its start for the header and
+// the JSON: a few thousand bytes for most scenes, more for large skeletons
+// and many meshes (those get more room inserted, see writeBinary).
+constexpr std::uint64_t kGlbHeadRoom = std::uint64_t(64) << 10;
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -127,6 +131,41 @@ std::array<float, 3> unitVector(const double *v, std::array<float, 3> fallback)
 
 // A relative path as a URI reference: every byte but the unreserved ones and
 // "/" percent-encoded.
+// sRGB colour components (0..1) as linear float values, at the cost of a
+// table look-up: the curve's power part sampled at 4096 steps and read
+// between them in a straight line (within 3e-8 of the exact value, about one
+// step of a float's precision), its linear toe computed as it is.
+class LinearColor {
+public:
+    static const LinearColor &table()
+    {
+        static const LinearColor kTable;
+        return kTable;
+    }
+    float operator()(double srgb) const
+    {
+        if (!(srgb > 0))
+            return 0.0f;  // NaN too
+        if (srgb >= 1)
+            return 1.0f;
+        if (srgb <= 0.04045)
+            return static_cast<float>(srgb / 12.92);
+        const double at = srgb * kSteps;
+        const int step = std::min(static_cast<int>(at), kSteps - 1);
+        const double t = at - step;
+        return static_cast<float>(m_curve[step] + (m_curve[step + 1] - m_curve[step]) * t);
+    }
+
+private:
+    static constexpr int kSteps = 4096;
+    LinearColor()
+    {
+        for (int k = 0; k <= kSteps; ++k)
+            m_curve[k] = std::pow((double(k) / kSteps + 0.055) / 1.055, 2.4);
+    }
+    double m_curve[kSteps + 1];
+};
+
 std::string uriOf(const QString &relativePath)
 {
     const QByteArray encoded = QUrl::toPercentEncoding(QDir::fromNativeSeparators(relativePath), "/");
@@ -279,26 +318,38 @@ struct GltfSceneSink::Impl {
     static constexpr unsigned kConvertThreads = 4;
     std::vector<double> convertBlock;
 
+    // The chunks fillViewChunks cuts a view of `count` elements of
+    // `elementBytes` each into, and the elements of each (the last may hold
+    // fewer).
+    static std::size_t elementsPerChunk(std::size_t elementBytes)
+    {
+        return std::max<std::size_t>(1, kConvertChunkBytes / elementBytes);
+    }
+    static std::size_t chunkCount(std::size_t count, std::size_t elementBytes)
+    {
+        const std::size_t perChunk = elementsPerChunk(elementBytes);
+        return (count + perChunk - 1) / perChunk;
+    }
+
     // A view of `count` elements of `components` values of T, filled by
-    // `fill(element, out)` a block at a time; the view's index, -1 on failure.
-    // A large view is filled in chunks on every core (`fill` must then be
-    // safe to call from several threads at once) and handed to the buffer in
+    // `fill(chunk, first, n, out)` (elements [first, first + n) into `out`)
+    // a chunk at a time; the view's index, -1 on failure. A large view is
+    // filled on several threads (`fill` must then be safe to call from
+    // several at once, for different chunks) and handed to the buffer in
     // order, so converting overlaps writing.
     template <typename T, typename Fill>
-    int fillView(std::size_t count, std::size_t components, int target, Fill fill)
+    int fillViewChunks(std::size_t count, std::size_t components, int target, Fill fill)
     {
         if (!beginView(count * components * sizeof(T)))
             return -1;
         const std::uint64_t offset = buffer->size();
         const std::size_t elementBytes = components * sizeof(T);
-        const std::size_t perChunk = std::max<std::size_t>(1, kConvertChunkBytes / elementBytes);
-        const std::size_t chunks = (count + perChunk - 1) / perChunk;
+        const std::size_t perChunk = elementsPerChunk(elementBytes);
+        const std::size_t chunks = chunkCount(count, elementBytes);
         const auto produce = [&](std::size_t chunk, char *out) {
             const std::size_t first = chunk * perChunk;
             const std::size_t n = std::min(perChunk, count - first);
-            T *const values = reinterpret_cast<T *>(out);
-            for (std::size_t i = 0; i < n; ++i)
-                fill(first + i, values + i * components);
+            fill(chunk, first, n, reinterpret_cast<T *>(out));
             return out + n * elementBytes;
         };
         bool ok = true;
@@ -320,6 +371,17 @@ struct GltfSceneSink::Impl {
             return -1;
         }
         return endView(offset, target);
+    }
+
+    // The same, each element filled by `fill(element, out)`.
+    template <typename T, typename Fill>
+    int fillView(std::size_t count, std::size_t components, int target, Fill fill)
+    {
+        return fillViewChunks<T>(count, components, target,
+                                 [&](std::size_t, std::size_t first, std::size_t n, T *values) {
+                                     for (std::size_t i = 0; i < n; ++i)
+                                         fill(first + i, values + i * components);
+                                 });
     }
 
     // A float accessor of `components` per element; -1 on failure.
@@ -364,6 +426,19 @@ struct GltfSceneSink::Impl {
         return true;
     }
 
+    // A mesh split by its corners' values whose arrays of one value per
+    // vertex were left as they are (see splitCornerAttributes): Origin
+    // gives each copy's vertex, and which arrays are still per vertex.
+    struct SplitVertices {
+        std::vector<std::uint32_t> Origin;
+        bool Normals = false;
+        bool Colors = false;
+        std::vector<bool> UVSets;
+    };
+    const SplitVertices *splitVertices = nullptr;
+
+    // The polygon vertex indices lie inside `vertices`; else the export fails.
+    bool checkFaces(const Scene::Mesh &mesh, std::size_t vertices);
     bool begin(const Scene::SceneInfo &sceneInfo);
     bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held);
     bool writeSkin(Scene::Mesh &mesh, std::size_t n, std::size_t written, const std::uint32_t *source);
@@ -371,9 +446,9 @@ struct GltfSceneSink::Impl {
     void addBones();
     bool addMaterials();
     bool writeBinary();
-    // The first `bytes` of the scratch file into the output, committed
+    // `bytes` of the scratch file from `from` into the output, committed
     // unless `commit` is false.
-    bool copyScratch(std::uint64_t bytes, bool commit = true);
+    bool copyScratch(std::uint64_t from, std::uint64_t bytes, bool commit = true);
     bool writeText();
     bool commitBuffer(const QString &binPath);
     void removeStaleBuffers(const QString &folder, const QString &keep);
@@ -434,8 +509,29 @@ bool GltfSceneSink::begin(const Scene::SceneInfo &info) { return d->begin(info);
 bool GltfSceneSink::mesh(Scene::Mesh &mesh)
 {
     HeldArrays held;
-    Scene::splitCornerAttributes(mesh);
-    return d->streamMesh(mesh, held, true);
+    if (!mesh.hasCornerAttributes())
+        return d->streamMesh(mesh, held, true);
+    // Checked before the split: after it, an index past the vertices could
+    // name one of the copies.
+    if (!d->checkFaces(mesh, mesh.vertexCount()))
+        return false;
+    // Without a tangent frame or a skin (whose arrays the writer combines
+    // vertex by vertex), the arrays of one value per vertex are read through
+    // the copies' vertices rather than copied for every copy.
+    if (!mesh.Tangents.empty() || !mesh.Binormals.empty() || !mesh.Influences.empty()) {
+        Scene::splitCornerAttributes(mesh);
+        return d->streamMesh(mesh, held, true);
+    }
+    Impl::SplitVertices split;
+    split.Normals = mesh.NormalsMap.perVertex();
+    split.Colors = mesh.ColorsMap.perVertex();
+    for (const Scene::UVSet &set : mesh.UVSets)
+        split.UVSets.push_back(set.Map.perVertex());
+    Scene::splitCornerAttributes(mesh, &split.Origin);
+    d->splitVertices = &split;
+    const bool ok = d->streamMesh(mesh, held, true);
+    d->splitVertices = nullptr;
+    return ok;
 }
 bool GltfSceneSink::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays)
 {
@@ -463,6 +559,10 @@ bool GltfSceneSink::Impl::begin(const Scene::SceneInfo &sceneInfo)
     QString reason;
     if (!scratch.open(path, &reason))
         return fail(tr("cannot create a temporary file beside %1: %2").arg(path, reason));
+    // A .glb's header and JSON come first: room for them is left at the
+    // start of the scratch file, which then becomes the .glb as it is.
+    if (container == Container::Binary)
+        scratch.reserveStart(kGlbHeadRoom);
     buffer = std::make_unique<BufferWriter>([this](const unsigned char *data, std::size_t size) {
         if (container == Container::Text)
             bufferTag.add(data, size);
@@ -555,6 +655,20 @@ void GltfSceneSink::Impl::addBones()
     }
 }
 
+bool GltfSceneSink::Impl::checkFaces(const Scene::Mesh &mesh, std::size_t vertices)
+{
+    bool badRange = false;
+    if (const std::optional<std::int64_t> index = firstIndexOutOfRange(mesh, vertices, &badRange))
+        return fail(tr("mesh %1 (%2) has the polygon vertex index %3, outside its %4 vertices")
+                        .arg(mesh.Index)
+                        .arg(mesh.Name)
+                        .arg(*index)
+                        .arg(vertices));
+    if (badRange)
+        return fail(tr("mesh %1 (%2) has malformed polygon ranges").arg(mesh.Index).arg(mesh.Name));
+    return true;
+}
+
 bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held)
 {
     if (!begun || failed)
@@ -579,19 +693,6 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
         for (const double v : mesh.Scaling)
             node.scale.push_back(std::isfinite(v) ? v : 1.0);
 
-    // The polygon vertex indices must lie inside the vertices.
-    const auto checkFaces = [&](std::size_t vertices) {
-        bool badRange = false;
-        if (const std::optional<std::int64_t> index = firstIndexOutOfRange(mesh, vertices, &badRange))
-            return fail(tr("mesh %1 (%2) has the polygon vertex index %3, outside its %4 vertices")
-                            .arg(mesh.Index)
-                            .arg(mesh.Name)
-                            .arg(*index)
-                            .arg(vertices));
-        if (badRange)
-            return fail(tr("mesh %1 (%2) has malformed polygon ranges").arg(mesh.Index).arg(mesh.Name));
-        return true;
-    };
 
     // The faces and their materials come first: they decide which vertices
     // each primitive holds, and they stay until the indices are written.
@@ -600,9 +701,13 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     // TEXCOORD_n, COLOR_0, the joints and weights, the inverse bind
     // matrices, the indices of every primitive.
     arrays.load(mesh, MeshPart::Positions);
-    const std::size_t n = mesh.vertexCount();
+    // The vertices the faces name (the copies of a split mesh), and the
+    // values an array of one value per mesh vertex holds (`stored`).
+    const SplitVertices *const copies = splitVertices;
+    const std::size_t stored = mesh.vertexCount();
+    const std::size_t n = copies ? copies->Origin.size() : stored;
     arrays.load(mesh, MeshPart::Faces);
-    if (!checkFaces(n))
+    if (!checkFaces(mesh, n))
         return false;
     if (n == 0) {
         release(mesh.Positions);
@@ -623,53 +728,92 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     const std::size_t written = ranged ? split.vertexCount() : n;
     const std::uint32_t *const source = ranged ? split.Source.data() : nullptr;
     const auto src = [source](std::size_t i) -> std::size_t { return source ? source[i] : i; };
+    // The same for an array of one value per mesh vertex: `perVertex` says
+    // whether it is one (else it has one value per copy).
+    const std::uint32_t *const origin = copies ? copies->Origin.data() : nullptr;
+    const auto srcOf = [source, origin](bool perVertex) {
+        return [source, origin, perVertex](std::size_t i) -> std::size_t {
+            const std::size_t s = source ? source[i] : i;
+            return perVertex && origin ? origin[s] : s;
+        };
+    };
+    const auto countOf = [&](bool perVertex) { return perVertex && copies ? stored : n; };
+    const auto pos = srcOf(true);
     vertexRanges = ranged ? split.First : std::vector<std::size_t>{0, n};
     rangeAttributes.assign(vertexRanges.size() - 1, {});
 
     // POSITION, with the bounds of each range.
     {
+        // One range (one primitive) is bounded chunk by chunk as it is
+        // converted, on the converting threads; several are bounded after,
+        // range by range.
+        using Box = std::array<float, 6>;  // lo x y z, hi x y z
         constexpr float kBig = std::numeric_limits<float>::max();
-        std::vector<std::array<float, 3>> lo(rangeAttributes.size(), {kBig, kBig, kBig});
-        std::vector<std::array<float, 3>> hi(rangeAttributes.size(), {-kBig, -kBig, -kBig});
+        constexpr Box kEmpty{kBig, kBig, kBig, -kBig, -kBig, -kBig};
+        std::vector<Box> chunkBoxes(chunkCount(written, 3 * sizeof(float)), kEmpty);
         const double *p = mesh.Positions.data();
-        for (std::size_t r = 0; r < rangeAttributes.size(); ++r)
-            for (std::size_t i = vertexRanges[r]; i < vertexRanges[r + 1]; ++i) {
-                const double *in = p + 3 * src(i);
-                for (std::size_t c = 0; c < 3; ++c) {
-                    const float v = safeFloat(in[c]);
-                    lo[r][c] = std::min(lo[r][c], v);
-                    hi[r][c] = std::max(hi[r][c], v);
-                }
+        const bool oneRange = rangeAttributes.size() == 1;
+        const auto bound = [](Box &box, const float *v) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                box[c] = std::min(box[c], v[c]);
+                box[3 + c] = std::max(box[3 + c], v[c]);
             }
-        const int view = fillView<float>(written, 3, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t i, float *out) {
-            const double *in = p + 3 * src(i);
-            for (std::size_t c = 0; c < 3; ++c)
-                out[c] = safeFloat(in[c]);
-        });
+        };
+        const int view = fillViewChunks<float>(
+            written, 3, TINYGLTF_TARGET_ARRAY_BUFFER, [&](std::size_t chunk, std::size_t first, std::size_t count, float *out) {
+                Box box = kEmpty;
+                for (std::size_t i = 0; i < count; ++i, out += 3) {
+                    const double *in = p + 3 * pos(first + i);
+                    for (std::size_t c = 0; c < 3; ++c)
+                        out[c] = safeFloat(in[c]);
+                    if (oneRange)
+                        bound(box, out);
+                }
+                chunkBoxes[chunk] = box;
+            });
         if (view < 0)
             return false;
+        std::vector<Box> boxes(rangeAttributes.size(), kEmpty);
+        if (oneRange) {
+            for (const Box &box : chunkBoxes)
+                for (std::size_t c = 0; c < 3; ++c) {
+                    boxes[0][c] = std::min(boxes[0][c], box[c]);
+                    boxes[0][3 + c] = std::max(boxes[0][3 + c], box[3 + c]);
+                }
+        } else {
+            for (std::size_t r = 0; r < rangeAttributes.size(); ++r)
+                for (std::size_t i = vertexRanges[r]; i < vertexRanges[r + 1]; ++i) {
+                    float v[3];
+                    for (std::size_t c = 0; c < 3; ++c)
+                        v[c] = safeFloat(p[3 * pos(i) + c]);
+                    bound(boxes[r], v);
+                }
+        }
         const std::vector<int> accessors = addVertexAttribute("POSITION", view, TINYGLTF_COMPONENT_TYPE_FLOAT,
                                                               TINYGLTF_TYPE_VEC3, 3 * sizeof(float));
         for (std::size_t r = 0; r < accessors.size(); ++r) {
             tinygltf::Accessor &accessor = model.accessors[static_cast<std::size_t>(accessors[r])];
-            accessor.minValues.assign(lo[r].begin(), lo[r].end());
-            accessor.maxValues.assign(hi[r].begin(), hi[r].end());
+            accessor.minValues.assign(boxes[r].begin(), boxes[r].begin() + 3);
+            accessor.maxValues.assign(boxes[r].begin() + 3, boxes[r].end());
         }
         release(mesh.Positions);
     }
 
     arrays.load(mesh, MeshPart::Normals);
-    const bool hasNormals = mesh.Normals.size() == 3 * n;
+    // (A split mesh here has no tangent frame: its normals stand alone.)
+    const bool normalsPerVertex = copies && copies->Normals;
+    const bool hasNormals = mesh.Normals.size() == 3 * countOf(normalsPerVertex);
     if (hasNormals) {
         const double *v = mesh.Normals.data();
+        const auto normalOf = srcOf(normalsPerVertex);
         if (!floatAttribute("NORMAL", written, TINYGLTF_TYPE_VEC3, 3, [&](std::size_t i, float *out) {
-                const std::array<float, 3> u = unitVector(v + 3 * src(i), {0, 0, 1});
+                const std::array<float, 3> u = unitVector(v + 3 * normalOf(i), {0, 0, 1});
                 std::copy(u.begin(), u.end(), out);
             }))
             return false;
         arrays.load(mesh, MeshPart::Tangents);
     }
-    if (hasNormals && mesh.Tangents.size() == 3 * n) {
+    if (hasNormals && !copies && mesh.Tangents.size() == 3 * n) {
         // TANGENT's w is the handedness of the frame: (N x T) . B, negative
         // for a mirrored one. The products take the normals' place, then
         // the binormals come (the tangents, when they can be decoded again,
@@ -724,14 +868,16 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     for (std::size_t s = 0; s < mesh.UVSets.size(); ++s) {
         Scene::UVSet &set = mesh.UVSets[s];
         arrays.load(mesh, MeshPart::UVSet, s);
-        if (set.Values.size() != 2 * n) {
+        const bool uvPerVertex = copies && s < copies->UVSets.size() && copies->UVSets[s];
+        if (set.Values.size() != 2 * countOf(uvPerVertex)) {
             release(set.Values);
             continue;
         }
         const double *uv = set.Values.data();
+        const auto uvOf = srcOf(uvPerVertex);
         if (!floatAttribute("TEXCOORD_" + std::to_string(setNumber++), written, TINYGLTF_TYPE_VEC2, 2,
                             [&](std::size_t i, float *out) {
-                                const double *in = uv + 2 * src(i);
+                                const double *in = uv + 2 * uvOf(i);
                                 out[0] = safeFloat(in[0]);
                                 out[1] = safeFloat(1.0 - in[1]);
                             }))
@@ -741,12 +887,18 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     }
 
     arrays.load(mesh, MeshPart::Colors);
-    if (mesh.Colors.size() == 4 * n) {
+    const bool colorsPerVertex = copies && copies->Colors;
+    if (mesh.Colors.size() == 4 * countOf(colorsPerVertex)) {
+        // The decoded colours are what the artist saw (sRGB); COLOR_0 is
+        // linear. Alpha is linear either way.
         const double *c = mesh.Colors.data();
+        const LinearColor &linear = LinearColor::table();
+        const auto colorOf = srcOf(colorsPerVertex);
         if (!floatAttribute("COLOR_0", written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
-                const double *in = c + 4 * src(i);
-                for (std::size_t k = 0; k < 4; ++k)
-                    out[k] = std::isfinite(in[k]) ? static_cast<float>(std::clamp(in[k], 0.0, 1.0)) : 0.0f;
+                const double *in = c + 4 * colorOf(i);
+                for (std::size_t k = 0; k < 3; ++k)
+                    out[k] = linear(in[k]);
+                out[3] = std::isfinite(in[3]) ? static_cast<float>(std::clamp(in[3], 0.0, 1.0)) : 0.0f;
             }))
             return false;
     }
@@ -1179,20 +1331,24 @@ bool GltfSceneSink::Impl::writeBinary()
     putUint32(head, 0x004E4942);  // BIN
     static const unsigned char kZeros[4] = {0, 0, 0, 0};
 
-    // The scratch file holds the binary chunk already: where the file system
-    // can insert room at its start, the header and the JSON go there and the
-    // scratch file becomes the .glb, so a large buffer is written once. The
-    // JSON chunk is then padded with spaces to whole blocks of the file
-    // system (a small file is copied: it stays as short as it can be).
+    // The scratch file holds the binary chunk already, after the room left
+    // at its start: the header and the JSON go there, the JSON chunk padded
+    // with spaces to fill it, and the scratch file becomes the .glb, so a
+    // large buffer is written once. A JSON too large for the room gets more
+    // where the file system can insert it at the start (whole blocks of
+    // it); a small file is copied, so it stays as short as it can be.
     constexpr std::uint64_t kInPlaceBytes = std::uint64_t(1) << 20;
+    const std::uint64_t reserved = scratch.start();
     const std::uint64_t unit =
         safeio::isDirectOutput(path) || binSize < kInPlaceBytes ? 0 : scratch.insertUnit();
-    if (unit > 0 && unit <= (std::uint64_t(1) << 20)) {
-        const std::uint64_t room = (head.size() + unit - 1) / unit * unit;
+    if (unit > 0 && unit <= (std::uint64_t(1) << 20) && reserved % unit == 0) {
+        const std::uint64_t extra = head.size() <= reserved ? 0 : (head.size() - reserved + unit - 1) / unit * unit;
+        const std::uint64_t room = reserved + extra;
         const std::uint64_t grown = room - head.size();
-        if (room + binPadded <= 0xFFFFFFFFu && scratch.writeAt(binSize, kZeros, binPadded - binSize, &scratchError)) {
+        if (room + binPadded <= 0xFFFFFFFFu &&
+            scratch.writeAt(reserved + binSize, kZeros, binPadded - binSize, &scratchError)) {
             int insertError = 0;
-            if (scratch.insertAtStart(room, &insertError)) {
+            if (extra == 0 || scratch.insertAtStart(extra, &insertError)) {
                 std::string placed = head;
                 const std::size_t jsonAt = 20;
                 placed.insert(jsonAt + static_cast<std::size_t>(jsonPadded), static_cast<std::size_t>(grown), ' ');
@@ -1216,7 +1372,7 @@ bool GltfSceneSink::Impl::writeBinary()
                 case safeio::LinkResult::Unsupported:
                     // It lies elsewhere (the temporary folder): the whole
                     // file is copied.
-                    return copyScratch(room + binPadded);
+                    return copyScratch(0, room + binPadded);
                 }
             }
         } else if (scratchError != 0) {
@@ -1226,7 +1382,7 @@ bool GltfSceneSink::Impl::writeBinary()
 
     if (!file->write(head.data(), static_cast<qint64>(head.size())))
         return fail(reasonOf(*file, path));
-    if (!copyScratch(binSize, false))
+    if (!copyScratch(reserved, binSize, false))
         return false;
     if (!file->write(reinterpret_cast<const char *>(kZeros), static_cast<qint64>(binPadded - binSize)) ||
         !file->commit())
@@ -1234,12 +1390,12 @@ bool GltfSceneSink::Impl::writeBinary()
     return true;
 }
 
-bool GltfSceneSink::Impl::copyScratch(std::uint64_t bytes, bool commit)
+bool GltfSceneSink::Impl::copyScratch(std::uint64_t from, std::uint64_t bytes, bool commit)
 {
     std::vector<unsigned char> block(BufferWriter::kBlock);
     for (std::uint64_t done = 0; done < bytes;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - done));
-        if (!scratch.read(done, block.data(), n, &scratchError))
+        if (!scratch.read(from + done, block.data(), n, &scratchError))
             return failBuffer();
         if (!file->write(reinterpret_cast<const char *>(block.data()), static_cast<qint64>(n)))
             return fail(reasonOf(*file, path));

@@ -11,7 +11,8 @@
 //   primitive, a mesh without vertices a node only;
 // - POSITION (with min and max), NORMAL, TANGENT (w from the binormal's
 //   handedness where binormals exist, else 1; only with normals), TEXCOORD_n
-//   for every UV set (V flipped), COLOR_0, and for skinned meshes
+//   for every UV set (V flipped), COLOR_0 (the decoded sRGB colours made
+//   linear, alpha as it is), and for skinned meshes
 //   JOINTS_0/WEIGHTS_0 (and JOINTS_1/WEIGHTS_1 when a vertex has more than
 //   four influences), all float32 except the joints;
 // - every bone as a node with the local translation, rotation and scale of

@@ -96,22 +96,22 @@ QString attributePrecondition(const MeshParamSet &mesh, PrintAttribute attribute
 PrintResult printPolygons(const ParameterList &context, Progress *progress, const ListingSink *sink,
                           bool byteAddresses)
 {
-    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(context, 0);
-    if (!decoded)
+    const PolygonDecode decoded = decodeMeshPolygons(context, 0);
+    if (!decoded.ok())
         return refused(corruptDataText());
-    const std::vector<std::int32_t> *indices = &decoded->Indices;
-    const int indexCount = decoded->IndexCount;
-    const int polygonCount = decoded->PolygonCount;
+    const std::vector<std::int32_t> *indices = &decoded.Indices;
+    const int indexCount = decoded.IndexCount;
+    const int polygonCount = decoded.PolygonCount;
     const MeshParamSet &mesh = context.MeshParamSets.front();
     PolygonListing listing = formatPolygonListing(*indices, indexCount, polygonCount, polygonIndexCounts(mesh),
-                                                  rangeOf(decoded->Runs.Range), progress, sink);
+                                                  rangeOf(decoded.Runs.Range), progress, sink);
     PrintResult result = printed(listing);
     if (result.cancelled)
         return result;
     result.theoreticalVertexCount = listing.theoreticalVertexCount;
     // Every index read from the file, in order: polygon p starts at the
     // element after the end marks before it.
-    const std::vector<ReadSpan> &runs = decoded->Runs.Spans;
+    const std::vector<ReadSpan> &runs = decoded.Runs.Spans;
     // A streamed listing has left already: addresses go only into a listing held here.
     if (!sink && byteAddresses && indexCount > 0 && runElementCount(runs) == indexCount) {
         std::vector<qint64> firsts;
@@ -163,12 +163,6 @@ CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &opt
         break;
     }
     return check;
-}
-
-bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                       const PrintOptions &options, QString &message)
-{
-    return checkParamList(engine, context, message, printCheckOptions(attribute, options));
 }
 
 PrintResult runPrint(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
@@ -230,11 +224,11 @@ namespace {
 PrintResult printMappedAttribute(const ParameterList &context, AttributeRole role, const PrintOptions &options,
                                  const ListingSink *sink)
 {
-    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(context, 0);
-    if (!decoded)
+    const PolygonDecode decoded = decodeMeshPolygons(context, 0);
+    if (!decoded.ok())
         return refused(corruptDataText());
-    const std::vector<std::int32_t> *corners = &decoded->Indices;
-    const int count = decoded->IndexCount;
+    const std::vector<std::int32_t> *corners = &decoded.Indices;
+    const int count = decoded.IndexCount;
     const std::size_t cornerCount = std::min(corners->size(), static_cast<std::size_t>(std::max(count, 0)));
     const int uvSet = role == AttributeRole::Texcoord ? options.uvSet : 0;
     const AttributeRead read = readAttribute(context, 0, role, uvSet, corners->data(), cornerCount);
@@ -578,13 +572,13 @@ DumpOutcome dumpCheckedList(const CheckedList &checked, const QString &path, QSt
         message = mw(QT_TRANSLATE_NOOP("MainWindow", "No mesh param in list!"));
         return DumpOutcome::CheckFailed;
     }
-    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(checked.list(), 0);
-    if (!decoded) {
+    const PolygonDecode decoded = decodeMeshPolygons(checked.list(), 0);
+    if (!decoded.ok()) {
         message = corruptDataText();
         return DumpOutcome::Corrupt;
     }
     safeio::SafeOutput file;
-    if (!file.open(path, inputs) || !writeIndexDump(file, decoded->Indices, decoded->IndexCount) || !file.commit()) {
+    if (!file.open(path, inputs) || !writeIndexDump(file, decoded.Indices, decoded.IndexCount) || !file.commit()) {
         message = mw(QT_TRANSLATE_NOOP("MainWindow", "Failed to save dump!")) + QLatin1Char('\n') +
                   file.errorString();
         return DumpOutcome::WriteFailed;

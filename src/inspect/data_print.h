@@ -74,11 +74,9 @@ struct PrintResult {
 // The relaxations and hidden location parts of a print's check.
 CheckOptions printCheckOptions(PrintAttribute attribute, const PrintOptions &options);
 
-// Runs the print's check on its context (the dump asks for its file name only
-// after this passed). False with the composed message on failure.
-bool checkPrintContext(CMeshExtractor &engine, ParameterList &context, PrintAttribute attribute,
-                       const PrintOptions &options, QString &message);
-// The same check, returning the checked context the print and the dump take.
+// Runs the print's check on its context, returning the checked context the
+// print and the dump take (the dump asks for its file name only after this
+// passed).
 CheckResult checkPrintList(CMeshExtractor &engine, const ParameterList &context, PrintAttribute attribute,
                            const PrintOptions &options = PrintOptions());
 

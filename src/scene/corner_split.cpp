@@ -51,7 +51,7 @@ bool valuesFitMapping(const std::vector<double> &values, std::size_t components,
     return false;
 }
 
-std::size_t splitCornerAttributes(Mesh &mesh)
+std::size_t splitCornerAttributes(Mesh &mesh, std::vector<std::uint32_t> *origin)
 {
     const std::size_t vertices = mesh.vertexCount();
     if (!mesh.hasCornerAttributes())
@@ -148,11 +148,15 @@ std::size_t splitCornerAttributes(Mesh &mesh)
     const std::size_t copies = originVertex.size();
 
     // The per-corner arrays are the copies' values; the per-vertex ones are
-    // gathered, each written once into fresh memory.
+    // gathered, each written once into fresh memory (or left to the caller).
     for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
         Stream *s = cornerStreams[i];
         *s->Values = std::move(copyValues[i]);
         *s->Map = AttributeMap();
+    }
+    if (origin) {
+        origin->assign(originVertex.begin(), originVertex.end());
+        return copies;
     }
     const auto gather = [&](const std::vector<double> &from, std::size_t components) {
         std::vector<double> out;

@@ -19,7 +19,12 @@ namespace Scene {
 // dropped rather than read out of range; face vertices outside the
 // positions are left to the writer's own check. Does nothing to a mesh
 // without corner attributes. Returns the number of vertices afterwards.
-std::size_t splitCornerAttributes(Mesh &mesh);
+//
+// With `origin`, the arrays of one value per vertex (the positions, the
+// attributes stored per vertex) and the influences are left as they are,
+// still one per vertex of the mesh, and origin[copy] tells each copy's
+// vertex: a writer that reads them through it spares copying them.
+std::size_t splitCornerAttributes(Mesh &mesh, std::vector<std::uint32_t> *origin = nullptr);
 
 // The values (`components` doubles each) fit their mapping for `corners`
 // corners of `vertices` vertices: enough of them for every vertex or corner,

@@ -368,10 +368,10 @@ Scene::Mesh MeshDecoder::head(int meshIndex)
 const std::vector<std::int32_t> &MeshDecoder::corners()
 {
     if (!m_corners) {
-        std::optional<PolygonDecode> decoded = decodeMeshPolygons(m_list, m_mesh);
-        const int count = decoded ? decoded->IndexCount : 0;
-        m_cornerSetPolygons = decoded ? decoded->SetPolygonCounts : std::vector<int>();
-        std::vector<std::int32_t> kept = decoded ? std::move(decoded->Indices) : std::vector<std::int32_t>();
+        PolygonDecode decoded = decodeMeshPolygons(m_list, m_mesh);
+        const int count = decoded.IndexCount;
+        m_cornerSetPolygons = decoded.SetPolygonCounts;
+        std::vector<std::int32_t> kept = std::move(decoded.Indices);
         std::size_t end = std::min(kept.size(), static_cast<std::size_t>(std::max(count, 0)));
         while (end > 0 && kept[end - 1] >= 0)
             --end;  // a run without its end mark belongs to no face
@@ -453,12 +453,12 @@ bool MeshDecoder::loadUVSet(Scene::Mesh &mesh, std::size_t uvSet)
 
 void MeshDecoder::loadFaces(Scene::Mesh &mesh)
 {
-    std::optional<PolygonDecode> decoded = decodeMeshPolygons(m_list, m_mesh);
-    const int indexCount = decoded ? decoded->IndexCount : 0;
-    const int polygonCount = decoded ? decoded->PolygonCount : 0;
+    PolygonDecode decoded = decodeMeshPolygons(m_list, m_mesh);
+    const int indexCount = decoded.IndexCount;
+    const int polygonCount = decoded.PolygonCount;
     std::optional<std::vector<std::int32_t>> indices;
-    if (decoded)
-        indices = std::move(decoded->Indices);
+    if (decoded.ok())
+        indices = std::move(decoded.Indices);
     // The check decoded these polygons: a decode that now fails or finds
     // another count read other bytes, and an empty face list would be a
     // wrong file.
@@ -470,7 +470,7 @@ void MeshDecoder::loadFaces(Scene::Mesh &mesh)
                           .arg(params().MeshName);
     }
     if (indices) {
-        const FaceFlips flips = faceFlips(decoded->SetPolygonCounts);
+        const FaceFlips flips = faceFlips(decoded.SetPolygonCounts);
         if (flips.any())
             reverseFaceCorners(*indices, static_cast<std::size_t>(std::max(indexCount, 0)), flips);
     }

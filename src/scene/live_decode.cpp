@@ -181,7 +181,7 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
         if (roleIsMapped(m, role, set)) {
             if (!corners)
                 corners = decodeMeshPolygons(work, 0);
-            if (corners) {
+            if (corners->ok()) {
                 cornerData = corners->Indices.data();
                 cornerCount = std::min(corners->Indices.size(),
                                        static_cast<std::size_t>(std::max(corners->IndexCount, 0)));
@@ -222,7 +222,7 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
     if (!m.IsImplicit) {
         if (!corners)
             corners = decodeMeshPolygons(work, 0);
-        if (corners) {
+        if (corners->ok()) {
             const int type =
                 m.PolygonParamSets.empty() ? -1 : static_cast<int>(m.PolygonParamSets.front().DataType);
             spans(SpanKind::PolygonIndices, type, corners->Runs.Spans);

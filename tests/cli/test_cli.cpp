@@ -76,6 +76,8 @@ private slots:
     void bonesWritesSkeleton();
     void convertRoundTrips();
     void checkWarnsOfOpposedWinding();
+    void sourcesWarnOfOpposedWinding_data();
+    void sourcesWarnOfOpposedWinding();
     void convertStatesTheSourceFrame();
     void refusesBrokenInput_data();
     void refusesBrokenInput();
@@ -92,6 +94,22 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString temp(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    // The sample (read into `list`) with every polygon set marked as wound
+    // clockwise, written beside the temporary files: its faces oppose their
+    // normals. Empty when it cannot be written.
+    QString reversedSample(ParameterList &list) const
+    {
+        if (plc::readParameterList(sample(QStringLiteral("demo.plc")), list) != 0)
+            return QString();
+        for (MeshParamSet &mesh : list.MeshParamSets)
+            for (PolygonParamSet &set : mesh.PolygonParamSets)
+                set.ReverseWinding = true;
+        const QString reversed = temp(QStringLiteral("reversed.plc"));
+        plc::PlcWriteOptions options;
+        options.ListFolder = m_dir.path();
+        QString error;
+        return plc::writeParameterList(reversed, list, options, &error) ? reversed : QString();
+    }
 };
 
 void TestCli::initTestCase()
@@ -364,14 +382,8 @@ void TestCli::checkWarnsOfOpposedWinding()
     QCOMPARE(clean.out, QStringLiteral("OK\n"));
     QVERIFY2(!clean.err.contains(QStringLiteral("winding")), qPrintable(clean.err));
 
-    for (MeshParamSet &mesh : list.MeshParamSets)
-        for (PolygonParamSet &set : mesh.PolygonParamSets)
-            set.ReverseWinding = true;
-    const QString reversed = temp(QStringLiteral("reversed.plc"));
-    plc::PlcWriteOptions options;
-    options.ListFolder = m_dir.path();
-    QString error;
-    QVERIFY2(plc::writeParameterList(reversed, list, options, &error), qPrintable(error));
+    const QString reversed = reversedSample(list);
+    QVERIFY(!reversed.isEmpty());
     const Run run = cli({"check", reversed});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("OK\n"));
@@ -387,6 +399,64 @@ void TestCli::checkWarnsOfOpposedWinding()
     QVERIFY(warned > 0);
     QCOMPARE(run.err.count(QStringLiteral("Tick Reverse Winding for its polygon sets (\"ReverseWinding\" in the list).")),
              warned);
+}
+
+void TestCli::sourcesWarnOfOpposedWinding_data()
+{
+    QTest::addColumn<QStringList>("command");  // before the list; the rest after --sources
+    QTest::newRow("check") << QStringList{"check"};
+    QTest::newRow("export fbx") << QStringList{"export", "--format", "fbx", "--output-dir", "%OUT%"};
+    QTest::newRow("export glb") << QStringList{"export", "--format", "glb", "--output-dir", "%OUT%"};
+}
+
+void TestCli::sourcesWarnOfOpposedWinding()
+{
+    // One list over several files warns of each file as the check of one
+    // list does: after the file's line, with its name; the file passes.
+    QFETCH(QStringList, command);
+    ParameterList list;
+    const QString reversed = reversedSample(list);
+    QVERIFY(!reversed.isEmpty());
+    const QString out = temp(QStringLiteral("out-") + QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(out));
+    const QStringList sources{temp(QStringLiteral("first.bin")), temp(QStringLiteral("second.bin"))};
+    for (const QString &source : sources) {
+        QFile::remove(source);
+        QVERIFY(QFile::copy(sample(QStringLiteral("demo.bin")), source));
+    }
+    const auto run = [&](const QString &plc) {
+        QStringList args{command.front(), plc, QStringLiteral("--sources")};
+        args << sources << command.mid(1);
+        args.replaceInStrings(QStringLiteral("%OUT%"), out);
+        return cli(args);
+    };
+    const QStringList report{"first.bin: ok", "second.bin: ok", "2 files: 2 ok, 0 failed."};
+
+    const Run clean = run(sample(QStringLiteral("demo.plc")));
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(clean.lines(), report);
+    QVERIFY2(!clean.err.contains(QStringLiteral("winding")), qPrintable(clean.err));
+
+    const Run warned = run(reversed);
+    QCOMPARE(warned.exitCode, 0);
+    QCOMPARE(warned.lines(), report);
+    int meshes = 0;
+    for (const MeshParamSet &mesh : list.MeshParamSets) {
+        if (!mesh.HasNormal)
+            continue;
+        ++meshes;
+        for (const QString &file : {QStringLiteral("first.bin"), QStringLiteral("second.bin")}) {
+            const QString text = QStringLiteral("%1: warning: Mesh \"%2\": most stored normals oppose the winding (")
+                                     .arg(file, mesh.MeshName);
+            QVERIFY2(warned.err.contains(text), qPrintable(warned.err));
+        }
+    }
+    QVERIFY(meshes > 0);
+    QCOMPARE(warned.err.count(QStringLiteral("Tick Reverse Winding for its polygon sets (\"ReverseWinding\" in the list).")),
+             2 * meshes);
+    // An export writes each file all the same.
+    if (command.front() == QLatin1String("export"))
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2);
 }
 
 void TestCli::convertStatesTheSourceFrame()

@@ -100,6 +100,7 @@ private slots:
     void everyPieceIsTranslated();
     void polygonIndexRange_data();
     void polygonIndexRange();
+    void codesAndErrorValues();
 
 private:
     ParameterList twoMeshes();
@@ -477,6 +478,65 @@ void TestCheckMessages::polygonIndexRange()
         QVERIFY(!ok);
         QCOMPARE(message, expected);
     }
+    // The value behind the message names the mesh and the index.
+    const ExtractError error = checkPolygonIndexRange(list);
+    QCOMPARE(error.ok(), expected.isEmpty());
+    if (!error.ok()) {
+        QCOMPARE(error.Kind, ErrorKind::PolygonIndexOutOfRange);
+        QCOMPARE(error.Where.Mesh, 1);
+        QCOMPARE(error.Message, expected);
+        QVERIFY(error.Detail >= vertices);
+    }
+}
+
+void TestCheckMessages::codesAndErrorValues()
+{
+    // Every code the checks give stands for one error value, which gives the
+    // same code back; a code of no kind stays what it was.
+    const std::pair<std::uint32_t, std::uint32_t> ranges[] = {
+        {1, 25},           {27, 28},          {0x01000000, 0x01000025}, {0x01000100, 0x0100011E},
+        {0x01040000, 0x01040004}, {0x01040100, 0x01040106}, {0x02000000, 0x02000009},
+    };
+    int known = 0;
+    for (const auto &[first, last] : ranges) {
+        for (std::uint32_t code = first; code <= last; ++code) {
+            const ExtractError error = errorFromCheckCode(code, ErrorLocation());
+            if (error.Kind == ErrorKind::UnknownCode)
+                continue;
+            ++known;
+            QCOMPARE(checkCode(error), code);
+        }
+    }
+    // 1-25 (26 is unused), 27-28, the 38 vertex set codes, 4 x 7 mapped
+    // ones (the code after each role's seven is unused), the 5 + 7 UV set
+    // ones and the 10 polygon set ones.
+    QCOMPARE(known, 25 + 2 + 38 + 28 + 12 + 10);
+    QCOMPARE(errorFromCheckCode(0x00020000, ErrorLocation()).Kind, ErrorKind::UnknownCode);
+    QCOMPARE(checkCode(errorFromCheckCode(0x00020000, ErrorLocation())), 0x00020000u);
+    QVERIFY(errorFromCheckCode(0, ErrorLocation()).ok());
+
+    // The place and the field: a UV set stride, a per-corner normal index
+    // past its array, a blend index run.
+    ErrorLocation where;
+    where.Mesh = 2;
+    where.Set = 1;
+    where.UV = 3;
+    where.Index = 77;
+    ExtractError e = errorFromCheckCode(0x01040003, where);
+    QCOMPARE(e.Kind, ErrorKind::StrideTooShort);
+    QCOMPARE(e.Field, SourceSlot::Texcoord);
+    QVERIFY(!e.Mapped);
+    QCOMPARE(e.Where.UV, 3);
+    e = errorFromCheckCode(0x01000105, where);
+    QCOMPARE(e.Kind, ErrorKind::IndexPastArray);
+    QCOMPARE(e.Field, SourceSlot::Normal);
+    QVERIFY(e.Mapped);
+    QCOMPARE(e.Detail, qint64(77));
+    e = errorFromCheckCode(0x01000022, where);
+    QCOMPARE(e.Kind, ErrorKind::RunTooLong);
+    QCOMPARE(e.Field, SourceSlot::BlendIndex);
+    // Kinds without a code of their own never give 0, which is success.
+    QVERIFY(checkCode(ExtractError::text(ErrorKind::Unresolved, QStringLiteral("x"))) != 0);
 }
 
 QTEST_GUILESS_MAIN(TestCheckMessages)

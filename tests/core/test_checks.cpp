@@ -2,6 +2,8 @@
 // source file, the order in which checks run, 64-bit size arithmetic, the
 // statistics the readers and the export rely on.
 #include "extract/check_param_list.h"
+#include "extract/checked_list.h"
+#include "extract/corner_attributes.h"
 #include "extract/mesh_extractor.h"
 #include "fixtures/byte_fixture.h"
 
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <limits>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -184,6 +187,119 @@ void makeRelative(VertexParamSet &set)
         rec.Address -= 0x20;
 }
 
+template <typename T>
+QString joined(const std::vector<T> &values)
+{
+    QStringList parts;
+    for (const T &v : values)
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString spansText(const std::vector<ReadSpan> &spans)
+{
+    QStringList parts;
+    for (const ReadSpan &s : spans)
+        parts << QStringLiteral("%1+%2x%3/%4").arg(s.Start).arg(s.Stride).arg(s.Count).arg(s.Bytes);
+    return parts.join(QLatin1Char(' '));
+}
+
+// Everything the check of a list and the stateless readers after it give,
+// as text: equal summaries are equal results. Reads the engine's unit
+// divisor only, so it may run on several threads at once.
+QStringList checkSummary(const CMeshExtractor &engine, const ParameterList &list)
+{
+    const CheckResult checked = checkListForExport(engine, list);
+    QStringList out;
+    out << QStringLiteral("ok %1 kind %2 code %3 mesh %4 set %5 uv %6")
+               .arg(checked.ok())
+               .arg(int(checked.error().Kind))
+               .arg(checkCode(checked.error()))
+               .arg(checked.error().Where.Mesh)
+               .arg(checked.error().Where.Set)
+               .arg(checked.error().Where.UV)
+        << checked.message();
+    if (!checked)
+        return out;
+    const CheckStatistics &st = checked->statistics();
+    out << QStringLiteral("flags %1%2%3%4 divisor %5")
+               .arg(st.HasSkeleton)
+               .arg(st.ExportSkin)
+               .arg(st.HasTextures)
+               .arg(st.NeedsDefaultMaterial)
+               .arg(st.UnitDivisor);
+    out << joined(std::vector<qint64>(st.SourceSize.begin(), st.SourceSize.end())) << joined(st.InfluenceCounts);
+    for (const MaterialUVLabel &label : st.MaterialUVLabels)
+        out << label.Diffuse + QLatin1Char('/') + label.Normal;
+    const ParameterList &l = checked->list();
+    for (std::size_t m = 0; m < l.MeshParamSets.size(); ++m) {
+        const int mesh = static_cast<int>(m);
+        const MeshParamSet &params = l.MeshParamSets[m];
+        out << QStringLiteral("counts %1 %2 %3").arg(params.VertexCount).arg(params.DecodedIndexCount).arg(params.PolygonCount);
+        const PositionRead positions = readMeshPositions(l, mesh, st.UnitDivisor);
+        out << joined(positions.Values) << spansText(positions.Runs.Spans);
+        const PolygonDecode polygons = decodeMeshPolygons(l, mesh);
+        out << (polygons.ok() ? joined(polygons.Indices) + spansText(polygons.Runs.Spans) : QStringLiteral("none"));
+        for (int uv = 0; uv < params.UVSetCount; ++uv) {
+            const AttributeRead read = readAttribute(l, mesh, AttributeRole::Texcoord, uv, nullptr, 0);
+            out << (read.Values ? joined(read.Values->Values) + spansText(read.Values->Spans)
+                                : QStringLiteral("fault %1").arg(int(read.Error.Kind)));
+        }
+        const SkinInfluenceRead skin = readMeshSkinInfluences(l, mesh);
+        out << joined(resolveMeshMaterialGroups(l, mesh).Slots)
+            << QStringLiteral("skin %1 %2").arg(skin.Influences.size()).arg(skin.BoneCount);
+    }
+    return out;
+}
+
+// The same through the engine's check operations and readers, which keep
+// the last call's place and read runs.
+QStringList engineSummary(CMeshExtractor &engine, ParameterList list)
+{
+    QStringList out;
+    QString message;
+    const bool passed = checkParamList(engine, list, message);
+    out << QStringLiteral("passed %1").arg(passed) << message
+        << QStringLiteral("where %1 %2 %3").arg(engine.errorLocation().Mesh).arg(engine.errorLocation().Set)
+               .arg(engine.errorLocation().UV)
+        << joined(engine.influenceCounts());
+    if (!passed)
+        return out;
+    for (int mesh = 0; mesh < static_cast<int>(list.MeshParamSets.size()); ++mesh) {
+        const std::optional<std::vector<double>> positions = engine.readPositions(list, mesh);
+        out << (positions ? joined(*positions) : QStringLiteral("none")) << spansText(engine.readSpans());
+        const std::optional<std::vector<double>> uvs = engine.readTexcoords(list, mesh, 1);
+        out << (uvs ? joined(*uvs) : QStringLiteral("none")) << spansText(engine.readSpans());
+        int count = 0;
+        const std::optional<std::vector<std::int32_t>> indices = engine.decodePolygons(list, mesh, &count);
+        out << (indices ? joined(*indices) : QStringLiteral("none")) << QString::number(count)
+            << spansText(engine.readSpans());
+    }
+    return out;
+}
+
+// Three lists that differ in every part a check gathers: the baseline; one
+// triangle of it with other UVs, no skeleton and one material group; and
+// one whose texcoord stride is too short.
+std::vector<ParameterList> threeLists(const QString &path)
+{
+    ParameterList first = baseline(path);
+    ParameterList second = baseline(path);
+    MeshParamSet &mesh = second.MeshParamSets[0];
+    mesh.VertexParamSets[0].VertexCount = 3;
+    mesh.VertexParamSets[0].TexcoordRecs[1].Address = kPos;
+    mesh.VertexParamSets[0].TexcoordRecs[1].Stride = 12;
+    mesh.PolygonParamSets[0].PolygonVertexIndexCount = 3;
+    mesh.PolygonParamSets[0].PolygonRange = {1};
+    mesh.PolygonParamSets[0].MaterialIDs = {1};
+    mesh.HasSkinningInfo = false;
+    second.BoneNodeList.clear();
+    computeDerivedCounts(mesh);
+    ParameterList third = baseline(path);
+    third.MeshParamSets[0].VertexParamSets[0].TexcoordRecs[1].Stride = 4;
+    return {first, second, third};
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -205,6 +321,10 @@ private slots:
     void labelsPersistAcrossMeshes();
     void resetClearsCheckState();
     void decodedCountsAreStored();
+    void checksKeepNoState();
+    void decodeSaysWhy_data();
+    void decodeSaysWhy();
+    void checksOnTwoThreads();
 
 private:
     ByteFixture m_file;
@@ -1118,6 +1238,105 @@ void TestChecks::decodedCountsAreStored()
     QCOMPARE(mesh.PolygonParamSets[0].DecodedPolygonCount, 2);
     QCOMPARE(mesh.PolygonCount, 2);
     QCOMPARE(mesh.DecodedIndexCount, 6);
+}
+
+void TestChecks::checksKeepNoState()
+{
+    // One engine, the lists in alternating order: every run gives what a
+    // fresh engine gives for its list alone.
+    const std::vector<ParameterList> lists = threeLists(m_paths.main);
+    std::vector<QStringList> fresh, freshEngine;
+    for (const ParameterList &list : lists) {
+        CMeshExtractor engine;
+        fresh.push_back(checkSummary(engine, list));
+        CMeshExtractor other;
+        freshEngine.push_back(engineSummary(other, list));
+    }
+    QVERIFY(fresh[0].front().startsWith(QStringLiteral("ok 1")));
+    QVERIFY(fresh[1].front().startsWith(QStringLiteral("ok 1")));
+    QVERIFY(fresh[0] != fresh[1]);
+    QVERIFY(fresh[2].front().startsWith(QStringLiteral("ok 0")));
+    QVERIFY(freshEngine[0] != freshEngine[1]);
+    QVERIFY(freshEngine[2].front() == QStringLiteral("passed 0"));
+
+    CMeshExtractor shared;
+    for (const std::size_t i : {0, 1, 2, 0, 2, 1, 1, 0}) {
+        QCOMPARE(checkSummary(shared, lists[i]), fresh[i]);
+        QCOMPARE(engineSummary(shared, lists[i]), freshEngine[i]);
+    }
+}
+
+void TestChecks::decodeSaysWhy_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("mesh");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("set");
+    const auto row = [](const char *name, Edit edit, int mesh, ErrorKind kind, int set) {
+        QTest::newRow(name) << edit << mesh << int(kind) << set;
+    };
+    const Edit none = [](ParameterList &, CheckOptions &, const Paths &) {};
+    row("decodes", none, 0, ErrorKind::None, -1);
+    row("no such mesh", none, 3, ErrorKind::NotPresent, -1);
+    row("source gone", [](ParameterList &l, CheckOptions &, const Paths &p) { l.SharedSource = p.missing; }, 0,
+        ErrorKind::Unreadable, -1);
+    row("indices larger than the file", [](ParameterList &l, CheckOptions &, const Paths &) {
+        pset(l).PolygonVertexIndexCount = 3 * kFileSize;
+    }, 0, ErrorKind::PolygonIndexFileTooSmall, 0);
+    row("unknown encoding", [](ParameterList &l, CheckOptions &, const Paths &) {
+        pset(l).Encoding = static_cast<PolygonEncoding>(7);
+    }, 0, ErrorKind::PolygonDataCorrupted, 0);
+    row("implicit mesh of two vertices", [](ParameterList &l, CheckOptions &, const Paths &) {
+        mesh0(l).IsImplicit = true;
+        vset(l).VertexCount = 2;
+        computeDerivedCounts(mesh0(l));
+    }, 0, ErrorKind::InvalidImplicitVertexCount, -1);
+}
+
+void TestChecks::decodeSaysWhy()
+{
+    // A decode that cannot give the polygons says why and where, with no
+    // indices.
+    QFETCH(Edit, edit);
+    QFETCH(int, mesh);
+    QFETCH(int, kind);
+    QFETCH(int, set);
+    ParameterList list = baseline(m_paths.main);
+    CheckOptions options;
+    edit(list, options, m_paths);
+    const PolygonDecode decoded = decodeMeshPolygons(list, mesh);
+    QCOMPARE(int(decoded.Error.Kind), kind);
+    if (decoded.ok()) {
+        QCOMPARE(decoded.IndexCount, 6);
+        return;
+    }
+    QCOMPARE(decoded.Error.Where.Mesh, mesh);
+    QCOMPARE(decoded.Error.Where.Set, set);
+    QVERIFY(decoded.Indices.empty());
+    QCOMPARE(decoded.IndexCount, 0);
+}
+
+void TestChecks::checksOnTwoThreads()
+{
+    // The stateless checks and readers on two threads at once, through one
+    // engine: each thread gets the fresh results of its lists.
+    const std::vector<ParameterList> lists = threeLists(m_paths.main);
+    std::vector<QStringList> fresh;
+    for (const ParameterList &list : lists)
+        fresh.push_back(checkSummary(CMeshExtractor(), list));
+    const CMeshExtractor shared;
+    std::vector<QStringList> got[2];
+    const auto run = [&](int thread) {
+        for (int round = 0; round < 12; ++round)
+            got[thread].push_back(checkSummary(shared, lists[static_cast<std::size_t>((round + thread) % 3)]));
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    for (int thread = 0; thread < 2; ++thread)
+        for (int round = 0; round < 12; ++round)
+            QCOMPARE(got[thread][static_cast<std::size_t>(round)],
+                     fresh[static_cast<std::size_t>((round + thread) % 3)]);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)

@@ -551,18 +551,23 @@ void TestCornerAttributes::perVertexSetsOneReader()
     ParameterList bad = list;
     bad.MeshParamSets[0].VertexParamSets[1].TexcoordRecs[0].Stride = 2;
     AttributeRead refused = readAttribute(bad, 0, AttributeRole::Texcoord, 0, nullptr, 0);
-    QCOMPARE(refused.Fault, AttributeFault::StrideTooShort);
-    QCOMPARE(refused.Address, qint64(0x200));
-    QCOMPARE(refused.Set, 1);
+    QCOMPARE(refused.Error.Kind, ErrorKind::StrideTooShort);
+    QCOMPARE(refused.Error.Address, qint64(0x200));
+    QCOMPARE(refused.Error.Where.Set, 1);
+    QCOMPARE(refused.Error.Where.Mesh, 0);
+    QCOMPARE(refused.Error.Where.UV, 0);
+    QCOMPARE(refused.Error.Field, SourceSlot::Texcoord);
+    QVERIFY(!refused.Error.Mapped);
     bad = list;
     bad.MeshParamSets[0].VertexParamSets[1].NormalRec->Address = 0x4f8;
     refused = readAttribute(bad, 0, AttributeRole::Normal, 0, nullptr, 0);
-    QCOMPARE(refused.Fault, AttributeFault::RunPastFile);
-    QCOMPARE(refused.Address, qint64(0x4f8));
-    QCOMPARE(refused.Set, 1);
+    QCOMPARE(refused.Error.Kind, ErrorKind::RunPastFile);
+    QCOMPARE(refused.Error.Address, qint64(0x4f8));
+    QCOMPARE(refused.Error.Where.Set, 1);
+    QCOMPARE(refused.Error.Field, SourceSlot::Normal);
     bad = list;
     bad.MeshParamSets[0].VertexParamSets[1].NormalRec.reset();
-    QCOMPARE(readAttribute(bad, 0, AttributeRole::Normal, 0, nullptr, 0).Fault, AttributeFault::NotPresent);
+    QCOMPARE(readAttribute(bad, 0, AttributeRole::Normal, 0, nullptr, 0).Error.Kind, ErrorKind::NotPresent);
 }
 
 void TestCornerAttributes::uvLayout()

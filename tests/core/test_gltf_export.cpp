@@ -7,6 +7,7 @@
 #include "gltf/gltf_geometry.h"
 #include "gltf/gltf_scene_sink.h"
 #include "model/texture_names.h"
+#include "scene/corner_split.h"
 
 #include "decoded_scene_fixture.h"
 #include "real_readers.h"
@@ -325,6 +326,10 @@ private slots:
     void primitivesHoldOnlyTheirVertices();
     void baseColourIsLinear_data();
     void baseColourIsLinear();
+    void splitMeshReadsItsVertexArraysThroughTheCopies_data();
+    void splitMeshReadsItsVertexArraysThroughTheCopies();
+    void vertexColoursAreLinear_data();
+    void vertexColoursAreLinear();
     void jointSetsKeepTheStrongestNormalised_data();
     void jointSetsKeepTheStrongestNormalised();
     void sniffsImageKinds();
@@ -341,7 +346,9 @@ private slots:
     void textureChangedWhileEmbeddedFails();
     void refersToTexturesThatAreNotFiles();
     void writesSecondJointSetBeyondFourInfluences();
+    void refusesIndicesOutsideTheVertices_data();
     void refusesIndicesOutsideTheVertices();
+    void largeGlbMadeInPlaceHoldsTheSameModel_data();
     void largeGlbMadeInPlaceHoldsTheSameModel();
     void reportsAnOutputThatCannotBeCreated();
     void passesTheKhronosValidator_data();
@@ -522,6 +529,140 @@ void TestGltfExport::baseColourIsLinear()
     QVERIFY2(std::fabs(Gltf::linearFromSrgb(srgb) - linear) < 1e-6, qPrintable(QString::number(Gltf::linearFromSrgb(srgb))));
 }
 
+void TestGltfExport::splitMeshReadsItsVertexArraysThroughTheCopies_data()
+{
+    QTest::addColumn<Meshes>("meshes");
+    // Two materials (each primitive its own range of copies), one UV set
+    // per corner beside a per-vertex one, normals and colours per vertex.
+    Scene::Mesh body = scenetest::bodyMesh(false);
+    body.Tangents.clear();
+    body.Binormals.clear();
+    Scene::UVSet &detail = body.UVSets[1];
+    detail.Map.Kind = Scene::Mapping::PerCorner;
+    // Corner 4 (vertex 1) differs from corner 1: vertex 1 is split; corner
+    // 6 (vertex 2) equals corner 2: vertex 2 is not.
+    detail.Values = {0, 0, 2, 0, 2, 2, 0, 2, 9, 9, 1, 0.5, 2, 2};
+    body.CornerAttributes = true;
+    QTest::newRow("two materials, one UV set per corner") << Meshes{body};
+    // Normals indexed per corner, the rest per vertex, one material.
+    Scene::Mesh prop = scenetest::propMesh();
+    prop.FaceVertices = {0, 1, 2, 2, 1, 0};
+    prop.NormalsMap.Kind = Scene::Mapping::Indexed;
+    prop.NormalsMap.Indices = {0, 0, 0, 1, 1, 1};
+    prop.Normals = {0, 0, 1, 0, 0, -1};
+    prop.Colors = {0.1, 0.2, 0.3, 1, 0.4, 0.5, 0.6, 1, 0.7, 0.8, 0.9, 1};
+    prop.CornerAttributes = true;
+    QTest::newRow("indexed normals, colours per vertex") << Meshes{prop};
+}
+
+void TestGltfExport::splitMeshReadsItsVertexArraysThroughTheCopies()
+{
+    // A mesh with attributes per corner is split into copies of its
+    // vertices; its per-vertex arrays are read through each copy's vertex
+    // rather than copied. The file is byte for byte the one written from
+    // the mesh split beforehand, all its arrays copied.
+    QFETCH(Meshes, meshes);
+    const Scene::Mesh &mesh = meshes.front();
+    QTemporaryDir dir;
+    const Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+    const QString direct = dir.filePath(QStringLiteral("a.glb"));
+    const QString presplit = dir.filePath(QStringLiteral("b.glb"));
+    GltfSceneSink sink(direct, Container::Binary);
+    QVERIFY2(scenetest::runSink(sink, info, {mesh}), qPrintable(sink.errorString()));
+    Scene::Mesh split = mesh;
+    const std::size_t copies = Scene::splitCornerAttributes(split);
+    QVERIFY(copies > mesh.vertexCount());
+    GltfSceneSink splitSink(presplit, Container::Binary);
+    QVERIFY2(scenetest::runSink(splitSink, info, {split}), qPrintable(splitSink.errorString()));
+    QCOMPARE(fileBytes(direct), fileBytes(presplit));
+    QString error;
+    const std::optional<tinygltf::Model> model = loadModel(direct, &error);
+    QVERIFY2(model, qPrintable(error));
+    const QStringList problems = invariantProblems(*model);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestGltfExport::vertexColoursAreLinear_data()
+{
+    QTest::addColumn<bool>("perCorner");
+    QTest::newRow("per vertex") << false;
+    // Split by the corners' values, a seam vertex carries each of them.
+    QTest::newRow("per corner") << true;
+}
+
+void TestGltfExport::vertexColoursAreLinear()
+{
+    // COLOR_0 holds linear values; the decoded colours are sRGB (8-bit
+    // values, any other fraction, values out of range, NaN). Alpha is
+    // linear already and only clamped.
+    QFETCH(bool, perCorner);
+    const std::vector<double> srgb = {128 / 255.0, 1 / 255.0, 0.5,        0.25,  // vertex 0
+                                      0.04045,     1.5,       -0.25,      0.5,   // vertex 1
+                                      std::nan(""), 200 / 255.0, 255 / 255.0, 2.0};  // vertex 2
+    const auto linear = [](double v) { return float(Gltf::linearFromSrgb(v)); };
+    const std::vector<float> expected = {linear(128 / 255.0), linear(1 / 255.0), 0.21404114f, 0.25f,
+                                         0.0031308f,         1.0f,              0.0f,        0.5f,
+                                         0.0f,               linear(200 / 255.0), 1.0f,      1.0f};
+    QVERIFY(std::fabs(linear(128 / 255.0) - 0.2158605f) < 1e-6f);
+    QVERIFY(std::fabs(linear(200 / 255.0) - 0.5775804f) < 1e-6f);
+    for (const Container container : {Container::Binary, Container::Text}) {
+        QTemporaryDir dir;
+        const QString path =
+            dir.filePath(container == Container::Binary ? QStringLiteral("c.glb") : QStringLiteral("c.gltf"));
+        Scene::Mesh mesh = scenetest::propMesh();
+        mesh.Translation = {0, 0, 0};
+        mesh.Rotation = {0, 0, 0};
+        mesh.Scaling = {1, 1, 1};
+        if (perCorner) {
+            // The triangle twice: its corners carry the colours in turn.
+            mesh.FaceVertices = {0, 1, 2, 0, 1, 2};
+            mesh.ColorsMap.Kind = Scene::Mapping::PerCorner;
+            mesh.CornerAttributes = true;
+            mesh.Colors = srgb;
+            mesh.Colors.insert(mesh.Colors.end(), srgb.begin() + 4, srgb.end());
+            mesh.Colors.insert(mesh.Colors.end(), srgb.begin(), srgb.begin() + 4);
+        } else {
+            mesh.Colors = srgb;
+        }
+        GltfSceneSink sink(path, container);
+        QVERIFY2(scenetest::runSink(sink, scenetest::sceneInfo(QString(), QString(), false), {mesh}),
+                 qPrintable(sink.errorString()));
+
+        Assimp::Importer importer;
+        const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
+        QVERIFY2(scene && scene->mNumMeshes == 1, importer.GetErrorString());
+        const aiMesh *m = scene->mMeshes[0];
+        QVERIFY(m->HasVertexColors(0));
+        QCOMPARE(m->mNumVertices, perCorner ? 6u : 3u);
+        for (unsigned v = 0; v < m->mNumVertices; ++v) {
+            // Which input vertex this is, by position.
+            int source = -1;
+            for (int s = 0; s < 3; ++s)
+                if (m->mVertices[v].x == float(mesh.Positions[3 * s]) &&
+                    m->mVertices[v].y == float(mesh.Positions[3 * s + 1]))
+                    source = s;
+            QVERIFY(source >= 0);
+            const aiColor4D &c = m->mColors[0][v];
+            const float got[4] = {c.r, c.g, c.b, c.a};
+            bool matched = false;
+            for (int choice = 0; choice < 3 && !matched; ++choice) {
+                // Vertex s's corners carry colour s (and, per corner, s + 1).
+                if (choice != source && (!perCorner || choice != (source + 1) % 3))
+                    continue;
+                matched = true;
+                for (int k = 0; k < 4; ++k)
+                    matched = matched && std::fabs(got[k] - expected[std::size_t(4 * choice + k)]) < 1e-6f;
+            }
+            QVERIFY2(matched, qPrintable(QStringLiteral("vertex %1: %2 %3 %4 %5")
+                                             .arg(v)
+                                             .arg(double(c.r))
+                                             .arg(double(c.g))
+                                             .arg(double(c.b))
+                                             .arg(double(c.a))));
+        }
+    }
+}
+
 using Influences = std::vector<Scene::Influence>;
 Q_DECLARE_METATYPE(Influences)
 
@@ -634,7 +775,9 @@ void TestGltfExport::writesBinaryThatAssimpReadsBack()
             QCOMPARE(double(m->mTextureCoords[0][v].x), body.UVSets[0].Values[2 * s]);
             QVERIFY(std::fabs(m->mTextureCoords[1][v].y - body.UVSets[1].Values[2 * s + 1]) < 1e-6);
             QCOMPARE(double(m->mNormals[v].z), 1.0);  // normalised (vertex 2 was length 2)
-            QCOMPARE(double(m->mColors[0][v].r), body.Colors[4 * s]);
+            // The decoded sRGB colour as COLOR_0's linear value.
+            QVERIFY(std::fabs(m->mColors[0][v].r - Gltf::linearFromSrgb(body.Colors[4 * s])) < 1e-7);
+            QCOMPARE(m->mColors[0][v].a, float(body.Colors[4 * s + 3]));
         }
     }
     // Bones and weights: both bones on each primitive's mesh, weights as
@@ -1105,11 +1248,22 @@ void TestGltfExport::writesSecondJointSetBeyondFourInfluences()
     QCOMPARE(quad->mNumBones, 6u);
 }
 
+void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel_data()
+{
+    QTest::addColumn<int>("props");
+    QTest::newRow("a JSON that fits the room before the buffer") << 0;
+    // Some hundred meshes more: the JSON needs more room than was left.
+    QTest::newRow("a JSON larger than the room") << 400;
+}
+
 void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
 {
-    // A buffer over 1 MiB: on a file system that inserts room before it
-    // (ext4, XFS) the .glb is made in place; tmpfs cannot, and it is copied.
-    // Both hold the same JSON (but for the spaces after it) and binary chunk.
+    // A buffer over 1 MiB: the .glb is made in place, its header and JSON
+    // in the room left before the buffer, or (a JSON larger than that) in
+    // room the file system inserts (ext4, XFS). tmpfs inserts none: such a
+    // .glb is copied. All hold the same JSON (but for the spaces after it)
+    // and binary chunk.
+    QFETCH(int, props);
     constexpr int kSide = 200;
     Scene::Mesh grid;
     grid.Name = QStringLiteral("Grid");
@@ -1140,7 +1294,13 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("grid.glb"));
         GltfSceneSink sink(path, Container::Binary);
-        QVERIFY2(scenetest::runSink(sink, info, {grid}), qPrintable(sink.errorString()));
+        std::vector<Scene::Mesh> meshes{grid};
+        for (int i = 0; i < props; ++i) {
+            meshes.push_back(scenetest::propMesh());
+            meshes.back().Index = i + 1;
+            meshes.back().Name = QStringLiteral("Prop with a long name to make the JSON grow %1").arg(i);
+        }
+        QVERIFY2(scenetest::runSink(sink, info, meshes), qPrintable(sink.errorString()));
         QString error;
         const std::optional<tinygltf::Model> model = loadModel(path, &error);
         QVERIFY2(model, qPrintable(error));
@@ -1148,6 +1308,7 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(model->accessors[static_cast<std::size_t>(model->meshes[0].primitives[0].attributes.at("POSITION"))].count,
                  std::size_t(kSide * kSide));
+        QCOMPARE(model->meshes.size(), std::size_t(1 + props));
         const QByteArray bytes = fileBytes(path);
         std::uint32_t jsonLength = 0, binLength = 0;
         std::memcpy(&jsonLength, bytes.constData() + 12, 4);
@@ -1164,6 +1325,7 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(here.bin.size() > (1 << 20));
+    QCOMPARE(here.json.size() > 65536, props > 0);
     if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         QSKIP("no writable /dev/shm to compare with");
     writeIn(QStringLiteral("/dev/shm"), &copied);
@@ -1171,16 +1333,35 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
         return;
     QCOMPARE(here.json, copied.json);
     QVERIFY(here.bin == copied.bin);
-    // The JSON chunk is padded by less than a block of the file system.
+    // The JSON chunk is padded by less than the room left for it (a JSON
+    // larger than that: by less than a block of the file system).
     QVERIFY(here.size - copied.size < 65536);
+}
+
+void TestGltfExport::refusesIndicesOutsideTheVertices_data()
+{
+    QTest::addColumn<bool>("perCorner");
+    QTest::newRow("per-vertex attributes") << false;
+    // Split into more copies than the mesh has vertices, an index past the
+    // vertices could name a copy: it is refused all the same.
+    QTest::newRow("UVs per corner") << true;
 }
 
 void TestGltfExport::refusesIndicesOutsideTheVertices()
 {
+    QFETCH(bool, perCorner);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.glb"));
     QVERIFY(scenetest::writeFile(path, QByteArray("old contents")));
     Scene::Mesh body = scenetest::bodyMesh();
+    if (perCorner) {
+        Scene::UVSet &uv = body.UVSets[0];
+        uv.Map.Kind = Scene::Mapping::PerCorner;
+        uv.Values.clear();
+        for (std::size_t c = 0; c < body.FaceVertices.size(); ++c)
+            uv.Values.insert(uv.Values.end(), {double(c), 0.5});
+        body.CornerAttributes = true;
+    }
     body.FaceVertices[5] = 5;  // 5 vertices: 0..4
     GltfSceneSink sink(path, Container::Binary);
     QVERIFY(sink.begin(scenetest::sceneInfo(QString(), QString())));

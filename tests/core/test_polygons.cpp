@@ -225,18 +225,18 @@ void TestPolygons::implicitMesh()
     QCOMPARE(after.PolygonCount, 33);
     if (expected.isEmpty()) {
         QVERIFY(!result);
-        QVERIFY(!decodeMeshPolygons(list, 0));
+        QVERIFY(!decodeMeshPolygons(list, 0).ok());
         return;
     }
     QVERIFY(result);  // the source file is never opened
     QCOMPARE(toList(*result), expected);
     QCOMPARE(indexCount, expected.size());
     QCOMPARE(polygonCount, expected.size() / 3);
-    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
-    QVERIFY(decoded);
-    QCOMPARE(decoded->IndexCount, expected.size());
-    QCOMPARE(decoded->PolygonCount, expected.size() / 3);
-    QVERIFY(decoded->Runs.Spans.empty());
+    const PolygonDecode decoded = decodeMeshPolygons(list, 0);
+    QVERIFY(decoded.ok());
+    QCOMPARE(decoded.IndexCount, expected.size());
+    QCOMPARE(decoded.PolygonCount, expected.size() / 3);
+    QVERIFY(decoded.Runs.Spans.empty());
     qint64 start = 0;
     qint64 end = 0;
     engine.addressRange(start, end);
@@ -392,11 +392,11 @@ void TestPolygons::decode()
     QCOMPARE(indexCount, expected.size());
     QCOMPARE(polygonCount, polygons);
     // The counts come with the result; the list keeps its stale estimates.
-    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
-    QVERIFY(decoded);
-    QCOMPARE(decoded->IndexCount, expected.size());
-    QCOMPARE(decoded->PolygonCount, polygons);
-    QCOMPARE(QList<int>(decoded->SetPolygonCounts.begin(), decoded->SetPolygonCounts.end()), polygonsPerSet);
+    const PolygonDecode decoded = decodeMeshPolygons(list, 0);
+    QVERIFY(decoded.ok());
+    QCOMPARE(decoded.IndexCount, expected.size());
+    QCOMPARE(decoded.PolygonCount, polygons);
+    QCOMPARE(QList<int>(decoded.SetPolygonCounts.begin(), decoded.SetPolygonCounts.end()), polygonsPerSet);
     const MeshParamSet &mesh = list.MeshParamSets[0];
     QCOMPARE(mesh.DecodedIndexCount, 3);
     QCOMPARE(mesh.PolygonCount, 1);
@@ -404,7 +404,7 @@ void TestPolygons::decode()
         QCOMPARE(count, 77);
     // What a check keeps in the list it hands on.
     MeshParamSet stored = mesh;
-    storeDecodedCounts(stored, *decoded);
+    storeDecodedCounts(stored, decoded);
     QCOMPARE(stored.DecodedIndexCount, expected.size());
     QCOMPARE(stored.PolygonCount, polygons);
     QCOMPARE(setCounts(stored), polygonsPerSet);
@@ -594,10 +594,10 @@ void TestPolygons::stripsMatchReference()
                 continue;
             ++nonEmpty;
             QVERIFY2(*actual == *expected, where.constData());
-            const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
-            QVERIFY(decoded && decoded->SetPolygonCounts.size() == 1);
-            QCOMPARE(decoded->SetPolygonCounts[0], triangles);
-            QCOMPARE(decoded->PolygonCount, triangles);
+            const PolygonDecode decoded = decodeMeshPolygons(list, 0);
+            QVERIFY(decoded.ok() && decoded.SetPolygonCounts.size() == 1);
+            QCOMPARE(decoded.SetPolygonCounts[0], triangles);
+            QCOMPARE(decoded.PolygonCount, triangles);
         }
     }
     QVERIFY(nonEmpty > 30);
@@ -663,9 +663,9 @@ void TestPolygons::runsLongerThanOneReadWindow()
     QVERIFY(*result == expected);
     QCOMPARE(indexCount, int(n));
     QCOMPARE(polygonCount, polygons);
-    const std::optional<PolygonDecode> decoded = decodeMeshPolygons(list, 0);
-    QVERIFY(decoded && decoded->SetPolygonCounts.size() == 1);
-    QCOMPARE(decoded->SetPolygonCounts[0], polygons);
+    const PolygonDecode decoded = decodeMeshPolygons(list, 0);
+    QVERIFY(decoded.ok() && decoded.SetPolygonCounts.size() == 1);
+    QCOMPARE(decoded.SetPolygonCounts[0], polygons);
 }
 
 QTEST_GUILESS_MAIN(TestPolygons)

@@ -1244,19 +1244,19 @@ void TestReaders::interleavedCallsKeepTheirOwnRuns()
     firstSet(broken).NormalRec->Address = 2 * kFullStride + 60;
     const ParameterList c = listOf(broken, fa.path(), false);
 
-    const std::optional<PolygonDecode> polygonsB = decodeMeshPolygons(b, 0);
+    const PolygonDecode polygonsB = decodeMeshPolygons(b, 0);
     const PositionRead positionsA = readMeshPositions(a, 0, 4096);
     const AttributeRead normalsC = readAttribute(c, 0, AttributeRole::Normal, 0, nullptr, 0);
     const PositionRead positionsB = readMeshPositions(b, 0, 4096);
     const AttributeRead normalsA = readAttribute(a, 0, AttributeRole::Normal, 0, nullptr, 0);
     const BlendIndexRead indicesA = readMeshBlendIndices(a, 0);
 
-    QVERIFY(polygonsB);
-    QCOMPARE(polygonsB->IndexCount, 6);
-    QCOMPARE(polygonsB->PolygonCount, 2);
-    QCOMPARE(polygonsB->Runs.Spans.size(), std::size_t(1));
-    QCOMPARE(polygonsB->Runs.Range.Start, qint64(0x40));
-    QCOMPARE(polygonsB->Runs.Range.End, qint64(0x4c));
+    QVERIFY(polygonsB.ok());
+    QCOMPARE(polygonsB.IndexCount, 6);
+    QCOMPARE(polygonsB.PolygonCount, 2);
+    QCOMPARE(polygonsB.Runs.Spans.size(), std::size_t(1));
+    QCOMPARE(polygonsB.Runs.Range.Start, qint64(0x40));
+    QCOMPARE(polygonsB.Runs.Range.End, qint64(0x4c));
 
     QVERIFY(positionsA.ok());
     QCOMPARE(positionsA.Runs.Spans.size(), std::size_t(1));
@@ -1271,9 +1271,9 @@ void TestReaders::interleavedCallsKeepTheirOwnRuns()
     QCOMPARE(positionsB.Runs.Range.End, qint64(0x22));
 
     QVERIFY(!normalsC.Values);
-    QCOMPARE(normalsC.Fault, AttributeFault::RunPastFile);
-    QCOMPARE(normalsC.Address, qint64(2 * kFullStride + 60));
-    QCOMPARE(normalsC.Set, 0);
+    QCOMPARE(normalsC.Error.Kind, ErrorKind::RunPastFile);
+    QCOMPARE(normalsC.Error.Address, qint64(2 * kFullStride + 60));
+    QCOMPARE(normalsC.Error.Where.Set, 0);
 
     QVERIFY(normalsA.Values);
     QCOMPARE(normalsA.Values->Spans.size(), std::size_t(1));
@@ -1287,7 +1287,7 @@ void TestReaders::interleavedCallsKeepTheirOwnRuns()
     // The same calls alone give the same results.
     QCOMPARE(readMeshPositions(a, 0, 4096).Runs.Spans[0].Start, positionsA.Runs.Spans[0].Start);
     QCOMPARE(readMeshPositions(b, 0, 4096).Values, positionsB.Values);
-    QCOMPARE(readAttribute(c, 0, AttributeRole::Normal, 0, nullptr, 0).Address, normalsC.Address);
+    QCOMPARE(readAttribute(c, 0, AttributeRole::Normal, 0, nullptr, 0).Error.Address, normalsC.Error.Address);
 
     // Nothing writes into the lists the calls read.
     QCOMPARE(b.MeshParamSets[0].PolygonParamSets[0].DecodedPolygonCount, polygons.DecodedPolygonCount);
