@@ -1,5 +1,6 @@
 #include "dialogs/dlg_multi_sources.h"
 
+#include "model/attribute_roles.h"
 #include "widgets/prompter.h"
 #include "ui_dlg_multi_sources.h"
 
@@ -75,9 +76,9 @@ bool DlgMultiSources::isSourceInUse(SourceKind kind) const
         return true;
     if (!r.box->isChecked())
         return false;
-    // Tangents and binormals may be greyed out by their dependencies; the
-    // enabled state of the dialog itself does not count.
-    if (kind == SourceKind::VertexTangent || kind == SourceKind::VertexBinormal)
+    // A role that needs others (tangents, binormals) may be greyed out by
+    // them; the enabled state of the dialog itself does not count.
+    if (const AttributeRoleInfo *role = roleOfSource(kind); role && role->FlagNeeds)
         return r.box->isEnabledTo(this);
     return true;
 }
@@ -99,18 +100,15 @@ void DlgMultiSources::setSourcePath(SourceKind kind, const QString &path)
         return;
     }
     r.box->setChecked(false);
-    switch (kind) {
-    case SourceKind::VertexNormal:
-    case SourceKind::VertexTexcoord:
-        ui->groupBoxTangent->setEnabled(false);
-        ui->groupBoxBinormal->setEnabled(false);
-        break;
-    case SourceKind::VertexTangent:
-        ui->groupBoxBinormal->setEnabled(false);
-        break;
-    default:
-        break;
-    }
+    // The roles that need this one, and those that need them, are greyed
+    // out (the table lists a role after the roles it needs).
+    const AttributeRoleInfo *off = roleOfSource(kind);
+    unsigned gone = off ? roleBit(off->Role) : 0;
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (role.FlagNeeds & gone) {
+            row(role.Kind).box->setEnabled(false);
+            gone |= roleBit(role.Role);
+        }
 }
 
 void DlgMultiSources::fillFrom(const ParameterList &list)

@@ -350,18 +350,18 @@ QString LayoutDocument::draftFieldPath(int target) const
     case -2: return QStringLiteral("PolygonParamSets[0].PolygonVertexIndexCount");
     default: break;
     }
+    if (target >= 0 && target < kAttributeRoleCount) {
+        // A role's record in the first vertex set (the current UV channel's).
+        const AttributeRoleInfo &role = roleInfo(static_cast<AttributeRole>(target));
+        if (role.Multiple)
+            return set + QLatin1String(role.RecordKey) +
+                   QStringLiteral("[%1].Address").arg(std::max(0, m_draft.fields.currentUVChannel));
+        return set + QLatin1String(role.RecordKey) + QStringLiteral(".Address");
+    }
     switch (static_cast<SpanKind>(target)) {
-    case SpanKind::Positions: return set + QStringLiteral("PositionRec.Address");
-    case SpanKind::Normals: return set + QStringLiteral("NormalRec.Address");
-    case SpanKind::Texcoords:
-        return set + QStringLiteral("TexcoordRecs[%1].Address").arg(std::max(0, m_draft.fields.currentUVChannel));
-    case SpanKind::Tangents: return set + QStringLiteral("TangentRec.Address");
-    case SpanKind::Binormals: return set + QStringLiteral("BinormalRec.Address");
-    case SpanKind::Colors: return set + QStringLiteral("ColorRec.Address");
-    case SpanKind::BlendWeights: return set + QStringLiteral("BlendWeightRec.Address");
-    case SpanKind::BlendIndices: return set + QStringLiteral("BlendIndexRec.Address");
     case SpanKind::PolygonIndices: return QStringLiteral("PolygonParamSets[0].Address");
     case SpanKind::MaterialIndices: return QStringLiteral("PolygonParamSets[0].PolygonMaterialIndex.Address");
+    default: break;
     }
     return QString();
 }

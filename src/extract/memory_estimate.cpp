@@ -1,5 +1,7 @@
 #include "extract/memory_estimate.h"
 
+#include "model/attribute_roles.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -43,14 +45,11 @@ qint64 estimateMeshMemory(const MeshParamSet &mesh)
         setVertices = saturatedAdd(setVertices, std::max<qint64>(0, set.VertexCount));
     vertices = std::max(vertices, setVertices);
 
-    qint64 perVertex = 3 * kDouble;  // positions
-    for (const bool has : {mesh.HasNormal, mesh.HasTangent, mesh.HasBinormal})
-        if (has)
-            perVertex += 3 * kDouble;
-    if (mesh.HasTexcoord)
-        perVertex += 2 * kDouble * std::max(0, mesh.UVSetCount);
-    if (mesh.HasColor)
-        perVertex += 4 * kDouble;
+    qint64 perVertex = 0;
+    // The decoded values of every role the mesh carries (the skin below).
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (!role.BlendRecord)
+            perVertex += role.Components * kDouble * roleRecordCount(mesh, role.Role);
     if (mesh.HasSkinningInfo)
         perVertex += 4 * (kDouble + 4);  // four weights and their bone indices
     qint64 bytes = saturatedMul(vertices, perVertex);

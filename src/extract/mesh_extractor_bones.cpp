@@ -12,6 +12,7 @@
 // attribute the generation does not read cannot stop it.
 #include "extract/mesh_extractor.h"
 #include "extract/check_param_list.h"
+#include "model/attribute_roles.h"
 
 #include "fbx/fbx_matrix.h"
 #include "fbx/skin_info_extractor.h"
@@ -51,16 +52,21 @@ MeshParamSet skinOnlyMesh(const MeshParamSet &from)
     mesh.ImplicitStorageMethod = ImplicitStorageMethod::Triangle;
     mesh.PolygonParamSets.clear();
     mesh.HasMaterialGroups = false;
-    mesh.HasNormal = mesh.HasTangent = mesh.HasBinormal = mesh.HasTexcoord = mesh.HasColor = false;
     mesh.UVSetCount = 0;
     mesh.UVSetLabels.clear();
-    for (VertexParamSet &set : mesh.VertexParamSets) {
-        set.NormalRec.reset();
-        set.TangentRec.reset();
-        set.BinormalRec.reset();
-        set.TexcoordRecs.clear();
-        set.UVFactors.clear();
-        set.ColorRec.reset();
+    // Every role with a flag of its own goes: flag and records.
+    for (const AttributeRoleInfo &role : attributeRoles()) {
+        if (!role.Flag)
+            continue;
+        mesh.*(role.Flag) = false;
+        for (VertexParamSet &set : mesh.VertexParamSets) {
+            if (role.Multiple) {
+                set.TexcoordRecs.clear();
+                set.UVFactors.clear();
+            } else {
+                (set.*(role.Record)).reset();
+            }
+        }
     }
     computeDerivedCounts(mesh);
     return mesh;

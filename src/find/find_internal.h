@@ -215,33 +215,41 @@ template <ElementType Type, bool Big>
     return false;
 }
 
+// Calls typed(std::integral_constant<ElementType, t>()) for a position type
+// t stored at its own width (`width`), where decoding can be inlined; other()
+// for any other type or width.
+template <typename Typed, typename Other>
+auto withPositionType(ElementType type, int width, Typed typed, Other other)
+{
+    if (width == positionWidth(type)) {
+        switch (type) {
+        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
+        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
+        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
+        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
+        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
+        default: break;
+        }
+    }
+    return other();
+}
+
 // Three components at p; false when one of them is not plausible.
 inline bool decodeVertex(const unsigned char *p, ElementType type, int width, bool big, Vec3 &out)
 {
-    const auto as = [&](auto typed) {
-        constexpr ElementType t = decltype(typed)::value;
-        if (width == positionWidth(t))
+    return withPositionType(
+        type, width,
+        [&](auto typed) {
+            constexpr ElementType t = decltype(typed)::value;
             return big ? decodeVertexAs<t, true>(p, out) : decodeVertexAs<t, false>(p, out);
-        bool a = false, b = false, c = false;
-        out.v[0] = decodeComponent(p, type, big, a);
-        out.v[1] = decodeComponent(p + width, type, big, b);
-        out.v[2] = decodeComponent(p + 2 * width, type, big, c);
-        return a && b && c;
-    };
-    switch (type) {
-    case ElementType::Double: return as(std::integral_constant<ElementType, ElementType::Double>());
-    case ElementType::Float: return as(std::integral_constant<ElementType, ElementType::Float>());
-    case ElementType::HalfFloat: return as(std::integral_constant<ElementType, ElementType::HalfFloat>());
-    case ElementType::Short: return as(std::integral_constant<ElementType, ElementType::Short>());
-    case ElementType::Word: return as(std::integral_constant<ElementType, ElementType::Word>());
-    default: {
-        bool a = false, b = false, c = false;
-        out.v[0] = decodeComponent(p, type, big, a);
-        out.v[1] = decodeComponent(p + width, type, big, b);
-        out.v[2] = decodeComponent(p + 2 * width, type, big, c);
-        return a && b && c;
-    }
-    }
+        },
+        [&] {
+            bool a = false, b = false, c = false;
+            out.v[0] = decodeComponent(p, type, big, a);
+            out.v[1] = decodeComponent(p + width, type, big, b);
+            out.v[2] = decodeComponent(p + 2 * width, type, big, c);
+            return a && b && c;
+        });
 }
 
 inline double stepBetween(const Vec3 &a, const Vec3 &b)
@@ -283,6 +291,9 @@ enum class Sums { PairOrder, AnyOrder, Int16 };
 // for the integer types, else 0), with the sums taken as `sums` allows; with
 // `shortcuts` off, plainly in pair order (the answer must not differ).
 bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts = true);
+// The same for the four vertices of a probe (its own threshold), with or
+// without the shortcut that decides most probes before the pairwise sums.
+bool probeCoherentVertices(const Vec3 *v, double minExtent, bool shortcuts = true);
 
 // A run of coherent blocks of one (type, stride, phase) found in one chunk:
 // blocks [firstBlock, lastBlock] on the grid anchored at file address
@@ -364,11 +375,15 @@ struct PlainRun {
 };
 
 // Every such run of at least kPlainRunMinCount vertices at the strides 4 to
-// 64 (multiples of 4), at every byte; longest first. Runs at strides below
-// kPlainRunMinStride are no positions (their vertices overlap) but mark
-// where arrays of floats start and end. Bounded: each 256 KiB
-// of the range keeps its longest runs only.
-std::vector<PlainRun> plainFloatRuns(const Span &span, int threads, const std::atomic<bool> *cancel);
+// 64 (multiples of 4), at every byte; longest first (then by address and
+// stride). Runs at strides below kPlainRunMinStride are no positions (their
+// vertices overlap) but mark where arrays of floats start and end. Bounded:
+// each 256 KiB of the range keeps its longest runs only, and of all the runs
+// the list holds those a caller that reads it in order looks at: the first
+// `firstRuns`, and the first `firstPositionRuns` of strides from
+// kPlainRunMinStride.
+std::vector<PlainRun> plainFloatRuns(const Span &span, int threads, const std::atomic<bool> *cancel,
+                                     std::size_t firstRuns, std::size_t firstPositionRuns);
 
 // ---- meshes -------------------------------------------------------------------
 

@@ -198,17 +198,8 @@ auto withVertexReader(const Span &span, const VertexStream &stream, Use use)
         return use(TypedVertexReader<t, false>{span.data, span.begin, span.end, stream.address, stream.stride,
                                                stream.count});
     };
-    if (elementWidth(stream.type) == positionWidth(stream.type)) {
-        switch (stream.type) {
-        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
-        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
-        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
-        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
-        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
-        default: break;
-        }
-    }
-    return use(VertexReader{span, stream, elementWidth(stream.type)});
+    return withPositionType(stream.type, elementWidth(stream.type), typed,
+                            [&] { return use(VertexReader{span, stream, elementWidth(stream.type)}); });
 }
 
 // The mean length of the edges at the first and the last vertex (0 when
@@ -248,8 +239,13 @@ struct Surface {
 // ends' ratio.
 enum class SurfaceUse { Quality, QualityAndEnds };
 
+// A surface's quality is at most 1.25 (the end factor's most) times the
+// ratio's clamp: the ratio from which a quality cannot exceed `needed`.
+double hopelessRatio(double needed) { return 0.6 - 0.4 * needed; }
+
 template <typename Reader>
-Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSample &sample, SurfaceUse use)
+Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSample &sample, SurfaceUse use,
+                           double needed)
 {
     const std::vector<std::array<qint64, 3>> &triangles = sample.spread;
     // Unrelated vertices: pairs from a fixed sequence, so a scan always
@@ -273,15 +269,21 @@ Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSam
     if (pairCount == 0 || !(pairs > 0))
         return {};
     const double unrelated = pairs / double(pairCount);
-    // The quality is 0 once the mean edge surely reaches 0.6 of the
-    // unrelated distance: the edges so far over all the triangles are a
-    // lower bound of the final mean (the margin covers the rounding), and
-    // more than a tenth of triangles that cannot be read make no surface.
+    // When only the quality counts, and only above `needed`, the
+    // measurement stops once the mean edge surely reaches the ratio beyond
+    // which the quality cannot exceed it (at `needed` 0: 0.6 of the
+    // unrelated distance, quality 0): the edges so far over all the
+    // triangles are a lower bound of the final mean (the margin covers the
+    // rounding). More than a tenth of triangles that cannot be read make no
+    // surface at all.
     const double all = double(triangles.size());
-    const double hopeless = 0.6 * unrelated * (1.0 + 1.0e-9);
     // A small mesh's triangles are as large as the mesh: its folds decide,
     // so its surface is measured whole.
     const bool mayStop = use == SurfaceUse::Quality && count > kSmallMesh;
+    const double stopRatio = hopelessRatio(needed) * (1.0 + 1.0e-9) + 1.0e-12;
+    if (mayStop && stopRatio <= 0)
+        return {};
+    const double hopeless = stopRatio * unrelated;
     double edges = 0, aspects = 0;
     qint64 good = 0, bad = 0;
     std::vector<double> longest;
@@ -308,7 +310,7 @@ Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSam
     if (good == 0 || bad * 10 > good + bad)
         return {};
     const double ratio = (edges / (3.0 * double(good))) / unrelated;
-    if (mayStop && ratio >= 0.6)
+    if (mayStop && ratio >= stopRatio)
         return {};
     // Triangles whose longest edge is far beyond the typical one: a
     // reading that is right for part of the vertices only (shifted by whole
@@ -342,14 +344,17 @@ Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSam
 // How well `triangles` describe a surface over `stream`: 1 for edges that
 // are short against the distance between unrelated vertices, 0 for edges as
 // long as that distance, or for triangles that reach past the stream or
-// into implausible vertices.
+// into implausible vertices. With `use` Quality, a quality that surely does
+// not exceed `needed` may come back as 0 (a caller that keeps only better
+// windows loses nothing).
 Surface surfaceQuality(const Span &span, const VertexStream &stream, const TriangleSample &sample,
-                       SurfaceUse use = SurfaceUse::Quality)
+                       SurfaceUse use = SurfaceUse::Quality, double needed = 0)
 {
     if (sample.spread.empty() || stream.count < 3)
         return {};
-    return withVertexReader(span, stream,
-                            [&](const auto &reader) { return surfaceQualityWith(reader, stream.count, sample, use); });
+    return withVertexReader(span, stream, [&](const auto &reader) {
+        return surfaceQualityWith(reader, stream.count, sample, use, needed);
+    });
 }
 
 // Fills the stream's bounding box; returns how thin the cloud is across
@@ -434,18 +439,10 @@ bool allPlausible(const Span &span, const VertexStream &model, qint64 start, qin
         return allPlausibleWith(span, start, model.stride, bytes, count,
                                 [](const unsigned char *p, Vec3 &v) { return decodeVertexAs<t, false>(p, v); });
     };
-    if (width == positionWidth(model.type)) {
-        switch (model.type) {
-        case ElementType::Float: return typed(std::integral_constant<ElementType, ElementType::Float>());
-        case ElementType::HalfFloat: return typed(std::integral_constant<ElementType, ElementType::HalfFloat>());
-        case ElementType::Short: return typed(std::integral_constant<ElementType, ElementType::Short>());
-        case ElementType::Word: return typed(std::integral_constant<ElementType, ElementType::Word>());
-        case ElementType::Double: return typed(std::integral_constant<ElementType, ElementType::Double>());
-        default: break;
-        }
-    }
-    return allPlausibleWith(span, start, model.stride, bytes, count, [&](const unsigned char *p, Vec3 &v) {
-        return decodeVertex(p, model.type, width, span.bigEndian, v);
+    return withPositionType(model.type, width, typed, [&] {
+        return allPlausibleWith(span, start, model.stride, bytes, count, [&](const unsigned char *p, Vec3 &v) {
+            return decodeVertex(p, model.type, width, span.bigEndian, v);
+        });
     });
 }
 
@@ -1006,9 +1003,14 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
         f.stream.card = {{kExactWindow, f.stream.score, kExactWindowWhy, double(count), ix.address}};
         f.coverage = 1.0;
+        // Only a window better than this layout's best so far (and of some
+        // quality) is kept: the others need not be measured to the end.
+        const auto kept = best.find({int(c.type), c.stride, c.start % c.stride});
+        const double needed = std::max(kMinQuality, kept == best.end() ? 0.0 : kept->second.quality);
         const Surface surface = surfaceQuality(span, f.stream, triangles,
-                                               smallWholeRun ? SurfaceUse::QualityAndEnds : SurfaceUse::Quality);
-        f.quality = surface.quality * unitVectorFactor(span, f.stream);
+                                               smallWholeRun ? SurfaceUse::QualityAndEnds : SurfaceUse::Quality,
+                                               smallWholeRun ? 0.0 : needed);
+        f.quality = surface.quality > 0 ? surface.quality * unitVectorFactor(span, f.stream) : surface.quality;
         // A small mesh's triangles are as large as the mesh (a box's edges
         // are its sides), so their length says nothing; a run of plausible
         // floats that holds exactly the indexed vertices, both its ends
@@ -1139,8 +1141,10 @@ std::vector<Fitted> fitFamilies(const Span &span, const std::vector<VertexStream
         }
         std::sort(starts.begin(), starts.end());
         starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        // The first window of the best quality (times coverage) is the
+        // family's; a window that surely cannot beat the best so far (nor,
+        // for floats, make the cut) need not be measured to the end.
         Fitted best;
-        std::vector<Fitted> tried;
         for (const qint64 start : starts) {
             if (start < span.begin || start + (count - 1) * stride + 3 * width > span.end)
                 continue;
@@ -1161,25 +1165,26 @@ std::vector<Fitted> fitFamilies(const Span &span, const std::vector<VertexStream
             const double coverage = floats ? 1.0 : double(covered) / double(count);
             if (coverage < 0.25 || !allPlausible(span, model, start, count))
                 continue;
-            Fitted f;
-            f.stream = model;
-            f.stream.address = start;
-            f.stream.count = count;
+            VertexStream window = model;
+            window.address = start;
+            window.count = count;
+            --budget;
+            const double beat = best.quality * best.coverage;
+            const double needed = floats ? std::max(beat, kMinQuality) : beat / coverage;
+            const Surface surface = surfaceQuality(span, window, triangles, SurfaceUse::Quality, needed);
+            const double quality = surface.quality > 0 ? surface.quality * unitVectorFactor(span, window) : surface.quality;
+            if (quality * coverage > beat) {
+                best.stream = window;
+                best.coverage = coverage;
+                best.quality = quality;
+                best.endRatio = surface.endRatio;
+            }
+        }
+        if (best.quality >= kMinQuality) {
             // What the runs scored is beside the point now: the triangles
             // tell the readings of these bytes apart.
-            f.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
-            f.stream.card = {{kExactWindow, f.stream.score, kExactWindowWhy, double(count), ix.address}};
-            f.coverage = coverage;
-            --budget;
-            const Surface surface = surfaceQuality(span, f.stream, triangles);
-            f.quality = surface.quality * unitVectorFactor(span, f.stream);
-            f.endRatio = surface.endRatio;
-            tried.push_back(f);
-        }
-        for (const Fitted &f : tried)
-            if (f.quality * f.coverage > best.quality * best.coverage)
-                best = f;
-        if (best.quality >= kMinQuality) {
+            best.stream.score = 1.5 * std::log2(1.0 + double(count)) * indexQuality(ix);
+            best.stream.card = {{kExactWindow, best.stream.score, kExactWindowWhy, double(count), ix.address}};
             best.thickness = boundingBox(span, best.stream);
             fitted.push_back(best);
         }
@@ -1276,7 +1281,9 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     });
 
     noteStage("samples");
-    const std::vector<PlainRun> plainRuns = plainFloatRuns(span, threads, cancel);
+    // The exact windows look at the first runs only: anchors from any,
+    // windows from those that can be positions.
+    const std::vector<PlainRun> plainRuns = plainFloatRuns(span, threads, cancel, kExactRunAnchors, kExactRunWindows);
     noteStage("plain runs");
 
     // Families of the strongest runs.

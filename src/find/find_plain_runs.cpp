@@ -98,26 +98,50 @@ void scanChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, std::vector
 
 }  // namespace
 
-std::vector<PlainRun> plainFloatRuns(const Span &span, int threads, const std::atomic<bool> *cancel)
+std::vector<PlainRun> plainFloatRuns(const Span &span, int threads, const std::atomic<bool> *cancel,
+                                     std::size_t firstRuns, std::size_t firstPositionRuns)
 {
+    const auto before = [](const PlainRun &x, const PlainRun &y) {
+        return std::tie(y.count, x.address, x.stride) < std::tie(x.count, y.address, y.stride);
+    };
+    // The runs a caller looks at, in order: a run that is not among the
+    // first of a set is not among the first of a larger one either, so the
+    // list is cut after every wave of chunks and stays small however large
+    // the range.
+    const auto keepLooked = [&](std::vector<PlainRun> &runs) {
+        std::sort(runs.begin(), runs.end(), before);
+        std::size_t seen = 0, positions = 0, kept = 0;
+        for (const PlainRun &r : runs) {
+            const bool first = seen++ < firstRuns;
+            const bool position = r.stride >= kPlainRunMinStride && positions++ < firstPositionRuns;
+            if (first || position)
+                runs[kept++] = r;
+        }
+        runs.resize(kept);
+    };
     std::vector<std::pair<qint64, qint64>> chunks;
     for (qint64 c = span.begin; c < span.end; c += kRunChunk)
         chunks.push_back({c, std::min(span.end, c + kRunChunk)});
-    std::vector<std::vector<PlainRun>> perChunk(chunks.size());
-    parallelFor(threads, chunks.size(), [&](std::size_t i) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return;
-        if (span.bigEndian)
-            scanChunk<true>(span, chunks[i].first, chunks[i].second, perChunk[i]);
-        else
-            scanChunk<false>(span, chunks[i].first, chunks[i].second, perChunk[i]);
-    });
+    constexpr std::size_t kWave = 64;
     std::vector<PlainRun> runs;
-    for (auto &c : perChunk)
-        runs.insert(runs.end(), c.begin(), c.end());
-    std::sort(runs.begin(), runs.end(), [](const PlainRun &x, const PlainRun &y) {
-        return std::tie(y.count, x.address, x.stride) < std::tie(x.count, y.address, y.stride);
-    });
+    for (std::size_t wave = 0; wave < chunks.size(); wave += kWave) {
+        const std::size_t n = std::min(kWave, chunks.size() - wave);
+        std::vector<std::vector<PlainRun>> perChunk(n);
+        parallelFor(threads, n, [&](std::size_t i) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return;
+            const auto &c = chunks[wave + i];
+            if (span.bigEndian)
+                scanChunk<true>(span, c.first, c.second, perChunk[i]);
+            else
+                scanChunk<false>(span, c.first, c.second, perChunk[i]);
+        });
+        for (auto &c : perChunk) {
+            runs.insert(runs.end(), c.begin(), c.end());
+            std::vector<PlainRun>().swap(c);
+        }
+        keepLooked(runs);
+    }
     return runs;
 }
 

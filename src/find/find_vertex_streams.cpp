@@ -47,9 +47,26 @@ struct Layout {
         const qint64 a = address(k);
         return k >= 0 && a >= begin && a + 3 * width <= end;
     }
+    // The type's own decoding where it has one (runs are refined and
+    // scored vertex by vertex), else the general one.
+    using Decode = bool (*)(const unsigned char *, Vec3 &);
+    Decode decode = decoderFor(type, width, big);
+
     bool vertex(qint64 k, Vec3 &out) const
     {
-        return inside(k) && decodeVertex(data + address(k), type, width, big, out);
+        if (!inside(k))
+            return false;
+        return decode ? decode(data + address(k), out) : decodeVertex(data + address(k), type, width, big, out);
+    }
+    static Decode decoderFor(ElementType type, int width, bool big)
+    {
+        return withPositionType(
+            type, width,
+            [&](auto typed) -> Decode {
+                constexpr ElementType t = decltype(typed)::value;
+                return big ? &decodeVertexAs<t, true> : &decodeVertexAs<t, false>;
+            },
+            []() -> Decode { return nullptr; });
     }
 };
 
@@ -115,6 +132,20 @@ inline bool coherentVertices(const Vec3 *v, double threshold, double minExtent, 
     if (!(extent > minExtent))
         return false;
     const double pairs = double(n * (n - 1) / 2);
+    if (n == 4 && shortcuts) {
+        // Most probes fail on the axis of the widest range, which always
+        // counts: its pairwise sum P is at least 3 R (R its range) while no
+        // axis's exceeds 4 R, and it is at most 4 R itself. Steps beyond
+        // 1.7 R fail the test even against that bound (the margin dwarfs
+        // the rounding), without the pairwise sums.
+        int c = 0;
+        for (int a = 1; a < 3; ++a)
+            if (axes[a].hi - axes[a].lo > axes[c].hi - axes[c].lo)
+                c = a;
+        const double range = axes[c].hi - axes[c].lo;
+        if (axes[c].steps / double(n - 1) > threshold * (4.0 * range) / pairs * (1.0 + 1.0e-9))
+            return false;
+    }
     if (n >= 8 && shortcuts) {
         // Most blocks are decided before the pairwise sums: each axis's sum
         // P lies between (n - 1) R (the pairs with the lowest or the highest
@@ -499,6 +530,11 @@ bool scanWindowTypes(ChunkScan &scan, qint64 window)
 bool blockCoherentVertices(const Vec3 *v, double minExtent, Sums sums, bool shortcuts)
 {
     return coherentVertices<kBlock>(v, kCoherence, minExtent, sums, shortcuts);
+}
+
+bool probeCoherentVertices(const Vec3 *v, double minExtent, bool shortcuts)
+{
+    return coherentVertices<4>(v, kProbeCoherence, minExtent, Sums::PairOrder, shortcuts);
 }
 
 void scanVertexChunk(const Span &span, qint64 chunkBegin, qint64 chunkEnd, qint64 windowsBegin, qint64 windowsEnd,

@@ -117,8 +117,9 @@ void keepLongestVertexPieces(std::vector<VertexPiece> &pieces)
                              return a.lastBlock - a.firstBlock > b.lastBlock - b.firstBlock;
                          });
         pieces.resize(kMaxVertexPieces);
-        pieces.shrink_to_fit();
     }
+    // Kept until the end of the scan: no spare capacity.
+    pieces.shrink_to_fit();
 }
 
 }  // namespace
@@ -208,8 +209,8 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
                                                         return a.units > b.units;
                                                     });
                                    pieces.resize(kMaxIndexPieces);
-                                   pieces.shrink_to_fit();
                                }
+                               pieces.shrink_to_fit();
                            });
         }
         const std::size_t n = done.fetch_add(1) + 1;
@@ -235,14 +236,23 @@ FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const Find
             keepLongestVertexPieces(pieces);
     });
     vertexParts.clear();
-    std::vector<VertexPiece> allVertex;
-    std::vector<IndexPiece> allIndex;
-    for (auto &v : vertexPieces)
-        allVertex.insert(allVertex.end(), v.begin(), v.end());
-    for (auto &v : indexPieces)
-        allIndex.insert(allIndex.end(), v.begin(), v.end());
-    vertexPieces.clear();
-    indexPieces.clear();
+    // Together in one list each, every unit's list freed as soon as it is
+    // taken (the lists of a large file are held once, not twice).
+    const auto gather = [](auto &lists) {
+        std::size_t total = 0;
+        for (const auto &v : lists)
+            total += v.size();
+        typename std::decay_t<decltype(lists)>::value_type all;
+        all.reserve(total);
+        for (auto &v : lists) {
+            all.insert(all.end(), v.begin(), v.end());
+            std::decay_t<decltype(v)>().swap(v);
+        }
+        std::decay_t<decltype(lists)>().swap(lists);
+        return all;
+    };
+    std::vector<VertexPiece> allVertex = gather(vertexPieces);
+    std::vector<IndexPiece> allIndex = gather(indexPieces);
 
     noteStage("gather");
     result.vertexStreams = finishVertexStreams(span, std::move(allVertex), threads, cancel);

@@ -40,6 +40,19 @@ namespace Gltf {
 
 namespace {
 
+// The roles' glTF attribute names (the numbered ones without their number).
+const std::string kPosition = roleInfo(AttributeRole::Position).GltfSemantic;
+const std::string kNormal = roleInfo(AttributeRole::Normal).GltfSemantic;
+const std::string kTangent = roleInfo(AttributeRole::Tangent).GltfSemantic;
+const std::string kTexcoord = roleInfo(AttributeRole::Texcoord).GltfSemantic;
+const std::string kColor = roleInfo(AttributeRole::Color).GltfSemantic;
+const std::string kJoints = roleInfo(AttributeRole::BlendIndex).GltfSemantic;
+const std::string kWeights = roleInfo(AttributeRole::BlendWeight).GltfSemantic;
+
+}  // namespace
+
+namespace {
+
 using Scene::HeldArrays;
 using Scene::release;
 
@@ -789,7 +802,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
                     bound(boxes[r], v);
                 }
         }
-        const std::vector<int> accessors = addVertexAttribute("POSITION", view, TINYGLTF_COMPONENT_TYPE_FLOAT,
+        const std::vector<int> accessors = addVertexAttribute(kPosition, view, TINYGLTF_COMPONENT_TYPE_FLOAT,
                                                               TINYGLTF_TYPE_VEC3, 3 * sizeof(float));
         for (std::size_t r = 0; r < accessors.size(); ++r) {
             tinygltf::Accessor &accessor = model.accessors[static_cast<std::size_t>(accessors[r])];
@@ -806,7 +819,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     if (hasNormals) {
         const double *v = mesh.Normals.data();
         const auto normalOf = srcOf(normalsPerVertex);
-        if (!floatAttribute("NORMAL", written, TINYGLTF_TYPE_VEC3, 3, [&](std::size_t i, float *out) {
+        if (!floatAttribute(kNormal, written, TINYGLTF_TYPE_VEC3, 3, [&](std::size_t i, float *out) {
                 const std::array<float, 3> u = unitVector(v + 3 * normalOf(i), {0, 0, 1});
                 std::copy(u.begin(), u.end(), out);
             }))
@@ -850,7 +863,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
             arrays.load(mesh, MeshPart::Tangents);
         if (mesh.Tangents.size() == 3 * n) {
             t = mesh.Tangents.data();
-            if (!floatAttribute("TANGENT", written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
+            if (!floatAttribute(kTangent, written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
                     const std::size_t s = src(i);
                     const std::array<float, 3> u = unitVector(t + 3 * s, {1, 0, 0});
                     std::copy(u.begin(), u.end(), out);
@@ -875,7 +888,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
         }
         const double *uv = set.Values.data();
         const auto uvOf = srcOf(uvPerVertex);
-        if (!floatAttribute("TEXCOORD_" + std::to_string(setNumber++), written, TINYGLTF_TYPE_VEC2, 2,
+        if (!floatAttribute(kTexcoord + std::to_string(setNumber++), written, TINYGLTF_TYPE_VEC2, 2,
                             [&](std::size_t i, float *out) {
                                 const double *in = uv + 2 * uvOf(i);
                                 out[0] = safeFloat(in[0]);
@@ -894,7 +907,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
         const double *c = mesh.Colors.data();
         const LinearColor &linear = LinearColor::table();
         const auto colorOf = srcOf(colorsPerVertex);
-        if (!floatAttribute("COLOR_0", written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
+        if (!floatAttribute(kColor, written, TINYGLTF_TYPE_VEC4, 4, [&](std::size_t i, float *out) {
                 const double *in = c + 4 * colorOf(i);
                 for (std::size_t k = 0; k < 3; ++k)
                     out[k] = linear(in[k]);
@@ -1075,7 +1088,7 @@ bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::size_
         });
         if (!ok || !buffer->put(block.data(), block.size()))
             return failBuffer();
-        addVertexAttribute("JOINTS_" + std::to_string(s), endView(offset, TINYGLTF_TARGET_ARRAY_BUFFER), jointType,
+        addVertexAttribute(kJoints + std::to_string(s), endView(offset, TINYGLTF_TARGET_ARRAY_BUFFER), jointType,
                            TINYGLTF_TYPE_VEC4, 4 * jointBytes);
 
         // The weights.
@@ -1093,7 +1106,7 @@ bool GltfSceneSink::Impl::writeSkin(Scene::Mesh &mesh, std::size_t n, std::size_
         });
         if (!ok || !buffer->put(weightBlock.data(), weightBlock.size() * sizeof(float)))
             return failBuffer();
-        addVertexAttribute("WEIGHTS_" + std::to_string(s), endView(weightOffset, TINYGLTF_TARGET_ARRAY_BUFFER),
+        addVertexAttribute(kWeights + std::to_string(s), endView(weightOffset, TINYGLTF_TARGET_ARRAY_BUFFER),
                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 4 * sizeof(float));
     }
 

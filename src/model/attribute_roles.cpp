@@ -62,14 +62,14 @@ std::vector<AttributeRoleInfo> makeRoles()
      RoleTypeList::Color, SourceSlot::BlendWeight, SourceKind::VertexBlendWeight,
      0, 16, "Float", false,
      false, false, nullptr, nullptr, RoleFrame::None,
-     nullptr, nullptr, nullptr, false, -1, "WEIGHTS_0", nullptr,
+     nullptr, nullptr, nullptr, false, -1, "WEIGHTS_", nullptr,
      QT_TRANSLATE_NOOP("MainWindow", "blend weight"), QT_TRANSLATE_NOOP("SpanKind", "Blend Weights"), "BlendWeight"},
     {R::BlendIndex, "blend index",
      RolePresence::Skin, nullptr, nullptr, 0, &V::BlendIndexRec, "BlendIndexRec", false, true,
      RoleTypeList::Index, SourceSlot::BlendIndex, SourceKind::VertexBlendIndex,
      0, 16, "INT32", false,
      false, false, nullptr, nullptr, RoleFrame::None,
-     nullptr, nullptr, nullptr, false, -1, "JOINTS_0", nullptr,
+     nullptr, nullptr, nullptr, false, -1, "JOINTS_", nullptr,
      QT_TRANSLATE_NOOP("MainWindow", "blend index"), QT_TRANSLATE_NOOP("SpanKind", "Blend Indices"), "BlendIndex"},
     };
 }
@@ -107,6 +107,14 @@ const std::vector<AttributeRole> &fbxLayerRoles()
 {
     static const std::vector<AttributeRole> roles = layerOrder();
     return roles;
+}
+
+const AttributeRoleInfo *roleOfSource(SourceKind kind)
+{
+    for (const AttributeRoleInfo &role : attributeRoles())
+        if (role.Kind == kind)
+            return &role;
+    return nullptr;
 }
 
 const QStringList &roleTypeNames(AttributeRole role)

@@ -79,7 +79,7 @@ struct AttributeRoleInfo {
     const char *FbxIndex;    // its index array ("NormalsIndex")
     bool FbxNamesUVSet;      // the layer's Name is the first UV set's name (tangent space)
     int FbxOrder;            // place among the geometry's layer elements; -1: none
-    const char *GltfSemantic;  // "NORMAL"; the UV sets add their number ("TEXCOORD_" + k)
+    const char *GltfSemantic;  // "NORMAL"; the UV sets and the skin add their number ("TEXCOORD_" + k)
     const char *ObjKeyword;    // "vn"; null: OBJ does not carry the role
 
     // ---- texts (existing texts, translated in their contexts) ----
@@ -95,6 +95,9 @@ const AttributeRoleInfo &roleInfo(AttributeRole role);
 const std::vector<AttributeRole> &fbxLayerRoles();
 
 constexpr unsigned roleBit(AttributeRole role) { return 1u << static_cast<unsigned>(role); }
+
+// The role whose values a source kind holds; null for the polygon vertex index.
+const AttributeRoleInfo *roleOfSource(SourceKind kind);
 
 // The type names a record of the role takes (positionTypeNames() ...).
 const QStringList &roleTypeNames(AttributeRole role);

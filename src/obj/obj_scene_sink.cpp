@@ -28,6 +28,10 @@ namespace Obj {
 
 namespace {
 
+// The keywords of the roles OBJ carries beside the positions.
+const char *const kTexcoordKeyword = roleInfo(AttributeRole::Texcoord).ObjKeyword;
+const char *const kNormalKeyword = roleInfo(AttributeRole::Normal).ObjKeyword;
+
 using Scene::release;
 
 QString tr(const char *text) { return QCoreApplication::translate("ObjSceneSink", text); }
@@ -442,7 +446,7 @@ bool ObjSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays
     if (!mesh.UVSets.empty()) {
         arrays.load(mesh, MeshPart::UVSet, 0);
         Scene::UVSet &set = mesh.UVSets.front();
-        if (!writeValues(set.Values, 2, set.Map, uvs, uv, "vt", [](const double *t, char *out) {
+        if (!writeValues(set.Values, 2, set.Map, uvs, uv, kTexcoordKeyword, [](const double *t, char *out) {
                 out = putFloat(out, t[0]);
                 out = putFloat(out, t[1]);
                 *out++ = '\n';
@@ -455,7 +459,7 @@ bool ObjSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays
 
     CornerIndex normal;
     arrays.load(mesh, MeshPart::Normals);
-    if (!writeValues(mesh.Normals, 3, mesh.NormalsMap, normals, normal, "vn", [&](const double *v, char *out) {
+    if (!writeValues(mesh.Normals, 3, mesh.NormalsMap, normals, normal, kNormalKeyword, [&](const double *v, char *out) {
             double placed[3];
             placement.normal(v, placed);
             for (const double c : placed)

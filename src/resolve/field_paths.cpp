@@ -1,5 +1,7 @@
 #include "resolve/field_paths.h"
 
+#include "model/attribute_roles.h"
+
 #include <limits>
 
 namespace resolve {
@@ -78,15 +80,15 @@ void forEachIntegerField(MeshParamSet &mesh, const Visit &visit)
         field(visit, p + QLatin1String("RelativeAddress"), set.RelativeAddress, SourceSlot::Position);
         field(visit, p + QLatin1String("Stride"), set.Stride, SourceSlot::Position);
         field(visit, p + QLatin1String("BoundingBoxAddress"), set.BoundingBoxAddress, SourceSlot::Position);
-        optionalAttribute(p, "PositionRec", set.PositionRec, SourceSlot::Position, visit);
-        optionalAttribute(p, "NormalRec", set.NormalRec, SourceSlot::Normal, visit);
-        for (std::size_t k = 0; k < set.TexcoordRecs.size(); ++k)
-            attribute(element(p, "TexcoordRecs", k), set.TexcoordRecs[k], SourceSlot::Texcoord, visit);
-        optionalAttribute(p, "TangentRec", set.TangentRec, SourceSlot::Tangent, visit);
-        optionalAttribute(p, "BinormalRec", set.BinormalRec, SourceSlot::Binormal, visit);
-        optionalAttribute(p, "ColorRec", set.ColorRec, SourceSlot::Color, visit);
-        optionalAttribute(p, "BlendWeightRec", set.BlendWeightRec, SourceSlot::BlendWeight, visit);
-        optionalAttribute(p, "BlendIndexRec", set.BlendIndexRec, SourceSlot::BlendIndex, visit);
+        // Every role's records, each against its role's source.
+        for (const AttributeRoleInfo &role : attributeRoles()) {
+            if (role.Multiple) {
+                for (std::size_t k = 0; k < set.TexcoordRecs.size(); ++k)
+                    attribute(element(p, role.RecordKey, k), set.TexcoordRecs[k], role.Slot, visit);
+            } else {
+                optionalAttribute(p, role.RecordKey, set.*(role.Record), role.Slot, visit);
+            }
+        }
         // The bone index mapping table is read from the blend index source.
         indexStream(p + QLatin1String("MappingBoneIndexRec"), set.MappingBoneIndexRec, SourceSlot::BlendIndex,
                     visit);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 
 namespace Scene {
@@ -25,6 +26,43 @@ struct Stream {
 bool fits(const Stream &s, std::size_t corners, std::size_t vertices)
 {
     return valuesFitMapping(*s.Values, s.Components, *s.Map, corners, vertices);
+}
+
+// Renumbers the corners in `faces` (of `vertices` vertices) to copies of
+// their vertices: a corner whose values `same(copy, corner, vertex)` finds
+// equal to those of a copy of its vertex takes that copy, else a new one is
+// made (`append(corner, vertex)` keeps its values). Copies of each vertex
+// form a chain, first[v] -> next[copy] -> ...; originVertex[copy] is the
+// copy's vertex. Each corner's entry is read before it is written.
+template <typename Same, typename Append>
+void chainCopies(std::vector<std::int32_t> &faces, std::size_t vertices, std::vector<std::int32_t> &first,
+                 std::vector<std::int32_t> &next, std::vector<std::int32_t> &originVertex, const Same &same,
+                 const Append &append)
+{
+    constexpr std::int32_t kNone = -1;
+    const std::size_t corners = faces.size();
+    for (std::size_t c = 0; c < corners; ++c) {
+        const std::int32_t v = faces[c];
+        if (v < 0 || static_cast<std::size_t>(v) >= vertices)
+            continue;  // out of range: stays as it is, the writer refuses the mesh
+        std::int32_t copy = first[static_cast<std::size_t>(v)];
+        std::int32_t last = kNone;
+        while (copy != kNone && !same(copy, c, v)) {
+            last = copy;
+            copy = next[static_cast<std::size_t>(copy)];
+        }
+        if (copy == kNone) {
+            copy = static_cast<std::int32_t>(originVertex.size());
+            originVertex.push_back(v);
+            next.push_back(kNone);
+            append(c, v);
+            if (last == kNone)
+                first[static_cast<std::size_t>(v)] = copy;
+            else
+                next[static_cast<std::size_t>(last)] = copy;
+        }
+        faces[c] = copy;
+    }
 }
 
 }  // namespace
@@ -102,46 +140,49 @@ std::size_t splitCornerAttributes(Mesh &mesh, std::vector<std::uint32_t> *origin
         memhint::adviseHugePages(copyValues[i].data(), room * cornerStreams[i]->Components * sizeof(double));
     }
     std::vector<std::int32_t> &faces = mesh.FaceVertices;
-    // Bit for bit, so that equal NaNs share a copy too.
-    const auto sameValues = [&](std::int32_t copy, std::size_t c, std::int32_t v) {
-        for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
-            const Stream *s = cornerStreams[i];
-            const double *x = copyValues[i].data() + static_cast<std::size_t>(copy) * s->Components;
-            const double *y = s->at(c, v);
-            for (std::size_t k = 0; k < s->Components; ++k) {
-                std::uint64_t bx, by;
-                std::memcpy(&bx, x + k, 8);
-                std::memcpy(&by, y + k, 8);
-                if (bx != by)
-                    return false;
-            }
-        }
-        return true;
+    const auto chain = [&](const auto &same, const auto &append) {
+        chainCopies(faces, vertices, first, next, originVertex, same, append);
     };
-    for (std::size_t c = 0; c < corners; ++c) {
-        const std::int32_t v = faces[c];
-        if (v < 0 || static_cast<std::size_t>(v) >= vertices)
-            continue;  // out of range: stays as it is, the writer refuses the mesh
-        std::int32_t copy = first[static_cast<std::size_t>(v)];
-        std::int32_t last = kNone;
-        while (copy != kNone && !sameValues(copy, c, v)) {
-            last = copy;
-            copy = next[static_cast<std::size_t>(copy)];
-        }
-        if (copy == kNone) {
-            copy = static_cast<std::int32_t>(originVertex.size());
-            originVertex.push_back(v);
-            next.push_back(kNone);
-            for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
-                const double *y = cornerStreams[i]->at(c, v);
-                copyValues[i].insert(copyValues[i].end(), y, y + cornerStreams[i]->Components);
-            }
-            if (last == kNone)
-                first[static_cast<std::size_t>(v)] = copy;
-            else
-                next[static_cast<std::size_t>(last)] = copy;
-        }
-        faces[c] = copy;
+    const auto oneStream = [&](auto components) {
+        // One attribute tells the copies apart (the common case: a UV set
+        // per corner): its values are read straight from their array.
+        constexpr std::size_t K = decltype(components)::value;
+        const Stream &s = *cornerStreams.front();
+        const double *const values = s.Values->data();
+        const std::int32_t *const index = s.Map->Kind == Mapping::Indexed ? s.Map->Indices.data() : nullptr;
+        std::vector<double> &own = copyValues.front();
+        const auto at = [values, index](std::size_t c) {
+            return values + (index ? static_cast<std::size_t>(index[c]) : c) * K;
+        };
+        chain([&](std::int32_t copy, std::size_t c,
+                  std::int32_t) { return std::memcmp(own.data() + static_cast<std::size_t>(copy) * K, at(c), K * 8) == 0; },
+              [&](std::size_t c, std::int32_t) { own.insert(own.end(), at(c), at(c) + K); });
+    };
+    const std::size_t only = cornerStreams.size() == 1 ? cornerStreams.front()->Components : 0;
+    if (only == 2) {
+        oneStream(std::integral_constant<std::size_t, 2>());
+    } else if (only == 3) {
+        oneStream(std::integral_constant<std::size_t, 3>());
+    } else if (only == 4) {
+        oneStream(std::integral_constant<std::size_t, 4>());
+    } else {
+        // Bit for bit, so that equal NaNs share a copy too.
+        chain(
+            [&](std::int32_t copy, std::size_t c, std::int32_t v) {
+                for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
+                    const Stream *s = cornerStreams[i];
+                    const double *x = copyValues[i].data() + static_cast<std::size_t>(copy) * s->Components;
+                    if (std::memcmp(x, s->at(c, v), s->Components * 8) != 0)
+                        return false;
+                }
+                return true;
+            },
+            [&](std::size_t c, std::int32_t v) {
+                for (std::size_t i = 0; i < cornerStreams.size(); ++i) {
+                    const double *y = cornerStreams[i]->at(c, v);
+                    copyValues[i].insert(copyValues[i].end(), y, y + cornerStreams[i]->Components);
+                }
+            });
     }
     std::vector<std::int32_t>().swap(first);
     std::vector<std::int32_t>().swap(next);

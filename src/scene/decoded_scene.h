@@ -43,6 +43,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Scene {
@@ -113,27 +114,19 @@ struct Mesh {
     // The array and the map of a role the mesh holds one array of beside the
     // positions (normal, tangent, binormal, colour); null for the others
     // (positions, the UV sets, the skin).
-    std::vector<double> *values(AttributeRole role)
+    std::pair<std::vector<double> *, AttributeMap *> arrays(AttributeRole role)
     {
         switch (role) {
-        case AttributeRole::Normal: return &Normals;
-        case AttributeRole::Tangent: return &Tangents;
-        case AttributeRole::Binormal: return &Binormals;
-        case AttributeRole::Color: return &Colors;
-        default: return nullptr;
+        case AttributeRole::Normal: return {&Normals, &NormalsMap};
+        case AttributeRole::Tangent: return {&Tangents, &TangentsMap};
+        case AttributeRole::Binormal: return {&Binormals, &BinormalsMap};
+        case AttributeRole::Color: return {&Colors, &ColorsMap};
+        default: return {nullptr, nullptr};
         }
     }
+    std::vector<double> *values(AttributeRole role) { return arrays(role).first; }
     const std::vector<double> *values(AttributeRole role) const { return const_cast<Mesh *>(this)->values(role); }
-    AttributeMap *map(AttributeRole role)
-    {
-        switch (role) {
-        case AttributeRole::Normal: return &NormalsMap;
-        case AttributeRole::Tangent: return &TangentsMap;
-        case AttributeRole::Binormal: return &BinormalsMap;
-        case AttributeRole::Color: return &ColorsMap;
-        default: return nullptr;
-        }
-    }
+    AttributeMap *map(AttributeRole role) { return arrays(role).second; }
     const AttributeMap *map(AttributeRole role) const { return const_cast<Mesh *>(this)->map(role); }
 
     // Some attribute is not one value per vertex.

@@ -27,7 +27,10 @@
 #include <assimp/scene.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -292,6 +295,7 @@ using Edit = std::function<void(MeshParamSet &)>;
 
 Q_DECLARE_METATYPE(Layout)
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Scene::Mesh)
 
 class TestCornerAttributes : public QObject {
     Q_OBJECT
@@ -310,6 +314,8 @@ private slots:
     void listKeysRefused_data();
     void listKeysRefused();
     void splitKeepsEqualCornersAndInfluences();
+    void splitGivesEveryCornerItsValues_data();
+    void splitGivesEveryCornerItsValues();
 };
 
 void TestCornerAttributes::decodedAndExported_data()
@@ -806,4 +812,97 @@ void TestCornerAttributes::splitKeepsEqualCornersAndInfluences()
 }
 
 QTEST_GUILESS_MAIN(TestCornerAttributes)
+void TestCornerAttributes::splitGivesEveryCornerItsValues_data()
+{
+    // A 3 x 3 grid of vertices, eight triangles; the attributes under test
+    // per corner or indexed, with seams (corners of one vertex that differ)
+    // and shared values, beside per-vertex normals.
+    Scene::Mesh grid;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            grid.Positions.insert(grid.Positions.end(), {double(x), double(y), 0});
+            grid.Normals.insert(grid.Normals.end(), {0, 0, 1});
+        }
+    grid.FaceSize = 3;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            const int a = 3 * y + x;
+            grid.FaceVertices.insert(grid.FaceVertices.end(), {a, a + 1, a + 4, a, a + 4, a + 3});
+        }
+    const std::size_t corners = grid.FaceVertices.size();
+    // The value of corner c: the same for every corner of a vertex left of
+    // the seam column x = 1, two apart for those on it.
+    const auto value = [&](std::size_t c, int k) {
+        const int v = grid.FaceVertices[c];
+        const bool rightFace = (c / 6) % 2 == 1;
+        return double(v) + 0.25 * k + (v % 3 == 1 && rightFace ? 10.0 : 0.0);
+    };
+    QTest::addColumn<Scene::Mesh>("mesh");
+    Scene::Mesh uv = grid;
+    uv.UVSets.push_back(Scene::UVSet{});
+    uv.UVSets[0].Map.Kind = Scene::Mapping::PerCorner;
+    for (std::size_t c = 0; c < corners; ++c)
+        uv.UVSets[0].Values.insert(uv.UVSets[0].Values.end(), {value(c, 0), value(c, 1)});
+    QTest::newRow("a UV set per corner") << uv;
+    Scene::Mesh normals = grid;
+    normals.NormalsMap.Kind = Scene::Mapping::Indexed;
+    normals.Normals.clear();
+    for (std::size_t c = 0; c < corners; ++c) {
+        // One entry per distinct value, named by its corners.
+        normals.NormalsMap.Indices.push_back(static_cast<std::int32_t>(normals.Normals.size() / 3));
+        normals.Normals.insert(normals.Normals.end(), {value(c, 0), value(c, 1), value(c, 2)});
+    }
+    QTest::newRow("normals indexed") << normals;
+    Scene::Mesh colors = grid;
+    colors.ColorsMap.Kind = Scene::Mapping::PerCorner;
+    for (std::size_t c = 0; c < corners; ++c)
+        colors.Colors.insert(colors.Colors.end(), {value(c, 0), value(c, 1), value(c, 2), std::nan("")});
+    QTest::newRow("colours per corner, alpha NaN") << colors;
+    Scene::Mesh both = uv;
+    both.ColorsMap = colors.ColorsMap;
+    both.Colors = colors.Colors;
+    both.Colors[4 * 2] = -1;  // one corner more that differs
+    QTest::newRow("a UV set and colours per corner") << both;
+}
+
+void TestCornerAttributes::splitGivesEveryCornerItsValues()
+{
+    // After the split every corner's copy carries the values the corner
+    // had, its vertex's position and per-vertex values, and there are as
+    // many copies as distinct (vertex, values) pairs.
+    QFETCH(Scene::Mesh, mesh);
+    const Scene::Mesh before = mesh;
+    const auto cornerValues = [](const Scene::Mesh &m, std::size_t c) {
+        std::vector<double> out;
+        const std::int32_t v = m.FaceVertices[c];
+        const auto add = [&](const std::vector<double> &values, const Scene::AttributeMap &map, std::size_t k) {
+            if (values.empty())
+                return;
+            const double *at = values.data() + map.valueOf(c, v) * k;
+            out.insert(out.end(), at, at + k);
+        };
+        add(m.Positions, Scene::AttributeMap(), 3);
+        add(m.Normals, m.NormalsMap, 3);
+        add(m.Colors, m.ColorsMap, 4);
+        for (const Scene::UVSet &set : m.UVSets)
+            add(set.Values, set.Map, 2);
+        return out;
+    };
+    std::set<std::pair<std::int32_t, QByteArray>> distinct;
+    for (std::size_t c = 0; c < before.FaceVertices.size(); ++c) {
+        const std::vector<double> values = cornerValues(before, c);
+        distinct.emplace(before.FaceVertices[c],
+                         QByteArray(reinterpret_cast<const char *>(values.data()), int(values.size() * 8)));
+    }
+    const std::size_t copies = Scene::splitCornerAttributes(mesh);
+    QCOMPARE(copies, distinct.size());
+    QCOMPARE(mesh.vertexCount(), copies);
+    QVERIFY(!mesh.hasCornerAttributes());
+    for (std::size_t c = 0; c < before.FaceVertices.size(); ++c) {
+        const std::vector<double> was = cornerValues(before, c), now = cornerValues(mesh, c);
+        QVERIFY2(std::memcmp(was.data(), now.data(), was.size() * 8) == 0 && was.size() == now.size(),
+                 qPrintable(QStringLiteral("corner %1").arg(c)));
+    }
+}
+
 #include "test_corner_attributes.moc"

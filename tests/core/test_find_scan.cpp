@@ -100,6 +100,8 @@ class TestFindScan : public QObject {
 private slots:
     void shortcutsAnswerAsThePlainSums_data();
     void shortcutsAnswerAsThePlainSums();
+    void probeShortcutAnswersAsThePlainSums_data() { shortcutsAnswerAsThePlainSums_data(); }
+    void probeShortcutAnswersAsThePlainSums();
 };
 
 void TestFindScan::shortcutsAnswerAsThePlainSums_data()
@@ -154,6 +156,38 @@ void TestFindScan::shortcutsAnswerAsThePlainSums()
         QVERIFY2(passed > 500 && failed > 500, qPrintable(counts));
     else
         QVERIFY2((expected > 0 ? passed : failed) > 19000, qPrintable(counts));
+}
+
+void TestFindScan::probeShortcutAnswersAsThePlainSums()
+{
+    // Probes of four vertices: consecutive ones, and every fifth (farther
+    // apart, so that more of them fail).
+    QFETCH(Data, data);
+    QFETCH(Values, values);
+    QFETCH(double, scale);
+    const double minExtent = values == Values::Short || values == Values::Word ? 4.0 : 0.0;
+    std::mt19937 random(7);
+    int passed = 0, failed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        Vertex block[kBlock];
+        makeBlock(block, data, values, scale, random);
+        const int step = round % 2 ? 5 : 1;
+        const Vertex v[4] = {block[0], block[step], block[2 * step], block[3 * step]};
+        const bool plain = find::detail::probeCoherentVertices(v, minExtent, false);
+        const bool fast = find::detail::probeCoherentVertices(v, minExtent, true);
+        if (plain != fast) {
+            QString probe;
+            for (const Vertex &x : v)
+                probe += QStringLiteral(" (%1 %2 %3)").arg(x.v[0], 0, 'g', 17).arg(x.v[1], 0, 'g', 17).arg(x.v[2], 0, 'g', 17);
+            QFAIL(qPrintable(QStringLiteral("probe %1: plain %2, with the shortcut %3:%4").arg(round).arg(plain).arg(fast).arg(probe)));
+        }
+        (plain ? passed : failed) += 1;
+    }
+    // Rows that are not smooth throughout fail probes too, so the shortcut
+    // is tested where it decides.
+    QFETCH(int, expected);
+    if (expected <= 0)
+        QVERIFY2(failed > 0, qPrintable(QStringLiteral("%1 passed, %2 failed").arg(passed).arg(failed)));
 }
 
 QTEST_GUILESS_MAIN(TestFindScan)
