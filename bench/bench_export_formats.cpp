@@ -23,7 +23,9 @@
 // table shows the export's time, the floor's time, their ratio, the file size,
 // the size of the decoded arrays and of the largest one, and the peak memory
 // above the process' size before the arrays were made, also less the decoded
-// arrays and less the largest one. The glb, gltf and obj rows hand the sink
+// arrays and less the largest one; "cpu s" is the processor time of the
+// export on all its threads (its ratio to the export's time: the cores it
+// kept busy). The glb, gltf and obj rows hand the sink
 // one array at a time, made when it asks (as an export of a list does); the
 // others get the mesh whole (glb-whole: the glTF sink's mesh(); an export of
 // a list hands the FBX sink one array at a time, bench_export). The -corner
@@ -57,6 +59,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +80,15 @@ void setSide(int side)
 }
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The processor time the process has used so far, on all its threads.
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto sec = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return sec(usage.ru_utime) + sec(usage.ru_stime);
+}
 
 long residentKiB(const char *field)
 {
@@ -295,6 +307,7 @@ int child(QString format, const QString &out)
         largest = largestBytes(mesh);
     }
     const Clock::time_point start = Clock::now();
+    const double cpuStart = cpuSeconds();
     double making = 0;
     bool ok = false;
     if (format == QLatin1String("obj")) {
@@ -328,10 +341,12 @@ int child(QString format, const QString &out)
         ok = exportFbx(out, CompactFbxBuilder::asciiFbxBuilderFactory(), std::move(mesh));
     }
     const double t = seconds(start, Clock::now()) - making;
+    // Making the arrays runs on this thread alone: its time is its processor time.
+    const double cpu = cpuSeconds() - cpuStart - making;
     const long peak = residentKiB("VmHWM:");
     if (!ok)
         return 1;
-    std::printf("%.6f %zu %ld %zu\n", t, decoded, (peak - base) * 1024, largest);
+    std::printf("%.6f %zu %ld %zu %.6f\n", t, decoded, (peak - base) * 1024, largest, cpu);
     return 0;
 }
 
@@ -440,7 +455,7 @@ int main(int argc, char **argv)
                 kVertices, 2 * kVertices, repeat, CompactFbxBuilder::hasFastDeflate() ? "igzip" : "zlib");
 
     struct Row {
-        std::vector<double> exports, floors, ratios;
+        std::vector<double> exports, floors, ratios, cpus;
         double decoded = 0, peak = 0, largest = 0, size = 0;
     };
     std::vector<Row> rows(static_cast<std::size_t>(formats.size()));
@@ -489,6 +504,7 @@ int main(int argc, char **argv)
             row.exports.push_back(t);
             row.floors.push_back(w);
             row.ratios.push_back(t / w);
+            row.cpus.push_back(fields.value(4).toDouble());
             row.decoded = fields.value(1).toDouble();
             row.peak = std::max(row.peak, fields.value(2).toDouble());
             row.largest = fields.value(3).toDouble();
@@ -496,9 +512,9 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("%-17s %9s %9s %7s %7s %7s %8s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s",
-                "ratio", "min", "max", "goal", "file MiB", "decoded MiB", "largest MiB", "peak+ MiB", "peak-dec",
-                "peak-large");
+    std::printf("%-17s %9s %9s %7s %7s %7s %8s %7s %10s %12s %12s %10s %9s %11s\n", "format", "export s", "floor s",
+                "ratio", "min", "max", "goal", "cpu s", "file MiB", "decoded MiB", "largest MiB", "peak+ MiB",
+                "peak-dec", "peak-large");
     const double mib = 1024.0 * 1024.0;
     for (int f = 0; f < formats.size(); ++f) {
         const Row &row = rows[static_cast<std::size_t>(f)];
@@ -508,10 +524,10 @@ int main(int argc, char **argv)
         char goalText[32] = "-";
         if (goal > 0)
             std::snprintf(goalText, sizeof goalText, "%.1f %s", goal, ratio <= goal && memoryOk ? "ok" : "MISS");
-        std::printf("%-17s %9.3f %9.3f %7.2f %7.2f %7.2f %8s %10.1f %12.1f %12.1f %10.1f %9.1f %11.1f\n",
+        std::printf("%-17s %9.3f %9.3f %7.2f %7.2f %7.2f %8s %7.3f %10.1f %12.1f %12.1f %10.1f %9.1f %11.1f\n",
                     qPrintable(formats[f]), median(row.exports), median(row.floors), ratio,
                     *std::min_element(row.ratios.begin(), row.ratios.end()),
-                    *std::max_element(row.ratios.begin(), row.ratios.end()), goalText, row.size / mib,
+                    *std::max_element(row.ratios.begin(), row.ratios.end()), goalText, median(row.cpus), row.size / mib,
                     row.decoded / mib, row.largest / mib, row.peak / mib, (row.peak - row.decoded) / mib,
                     (row.peak - row.largest) / mib);
     }

@@ -1,6 +1,5 @@
 #include "fbx/fbx_binary_node_writer.h"
 
-#include "fbx/fbx_deflate.h"
 #include "fbx/fbx_output_stream.h"
 
 #include <QSysInfo>
@@ -63,6 +62,7 @@ void FbxBinaryNodeWriter::endFile()
     m_stream.put(kFooterMagic);
     if (m_stream.pos() > kMaxOffset)
         m_stream.markFailed();
+    m_deflater.reset();  // its threads sleep until destroyed
 }
 
 void FbxBinaryNodeWriter::beginNode(std::string_view name)
@@ -254,12 +254,15 @@ void FbxBinaryNodeWriter::array(char type, const void *values, std::size_t count
         m_stream.put(std::string_view(reinterpret_cast<const char *>(input), bytes));
         return;
     }
+    if (!m_deflater)
+        m_deflater = std::make_unique<Deflater>(m_deflateThreads);
     std::uint64_t written = 0;
-    const bool ok = deflateBlocks(input, bytes, m_deflateLevel, m_deflateThreads,
-                                  [&](const unsigned char *data, std::size_t size) {
-                                      m_stream.put(std::string_view(reinterpret_cast<const char *>(data), size));
-                                      written += size;
-                                  });
+    // A block of compressed bytes goes to the file as it is (putBlock copies
+    // only the small ones), while the next blocks are compressed.
+    const bool ok = m_deflater->deflate(input, bytes, m_deflateLevel, [&](const unsigned char *data, std::size_t size) {
+        m_stream.putBlock(std::string_view(reinterpret_cast<const char *>(data), size));
+        written += size;
+    });
     if (!ok || written > std::numeric_limits<std::uint32_t>::max()) {
         m_stream.markFailed();
         return;

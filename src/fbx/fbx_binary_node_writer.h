@@ -9,12 +9,16 @@
 // that readers look for. Properties: 'I' int, 'L' int64, 'D' double, 'C'
 // bool, 'S' text (an object name is "Name\x00\x01Class"), 'R' raw bytes;
 // arrays 'i', 'l', 'd', 'f', deflated as zlib streams when they hold at
-// least kDeflateThreshold bytes (in blocks, on every core: fbx_deflate.h).
+// least kDeflateThreshold bytes (in blocks, on every core: fbx_deflate.h;
+// the file is written while the array is deflated).
 // A count slot is an 'I' written as 0 and overwritten at the end. A file
 // whose size would pass the 32-bit offsets fails.
 #pragma once
 
+#include "fbx/fbx_deflate.h"
 #include "fbx/fbx_node_writer.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -31,7 +35,11 @@ public:
     // Deflate level of the arrays (1 fastest .. 9 smallest; see deflateBlocks).
     void setDeflateLevel(int level) { m_deflateLevel = level; }
     // Threads deflating one array at once (0: as the machine allows).
-    void setDeflateThreads(unsigned threads) { m_deflateThreads = threads; }
+    void setDeflateThreads(unsigned threads)
+    {
+        m_deflateThreads = threads;
+        m_deflater.reset();
+    }
 
     Form form() const override { return Form::Binary; }
     std::int32_t version() const override { return kVersion; }
@@ -76,6 +84,9 @@ private:
     std::vector<std::int64_t> m_slots;  // positions of the slots' four bytes; -1 when not written
     int m_deflateLevel = 1;
     unsigned m_deflateThreads = 0;
+    // Made at the first deflated array, kept for the file's others (its
+    // threads and buffers), dropped when the file ends.
+    std::unique_ptr<Deflater> m_deflater;
 };
 
 }  // namespace CompactFbxBuilder

@@ -19,11 +19,6 @@ namespace {
 
 std::atomic<DeflateEngine> g_engine{DeflateEngine::Fast};
 
-// The most a block of `size` bytes may take: zlib's bound with the flush's
-// empty stored block, which also covers igzip (the input plus the headers
-// of stored blocks).
-std::size_t blockBound(std::size_t size) { return size + size / 1000 + (size >> 12) + 1024; }
-
 // Raw deflate of one block into `out` (blockBound(size) bytes); its end, or
 // null when zlib fails.
 unsigned char *deflateZlib(const unsigned char *data, std::size_t size, int level, bool last, unsigned char *out)
@@ -34,7 +29,7 @@ unsigned char *deflateZlib(const unsigned char *data, std::size_t size, int leve
     z.next_in = const_cast<Bytef *>(data);
     z.avail_in = static_cast<uInt>(size);
     z.next_out = out;
-    z.avail_out = static_cast<uInt>(blockBound(size));
+    z.avail_out = static_cast<uInt>(Deflater::blockBound(size));
     const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool ok = last ? status == Z_STREAM_END : (status == Z_OK && z.avail_in == 0 && z.avail_out > 0);
     const uLong written = z.total_out;
@@ -62,7 +57,7 @@ unsigned char *deflateIsal(const unsigned char *data, std::size_t size, int leve
     stream.next_in = const_cast<std::uint8_t *>(data);
     stream.avail_in = static_cast<std::uint32_t>(size);
     stream.next_out = out;
-    stream.avail_out = static_cast<std::uint32_t>(blockBound(size));
+    stream.avail_out = static_cast<std::uint32_t>(Deflater::blockBound(size));
     // Not the last: a full flush ends the block on a byte boundary with the
     // stream left open, so the next block's bytes follow it directly.
     stream.end_of_stream = last ? 1 : 0;
@@ -105,8 +100,22 @@ bool hasFastDeflate()
 #endif
 }
 
-bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsigned threads,
-                   const std::function<void(const unsigned char *, std::size_t)> &out)
+// The most a block of `size` bytes may take: zlib's bound with the flush's
+// empty stored block, which also covers igzip (the input plus the headers
+// of stored blocks).
+std::size_t Deflater::blockBound(std::size_t size) { return size + size / 1000 + (size >> 12) + 1024; }
+
+Deflater::Deflater(unsigned threads) : m_threads(ordered::effectiveThreads(threads)) {}
+
+Deflater::~Deflater() = default;
+
+std::size_t Deflater::bufferBytes() const
+{
+    return m_pipeline ? m_pipeline->slotCount() * m_pipeline->chunkBytes() : 0;
+}
+
+bool Deflater::deflate(const unsigned char *data, std::size_t size, int level,
+                       const std::function<void(const unsigned char *, std::size_t)> &out)
 {
     level = std::clamp(level, 1, 9);
     const std::size_t blocks = std::max<std::size_t>(1, (size + kDeflateBlock - 1) / kDeflateBlock);
@@ -119,13 +128,13 @@ bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsig
     const unsigned char header[2] = {static_cast<unsigned char>(cmf), static_cast<unsigned char>(flg)};
     out(header, 2);
 
-    // Each block's checksum, written by the thread that deflates it and read
-    // when the block is handed on (the pipeline orders the two).
-    std::vector<std::uint32_t> adlers(blocks, 1);
-    std::atomic<bool> failed{false};
     const auto blockLength = [&](std::size_t b) {
         return std::min(kDeflateBlock, size - std::min(size, b * kDeflateBlock));
     };
+    std::atomic<bool> failed{false};
+    // A block's checksum travels behind its compressed bytes in its buffer
+    // (the pipeline hands the buffer over once its producer is done).
+    constexpr std::size_t kAdlerBytes = sizeof(std::uint32_t);
     const auto produce = [&](std::size_t b, char *buffer) -> char * {
         if (failed.load(std::memory_order_relaxed))
             return buffer;
@@ -137,19 +146,36 @@ bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsig
             failed.store(true, std::memory_order_relaxed);
             return buffer;
         }
-        adlers[b] = adlerOf(input, length);
-        return reinterpret_cast<char *>(end);
+        const std::uint32_t adler = adlerOf(input, length);
+        std::memcpy(end, &adler, kAdlerBytes);
+        return reinterpret_cast<char *>(end + kAdlerBytes);
     };
     uLong adler = 1;
     std::size_t next = 0;
     const auto consume = [&](std::string_view bytes) {
         const std::size_t b = next++;
-        if (failed.load(std::memory_order_relaxed))
+        if (failed.load(std::memory_order_relaxed) || bytes.size() < kAdlerBytes)
             return;
-        adler = adler32_combine(adler, adlers[b], static_cast<z_off_t>(blockLength(b)));
-        out(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+        std::uint32_t blockAdler;
+        std::memcpy(&blockAdler, bytes.data() + bytes.size() - kAdlerBytes, kAdlerBytes);
+        adler = adler32_combine(adler, blockAdler, static_cast<z_off_t>(blockLength(b)));
+        out(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size() - kAdlerBytes);
     };
-    ordered::produceInOrder(blocks, blockBound(std::min(size, kDeflateBlock)), threads, produce, consume);
+    const std::size_t bufferBytes = blockBound(kDeflateBlock) + kAdlerBytes;
+    if (blocks > 1 && m_threads > 1 && !m_pipeline)
+        m_pipeline = std::make_unique<ordered::Pipeline>(bufferBytes, m_threads, 2 * std::size_t(m_threads) + 2);
+    if (m_pipeline) {
+        m_pipeline->run(blocks, produce, consume);
+    } else {
+        // One block (or one thread): compressed here, into a buffer of its size.
+        const std::size_t need = blockBound(std::min(size, kDeflateBlock)) + kAdlerBytes;
+        if (m_buffer.size() < need)
+            m_buffer.resize(need);
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const char *end = produce(b, m_buffer.data());
+            consume(std::string_view(m_buffer.data(), static_cast<std::size_t>(end - m_buffer.data())));
+        }
+    }
     if (failed.load())
         return false;
 
@@ -157,6 +183,13 @@ bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsig
                                       static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
     out(trailer, 4);
     return true;
+}
+
+bool deflateBlocks(const unsigned char *data, std::size_t size, int level, unsigned threads,
+                   const std::function<void(const unsigned char *, std::size_t)> &out)
+{
+    Deflater deflater(threads);
+    return deflater.deflate(data, size, level, out);
 }
 
 }  // namespace CompactFbxBuilder

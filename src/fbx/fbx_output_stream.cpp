@@ -79,7 +79,7 @@ void FbxOutputStream::put(std::string_view text)
         flush();
 }
 
-void FbxOutputStream::putLarge(std::string_view text)
+void FbxOutputStream::putBlock(std::string_view text)
 {
     // A block of 64 KiB or more (or at least the buffer's size) goes to the
     // file as it is, after what the buffer holds; a smaller one is collected.
@@ -159,7 +159,7 @@ void FbxOutputStream::putArray(const T *values, std::size_t count, std::size_t m
                 }
                 return p;
             },
-            [this](std::string_view bytes) { putLarge(bytes); });
+            [this](std::string_view bytes) { putBlock(bytes); });
         return;
     }
     char *const base = m_buffer.data();

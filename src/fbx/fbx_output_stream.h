@@ -58,6 +58,10 @@ public:
     std::int64_t pos() const { return m_flushed + static_cast<std::int64_t>(m_used); }
 
     void put(std::string_view text);
+    // put() for a block that may go to the file without being copied: one of
+    // 64 KiB or more (or at least the flush threshold) is written as it is,
+    // after what the buffer holds.
+    void putBlock(std::string_view bytes);
     void put(char c)
     {
         if (m_used == m_buffer.size())
@@ -93,8 +97,6 @@ private:
     static constexpr std::size_t kSlack = 64;
 
     void flush();
-    // put() for a block that may go to the file without being copied.
-    void putLarge(std::string_view text);
     template <typename T, typename Format>
     void putArray(const T *values, std::size_t count, std::size_t maxValueBytes, Format format);
     // Guarantees `bytes` (at most kSlack) of free room.

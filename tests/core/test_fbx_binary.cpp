@@ -5,11 +5,14 @@
 // footer); the two files must hold the same objects, ids, definitions and
 // connections; assimp reads both back to the same geometry, UVs, normals,
 // materials, bones and weights, equal to what went in; Blender imports the
-// binary file where it is installed.
+// binary file where it is installed; both read a file whose arrays span
+// several deflate blocks.
 #include "extract/mesh_extractor.h"
 #include "fbx/ascii_fbx_builder.h"
 #include "fbx/binary_fbx_builder.h"
+#include "fbx/fbx_binary_node_writer.h"
 #include "fbx/fbx_deflate.h"
+#include "fbx/fbx_output_stream.h"
 #include "fbx/fbx_scene_sink.h"
 #include "fbx/skin_info_extractor.h"
 
@@ -31,6 +34,7 @@
 #include <type_traits>
 #include <cstring>
 #include <map>
+#include <random>
 #include <variant>
 
 using namespace CompactFbxBuilder;
@@ -659,6 +663,41 @@ void flatten(const std::vector<TextNode> &nodes, int depth, QStringList *out)
         flatten(node.children, depth + 1, out);
     }
 }
+// Doubles of a smooth surface, like vertex arrays, as `size` bytes.
+QByteArray smoothDoubles(qint64 size)
+{
+    QByteArray bytes(int(size), '\0');
+    for (qint64 i = 0; i + 8 <= size; i += 8) {
+        const double v = std::sin(double(i) * 1e-4) * 100;
+        std::memcpy(bytes.data() + i, &v, 8);
+    }
+    return bytes;
+}
+
+// Bytes that do not compress.
+QByteArray noiseBytes(qint64 size)
+{
+    QByteArray bytes(int(size), '\0');
+    std::mt19937 random{std::uint32_t(size)};
+    for (char &c : bytes)
+        c = char(random() >> 24);
+    return bytes;
+}
+
+// The zlib stream inflated; empty (and a failed comparison) when it is not
+// one stream of exactly `size` bytes.
+QByteArray inflated(const QByteArray &packed, qint64 size)
+{
+    QByteArray output(int(size) + 1, '\0');
+    uLongf length = uLongf(output.size());
+    if (uncompress(reinterpret_cast<Bytef *>(output.data()), &length,
+                   reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size())) != Z_OK ||
+        qint64(length) != size)
+        return QByteArray("not a stream of the size");
+    output.resize(int(length));
+    return output;
+}
+
 }  // namespace
 
 class TestFbxBinary : public QObject {
@@ -667,6 +706,9 @@ class TestFbxBinary : public QObject {
 private slots:
     void deflatedBlocksInflateToTheInput_data();
     void deflatedBlocksInflateToTheInput();
+    void keptDeflaterInflatesArrayAfterArray();
+    void arraysOfEveryLengthReadBack_data();
+    void arraysOfEveryLengthReadBack();
     void recordsAreWellFormed();
     void holdsTheTextFormsObjectsAndConnections();
     void holdsEveryNodeAndPropertyOfTheText_data();
@@ -675,6 +717,7 @@ private slots:
     void repeatedCornerValuesAreWrittenOnceInText_data();
     void repeatedCornerValuesAreWrittenOnceInText();
     void assimpReadsBothFormsAlike();
+    void arraysOfManyBlocksReadBackInAssimpAndBlender();
     void truncatedFilesAreRejectedByTheReader();
     void cannotCreateReportsFalse();
     void blenderImportsTheBinary();
@@ -686,19 +729,23 @@ void TestFbxBinary::deflatedBlocksInflateToTheInput_data()
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("zlibOnly");
+    QTest::addColumn<bool>("noise");  // bytes that do not compress: the output is larger than the input
     const qint64 block = qint64(kDeflateBlock);
     for (const bool zlibOnly : {false, true}) {
         const char *engine = zlibOnly ? "zlib" : "fast";
         auto row = [&](const char *name) -> QTestData & {
             return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(engine))));
         };
-        row("empty") << qint64(0) << 1u << 1 << zlibOnly;
-        row("one byte") << qint64(1) << 4u << 1 << zlibOnly;
-        row("just below a block") << block - 1 << 4u << 1 << zlibOnly;
-        row("one block") << block << 4u << 6 << zlibOnly;
-        row("two and a half blocks, one thread") << block * 5 / 2 << 1u << 1 << zlibOnly;
-        row("nine blocks over four threads") << block * 9 + 7 << 4u << 9 << zlibOnly;
-        row("forty blocks over every core, level 3") << block * 40 + 3 << 0u << 3 << zlibOnly;
+        row("empty") << qint64(0) << 1u << 1 << zlibOnly << false;
+        row("one byte") << qint64(1) << 4u << 1 << zlibOnly << false;
+        row("just below a block") << block - 1 << 4u << 1 << zlibOnly << false;
+        row("one block") << block << 4u << 6 << zlibOnly << false;
+        row("one block and one byte") << block + 1 << 4u << 1 << zlibOnly << false;
+        row("two and a half blocks, one thread") << block * 5 / 2 << 1u << 1 << zlibOnly << false;
+        row("nine blocks over four threads") << block * 9 + 7 << 4u << 9 << zlibOnly << false;
+        row("forty blocks over every core, level 3") << block * 40 + 3 << 0u << 3 << zlibOnly << false;
+        row("noise, one block") << block << 1u << 1 << zlibOnly << true;
+        row("noise, three blocks and a byte") << block * 3 + 1 << 4u << 1 << zlibOnly << true;
     }
 }
 
@@ -708,29 +755,123 @@ void TestFbxBinary::deflatedBlocksInflateToTheInput()
     QFETCH(unsigned, threads);
     QFETCH(int, level);
     QFETCH(bool, zlibOnly);
+    QFETCH(bool, noise);
     setDeflateEngine(zlibOnly ? DeflateEngine::Zlib : DeflateEngine::Fast);
     struct Restore {
         ~Restore() { setDeflateEngine(DeflateEngine::Fast); }
     } restore;
-    // Doubles of a smooth surface, like vertex arrays.
-    QByteArray input(int(size), '\0');
-    for (qint64 i = 0; i + 8 <= size; i += 8) {
-        const double v = std::sin(double(i) * 1e-4) * 100;
-        std::memcpy(input.data() + i, &v, 8);
-    }
+    const QByteArray input = noise ? noiseBytes(size) : smoothDoubles(size);
     QByteArray packed;
     QVERIFY(deflateBlocks(reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(size), level,
                           threads, [&](const unsigned char *data, std::size_t n) {
                               packed.append(reinterpret_cast<const char *>(data), int(n));
                           }));
-    QByteArray output(int(size) + 1, '\0');
-    uLongf length = uLongf(output.size());
-    QCOMPARE(uncompress(reinterpret_cast<Bytef *>(output.data()), &length,
-                        reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size())),
-             Z_OK);
-    QCOMPARE(qint64(length), size);
-    output.resize(int(length));
-    QVERIFY(output == input);
+    if (noise)
+        QVERIFY2(packed.size() > input.size(), qPrintable(QString::number(packed.size())));
+    QCOMPARE(inflated(packed, size), input);
+}
+
+void TestFbxBinary::keptDeflaterInflatesArrayAfterArray()
+{
+    // One deflater for the arrays of a file: its threads and buffers serve
+    // array after array of every length, small and large, whatever came before.
+    const qint64 block = qint64(kDeflateBlock);
+    Deflater deflater(4);
+    int index = 0;
+    for (const qint64 size : {block * 6 + 5, qint64(0), qint64(1), block - 1, block, block + 1, block * 2 + 3,
+                              qint64(200), block * 9}) {
+        const bool noise = index++ % 3 == 2;
+        const QByteArray input = noise ? noiseBytes(size) : smoothDoubles(size);
+        QByteArray packed;
+        QVERIFY(deflater.deflate(reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(size), 1,
+                                 [&](const unsigned char *data, std::size_t n) {
+                                     packed.append(reinterpret_cast<const char *>(data), int(n));
+                                 }));
+        QVERIFY2(inflated(packed, size) == input, qPrintable(QStringLiteral("array of %1 bytes").arg(size)));
+    }
+    // The buffers are kept within their bound: twice the threads and two more blocks.
+    QVERIFY(deflater.bufferBytes() > 0);
+    QVERIFY(deflater.bufferBytes() <= 10 * (Deflater::blockBound(kDeflateBlock) + 64));
+}
+
+void TestFbxBinary::arraysOfEveryLengthReadBack_data()
+{
+    QTest::addColumn<unsigned>("threads");
+    QTest::addColumn<int>("flushThreshold");  // small: the array lengths are patched in the file
+    QTest::newRow("one thread") << 1u << int(FbxOutputStream::kDefaultFlushThreshold);
+    QTest::newRow("four threads, lengths patched in the file") << 4u << 100;
+    QTest::newRow("every core") << 0u << int(FbxOutputStream::kDefaultFlushThreshold);
+}
+
+void TestFbxBinary::arraysOfEveryLengthReadBack()
+{
+    // Arrays of one file around the deflate's block size (one value less,
+    // equal, one more), empty, too small to deflate, and of values that do not
+    // compress, written through the binary node writer and read back whole.
+    QFETCH(unsigned, threads);
+    QFETCH(int, flushThreshold);
+    const std::size_t blockInts = kDeflateBlock / 4;
+    std::vector<std::vector<std::int32_t>> intArrays;
+    for (const std::size_t count : {blockInts - 1, blockInts, blockInts + 1, std::size_t(0), std::size_t(3)}) {
+        std::vector<std::int32_t> values(count);
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = std::int32_t(i % 3 == 2 ? ~(i / 3) : i / 3);
+        intArrays.push_back(std::move(values));
+    }
+    std::vector<std::vector<double>> doubleArrays;
+    for (const qint64 bytes : {qint64(kDeflateBlock) * 5 / 2, qint64(kDeflateBlock) * 7}) {
+        const QByteArray raw = bytes == qint64(kDeflateBlock) * 7 ? smoothDoubles(bytes) : noiseBytes(bytes);
+        std::vector<double> values(std::size_t(bytes) / 8);
+        std::memcpy(values.data(), raw.constData(), values.size() * 8);
+        for (double &v : values)
+            if (!std::isfinite(v))
+                v = 0.5;  // compared with ==: no NaN
+        doubleArrays.push_back(std::move(values));
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("arrays.fbx"));
+    {
+        FbxOutputStream stream;
+        stream.setFlushThreshold(std::size_t(flushThreshold));
+        QVERIFY(stream.open(path));
+        FbxBinaryNodeWriter writer(stream);
+        writer.setDeflateThreads(threads);
+        writer.beginFile();
+        for (const std::vector<std::int32_t> &values : intArrays) {
+            writer.beginNode("Ints");
+            writer.propArray(values.data(), values.size());
+            writer.endNode();
+        }
+        for (const std::vector<double> &values : doubleArrays) {
+            writer.beginNode("Doubles");
+            writer.propArray(values.data(), values.size());
+            writer.endNode();
+        }
+        writer.endFile();
+        QVERIFY(!stream.failed());
+        QVERIFY2(stream.finish(), qPrintable(stream.errorString()));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<Record> top;
+    QString error;
+    RecordReader reader(bytes);
+    QVERIFY2(reader.read(&top, &error), qPrintable(error));
+    QCOMPARE(top.size(), intArrays.size() + doubleArrays.size());
+    // Empty and three values raw; every other array deflated.
+    QCOMPARE(reader.m_arrays[0], 2);
+    QCOMPARE(reader.m_arrays[1], int(top.size()) - 2);
+    for (std::size_t a = 0; a < intArrays.size(); ++a) {
+        const auto &read = std::get<std::vector<std::int64_t>>(top[a].props.at(0));
+        QCOMPARE(read.size(), intArrays[a].size());
+        QVERIFY2(std::equal(read.begin(), read.end(), intArrays[a].begin()), qPrintable(QString::number(a)));
+    }
+    for (std::size_t a = 0; a < doubleArrays.size(); ++a) {
+        const auto &read = std::get<std::vector<double>>(top[intArrays.size() + a].props.at(0));
+        QVERIFY2(read == doubleArrays[a], qPrintable(QString::number(a)));
+    }
 }
 
 void TestFbxBinary::recordsAreWellFormed()
@@ -1118,6 +1259,82 @@ void TestFbxBinary::assimpReadsBothFormsAlike()
     // The skeleton.
     const aiNode *spine = binary->mRootNode->FindNode("Spine");
     QVERIFY(spine && spine->mParent && QString(spine->mParent->mName.C_Str()).startsWith(QStringLiteral("Hip")));
+}
+
+void TestFbxBinary::arraysOfManyBlocksReadBackInAssimpAndBlender()
+{
+    // A grid whose every array spans several deflate blocks (positions,
+    // and normals 4 blocks, colours 5, the polygon index 4), as real
+    // readers inflate it: assimp corner by corner, Blender by its counts.
+    const int side = 200;
+    Scene::Mesh m;
+    m.Index = 0;
+    m.Name = QStringLiteral("Grid");
+    for (int v = 0; v < side * side; ++v) {
+        const double x = v % side, y = v / side;
+        m.Positions.insert(m.Positions.end(), {x, y, std::sin(x * 0.05) * std::cos(y * 0.07) * 8});
+        const double nx = -0.2 * std::cos(x * 0.05), ny = 0.26 * std::sin(y * 0.07),
+                     len = std::sqrt(nx * nx + ny * ny + 1);
+        m.Normals.insert(m.Normals.end(), {nx / len, ny / len, 1 / len});
+        m.Colors.insert(m.Colors.end(), {x / side, y / side, 0.5, 1});
+    }
+    Scene::UVSet uv;
+    uv.Label = QStringLiteral("UVMap");
+    for (int v = 0; v < side * side; ++v)
+        uv.Values.insert(uv.Values.end(), {double(v % side) / (side - 1), double(v / side) / (side - 1)});
+    m.UVSets = {uv};
+    m.FaceSize = 3;
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x;
+            m.FaceVertices.insert(m.FaceVertices.end(), {a, a + 1, a + side + 1, a, a + side + 1, a + side});
+        }
+    m.UsedMaterials = {0};
+    m.AllSameMaterial = true;
+    QVERIFY(m.Positions.size() * 8 > 3 * kDeflateBlock && m.FaceVertices.size() * 4 > 2 * kDeflateBlock);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.fbx"));
+    {
+        FbxSceneSink sink(path, [](const QString &p, int axis, int unit, bool skeleton, bool deformers,
+                                   bool textures) -> std::unique_ptr<CFbxBuilderBase> {
+            return std::make_unique<CBinaryFbxBuilder>(p, axis, unit, skeleton, deformers, textures);
+        });
+        Scene::SceneInfo info = scenetest::sceneInfo(QString(), QString(), false);
+        info.MeshCount = 1;
+        QVERIFY(scenetest::runSink(sink, info, {m}));
+    }
+    Assimp::Importer importer;
+    const aiScene *scene = importer.ReadFile(path.toStdString(), 0);
+    QVERIFY2(scene, importer.GetErrorString());
+    const aiMesh *grid = meshNamed(scene, "Grid");
+    QVERIFY(grid);
+    const unsigned triangles = unsigned(m.FaceVertices.size() / 3);
+    QCOMPARE(grid->mNumFaces, triangles);
+    QVERIFY(grid->HasNormals() && grid->HasTextureCoords(0) && grid->HasVertexColors(0));
+    for (unsigned f = 0; f < grid->mNumFaces; ++f) {
+        QCOMPARE(grid->mFaces[f].mNumIndices, 3u);
+        for (unsigned k = 0; k < 3; ++k) {
+            const std::size_t v = std::size_t(m.FaceVertices[3 * f + k]);
+            const unsigned i = grid->mFaces[f].mIndices[k];
+            // assimp keeps single precision.
+            for (unsigned c = 0; c < 3; ++c) {
+                QVERIFY(std::fabs(grid->mVertices[i][c] - m.Positions[3 * v + c]) < 1e-4);
+                QVERIFY(std::fabs(grid->mNormals[i][c] - m.Normals[3 * v + c]) < 1e-6);
+            }
+            QVERIFY(std::fabs(grid->mTextureCoords[0][i].x - m.UVSets[0].Values[2 * v]) < 1e-6);
+            QVERIFY(std::fabs(grid->mColors[0][i].g - m.Colors[4 * v + 1]) < 1e-6);
+        }
+    }
+
+    if (QStandardPaths::findExecutable(QStringLiteral("blender")).isEmpty())
+        QSKIP("blender is not installed");
+    QString failure;
+    const std::optional<readers::BlenderCounts> counts = readers::blenderImport(path, &failure);
+    QVERIFY2(counts, qPrintable(failure));
+    QCOMPARE(counts->meshes, 1);
+    QCOMPARE(counts->vertices, side * side);
+    QCOMPARE(counts->polygons, int(triangles));
 }
 
 void TestFbxBinary::truncatedFilesAreRejectedByTheReader()
