@@ -12,7 +12,9 @@
 // finder then runs on the file's bytes, and a stream counts as found when it
 // ranks within the first 4 + (number of meshes) of its list with its exact
 // address, stride, type and count. For one-mesh files the benchmark also
-// counts whether the pair is the first mesh suggestion. Every miss is printed
+// counts whether the pair is the first mesh suggestion and, where the format
+// says where they lie (IQM), whether that suggestion lists the mesh's
+// normal and texture coordinate arrays. Every miss is printed
 // with why: where the stream ranks, a listed stream of its start with another
 // count ("wrong count"), a listed reading that overlaps it at another address
 // ("shifted", by how many bytes), or nothing of it ("absent").
@@ -157,6 +159,8 @@ struct Truth {
     std::vector<TruePositions> positions;
     std::vector<TrueIndices> indices;
     int meshes = 0;
+    // The first mesh's normal and texture coordinate arrays (-1: none known).
+    qint64 normals = -1, texcoords = -1;
 };
 
 // MD3: a header of 108 bytes, then surfaces, each with its own header of 108
@@ -216,6 +220,12 @@ std::optional<Truth> readIqm(const Bytes &b)
                 return std::nullopt;
             t.positions.push_back({offset, 12, ElementType::Float, vertexes});
         }
+        // Texture coordinates (type 1, two floats) and normals (type 2,
+        // three floats), as arrays of their own.
+        if (*b.u32(r) == 1 && *b.u32(r + 8) == 7 && *b.u32(r + 12) == 2)
+            t.texcoords = *b.u32(r + 16);
+        if (*b.u32(r) == 2 && *b.u32(r + 8) == 7 && *b.u32(r + 12) == 3)
+            t.normals = *b.u32(r + 16);
     }
     if (t.positions.size() != 1)
         return std::nullopt;
@@ -317,6 +327,7 @@ struct Tally {
     int positions = 0, positionHits = 0;
     int indices = 0, indexHits = 0;
     int oneMesh = 0, pairFirst = 0;
+    int attributes = 0, attributeHits = 0;
     double seconds = 0, slowest = 0;
     qint64 bytes = 0;
 };
@@ -470,6 +481,20 @@ int main(int argc, char **argv)
                         r.meshes.front().indexStream == idxRank.front() && posRank.front() >= 0 &&
                         idxRank.front() >= 0;
                 tally.pairFirst += first;
+                // The true pair's normals and texture coordinates.
+                if (first) {
+                    const auto &listed = r.meshes.front().attributes;
+                    for (const auto &[address, role] :
+                         {std::pair{s->truth.normals, find::AttributeRole::Normal},
+                          std::pair{s->truth.texcoords, find::AttributeRole::Texcoord}}) {
+                        if (address < 0)
+                            continue;
+                        ++tally.attributes;
+                        tally.attributeHits += std::any_of(listed.begin(), listed.end(), [&](const auto &a) {
+                            return a.address == address && a.role == role;
+                        });
+                    }
+                }
             }
             // Every miss says why; --verbose shows the hits too.
             const auto missed = [](const QString &why) { return !why.startsWith(QLatin1String("hit")); };
@@ -497,14 +522,15 @@ int main(int argc, char **argv)
         std::sort(times.begin(), times.end());
         const auto ratio = [](int hit, int of) { return QStringLiteral("%1/%2").arg(hit).arg(of); };
         char row[256];
-        std::snprintf(row, sizeof row, "%-5s %6d %10s %10s %10s %9.1f %9.1f\n", qPrintable(entry.first), tally.files,
-                      qPrintable(ratio(tally.positionHits, tally.positions)),
+        std::snprintf(row, sizeof row, "%-5s %6d %10s %10s %10s %10s %9.1f %9.1f\n", qPrintable(entry.first),
+                      tally.files, qPrintable(ratio(tally.positionHits, tally.positions)),
                       qPrintable(ratio(tally.indexHits, tally.indices)), qPrintable(ratio(tally.pairFirst, tally.oneMesh)),
+                      tally.attributes ? qPrintable(ratio(tally.attributeHits, tally.attributes)) : "-",
                       times[times.size() / 2] * 1000, times.back() * 1000);
         rows.push_back(row);
     }
-    std::printf("%-5s %6s %10s %10s %10s %9s %9s\n", "form", "files", "positions", "indices", "pair 1st", "median ms",
-                "max ms");
+    std::printf("%-5s %6s %10s %10s %10s %10s %9s %9s\n", "form", "files", "positions", "indices", "pair 1st",
+                "attributes", "median ms", "max ms");
     for (const std::string &row : rows)
         std::printf("%s", row.c_str());
     return 0;

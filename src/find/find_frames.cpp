@@ -159,8 +159,14 @@ void demoteOtherReadings(std::vector<VertexStream> &vertices, std::size_t looked
         const VertexStream &v = vertices[i];
         for (std::size_t j = 0; j < i && !demoted[i]; ++j) {
             const VertexStream &w = vertices[j];
+            // The same records, or most of their bytes read at another
+            // phase a few records off (16-bit readings of float bytes that
+            // start in the header before them).
+            const qint64 bytes = v.count * v.stride;
+            const qint64 overlap = std::min(w.address, v.address) + bytes - std::max(w.address, v.address);
             demoted[i] = !demoted[j] && w.stride == v.stride && w.count == v.count &&
-                         std::abs(w.address - v.address) < v.stride;
+                         (std::abs(w.address - v.address) < v.stride ||
+                          (typeStrength(v.type) < typeStrength(w.type) && 2 * overlap > bytes));
         }
     }
     for (std::size_t i = 0; i < looked; ++i)

@@ -71,6 +71,8 @@ namespace {
 constexpr std::size_t kCountedStreams = 16;  // best lists looked at for count fields
 constexpr std::size_t kCountedVariants = 4;      // variants of one run from the fields before it
 constexpr std::size_t kHeaderVariants = 8;       // and from the range's first bytes (a header of counts and offsets)
+constexpr qint64 kStartFieldBytes = 64;          // of a run's start searched for a later start and its count
+constexpr std::size_t kStartVariants = 4;        // such later starts of one run
 
 // What the index readings of one type see at a byte address, as bits: the
 // three indices there valid and close to each other (the strips' test),
@@ -484,9 +486,10 @@ std::vector<Candidate> candidatePieces(const Span &span, const IndexReading &r, 
     return pieces;
 }
 
+// `minTriangles`: fewer for a list whose both ends a count field marks.
 std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &r, Candidate c,
                                           const std::unordered_set<qint64> &vertexCounts, std::vector<std::uint64_t> &bits,
-                                          std::vector<std::uint64_t> &edges)
+                                          std::vector<std::uint64_t> &edges, qint64 minTriangles = kMinTriangles)
 {
     const int w = r.width;
     const qint64 restartValue = restartOf(r.type);
@@ -525,7 +528,7 @@ std::optional<IndexStream> scoreCandidate(const Span &span, const IndexReading &
         spreadSum += double(hi - lo);
         return true;
     });
-    if (triangles < kMinTriangles || maxIndex < 2)
+    if (triangles < minTriangles || maxIndex < 2)
         return std::nullopt;
     qint64 restarts = 0;
     if (r.strip && r.restart) {
@@ -738,6 +741,35 @@ void addCountedVariants(const Span &span, const std::vector<IndexReading> &readi
         share = variants.size() + kHeaderVariants;
         for (qint64 at = span.begin; at < std::min(span.end, span.begin + 256); ++at)
             look(at, span.begin);
+        // A run that took in the small numbers of the header before the
+        // list (counts and offsets read as triangles) starts late on one of
+        // its first triangles: where a field just before that triangle holds
+        // the count of the triangles from there on, that far, a variant
+        // starts and ends there.
+        std::vector<std::tuple<qint64, qint64, qint64>> starts;  // (field, start, triangles)
+        const qint64 unit = 3 * indexTypeWidth(ix.type) + ix.excessBytes[2];
+        for (qint64 k = 1; k * unit <= kStartFieldBytes && k < triangles; ++k) {
+            const qint64 start = ix.address + k * unit;
+            for (qint64 at = start - 4; at >= std::max(span.begin, start - kStartFieldBytes); --at) {
+                if ((start - at) % 4 != 0 || at + 4 > span.end)
+                    continue;
+                const qint64 v = qint64(loadRaw<std::uint32_t>(span.data + at, span.bigEndian));
+                for (const qint64 t : {v, v % 3 == 0 ? v / 3 : qint64(-1)})
+                    if (t >= 1 && t <= triangles - k && starts.size() < kStartVariants &&
+                        std::none_of(starts.begin(), starts.end(), [&](const auto &x) { return std::get<1>(x) == start; }))
+                        starts.emplace_back(at, start, t);
+            }
+        }
+        for (const auto &[at, start, t] : starts) {
+            const Candidate c{int(reading - readings.begin()), start, t};
+            std::optional<IndexStream> v = scoreCandidate(span, *reading, c, {}, bits, edges, 1);
+            if (!v || !(v->score > 0) || v->address != start || v->indexCount != 3 * t)
+                continue;
+            v->countField = at;
+            v->countVariant = true;
+            v->card.push_back({terms::kStartsAt, 1.0, terms::kStartsAtWhy, double(t), at});
+            added.push_back(*v);
+        }
         if (exact) {
             ix.score *= terms::kIndexCountFieldFactor;
             ix.card.push_back({terms::kCountField, terms::kIndexCountFieldFactor, terms::kCountFieldWhy,

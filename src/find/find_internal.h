@@ -407,6 +407,35 @@ struct BesideArray {
 };
 BesideArray arrayBeside(const Span &span, const VertexStream &window);
 
+// The layouts normals and texture coordinates are read in, and how each
+// value maps to the unit range.
+struct AttributeLayout {
+    AttributeRole role;
+    ElementType type;
+    double scale;  // value -> unit range
+    double bias;
+};
+
+inline constexpr AttributeLayout kAttributeLayouts[] = {
+    {AttributeRole::Normal, ElementType::Float, 1, 0},
+    {AttributeRole::Normal, ElementType::HalfFloat, 1, 0},
+    {AttributeRole::Normal, ElementType::Short, 1.0 / 32767, 0},
+    {AttributeRole::Normal, ElementType::Char, 1.0 / 127, 0},
+    {AttributeRole::Normal, ElementType::Byte, 2.0 / 255, -1},
+    {AttributeRole::Texcoord, ElementType::Float, 1, 0},
+    {AttributeRole::Texcoord, ElementType::HalfFloat, 1, 0},
+    {AttributeRole::Texcoord, ElementType::Short, 1.0 / 32768, 0},
+    {AttributeRole::Texcoord, ElementType::Word, 1.0 / 65536, 0},
+};
+
+// The normals and texture coordinates of a mesh's vertices (the position
+// stream of exactly its index stream's vertices): inside the record or as
+// arrays of their own beside the positions, each judged by its role
+// (unit length; a texture coordinate's range) and by its continuity over
+// the triangles. Best first, one row per column of bytes.
+std::vector<AttributeSuggestion> meshAttributes(const Span &span, const VertexStream &positions,
+                                                const IndexStream &indices);
+
 // Arrays of one layout and count one after another that are frames of one
 // mesh: the first `looked` streams (best first) are followed back to their
 // first frame, which they are reported by, and forth over their further

@@ -26,6 +26,8 @@ using namespace find::terms;
 constexpr std::size_t kFitIndexStreams = 16;   // index streams given vertex candidates
 constexpr std::size_t kFitVertexStreams = 4000; // vertex runs they are read against
 constexpr std::size_t kSampleTriangles = 256;
+constexpr qint64 kBlockTriangles = 1024;  // triangles in a row whose shared edges are looked at
+constexpr std::size_t kFoldEdges = 96;     // shared edges measured per reading
 constexpr int kSamplePairs = 256;
 constexpr double kMinQuality = 0.05;
 constexpr qint64 kSlideLimit = 128;  // starts tried inside a run longer than the stream
@@ -46,6 +48,10 @@ constexpr std::size_t kExactRunAnchors = 512;  // anchors taken from the longest
 // file of many meshes of one size has thousands).
 constexpr std::size_t kExactRunWindows = 2048;
 constexpr qint64 kOffsetFieldBytes = 256;  // bytes of a header searched for offset fields
+constexpr qint64 kHeaderGap = 64;
+constexpr qint64 kFloatDataVertices = 32;     // a run of plausible floats this long is float data
+constexpr std::size_t kFloatDataRanges = 256;  // of them, the longest, looked at per index stream
+constexpr std::size_t kAttributeMeshes = 16;  // mesh suggestions given their other attributes  // bytes after an index stream where its vertices may start
 constexpr std::size_t kExactSlice = 1024;  // exact windows measured per job
 
 qint64 streamEnd(const VertexStream &v) { return v.address + v.count * v.stride; }
@@ -93,7 +99,73 @@ struct VertexReader {
 struct TriangleSample {
     std::vector<std::array<qint64, 3>> spread;  // spread over the stream
     std::vector<std::array<qint64, 3>> ends;    // using its first or last vertex
+    // The first triangles one after another, with the edges they share
+    // (an index into `block` each, the pairs of triangles across an edge in
+    // opposite directions).
+    std::vector<std::array<qint64, 3>> block;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> neighbours;
 };
+
+// The pairs of `block`'s triangles that share an edge in opposite
+// directions (a consistently wound surface), at most one pair an edge.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> sharedEdges(const std::vector<std::array<qint64, 3>> &block)
+{
+    std::vector<std::tuple<qint64, qint64, std::uint32_t>> directed;
+    directed.reserve(3 * block.size());
+    for (std::size_t t = 0; t < block.size(); ++t)
+        for (int e = 0; e < 3; ++e)
+            directed.emplace_back(block[t][std::size_t(e)], block[t][std::size_t((e + 1) % 3)], std::uint32_t(t));
+    std::sort(directed.begin(), directed.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const auto &[from, to, t] : directed) {
+        if (from > to)
+            continue;  // each undirected edge once, from its lower end
+        const auto reverse = std::lower_bound(directed.begin(), directed.end(), std::make_tuple(to, from, std::uint32_t(0)));
+        if (reverse != directed.end() && std::get<0>(*reverse) == to && std::get<1>(*reverse) == from &&
+            std::get<2>(*reverse) != t)
+            pairs.emplace_back(t, std::get<2>(*reverse));
+    }
+    return pairs;
+}
+
+// How a reading of vertices bends the surface the triangles make: the
+// share of edges between two triangles whose faces (by their winding) do
+// not fold back onto each other. A mesh's neighbouring faces turn a
+// little, or at a crease up to a right angle and a bit; vertices that are
+// not the indexed ones give faces that point anywhere, half of them
+// folding back. Scale-free, so it holds for a box as well as for a dense
+// surface. -1 when too few shared edges can be read.
+template <typename Reader>
+double foldAgreement(const Reader &reader, const TriangleSample &sample)
+{
+    const auto normalOf = [&](const std::array<qint64, 3> &t, double n[3]) {
+        Vec3 v[3];
+        for (int k = 0; k < 3; ++k)
+            if (!reader.vertex(t[std::size_t(k)], v[k]))
+                return false;
+        const double u[3] = {v[1].v[0] - v[0].v[0], v[1].v[1] - v[0].v[1], v[1].v[2] - v[0].v[2]};
+        const double w[3] = {v[2].v[0] - v[0].v[0], v[2].v[1] - v[0].v[1], v[2].v[2] - v[0].v[2]};
+        n[0] = u[1] * w[2] - u[2] * w[1];
+        n[1] = u[2] * w[0] - u[0] * w[2];
+        n[2] = u[0] * w[1] - u[1] * w[0];
+        return n[0] != 0 || n[1] != 0 || n[2] != 0;
+    };
+    qint64 agree = 0, measured = 0;
+    // A few hundred edges, spread over the block, tell the share closely
+    // enough.
+    const std::size_t every = std::max<std::size_t>(1, sample.neighbours.size() / kFoldEdges);
+    for (std::size_t e = 0; e < sample.neighbours.size(); e += every) {
+        const auto &[x, y] = sample.neighbours[e];
+        double a[3], b[3];
+        if (!normalOf(sample.block[x], a) || !normalOf(sample.block[y], b))
+            continue;
+        const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        const double lengths = std::sqrt((a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * (b[0] * b[0] + b[1] * b[1] + b[2] * b[2]));
+        ++measured;
+        agree += dot > kFoldCosine * lengths;
+    }
+    return measured < kFoldMinEdges ? -1.0 : double(agree) / double(measured);
+}
 
 // A stream's vertices decoded as one type known at compile time: the
 // surfaces of many windows are measured, each with hundreds of lookups.
@@ -156,6 +228,10 @@ struct Surface {
     double quality = 0;
     // Edges at the first and last vertex against the typical edge.
     double endRatio = 1;
+    // The share of shared edges whose faces do not fold back (-1: unknown),
+    // and the factor it gave the quality.
+    double folds = -1;
+    double foldFactor = 1;
 };
 
 // What a measurement of a surface is used for: its quality alone (a window
@@ -201,7 +277,9 @@ Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSam
     // rounding). More than a tenth of triangles that cannot be read make no
     // surface at all.
     const double all = double(triangles.size());
-    const bool mayStop = use == SurfaceUse::Quality;
+    // A small mesh's triangles are as large as the mesh: its folds decide,
+    // so its surface is measured whole.
+    const bool mayStop = use == SurfaceUse::Quality && count > kSmallMesh;
     const double stopRatio = hopelessRatio(needed) * (1.0 + 1.0e-9) + 1.0e-12;
     if (mayStop && stopRatio <= 0)
         return {};
@@ -251,9 +329,16 @@ Surface surfaceQualityWith(const Reader &reader, qint64 count, const TriangleSam
     const double atEnds = meanEndEdge(reader, count, sample.ends);
     const double endRatio = typical > 0 && atEnds > 0 ? atEnds / typical : 1.0;
     const double endFactor = 1.25 / (1.0 + 0.25 * endRatio);
-    const double q = std::clamp((0.6 - ratio) / 0.5, 0.0, 1.0) * fitting * std::clamp(aspect / 0.25, 0.0, 1.0) *
-                     endFactor;
-    return {q, endRatio};
+    double q = std::clamp((0.6 - ratio) / 0.5, 0.0, 1.0) * fitting * std::clamp(aspect / 0.25, 0.0, 1.0) *
+               endFactor;
+    Surface out{q, endRatio};
+    out.folds = foldAgreement(reader, sample);
+    if (out.folds >= 0) {
+        const double smooth = std::clamp((out.folds - kFoldRandom) / (kFoldSmooth - kFoldRandom), 0.0, 1.0);
+        out.foldFactor = kFoldFloor + (1.0 - kFoldFloor) * smooth;
+        out.quality = q * out.foldFactor;
+    }
+    return out;
 }
 
 // How well `triangles` describe a surface over `stream`: 1 for edges that
@@ -768,7 +853,25 @@ struct ExactPlan {
     // Small windows whose both ends the file marks: float runs of exactly
     // `count` vertices, windows the offsets of a structure delimit.
     std::set<std::pair<qint64, int>> wholeRuns;
+    // The byte ranges of long runs of plausible float vertices, by start.
+    std::vector<std::pair<qint64, qint64>> floatData;
 };
+
+// How much of [begin, end) the sorted ranges cover.
+qint64 coveredBy(const std::vector<std::pair<qint64, qint64>> &ranges, qint64 begin, qint64 end)
+{
+    qint64 covered = 0, reach = begin;
+    for (const auto &[from, to] : ranges) {
+        if (from >= end)
+            break;
+        const qint64 a = std::max(reach, from), b = std::min(end, to);
+        if (b > a) {
+            covered += b - a;
+            reach = b;
+        }
+    }
+    return covered;
+}
 
 // The best window of each layout (type, stride, phase).
 using ExactBest = std::map<std::tuple<int, int, qint64>, Fitted>;
@@ -794,7 +897,18 @@ ExactPlan planExactArrays(const Span &span, const std::vector<PlainRun> &runs, c
     anchors.push_back(ix.address);
     for (const qint64 align : {qint64(1), qint64(4), qint64(16)})
         anchors.push_back((ixEnd + align - 1) / align * align);
+    // A small header between the triangles and the vertices (a frame's
+    // name and bounds): the aligned places a little after the stream.
+    for (qint64 a = (ixEnd + 3) / 4 * 4 + 4; a <= ixEnd + kHeaderGap; a += 4)
+        anchors.push_back(a);
     std::size_t runAnchors = 0, runWindows = 0;
+    for (const PlainRun &run : runs) {
+        if (run.count < kFloatDataVertices || plan.floatData.size() >= kFloatDataRanges)
+            break;  // longest first
+        if (run.stride >= kPlainRunMinStride)
+            plan.floatData.push_back({run.address, run.address + run.count * run.stride});
+    }
+    std::sort(plan.floatData.begin(), plan.floatData.end());
     for (const PlainRun &run : runs) {
         if (run.count < count - 1)
             break;  // longest first
@@ -880,8 +994,9 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         model.stride = c.stride;
         model.address = c.start;
         model.count = count;
-        const bool smallWholeRun = count <= kSmallMesh && plan.wholeRuns.count({c.start, c.stride});
-        if ((!smallWholeRun && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
+        const bool small = count <= kSmallMesh;
+        const bool smallWholeRun = small && plan.wholeRuns.count({c.start, c.stride});
+        if ((!small && !probeSurface(span, model, probe)) || !allPlausible(span, model, c.start, count))
             continue;
         Fitted f;
         f.stream = model;
@@ -901,8 +1016,12 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         // floats that holds exactly the indexed vertices, both its ends
         // exact, or a window whose both ends the file's offsets mark, is
         // evidence enough when its triangles are proper ones.
-        if (smallWholeRun)
-            f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles));
+        // Or, for any window of a small mesh, when enough of its triangles
+        // share edges to show that none of their faces fold back.
+        if (smallWholeRun || (small && surface.folds >= 0))
+            f.quality = std::max(f.quality, kWholeRunQuality * properTriangles(span, f.stream, triangles) *
+                                                (surface.folds >= 0 ? surface.foldFactor : 1.0) *
+                                                (surface.folds >= 0 && !smallWholeRun ? surface.foldFactor : 1.0));
         // Float positions whose first vertex has plausible floats before it
         // start inside float data: nothing marks the start but an anchor,
         // and a smooth surface read a component and a few rows off makes a
@@ -911,6 +1030,13 @@ ExactBest measureExactArrays(const Span &span, const ExactPlan &plan, const Inde
         if (c.type == ElementType::Float && c.start - c.stride >= span.begin &&
             decodeVertex(span.data + c.start - c.stride, c.type, width, span.bigEndian, before) &&
             !(before.v[0] == 0 && before.v[1] == 0 && before.v[2] == 0))
+            f.quality *= kInsideFloatsFactor;
+        // A 16- or 8-bit reading of bytes that read as a long run of float
+        // vertices is the lesser reading of them (the high halves of floats
+        // change slowly too).
+        if (typeStrength(c.type) < 2 &&
+            coveredBy(plan.floatData, c.start, c.start + (count - 1) * c.stride + 3 * width) * 5 >=
+                4 * ((count - 1) * c.stride + 3 * width))
             f.quality *= kInsideFloatsFactor;
         f.endRatio = surface.endRatio;
         if (f.quality < kMinQuality)
@@ -1121,9 +1247,13 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         for (const IndexStream &ix : rest) {
             const bool ofChosen = ix.countVariant && std::any_of(chosen.begin(), chosen.begin() + std::ptrdiff_t(runs),
                                                                  [&](const IndexStream &c) {
-                                                                     return c.address == ix.address && c.type == ix.type &&
+                                                                     // Cut at its end, or started late (a
+                                                                     // header read as triangles before it).
+                                                                     return c.type == ix.type &&
                                                                             c.excessBytes == ix.excessBytes &&
                                                                             c.encoding == ix.encoding &&
+                                                                            c.address <= ix.address &&
+                                                                            indexStreamEnd(ix) <= indexStreamEnd(c) &&
                                                                             c.indexCount > ix.indexCount;
                                                                  });
             (ofChosen && chosen.size() < 2 * kFitIndexStreams ? chosen : later).push_back(ix);
@@ -1135,6 +1265,13 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
     const auto sampleOf = [&](const IndexStream &ix) {
         TriangleSample t;
         t.spread = sampleTriangles(span, ix, kSampleTriangles, &t.ends);
+        IndexStream first = ix;
+        first.triangleCount = std::min<qint64>(ix.triangleCount, kBlockTriangles);
+        first.indexCount = ix.encoding == PolygonEncoding::TriangleStrip
+                               ? std::min<qint64>(ix.indexCount, kBlockTriangles + 2)
+                               : std::min<qint64>(ix.indexCount, 3 * kBlockTriangles);
+        t.block = sampleTriangles(span, first, std::size_t(kBlockTriangles));
+        t.neighbours = sharedEdges(t.block);
         return t;
     };
     std::vector<TriangleSample> triangles(std::min(indices.size(), keep));
@@ -1458,11 +1595,14 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
                 continue;
             if (ixEnd > v.address && ix.address < streamEnd(v))
                 continue;
-            double quality = surfaceQuality(span, v, sortedTriangles[j]).quality;
+            const Surface pairSurface = surfaceQuality(span, v, sortedTriangles[j]);
+            double quality = pairSurface.quality;
             // A small mesh's triangles are as large as the mesh: exactly its
-            // vertices, as floats, with proper triangles will do.
+            // vertices, as floats, with proper triangles that do not fold
+            // back on each other, will do.
             if (used == v.count && v.count <= kSmallMesh && v.type == ElementType::Float)
-                quality = std::max(quality, kWholeRunQuality * properTriangles(span, v, sortedTriangles[j]));
+                quality = std::max(quality, kWholeRunQuality * properTriangles(span, v, sortedTriangles[j]) *
+                                                pairSurface.foldFactor);
             if (quality < kMinQuality)
                 continue;
             const double fit = double(used) / double(v.count);
@@ -1516,6 +1656,12 @@ std::vector<MeshSuggestion> fitMeshes(const Span &span, std::vector<VertexStream
         }
     }
     std::stable_sort(meshes.begin(), meshes.end(), bestFirst);
+    // The best suggestions' other attributes, judged by their triangles.
+    parallelFor(threads, std::min(meshes.size(), kAttributeMeshes), [&](std::size_t k) {
+        if (!cancelled())
+            meshes[k].attributes = meshAttributes(span, vertices[std::size_t(meshes[k].vertexStream)],
+                                                  indices[std::size_t(meshes[k].indexStream)]);
+    });
     return meshes;
 }
 

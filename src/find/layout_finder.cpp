@@ -475,28 +475,11 @@ std::vector<AttributeSuggestion> findAttributesInMemory(const unsigned char *dat
     const qint64 samples = std::min<qint64>(positions.count, 4096);
     const qint64 every = std::max<qint64>(1, positions.count / samples);
 
-    struct Try {
-        AttributeRole role;
-        ElementType type;
-        double scale;  // value -> unit range
-        double bias;
-    };
-    const Try tries[] = {
-        {AttributeRole::Normal, ElementType::Float, 1, 0},
-        {AttributeRole::Normal, ElementType::HalfFloat, 1, 0},
-        {AttributeRole::Normal, ElementType::Short, 1.0 / 32767, 0},
-        {AttributeRole::Normal, ElementType::Char, 1.0 / 127, 0},
-        {AttributeRole::Normal, ElementType::Byte, 2.0 / 255, -1},
-        {AttributeRole::Texcoord, ElementType::Float, 1, 0},
-        {AttributeRole::Texcoord, ElementType::HalfFloat, 1, 0},
-        {AttributeRole::Texcoord, ElementType::Short, 1.0 / 32768, 0},
-        {AttributeRole::Texcoord, ElementType::Word, 1.0 / 65536, 0},
-    };
     // Offsets relative to the position, inside one stride, not overlapping it.
     for (int offset = -(stride - posSize); offset < stride; ++offset) {
         if (offset > -1 && offset < posSize)
             continue;
-        for (const Try &t : tries) {
+        for (const AttributeLayout &t : kAttributeLayouts) {
             const int w = elementWidth(t.type);
             const int components = t.role == AttributeRole::Normal ? 3 : 2;
             const int bytes = w * components;
@@ -756,6 +739,20 @@ QString layoutJson(const FindResult &result, int top, bool explain)
         numfmt::appendInt(key("vertexStream", true), m.vertexStream);
         numfmt::appendInt(key("indexStream"), m.indexStream);
         appendScore(key("score"), m.score);
+        if (!m.attributes.empty()) {
+            key("attributes") += "[";
+            for (std::size_t a = 0; a < m.attributes.size(); ++a) {
+                const AttributeSuggestion &s = m.attributes[a];
+                out += a ? ", " : "";
+                appendString(key("role", true), attributeRoleName(s.role));
+                numfmt::appendInt(key("address"), s.address);
+                numfmt::appendInt(key("stride"), s.stride);
+                appendString(key("type"), elementTypeName(s.type));
+                appendScore(key("score"), s.score);
+                out += "}";
+            }
+            out += "]";
+        }
         card(m.card);
         out += "}";
     }
@@ -824,12 +821,20 @@ QString layoutTable(const FindResult &result, int top)
     }
     out += tr("Meshes (vertex stream, index stream):\n");
     const std::vector<const MeshSuggestion *> meshes = listedMeshes(result, n);
-    for (std::size_t i = 0; i < meshes.size(); ++i)
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
         out += QStringLiteral("  %1 %2 %3 %4\n")
                    .arg(int(i), -3)
                    .arg(meshes[i]->vertexStream, 4)
                    .arg(meshes[i]->indexStream, 4)
                    .arg(scoreText(meshes[i]->score), 8);
+        // Its other attributes, one line each under the row.
+        for (const AttributeSuggestion &a : meshes[i]->attributes)
+            out += tr("      %1 at %2, stride %3, %4%5\n")
+                       .arg(attributeRoleName(a.role), hex(a.address))
+                       .arg(a.stride)
+                       .arg(elementTypeName(a.type),
+                            a.separate ? tr(" (an array of its own)") : tr(" (in the record)"));
+    }
     return out;
 }
 

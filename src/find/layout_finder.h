@@ -9,10 +9,13 @@
 //   - index streams: UINT8, UINT16 and INT32 runs read as triangle lists (also
 //     with per-triangle padding, expressed as excess bytes {0, 0, P}) and as
 //     triangle strips with and without restart values;
-//   - mesh suggestions: a vertex stream and an index stream that fit each other.
+//   - mesh suggestions: a vertex stream and an index stream that fit each
+//     other, the best of them with their vertices' normals and texture
+//     coordinates (inside the record or as arrays of their own, judged by
+//     their triangles).
 // A second call looks for the other attributes of a chosen position stream
 // inside its stride (normals of unit length, texture coordinates in a
-// plausible range).
+// plausible range) when there is no index stream to judge them by.
 //
 // Safe for untrusted input: any bytes, any size. The file is read once,
 // through the source reader's bounded windows, into a private copy (a file
@@ -108,11 +111,30 @@ struct IndexStream {
     ScoreCard card;
 };
 
+enum class AttributeRole { Normal, Texcoord };
+
+// Another attribute of a mesh's vertices: inside the position's record
+// (`stride` the position's, `offset` its place after the position) or an
+// array of its own (`separate`, `stride` the array's, `offset` 0).
+struct AttributeSuggestion {
+    AttributeRole role = AttributeRole::Normal;
+    qint64 address = 0;  // of the first vertex's attribute
+    int offset = 0;      // bytes after the position within the stride
+    ElementType type = ElementType::Float;
+    double score = 0;    // fraction of vertices that fit, 0 to 1
+    int stride = 0;      // mesh attributes: the attribute's stride
+    bool separate = false;
+};
+
 struct MeshSuggestion {
     int vertexStream = 0;  // index into FindResult::vertexStreams
     int indexStream = 0;   // index into FindResult::indexStreams
     double score = 0;
     ScoreCard card;
+    // The vertices' normals and texture coordinates, best first: each of
+    // the vertex count, continuous over the index stream's triangles (the
+    // corners of a triangle have near values); one row per column of bytes.
+    std::vector<AttributeSuggestion> attributes;
 };
 
 struct FindResult {
@@ -139,16 +161,6 @@ void setReadHookForTesting(std::function<void(qint64)> hook);
 FindResult findLayoutInMemory(const unsigned char *data, qint64 size, const FindOptions &options);
 
 // ---- second step: the other attributes of a position stream ----------------
-
-enum class AttributeRole { Normal, Texcoord };
-
-struct AttributeSuggestion {
-    AttributeRole role = AttributeRole::Normal;
-    qint64 address = 0;  // of the first vertex's attribute
-    int offset = 0;      // bytes after the position within the stride
-    ElementType type = ElementType::Float;
-    double score = 0;    // fraction of vertices that fit, 0 to 1
-};
 
 // Looks inside the stride of `positions` (the bytes that are not the position
 // itself) for normals (three components of unit length) and texture

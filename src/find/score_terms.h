@@ -42,6 +42,8 @@ inline constexpr const char *kOtherType = "other type";
 inline constexpr const char *kOtherTypeWhy = "the same bytes read better as another type";
 inline constexpr const char *kCutAt = "cut at count field";
 inline constexpr const char *kCutAtWhy = "the run went on; %1 triangles by the integer at %2";
+inline constexpr const char *kStartsAt = "starts at count field";
+inline constexpr const char *kStartsAtWhy = "the run began in a header; %1 triangles by the integer at %2";
 inline constexpr const char *kCoveredBytes = "covered";
 inline constexpr const char *kCoveredBytesWhy = "%1 of its bytes explained by stronger evidence";
 inline constexpr const char *kReferenced = "referenced";
@@ -62,7 +64,7 @@ inline constexpr const char *kUnjudgedWhy = "no index stream makes a surface of 
 inline constexpr double kUnjudgedFactor = 0.5;
 inline constexpr const char *kOtherReading = "other reading";
 inline constexpr const char *kOtherReadingWhy = "reads the records of a better stream (another type or attribute)";
-inline constexpr double kOtherReadingFactor = 0.5;
+inline constexpr double kOtherReadingFactor = 0.2;
 inline constexpr const char *kFrames = "frames";
 inline constexpr const char *kFramesWhy = "%1 arrays of this count one after another: its animation frames";
 inline constexpr const char *kFurther = "further reading";
@@ -86,6 +88,18 @@ inline constexpr double kPrefixGain = 0.2;
 // The probe of a window: its triangles' mean edge against the spread of
 // its vertices.
 inline constexpr double kExactProbeEdge = 0.7;
+// Folds: the faces on either side of an edge two triangles share, by
+// their winding, turn by less than 120 degrees (cosine above kFoldCosine)
+// on a mesh's surface, even at the sharp rim of a low prop, and on three
+// edges in four at random on another reading of the bytes (faces pointing
+// anywhere). A reading's surface quality is scaled by its share of such
+// edges from kFoldRandom (kFoldFloor) to kFoldSmooth (1); measured over
+// at least kFoldMinEdges shared edges.
+inline constexpr double kFoldCosine = -0.5;
+inline constexpr double kFoldRandom = 0.75;
+inline constexpr double kFoldSmooth = 0.95;
+inline constexpr double kFoldFloor = 0.2;
+inline constexpr long long kFoldMinEdges = 6;
 // Surface gain: a score times 1 + kSurfaceGain x quality.
 inline constexpr double kSurfaceGain = 3.0;
 // A mesh suggestion whose index stream uses every vertex.
