@@ -32,6 +32,33 @@ using fbxtest::SceneFixture;
 
 namespace {
 
+// Counts the triangles of `mesh`, placed by `global`, and those of them
+// whose stored normals agree with their winding. A mesh without normals
+// counts nothing.
+struct WindingCount {
+    int triangles = 0;
+    int agreeing = 0;
+
+    void add(const aiMesh *mesh, const aiMatrix4x4 &global = aiMatrix4x4())
+    {
+        if (!mesh->HasNormals())
+            return;
+        const aiMatrix3x3 turn(global);
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace &face = mesh->mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            const aiVector3D a = global * mesh->mVertices[face.mIndices[0]];
+            const aiVector3D n =
+                (global * mesh->mVertices[face.mIndices[1]] - a) ^ (global * mesh->mVertices[face.mIndices[2]] - a);
+            const aiVector3D stored = turn * (mesh->mNormals[face.mIndices[0]] + mesh->mNormals[face.mIndices[1]] +
+                                              mesh->mNormals[face.mIndices[2]]);
+            ++triangles;
+            agreeing += n * stored > 0 ? 1 : 0;
+        }
+    }
+};
+
 // What the engine decoded for one mesh, read with the same readers the export uses.
 struct Decoded {
     std::vector<double> positions;
@@ -892,25 +919,11 @@ void TestFbxAssimp::windingAgreesWithNormals()
     Assimp::Importer importer;
     const aiScene *read = importer.ReadFile(path.toStdString(), aiProcess_Triangulate);
     QVERIFY2(read, importer.GetErrorString());
-    int triangles = 0, agreeing = 0;
-    for (unsigned m = 0; m < read->mNumMeshes; ++m) {
-        const aiMesh *mesh = read->mMeshes[m];
-        if (!mesh->HasNormals())
-            continue;  // the sample's third mesh has none
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace &face = mesh->mFaces[f];
-            if (face.mNumIndices != 3)
-                continue;
-            const aiVector3D &a = mesh->mVertices[face.mIndices[0]];
-            const aiVector3D n = (mesh->mVertices[face.mIndices[1]] - a) ^ (mesh->mVertices[face.mIndices[2]] - a);
-            const aiVector3D stored =
-                mesh->mNormals[face.mIndices[0]] + mesh->mNormals[face.mIndices[1]] + mesh->mNormals[face.mIndices[2]];
-            ++triangles;
-            agreeing += n * stored > 0 ? 1 : 0;
-        }
-    }
-    QVERIFY(triangles > 0);
-    QCOMPARE(agreeing, reverseWinding ? 0 : triangles);
+    WindingCount winding;  // the sample's third mesh has no normals and counts nothing
+    for (unsigned m = 0; m < read->mNumMeshes; ++m)
+        winding.add(read->mMeshes[m]);
+    QVERIFY(winding.triangles > 0);
+    QCOMPARE(winding.agreeing, reverseWinding ? 0 : winding.triangles);
 }
 
 void TestFbxAssimp::upAxisAndUnit_data()
@@ -962,10 +975,9 @@ void TestFbxAssimp::upAxisAndUnit()
         QCOMPARE(factor, float(unit < 0 ? 1.0 : centimetresPerUnit(static_cast<SourceUnit>(unit))));
     }
     std::array<double, 3> readLow{1e300, 1e300, 1e300}, readHigh{-1e300, -1e300, -1e300};
-    int triangles = 0, agreeing = 0;
+    WindingCount winding;
     const std::function<void(const aiNode *, aiMatrix4x4)> walk = [&](const aiNode *node, aiMatrix4x4 parent) {
         const aiMatrix4x4 global = parent * node->mTransformation;
-        aiMatrix3x3 turn(global);
         for (unsigned k = 0; k < node->mNumMeshes; ++k) {
             const aiMesh *mesh = read->mMeshes[node->mMeshes[k]];
             for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
@@ -975,25 +987,14 @@ void TestFbxAssimp::upAxisAndUnit()
                     readHigh[i] = std::max(readHigh[i], double(p[static_cast<unsigned>(i)]) * metres);
                 }
             }
-            if (!mesh->HasNormals())
-                continue;
-            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-                const aiFace &face = mesh->mFaces[f];
-                const aiVector3D a = global * mesh->mVertices[face.mIndices[0]];
-                const aiVector3D n = (global * mesh->mVertices[face.mIndices[1]] - a) ^
-                                     (global * mesh->mVertices[face.mIndices[2]] - a);
-                const aiVector3D stored = turn * (mesh->mNormals[face.mIndices[0]] + mesh->mNormals[face.mIndices[1]] +
-                                                  mesh->mNormals[face.mIndices[2]]);
-                ++triangles;
-                agreeing += n * stored > 0 ? 1 : 0;
-            }
+            winding.add(mesh, global);
         }
         for (unsigned c = 0; c < node->mNumChildren; ++c)
             walk(node->mChildren[c], global);
     };
     walk(read->mRootNode, aiMatrix4x4());
-    QVERIFY(triangles > 0);
-    QCOMPARE(agreeing, triangles);
+    QVERIFY(winding.triangles > 0);
+    QCOMPARE(winding.agreeing, winding.triangles);
 
     // What the extent must be: turned (x, z, -y) for Z up, in metres when
     // the list states a unit (as written, in each format's own unit, when not).

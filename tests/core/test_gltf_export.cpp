@@ -183,6 +183,13 @@ QStringList invariantProblems(const tinygltf::Model &model)
     return problems;
 }
 
+// A scratch folder inside `folder` (empty: the system's temporary folder),
+// for the cases that must write on a given file system.
+QString scratchTemplate(const QString &folder)
+{
+    return (folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/test_gltf-XXXXXX");
+}
+
 struct Written {
     QString path;
     QString diffuse;
@@ -883,8 +890,7 @@ void TestGltfExport::modelKeepsTheInvariants()
     QFETCH(QString, folder);
     if (!folder.isEmpty() && !QFileInfo(folder).isWritable())
         QSKIP("no writable /dev/shm");
-    QTemporaryDir dir(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/test_gltf-XXXXXX")
-                                       : folder + QStringLiteral("/test_gltf-XXXXXX"));
+    QTemporaryDir dir(scratchTemplate(folder));
     const Written w =
         writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);
     QVERIFY(!w.path.isEmpty());
@@ -1290,7 +1296,7 @@ void TestGltfExport::largeGlbMadeInPlaceHoldsTheSameModel()
         qint64 size = 0;
     };
     const auto writeIn = [&](const QString &folder, Chunks *out) {
-        QTemporaryDir dir(folder + QStringLiteral("/test_gltf-XXXXXX"));
+        QTemporaryDir dir(scratchTemplate(folder));
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("grid.glb"));
         GltfSceneSink sink(path, Container::Binary);
@@ -1401,8 +1407,7 @@ void TestGltfExport::passesTheKhronosValidator()
         QSKIP("node or the npm package gltf-validator is not installed");
     if (!folder.isEmpty() && !QFileInfo(folder).isWritable())
         QSKIP("no writable /dev/shm");
-    QTemporaryDir dir(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/test_gltf-XXXXXX")
-                                       : folder + QStringLiteral("/test_gltf-XXXXXX"));
+    QTemporaryDir dir(scratchTemplate(folder));
     // Both textures real here, so that the validator can read them.
     const Written w =
         writeScene(dir, name, name.endsWith(QStringLiteral(".glb")) ? Container::Binary : Container::Text);
