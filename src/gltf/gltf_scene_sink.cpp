@@ -453,7 +453,9 @@ struct GltfSceneSink::Impl {
     // The polygon vertex indices lie inside `vertices`; else the export fails.
     bool checkFaces(const Scene::Mesh &mesh, std::size_t vertices);
     bool begin(const Scene::SceneInfo &sceneInfo);
-    bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held);
+    // `facesChecked`: the faces were checked before a split, whose copies
+    // they then name by construction.
+    bool streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held, bool facesChecked = false);
     bool writeSkin(Scene::Mesh &mesh, std::size_t n, std::size_t written, const std::uint32_t *source);
     bool finish();
     void addBones();
@@ -533,7 +535,7 @@ bool GltfSceneSink::mesh(Scene::Mesh &mesh)
     // the copies' vertices rather than copied for every copy.
     if (!mesh.Tangents.empty() || !mesh.Binormals.empty() || !mesh.Influences.empty()) {
         Scene::splitCornerAttributes(mesh);
-        return d->streamMesh(mesh, held, true);
+        return d->streamMesh(mesh, held, true, true);
     }
     Impl::SplitVertices split;
     split.Normals = mesh.NormalsMap.perVertex();
@@ -542,7 +544,7 @@ bool GltfSceneSink::mesh(Scene::Mesh &mesh)
         split.UVSets.push_back(set.Map.perVertex());
     Scene::splitCornerAttributes(mesh, &split.Origin);
     d->splitVertices = &split;
-    const bool ok = d->streamMesh(mesh, held, true);
+    const bool ok = d->streamMesh(mesh, held, true, true);
     d->splitVertices = nullptr;
     return ok;
 }
@@ -682,7 +684,7 @@ bool GltfSceneSink::Impl::checkFaces(const Scene::Mesh &mesh, std::size_t vertic
     return true;
 }
 
-bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held)
+bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &arrays, bool held, bool facesChecked)
 {
     if (!begun || failed)
         return fail(tr("the export was not started"));
@@ -720,7 +722,7 @@ bool GltfSceneSink::Impl::streamMesh(Scene::Mesh &mesh, Scene::MeshArrays &array
     const std::size_t stored = mesh.vertexCount();
     const std::size_t n = copies ? copies->Origin.size() : stored;
     arrays.load(mesh, MeshPart::Faces);
-    if (!checkFaces(mesh, n))
+    if (!facesChecked && !checkFaces(mesh, n))
         return false;
     if (n == 0) {
         release(mesh.Positions);
