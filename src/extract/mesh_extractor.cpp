@@ -43,7 +43,7 @@ CMeshExtractor::CMeshExtractor() { reset(); }
 
 bool CMeshExtractor::setUnitDivisor(double divisor)
 {
-    if (!(divisor >= 1.0 && divisor <= 65536.0))
+    if (!isUnitDivisor(divisor))
         return false;
     m_stats.UnitDivisor = divisor;
     return true;

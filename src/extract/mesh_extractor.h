@@ -150,6 +150,9 @@ struct MaterialUVLabel {
     QString Normal;
 };
 
+// Whether the engine takes `divisor` as its unit divisor: 1 to 65536 inclusive.
+inline bool isUnitDivisor(double divisor) { return divisor >= 1.0 && divisor <= 65536.0; }
+
 // What a check run found out about the list besides its verdict.
 struct CheckStatistics {
     bool HasSkeleton = false;

@@ -100,9 +100,9 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
 
     // The export's checks without the polygon index range test: indices past
     // the vertices are the preview's to mark.
-    CMeshExtractor engine;
-    engine.setUnitDivisor(options.unitDivisor);
-    CheckResult checked = checkList(engine, list, options.check);
+    // A divisor the engine refuses leaves its default.
+    const double divisor = isUnitDivisor(options.unitDivisor) ? options.unitDivisor : CheckStatistics().UnitDivisor;
+    CheckResult checked = checkList(list, divisor, options.check);
     result.FullCheckPassed = checked.ok();
     if (!checked.ok()) {
         result.Message = checked.message();
@@ -111,7 +111,7 @@ LiveDecodeResult decodeLive(const ParameterList &list, const LiveDecodeOptions &
         CheckOptions relaxed = options.check;
         relaxed.allowFewVertices = true;
         relaxed.allowPartialTriangles = true;
-        checked = checkList(engine, positionsOnly(list), relaxed);
+        checked = checkList(positionsOnly(list), divisor, relaxed);
         if (!checked.ok())
             return result;
     }
